@@ -1,0 +1,373 @@
+#include "foundation/ListFiles.h"
+
+#include "foundation/Errors.h"
+#include "foundation/FileUtils.h"
+#include "foundation/MessageUi.h"
+#include "foundation/ResourceStrings.h"
+#include "foundation/codec/Cp1252.h"
+
+#include <QAbstractItemModel>
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <vector>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kCrLf2 = QStringLiteral("\r\n\r\n");
+
+[[noreturn]] void RaisePlainErrno(int err, bool writing) {
+    const int32_t number = ErrnoToErrorNumber(err, writing);
+    throw SvError(number, QStringLiteral("Sonivard"), StandardErrorText(number));
+}
+
+// Strict UTF-8 check: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(const char* text, size_t size) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    size_t i = 0;
+    while (i < size) {
+        // Eight ASCII bytes at a time.
+        while (i + 8 <= size) {
+            uint64_t block;
+            std::memcpy(&block, s + i, 8);
+            if (block & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= size) break;
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t need;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) need = 1;
+        else if (c == 0xE0) need = 2, lo = 0xA0;
+        else if (c >= 0xE1 && c <= 0xEC) need = 2;
+        else if (c == 0xED) need = 2, hi = 0x9F;
+        else if (c >= 0xEE && c <= 0xEF) need = 2;
+        else if (c == 0xF0) need = 3, lo = 0x90;
+        else if (c >= 0xF1 && c <= 0xF3) need = 3;
+        else if (c == 0xF4) need = 3, hi = 0x8F;
+        else return false;
+        if (i + need >= size) return false;
+        if (s[i + 1] < lo || s[i + 1] > hi) return false;
+        for (size_t k = 2; k <= need; ++k)
+            if (s[i + k] < 0x80 || s[i + k] > 0xBF) return false;
+        i += need + 1;
+    }
+    return true;
+}
+
+// Decodes one line into a reusable buffer (UTF-8, or Windows-1252 when the
+// bytes are not UTF-8) and returns a view of it.  No allocation once the
+// buffer has grown to the longest line.
+class LineDecoder {
+public:
+    QStringView decode(const char* text, size_t size, bool utf8) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const qsizetype need = std::max(decoder.requiredSpace(qsizetype(size)), qsizetype(size));
+        if (m_buffer.size() < need) m_buffer.resize(need + 64);
+        QChar* const out = m_buffer.data();
+        QChar* end = out;
+        if (utf8) {
+            end = decoder.appendToBuffer(out, QByteArrayView(text, qsizetype(size)));
+        } else {
+            for (size_t i = 0; i < size; ++i) *end++ = QChar(cp1252::DecodeByte(static_cast<unsigned char>(text[i])));
+        }
+        return QStringView(out, end - out);
+    }
+
+private:
+    QString m_buffer;
+};
+
+// Reads a file line by line through one reusable buffer (no copy of the
+// whole file is ever held): CR LF, LF and a lone CR each end a line, and a
+// UTF-8 byte-order mark at the start is skipped.  Raises the platform error
+// (as a read) when the file cannot be opened or read.
+class FileLines {
+public:
+    explicit FileLines(const QString& path) : m_buffer(1 << 20) {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) RaisePlainErrno(errno, false);
+        fill();
+        if (m_end - m_start >= 3 && static_cast<unsigned char>(m_buffer[0]) == 0xEF &&
+            static_cast<unsigned char>(m_buffer[1]) == 0xBB && static_cast<unsigned char>(m_buffer[2]) == 0xBF)
+            m_start = 3;
+    }
+    ~FileLines() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    FileLines(const FileLines&) = delete;
+    FileLines& operator=(const FileLines&) = delete;
+
+    // True when nothing but (perhaps) a byte-order mark was read.
+    bool empty() const { return m_start == m_end && m_eof; }
+
+    // The next line (without its line end), valid until the next call.
+    bool next(const char*& line, size_t& length) {
+        size_t scanFrom = m_start;
+        for (;;) {
+            const char* const base = m_buffer.data();
+            size_t p = scanFrom;
+            while (p < m_end && base[p] != '\n' && base[p] != '\r') ++p;
+            // A line end is certain once its CR is not the last byte read.
+            if (p < m_end && !(base[p] == '\r' && p + 1 == m_end && !m_eof)) {
+                line = base + m_start;
+                length = p - m_start;
+                size_t after = p + 1;
+                if (base[p] == '\r' && after < m_end && base[after] == '\n') ++after;
+                m_start = after;
+                return true;
+            }
+            if (m_eof) {
+                if (m_start == m_end) return false;
+                line = base + m_start;
+                length = m_end - m_start;
+                m_start = m_end;
+                return true;
+            }
+            scanFrom = p - m_start;  // resume the scan after what was searched
+            fill();
+            scanFrom += m_start;
+        }
+    }
+
+private:
+    // Moves the unread rest to the front and reads more after it.
+    void fill() {
+        if (m_start > 0) {
+            std::memmove(m_buffer.data(), m_buffer.data() + m_start, m_end - m_start);
+            m_end -= m_start;
+            m_start = 0;
+        }
+        if (m_end == m_buffer.size()) m_buffer.resize(m_buffer.size() * 2);  // a very long line
+        for (;;) {
+            const ssize_t n = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                RaisePlainErrno(errno, false);
+            }
+            if (n == 0) m_eof = true;
+            m_end += size_t(n);
+            return;
+        }
+    }
+
+    int m_fd = -1;
+    std::vector<char> m_buffer;
+    size_t m_start = 0;
+    size_t m_end = 0;
+    bool m_eof = false;
+};
+
+// Appends `text` as UTF-8 with TAB, CR and LF turned into blanks.
+void AppendCell(QByteArray& out, QStringView text) {
+    const qsizetype start = out.size();
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const qsizetype need = start + encoder.requiredSpace(text.size());
+    if (out.capacity() < need) out.reserve(std::max(out.capacity() * 2, need));
+    out.resize(need);
+    char* const begin = out.data() + start;
+    char* const end = encoder.appendToBuffer(begin, text);
+    for (char* p = begin; p < end; ++p)
+        if (*p == '\t' || *p == '\r' || *p == '\n') *p = ' ';
+    out.resize(end - out.constData());
+}
+
+bool IsReadOnlyFile(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return !(st.st_mode & S_IWUSR) || ::access(native.constData(), W_OK) != 0;
+}
+
+class LoadGuard {
+public:
+    explicit LoadGuard(IListFileModel& list) : m_list(list) { m_list.beginLoad(); }
+    ~LoadGuard() { m_list.endLoad(); }
+    LoadGuard(const LoadGuard&) = delete;
+    LoadGuard& operator=(const LoadGuard&) = delete;
+
+private:
+    IListFileModel& m_list;
+};
+
+}  // namespace
+
+// ---- item-model adapter -------------------------------------------------------------
+
+ItemModelListFile::ItemModelListFile(QAbstractItemModel& model, QString listName)
+    : m_model(model), m_name(std::move(listName)) {}
+
+int ItemModelListFile::rowCount() const { return m_model.rowCount(); }
+int ItemModelListFile::columnCount() const { return m_model.columnCount(); }
+
+bool ItemModelListFile::isChecked(int row) const {
+    return m_model.data(m_model.index(row, 0), Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
+QString ItemModelListFile::cellText(int row, int column) const {
+    return m_model.data(m_model.index(row, column), Qt::DisplayRole).toString();
+}
+
+void ItemModelListFile::clearRows() {
+    if (m_model.rowCount() > 0) m_model.removeRows(0, m_model.rowCount());
+}
+
+void ItemModelListFile::appendRow(bool checked, std::span<const QStringView> cells) {
+    const int row = m_model.rowCount();
+    if (!m_model.insertRows(row, 1)) return;
+    for (int c = 0; c < int(cells.size()) && c < m_model.columnCount(); ++c)
+        m_model.setData(m_model.index(row, c), cells[size_t(c)].toString(), Qt::EditRole);
+    m_model.setData(m_model.index(row, 0), checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}
+
+// ---- writer -----------------------------------------------------------------------
+
+namespace {
+// Formats the list file and hands it on in pieces of about 1 MB.
+void FormatListFile(const IListFileModel& list, const std::function<void(const QByteArray&)>& sink) {
+    constexpr qsizetype kPiece = 1 << 20;
+    const int rows = list.rowCount();
+    const int columns = list.columnCount();
+    QByteArray out;
+    out.reserve(kPiece + 4096);
+    AppendCell(out, list.listName());
+    out += "\r\n";
+    for (int r = 0; r < rows; ++r) {
+        out += list.isChecked(r) ? '1' : '0';
+        for (int c = 0; c < columns; ++c) {
+            AppendCell(out, list.cellText(r, c));
+            out += '\t';
+        }
+        out += "\r\n";
+        if (out.size() >= kPiece) {
+            sink(out);
+            out.resize(0);
+        }
+    }
+    if (!out.isEmpty()) sink(out);
+}
+}  // namespace
+
+QByteArray ListFileBytes(const IListFileModel& list) {
+    QByteArray all;
+    FormatListFile(list, [&](const QByteArray& piece) { all += piece; });
+    return all;
+}
+
+void WriteListFile(const IListFileModel& list, const QString& path) {
+    AtomicFileWriter file(path);
+    FormatListFile(list, [&](const QByteArray& piece) { file.write(piece); });
+    file.commit();
+}
+
+bool SaveListViewToTextFile(const IListFileModel& list, const std::function<QString()>& chooseSavePath,
+                            const QString& emptyListText) {
+    QString path;
+    try {
+        if (list.rowCount() == 0) {
+            MsgBox(emptyListText, Mb::OKOnly | Mb::Exclamation, GetResourceString(204));
+            return false;
+        }
+        path = chooseSavePath ? chooseSavePath() : QString();
+        if (path.isEmpty()) return false;
+        if (IsReadOnlyFile(path)) {
+            MsgBox(path + kCrLf2 + GetResourceString(94), Mb::OKOnly | Mb::Exclamation, GetResourceString(93));
+            return false;
+        }
+        WriteListFile(list, path);
+        return true;
+    } catch (...) {
+        const SvError error = CurrentError();
+        switch (error.number()) {
+        case ErrNo::PermissionDenied:
+            MsgBox(path + kCrLf2 + GetResourceString(141) + error.description() + GetResourceString(143),
+                   Mb::OKOnly | Mb::Exclamation, GetResourceString(144));
+            return false;
+        case ErrNo::PathFileAccess:
+            MsgBox(path + kCrLf2 + GetResourceString(141) + error.description() + GetResourceString(142),
+                   Mb::OKOnly | Mb::Exclamation, GetResourceString(93));
+            return false;
+        case ErrNo::CommonDialogCancel: return false;
+        default: PropagateError(CallSite(QStringLiteral("SaveListViewToTextFile"), list.listName(), emptyListText));
+        }
+    }
+}
+
+// ---- reader -----------------------------------------------------------------------
+
+void LoadTextFileToListView(IListFileModel& list, const QString& path, const QString& invalidFileText) {
+    try {
+        if (!FileExists(path)) return;
+        FileLines lines(path);
+        LineDecoder decoder;
+        const char* line = nullptr;
+        size_t length = 0;
+        if (lines.empty() || !lines.next(line, length) ||
+            decoder.decode(line, length, IsValidUtf8(line, length)) != list.listName()) {
+            MsgBox(invalidFileText, Mb::OKOnly | Mb::Exclamation, GetResourceString(205));
+            return;
+        }
+
+        const int columns = list.columnCount();
+        std::vector<QStringView> cells(size_t(std::max(columns, 0)));
+        LoadGuard guard(list);
+        list.clearRows();
+        while (lines.next(line, length)) {
+            if (length == 0) continue;
+            const QStringView text = decoder.decode(line, length, IsValidUtf8(line, length));
+            const bool checked = text.front() == QLatin1Char('1');
+            // The fields start after the check mark (one character).
+            qsizetype pos = (text.front().isHighSurrogate() && text.size() > 1) ? 2 : 1;
+            bool exhausted = false;
+            for (QStringView& cell : cells) {
+                const qsizetype tab = exhausted || pos >= text.size() ? -1 : text.indexOf(QLatin1Char('\t'), pos);
+                if (tab < 0) {
+                    // No TAB follows: the field (and every later one) is empty.
+                    exhausted = true;
+                    cell = QStringView();
+                    continue;
+                }
+                cell = text.sliced(pos, tab - pos);
+                pos = tab + 1;
+            }
+            list.appendRow(checked, cells);
+        }
+    } catch (...) {
+        const SvError error = CurrentError();
+        if (error.number() == ErrNo::PermissionDenied) {
+            MsgBox(FileNamePart(path) + kCrLf2 + error.description() + GetResourceString(143),
+                   Mb::OKOnly | Mb::Exclamation, GetResourceString(144));
+            return;
+        }
+        PropagateError(CallSite(QStringLiteral("LoadTextFileToListView"), list.listName(), path, invalidFileText));
+    }
+}
+
+QString GetTextFromFile(const QString& path) {
+    try {
+        FileLines lines(path);
+        QString text;
+        LineDecoder decoder;
+        const char* line = nullptr;
+        size_t length = 0;
+        while (lines.next(line, length)) {
+            text += decoder.decode(line, length, IsValidUtf8(line, length));
+            text += QLatin1String("\r\n");
+        }
+        return text;
+    } catch (...) {
+        PropagateError(CallSite(QStringLiteral("GetTextFromFile"), path));
+    }
+}
