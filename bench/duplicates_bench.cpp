@@ -154,8 +154,7 @@ bool SameRows(const ScanResultsModel& results, const QString& tsv) {
         }
         const QStringList cells = QString::fromUtf8(line).split(QLatin1Char('\t'));
         const QStringList mine = {results.text(row, ScanColumn::Folder), results.text(row, ScanColumn::FileName),
-                                  results.text(row, ScanColumn::ID3v1Title),
-                                  results.text(row, ScanColumn::ID3v2Title)};
+                                  results.text(row, ScanColumn::ID3v1Title), results.text(row, ScanColumn::ID3v2Title)};
         if (cells != mine) {
             std::fprintf(stderr, "row %d differs: yardstick \"%s\", bench \"%s\"\n", row,
                          qPrintable(cells.join(QLatin1Char('|'))), qPrintable(mine.join(QLatin1Char('|'))));
