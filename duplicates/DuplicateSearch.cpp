@@ -23,7 +23,7 @@ inline char32_t FoldUnit(char16_t unit, char16_t last) {
     return QChar::toCaseFolded(code);
 }
 
-const char16_t* Units(const QString& text) { return reinterpret_cast<const char16_t*>(text.utf16()); }
+const char16_t* Units(const QString& text) { return reinterpret_cast<const char16_t*>(text.constData()); }
 
 }  // namespace
 
@@ -159,17 +159,23 @@ private:
     size_t m_mask = 0;
 };
 
-// A distinct folded title: the text it was first seen in, its first entry and
-// how many entries hold it.
+// A distinct folded title: its first entry (the entry's number for its ID3v1
+// title, the number's complement for its ID3v2 title) and how many entries
+// hold it.
 struct TitleKey {
-    const QString* text;
-    int64_t first;
-    int64_t count;
+    int32_t first;
+    int32_t count;
 };
+
+const QString& TitleOf(const std::vector<DuplicateEntry>& entries, int32_t first) {
+    return first >= 0 ? entries[size_t(first)].ID3v1Title : entries[size_t(~first)].ID3v2Title;
+}
 
 }  // namespace
 
 std::vector<int64_t> DuplicatePlaces(const std::vector<DuplicateEntry>& entries) {
+    // Entry numbers and key ids are 32-bit: a results list's rows are
+    // counted in an int, and no list in memory comes near 2^30 rows.
     const size_t n = entries.size();
     std::vector<TitleKey> keys;
     keys.reserve(2 * n);
@@ -177,20 +183,20 @@ std::vector<int64_t> DuplicatePlaces(const std::vector<DuplicateEntry>& entries)
     // The key ids of each entry's two titles (-1 for an empty title, the
     // second -1 as well when both fold alike).
     std::vector<int32_t> keyOf(2 * n, -1);
-    auto keyId = [&](const QString& title, size_t entry) {
+    auto keyId = [&](const QString& title, int32_t first) {
         const uint64_t hash = Spread(HashFolded(kHashStart, title));
         const int32_t id = int32_t(keys.size());
-        const int32_t found =
-            titleSlots.findOrAdd(hash, id, [&](int32_t other) { return SameFolded(*keys[size_t(other)].text, title); });
+        const int32_t found = titleSlots.findOrAdd(
+            hash, id, [&](int32_t other) { return SameFolded(TitleOf(entries, keys[size_t(other)].first), title); });
         if (found >= 0) return found;
-        keys.push_back(TitleKey{&title, int64_t(entry), 0});
+        keys.push_back(TitleKey{first, 0});
         return id;
     };
     for (size_t i = 0; i < n; ++i) {
         const DuplicateEntry& e = entries[i];
         int32_t a = -1, b = -1;
-        if (!e.ID3v1Title.isEmpty()) a = keyId(e.ID3v1Title, i);
-        if (!e.ID3v2Title.isEmpty()) b = keyId(e.ID3v2Title, i);
+        if (!e.ID3v1Title.isEmpty()) a = keyId(e.ID3v1Title, int32_t(i));
+        if (!e.ID3v2Title.isEmpty()) b = keyId(e.ID3v2Title, ~int32_t(i));
         if (a < 0) std::swap(a, b);
         if (b == a) b = -1;
         keyOf[2 * i] = a;
@@ -208,7 +214,7 @@ std::vector<int64_t> DuplicatePlaces(const std::vector<DuplicateEntry>& entries)
             const TitleKey& use = keys[size_t(id)];
             if (use.count < 2) continue;
             shared = true;
-            place = std::min(place, use.first);
+            place = std::min<int64_t>(place, use.first >= 0 ? use.first : ~use.first);
         }
         if (shared) places[i] = place;
     }
