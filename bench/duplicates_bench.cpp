@@ -1,11 +1,16 @@
-// duplicates_bench [ROWS] [PAIRWISE_ROWS]: the duplicate search over a
+// duplicates_bench [ROWS] [PAIRWISE_ROWS] [ROUNDS]: the duplicate search over a
 // generated results list (default 100,000 rows, a tenth of them sharing a
 // title with an earlier row in other letter case, titles in either or both tag
 // versions): reading the checked rows, the search, and the list's sort, as
-// Find Duplicates does them.  Beside it in the same run: the pairwise
+// Find Duplicates does them.  Its yardstick in the same run is the plain
+// Python grouping of the same rows (duplicates_floor_group.py over the rows
+// duplicates_rows.py writes, checked to be this list's rows): the two run
+// alternately ROUNDS times (default 7) and the medians give the ratio.  The
+// folder of those scripts is SV_SHARED_BENCH, else ../shared/bench beside the
+// source tree; the interpreter is /usr/bin/python3.  Beside it: the pairwise
 // comparison the search replaces, on a smaller list (default 5,000 rows), and
 // the fast search on that same list, for the ratio; and a plain case-folded
-// sort of the big list's titles as a yardstick.
+// sort of the big list's titles.
 
 #include "duplicates/DuplicateSearch.h"
 #include "duplicates/DuplicatesModel.h"
@@ -13,9 +18,16 @@
 #include "scanning/engine/ScanResultsModel.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <random>
 
 namespace {
@@ -80,19 +92,78 @@ void Fill(ScanResultsModel& results, int rows, uint32_t seed) {
 struct Timed {
     double ms = 0;
     size_t found = 0;
+    double readMs = 0, searchMs = 0, listMs = 0;
 };
 
 // Read, search, list: what Find Duplicates does without its window.
 Timed FastFind(const ScanResultsModel& results) {
+    Timed t;
     QElapsedTimer timer;
     timer.start();
     JobHost job;
     const std::vector<DuplicateEntry> entries = ReadCheckedResults(results, job, 2 * results.rows());
+    const qint64 read = timer.nsecsElapsed();
     DuplicateSearchResult found = FindDuplicates(entries, job, int64_t(entries.size()), 2 * results.rows());
-    const size_t count = found.duplicates.size();
+    const qint64 searched = timer.nsecsElapsed();
+    t.found = found.duplicates.size();
     DuplicatesModel list;
     list.setEntries(std::move(found.duplicates));
-    return {double(timer.nsecsElapsed()) / 1e6, count};
+    const qint64 listed = timer.nsecsElapsed();
+    t.ms = double(listed) / 1e6;
+    t.readMs = double(read) / 1e6;
+    t.searchMs = double(searched - read) / 1e6;
+    t.listMs = double(listed - searched) / 1e6;
+    return t;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+QString YardstickFolder() {
+    const QString named = qEnvironmentVariable("SV_SHARED_BENCH");
+    if (!named.isEmpty()) return named;
+    return QStringLiteral(SONIVARD_SOURCE_DIR "/../shared/bench");
+}
+
+// Runs a yardstick script; its standard output, or nothing when it failed.
+std::optional<QByteArray> RunPython(const QString& script, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{script} + args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(script), p.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    return p.readAllStandardOutput();
+}
+
+// The rows the yardstick groups must be this list's rows: folder, file and
+// both titles, row by row.
+bool SameRows(const ScanResultsModel& results, const QString& tsv) {
+    QFile file(tsv);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    int row = 0;
+    for (const QByteArray& line : lines) {
+        if (line.isEmpty()) continue;
+        if (row >= results.rows()) {
+            std::fprintf(stderr, "the yardstick has more rows than the bench's %d\n", results.rows());
+            return false;
+        }
+        const QStringList cells = QString::fromUtf8(line).split(QLatin1Char('\t'));
+        const QStringList mine = {results.text(row, ScanColumn::Folder), results.text(row, ScanColumn::FileName),
+                                  results.text(row, ScanColumn::ID3v1Title), results.text(row, ScanColumn::ID3v2Title)};
+        if (cells != mine) {
+            std::fprintf(stderr, "row %d differs: yardstick \"%s\", bench \"%s\"\n", row,
+                         qPrintable(cells.join(QLatin1Char('|'))), qPrintable(mine.join(QLatin1Char('|'))));
+            return false;
+        }
+        ++row;
+    }
+    if (row != results.rows()) std::fprintf(stderr, "yardstick has %d rows, bench %d\n", row, results.rows());
+    return row == results.rows();
 }
 
 }  // namespace
@@ -101,10 +172,48 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int pairwiseRows = argc > 2 ? std::atoi(argv[2]) : 5000;
+    const int rounds = std::max(1, argc > 3 ? std::atoi(argv[3]) : 7);
+    const uint32_t seed = 1;
 
     ScanResultsModel big;
-    Fill(big, rows, 1);
-    const Timed fast = FastFind(big);
+    Fill(big, rows, seed);
+
+    // The yardstick's rows, checked against the list's.
+    const QString scripts = YardstickFolder();
+    const QString rowsScript = scripts + QStringLiteral("/duplicates_rows.py");
+    const QString floorScript = scripts + QStringLiteral("/duplicates_floor_group.py");
+    if (!QFileInfo::exists(rowsScript) || !QFileInfo::exists(floorScript)) {
+        std::fprintf(stderr, "no yardstick scripts in %s (set SV_SHARED_BENCH)\n", qPrintable(scripts));
+        return 2;
+    }
+    QTemporaryDir scratch;
+    const QString tsv = scratch.filePath(QStringLiteral("rows.tsv"));
+    if (!RunPython(rowsScript, {QString::number(rows), QString::number(seed), tsv}) || !SameRows(big, tsv)) {
+        std::fprintf(stderr, "the yardstick's rows are not the bench's rows\n");
+        return 2;
+    }
+
+    // The search and the yardstick, alternately.
+    static const QRegularExpression floorLine(QStringLiteral("^floor ([0-9.]+) ms ([0-9]+) found"));
+    std::vector<double> fastMs, floorMs, ratios, readMs, searchMs, listMs;
+    Timed fast;
+    size_t floorFound = 0;
+    for (int round = 0; round < rounds; ++round) {
+        fast = FastFind(big);
+        const std::optional<QByteArray> out = RunPython(floorScript, {tsv});
+        const QRegularExpressionMatch m = out ? floorLine.match(QString::fromUtf8(*out)) : QRegularExpressionMatch();
+        if (!m.hasMatch()) {
+            std::fprintf(stderr, "the yardstick printed no time\n");
+            return 2;
+        }
+        floorMs.push_back(m.captured(1).toDouble());
+        floorFound = m.captured(2).toULongLong();
+        fastMs.push_back(fast.ms);
+        readMs.push_back(fast.readMs);
+        searchMs.push_back(fast.searchMs);
+        listMs.push_back(fast.listMs);
+        ratios.push_back(fast.ms / std::max(floorMs.back(), 0.001));
+    }
 
     // Yardstick: one case-folded sort of every title of the big list.
     QElapsedTimer timer;
@@ -125,11 +234,17 @@ int main(int argc, char** argv) {
     const size_t pairwiseFound = Pairwise(smallEntries).size();
     const double pairwiseMs = double(timer.nsecsElapsed()) / 1e6;
 
-    std::printf("find duplicates, %d rows:     %9.1f ms, %zu found (%s a second)\n", rows, fast.ms, fast.found,
-                fast.ms < 1000 ? "under" : "NOT under");
-    std::printf("plain sort of %d titles:      %9.1f ms (find / sort = %.1f)\n", rows, sortMs, fast.ms / sortMs);
+    const double fastMedian = Median(fastMs), floorMedian = Median(floorMs);
+    std::printf("find duplicates, %d rows:     %9.1f ms median of %d, %zu found (%s a second)\n", rows, fastMedian,
+                rounds, fast.found, fastMedian < 1000 ? "under" : "NOT under");
+    std::printf("  reading %.1f ms, search %.1f ms, list %.1f ms (medians)\n", Median(readMs), Median(searchMs),
+                Median(listMs));
+    std::printf("python floor, same rows:       %9.1f ms median of %d, %zu found\n", floorMedian, rounds, floorFound);
+    std::printf("find / floor = %.2f (medians), %.2f (median of the rounds' ratios)\n", fastMedian / floorMedian,
+                Median(ratios));
+    std::printf("plain sort of %d titles:      %9.1f ms (find / sort = %.1f)\n", rows, sortMs, fastMedian / sortMs);
     std::printf("find duplicates, %d rows:       %9.1f ms, %zu found\n", pairwiseRows, fastSmall.ms, fastSmall.found);
     std::printf("pairwise search, %d rows:       %9.1f ms, %zu found (pairwise / find = %.0f)\n", pairwiseRows,
                 pairwiseMs, pairwiseFound, pairwiseMs / std::max(fastSmall.ms, 0.001));
-    return pairwiseFound == fastSmall.found ? 0 : 1;
+    return pairwiseFound == fastSmall.found && floorFound == fast.found ? 0 : 1;
 }

@@ -8,23 +8,33 @@
 
 #include <QChar>
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
+
+namespace {
+
+// One UTF-16 unit folded as the case-insensitive compare folds it: a high
+// surrogate stays as it is, a low one after it stands for the folded code
+// point of the pair.  `last` is the unit before it (0 at the start).  Plain
+// ASCII, most of any title, folds without the character tables.
+inline char32_t FoldUnit(char16_t unit, char16_t last) {
+    if (unit < 0x80) return unsigned(unit) - u'A' < 26u ? char32_t(unit + 0x20) : char32_t(unit);
+    char32_t code = unit;
+    if (QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last)) code = QChar::surrogateToUcs4(last, unit);
+    return QChar::toCaseFolded(code);
+}
+
+const char16_t* Units(const QString& text) { return reinterpret_cast<const char16_t*>(text.constData()); }
+
+}  // namespace
 
 FoldedKey FoldCaseKey(const QString& text) {
-    // The same unit-by-unit folding that the case-insensitive compare does:
-    // a high surrogate stays as it is, a low one after it is compared as the
-    // folded code point of the pair.
     FoldedKey key;
     key.resize(size_t(text.size()));
+    const char16_t* units = Units(text);
     char16_t last = 0;
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = units[i];
-        char32_t code = unit;
-        if (QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last)) code = QChar::surrogateToUcs4(last, unit);
-        last = unit;
-        key[size_t(i)] = QChar::toCaseFolded(code);
+        key[size_t(i)] = FoldUnit(units[i], last);
+        last = units[i];
     }
     return key;
 }
@@ -46,13 +56,26 @@ std::vector<DuplicateEntry> ReadCheckedResults(const ScanResultsModel& results, 
             // A yield may have emptied the list under the loop.
             if (row >= results.rows()) break;
             if (!results.isChecked(row)) continue;
+            // A text equal to the same cell of the row read before, or to its
+            // other tag version's, shares that string: the rows of an album
+            // share a folder and an artist, and both tags often hold the same
+            // title, so a long list is read with few new strings.
+            const DuplicateEntry* before = entries.empty() ? nullptr : &entries.back();
+            auto read = [&](int column, QString DuplicateEntry::*field, const QString* sameRow) {
+                const QAnyStringView cell = results.cellView(row, column);
+                if (!cell.isEmpty()) {
+                    if (sameRow && *sameRow == cell) return *sameRow;
+                    if (before && before->*field == cell) return before->*field;
+                }
+                return cell.toString();
+            };
             DuplicateEntry e;
-            e.FileName = results.text(row, ScanColumn::FileName);
-            e.Folder = results.text(row, ScanColumn::Folder);
-            e.ID3v1Artist = results.text(row, ScanColumn::ID3v1Artist);
-            e.ID3v1Title = results.text(row, ScanColumn::ID3v1Title);
-            e.ID3v2Artist = results.text(row, ScanColumn::ID3v2Artist);
-            e.ID3v2Title = results.text(row, ScanColumn::ID3v2Title);
+            e.FileName = read(ScanColumn::FileName, &DuplicateEntry::FileName, nullptr);
+            e.Folder = read(ScanColumn::Folder, &DuplicateEntry::Folder, nullptr);
+            e.ID3v1Artist = read(ScanColumn::ID3v1Artist, &DuplicateEntry::ID3v1Artist, nullptr);
+            e.ID3v1Title = read(ScanColumn::ID3v1Title, &DuplicateEntry::ID3v1Title, nullptr);
+            e.ID3v2Artist = read(ScanColumn::ID3v2Artist, &DuplicateEntry::ID3v2Artist, &e.ID3v1Artist);
+            e.ID3v2Title = read(ScanColumn::ID3v2Title, &DuplicateEntry::ID3v2Title, &e.ID3v1Title);
             entries.push_back(std::move(e));
         }
         job.ShowProgress(int64_t(entries.size()), progressMaximum);
@@ -62,59 +85,136 @@ std::vector<DuplicateEntry> ReadCheckedResults(const ScanResultsModel& results, 
 
 namespace {
 
-struct KeyHash {
-    size_t operator()(const FoldedKey& key) const noexcept { return std::hash<std::u32string_view>{}(key); }
-};
+// The search keeps no folded copies: a text's folded key is hashed and
+// compared unit by unit straight from the text, so its loops allocate
+// nothing per entry.
 
-// A key's first entry and how many entries hold it.
-struct KeyUse {
-    int64_t first = 0;
-    int64_t count = 0;
-};
+constexpr uint64_t kHashStart = 0xcbf29ce484222325u;
 
-// The folded non-empty titles of an entry: none, one, or two different ones.
-struct EntryKeys {
-    FoldedKey a, b;
-    int count = 0;
-};
-
-EntryKeys KeysOf(const DuplicateEntry& e) {
-    EntryKeys keys;
-    if (!e.ID3v1Title.isEmpty()) keys.a = FoldCaseKey(e.ID3v1Title), keys.count = 1;
-    if (!e.ID3v2Title.isEmpty()) {
-        FoldedKey k = FoldCaseKey(e.ID3v2Title);
-        if (keys.count == 0) keys.a = std::move(k), keys.count = 1;
-        else if (k != keys.a) keys.b = std::move(k), keys.count = 2;
+// Adds the folded key of `text` to a running hash.
+inline uint64_t HashFolded(uint64_t hash, const QString& text) {
+    const char16_t* units = Units(text);
+    char16_t last = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        hash = (hash ^ FoldUnit(units[i], last)) * 0x100000001b3u;
+        last = units[i];
     }
-    return keys;
+    return hash;
+}
+
+// Spreads the bits of a finished hash over its low bits, which pick the slot.
+inline uint64_t Spread(uint64_t hash) {
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdu;
+    hash ^= hash >> 33;
+    return hash;
+}
+
+// FoldCaseKey(a) == FoldCaseKey(b), without making the keys.
+bool SameFolded(const QString& a, const QString& b) {
+    if (a.size() != b.size()) return false;
+    const char16_t* x = Units(a);
+    const char16_t* y = Units(b);
+    char16_t lastX = 0, lastY = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if ((x[i] != y[i] || lastX != lastY) && FoldUnit(x[i], lastX) != FoldUnit(y[i], lastY)) return false;
+        lastX = x[i];
+        lastY = y[i];
+    }
+    return true;
+}
+
+// Open addressing over the ids of a caller's keys: made once for a search,
+// at most half full.  A slot keeps the high half of its key's hash, so most
+// slots of other keys are passed over without looking at their texts.
+class KeySlots {
+public:
+    explicit KeySlots(size_t keys) {
+        size_t capacity = 16;
+        while (capacity < 2 * keys) capacity *= 2;
+        m_slots.assign(capacity, Slot{});
+        m_mask = capacity - 1;
+    }
+    // The id of the key of `hash` that `same(id)` accepts; else `id` is
+    // entered as a new key and -1 returned.
+    template <typename Same>
+    int32_t findOrAdd(uint64_t hash, int32_t id, Same same) {
+        const uint32_t check = uint32_t(hash >> 32);
+        for (size_t s = size_t(hash) & m_mask;; s = (s + 1) & m_mask) {
+            Slot& slot = m_slots[s];
+            if (slot.id < 0) {
+                slot = Slot{check, id};
+                return -1;
+            }
+            if (slot.check == check && same(slot.id)) return slot.id;
+        }
+    }
+
+private:
+    struct Slot {
+        uint32_t check = 0;
+        int32_t id = -1;
+    };
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+};
+
+// A distinct folded title: its first entry (the entry's number for its ID3v1
+// title, the number's complement for its ID3v2 title) and how many entries
+// hold it.
+struct TitleKey {
+    int32_t first;
+    int32_t count;
+};
+
+const QString& TitleOf(const std::vector<DuplicateEntry>& entries, int32_t first) {
+    return first >= 0 ? entries[size_t(first)].ID3v1Title : entries[size_t(~first)].ID3v2Title;
 }
 
 }  // namespace
 
 std::vector<int64_t> DuplicatePlaces(const std::vector<DuplicateEntry>& entries) {
+    // Entry numbers and key ids are 32-bit: a results list's rows are
+    // counted in an int, and no list in memory comes near 2^30 rows.
     const size_t n = entries.size();
-    std::vector<EntryKeys> keys;
-    keys.reserve(n);
-    std::unordered_map<FoldedKey, KeyUse, KeyHash> uses;
-    uses.reserve(n * 2);
+    std::vector<TitleKey> keys;
+    keys.reserve(2 * n);
+    KeySlots titleSlots(2 * n);
+    // The key ids of each entry's two titles (-1 for an empty title, the
+    // second -1 as well when both fold alike).
+    std::vector<int32_t> keyOf(2 * n, -1);
+    auto keyId = [&](const QString& title, int32_t first) {
+        const uint64_t hash = Spread(HashFolded(kHashStart, title));
+        const int32_t id = int32_t(keys.size());
+        const int32_t found = titleSlots.findOrAdd(
+            hash, id, [&](int32_t other) { return SameFolded(TitleOf(entries, keys[size_t(other)].first), title); });
+        if (found >= 0) return found;
+        keys.push_back(TitleKey{first, 0});
+        return id;
+    };
     for (size_t i = 0; i < n; ++i) {
-        keys.push_back(KeysOf(entries[i]));
-        const EntryKeys& k = keys.back();
-        for (int c = 0; c < k.count; ++c) {
-            auto [it, added] = uses.try_emplace(c == 0 ? k.a : k.b, KeyUse{int64_t(i), 0});
-            ++it->second.count;
-        }
+        const DuplicateEntry& e = entries[i];
+        int32_t a = -1, b = -1;
+        if (!e.ID3v1Title.isEmpty()) a = keyId(e.ID3v1Title, int32_t(i));
+        if (!e.ID3v2Title.isEmpty()) b = keyId(e.ID3v2Title, ~int32_t(i));
+        if (a < 0) std::swap(a, b);
+        if (b == a) b = -1;
+        keyOf[2 * i] = a;
+        keyOf[2 * i + 1] = b;
+        if (a >= 0) ++keys[size_t(a)].count;
+        if (b >= 0) ++keys[size_t(b)].count;
     }
     std::vector<int64_t> places(n, -1);
     for (size_t i = 0; i < n; ++i) {
-        const EntryKeys& k = keys[i];
         bool shared = false;
         int64_t place = int64_t(i);
-        for (int c = 0; c < k.count; ++c) {
-            const KeyUse& use = uses.find(c == 0 ? k.a : k.b)->second;
+        for (size_t c = 0; c < 2; ++c) {
+            const int32_t id = keyOf[2 * i + c];
+            if (id < 0) continue;
+            const TitleKey& use = keys[size_t(id)];
             if (use.count < 2) continue;
             shared = true;
-            place = std::min(place, use.first);
+            place = std::min<int64_t>(place, use.first >= 0 ? use.first : ~use.first);
         }
         if (shared) places[i] = place;
     }
@@ -141,9 +241,10 @@ DuplicateSearchResult FindDuplicates(const std::vector<DuplicateEntry>& entries,
                 if (places[size_t(i)] >= 0) byPlace[size_t(next[size_t(places[size_t(i)])]++)] = i;
         }
 
-        // A file is listed once, where it was first found.
-        std::unordered_set<FoldedKey, KeyHash> listed;
-        listed.reserve(byPlace.size());
+        // A file (folder and file name, ignoring case) is listed once, where
+        // it was first found; the slots hold the entries listed.
+        KeySlots listed(byPlace.size());
+        result.duplicates.reserve(byPlace.size());
         const QString searching = GetResourceString(TextId::Duplicates::SearchingForDuplicates);
         const QString of = GetResourceString(TextId::Duplicates::Of);
         const QString wait = GetResourceString(TextId::Duplicates::PleaseWait);
@@ -159,11 +260,16 @@ DuplicateSearchResult FindDuplicates(const std::vector<DuplicateEntry>& entries,
                 break;
             }
             for (int64_t k = start[size_t(pass)]; k < start[size_t(pass) + 1]; ++k) {
-                const DuplicateEntry& e = entries[size_t(byPlace[size_t(k)])];
-                FoldedKey identity = FoldCaseKey(e.Folder);
-                identity.push_back(char32_t(0xFFFFFFFFu));  // no folded unit has this value
-                identity += FoldCaseKey(e.FileName);
-                if (listed.insert(std::move(identity)).second) result.duplicates.push_back(e);
+                const int64_t i = byPlace[size_t(k)];
+                const DuplicateEntry& e = entries[size_t(i)];
+                // The folder's key, a unit no folded text holds, the file name's key.
+                const uint64_t hash =
+                    Spread(HashFolded((HashFolded(kHashStart, e.Folder) ^ 0xFFFFFFFFu) * 0x100000001b3u, e.FileName));
+                const int32_t before = listed.findOrAdd(hash, int32_t(i), [&](int32_t other) {
+                    const DuplicateEntry& o = entries[size_t(other)];
+                    return SameFolded(o.FileName, e.FileName) && SameFolded(o.Folder, e.Folder);
+                });
+                if (before < 0) result.duplicates.push_back(e);
             }
             result.passes = pass + 1;
         }

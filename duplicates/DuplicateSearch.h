@@ -10,11 +10,12 @@
 // outer pass over the entries: pass p lists entry p when a later entry
 // matches it, then every later entry that matches it, in entry order, each
 // only where it was not listed before.  The search reaches that order
-// without comparing pairs: every title is folded to a key once, a hash gives
-// each key its first entry and its number of entries, and an entry's pass
-// (its "place") is the smallest first entry over its keys; the found list is
-// the entries that share a key, by (place, entry).  A Stop seen before pass p
-// keeps exactly the entries whose place is below p.
+// without comparing pairs: every title's folded key is hashed once, a hash
+// table gives each key its first entry and its number of entries, and an
+// entry's pass (its "place") is the smallest first entry over its keys; the
+// found list is the entries that share a key, by (place, entry).  A Stop seen
+// before pass p keeps exactly the entries whose place is below p.  The search
+// folds as it hashes and compares and allocates nothing per entry.
 //
 // The search runs as a long job: it yields between passes (YieldClock),
 // shows "Searching for duplicates for Result i of n - Please wait..." and

@@ -101,15 +101,57 @@ std::vector<DuplicateEntry> RandomEntries(std::mt19937& rng, int n) {
 
 }  // namespace
 
-TEST(DuplicateKeys, FoldedKeysAreEqualExactlyWhenTheTextsCompareEqualIgnoringCase) {
+// The pool, lone and paired surrogates, pairs whose folding changes the code
+// point, and the characters on either side of the ASCII letters.
+QStringList FoldingTexts() {
     QStringList texts = kTitlePool;
-    // Lone and paired surrogates, and pairs whose folding changes the code point.
     texts << QString(QChar(0xD801)) << QString(QChar(0xDC00)) << QString::fromUtf8("\xF0\x90\x90\x80")
           << QString::fromUtf8("\xF0\x90\x90\xA8") << QString::fromUtf16(u"\xD801\xDC00\xDC00")
-          << QString::fromUtf16(u"\xDC00\xD801") << "ß" << "ss" << "ẞ" << "µ" << "μ" << "Μ";
+          << QString::fromUtf16(u"\xDC00\xD801") << QString::fromUtf16(u"\xD802\xDC00\xDC00") << "ß"
+          << "ss"
+          << "ẞ"
+          << "µ"
+          << "μ"
+          << "Μ"
+          << "@"
+          << "`"
+          << "["
+          << "{"
+          << "Z"
+          << "z"
+          << "A"
+          << "a"
+          << "Az"
+          << "aZ";
+    return texts;
+}
+
+TEST(DuplicateKeys, FoldedKeysAreEqualExactlyWhenTheTextsCompareEqualIgnoringCase) {
+    const QStringList texts = FoldingTexts();
     for (const QString& a : texts)
         for (const QString& b : texts)
             EXPECT_EQ(FoldCaseKey(a) == FoldCaseKey(b), Same(a, b)) << qPrintable(a) << " / " << qPrintable(b);
+}
+
+// The search's own matching of titles and of files, over the same texts.
+TEST(DuplicateKeys, TheSearchMatchesTitlesAndFilesExactlyWhenTheyCompareEqualIgnoringCase) {
+    const QStringList texts = FoldingTexts();
+    for (const QString& a : texts)
+        for (const QString& b : texts) {
+            if (a.isEmpty() || b.isEmpty()) continue;
+            JobHost job;
+            const std::vector<DuplicateEntry> titles = {Entry("/m", "1.mp3", a, ""), Entry("/m", "2.mp3", "", b)};
+            EXPECT_EQ(FindDuplicates(titles, job).duplicates.size(), Same(a, b) ? 2u : 0u)
+                << "titles " << qPrintable(a) << " / " << qPrintable(b);
+            // The same title in two rows: one file when folder and file name
+            // each compare equal.
+            const std::vector<DuplicateEntry> folders = {Entry(a, "f.mp3", "t", ""), Entry(b, "F.MP3", "T", "")};
+            EXPECT_EQ(FindDuplicates(folders, job).duplicates.size(), Same(a, b) ? 1u : 2u)
+                << "folders " << qPrintable(a) << " / " << qPrintable(b);
+            const std::vector<DuplicateEntry> files = {Entry("/m", a, "t", ""), Entry("/M", b, "T", "")};
+            EXPECT_EQ(FindDuplicates(files, job).duplicates.size(), Same(a, b) ? 1u : 2u)
+                << "files " << qPrintable(a) << " / " << qPrintable(b);
+        }
 }
 
 TEST(DuplicateSearch, GivesThePairwiseSearchsFilesInItsOrder) {
