@@ -13,7 +13,9 @@
 // Apply and the floor run RUNS times each (5 unless given), alternating (the
 // one that goes first changes from round to round), and the medians are
 // compared.  Before each timed step the file system is synced, so no step
-// pays for another's writing.
+// pays for another's writing.  Apply's time ends when it returns; "Apply +
+// sync" adds the sync the floor ends with, which waits for the commit of
+// the old files' freed space.
 
 #include "coordinator/ApplyChanges.h"
 #include "coordinator/SimResultsModel.h"
@@ -63,6 +65,7 @@ struct ApplyRound {
     double copyMs = 0;      // cp -r of the collection
     double copySyncMs = 0;  // the same, followed by a sync
     double applyMs = 0;
+    double applySyncMs = 0;  // Apply followed by a sync, as the floor ends
     int rows = 0;
     int64_t failed = 0;
 };
@@ -109,25 +112,38 @@ bool MeasureApply(const QString& corpus, const QString& work, ApplyRound& round)
     timer.restart();
     const ApplyReport report = ApplyChanges(table, settings, host);
     round.applyMs = double(timer.nsecsElapsed()) / 1e6;
+    // Apply's renames are durable when it returns; the old files' space is
+    // freed then but committed later (with online discard, that commit is
+    // what costs).  The floor's last sync waits for it: so does this figure.
+    ::sync();
+    round.applySyncMs = double(timer.nsecsElapsed()) / 1e6;
     round.rows = table.rows();
     round.failed = report.failed;
     return true;
 }
 
-// Runs the floor script and returns its whole time (the copy, the removal of
-// the old files and both syncs) in milliseconds, or a negative number.
-double MeasureFloor(const QString& script, const QString& corpus, const QString& work) {
+struct FloorRound {
+    double copySyncMs = -1;  // cp -r + sync
+    double totalMs = -1;     // the same, then the removal of the old files + sync
+};
+
+// Runs the floor script and reads its two times; false when it failed.
+bool MeasureFloor(const QString& script, const QString& corpus, const QString& work, FloorRound& round) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QStringLiteral("/bin/bash"), {script, corpus, work + QStringLiteral("/floor")});
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return -1;
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return false;
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("remove the old files \\+ sync: (\\d+) ms")).match(out);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("cp -r \\+ sync: (\\d+) ms; \\+ remove the old files \\+ sync: (\\d+) ms"))
+            .match(out);
     if (!m.hasMatch()) {
         std::fprintf(stderr, "durable_replace.sh said: %s\n", qPrintable(out));
-        return -1;
+        return false;
     }
-    return m.captured(1).toDouble();
+    round.copySyncMs = m.captured(1).toDouble();
+    round.totalMs = m.captured(2).toDouble();
+    return true;
 }
 
 }  // namespace
@@ -152,44 +168,52 @@ int main(int argc, char** argv) {
     CountingUi ui;
     SetMessageUi(&ui);
 
-    std::vector<double> copyMs, copySyncMs, applyMs, floorMs;
+    std::vector<double> copyMs, copySyncMs, applyMs, applySyncMs, floorCopyMs, floorMs;
     int rows = 0;
     int64_t failed = 0;
     for (int i = 0; i < runs; ++i) {
         ApplyRound round;
-        double floor = 0;
+        FloorRound floor;
         // Alternating, so neither always meets the caches the other left.
         if (i % 2 == 0) {
             if (!MeasureApply(corpus, work, round)) return 1;
-            if ((floor = MeasureFloor(script, corpus, work)) < 0) return 1;
+            if (!MeasureFloor(script, corpus, work, floor)) return 1;
         } else {
-            if ((floor = MeasureFloor(script, corpus, work)) < 0) return 1;
+            if (!MeasureFloor(script, corpus, work, floor)) return 1;
             if (!MeasureApply(corpus, work, round)) return 1;
         }
-        std::printf("run %d: Apply %.0f ms, durable replace %.0f ms, cp -r %.0f ms, cp -r + sync %.0f ms\n", i + 1,
-                    round.applyMs, floor, round.copyMs, round.copySyncMs);
+        std::printf("run %d: Apply %.0f ms (+ sync %.0f ms), durable replace %.0f ms (its cp -r + sync %.0f ms), "
+                    "cp -r %.0f ms, cp -r + sync %.0f ms\n",
+                    i + 1, round.applyMs, round.applySyncMs, floor.totalMs, floor.copySyncMs, round.copyMs,
+                    round.copySyncMs);
         std::fflush(stdout);
         copyMs.push_back(round.copyMs);
         copySyncMs.push_back(round.copySyncMs);
         applyMs.push_back(round.applyMs);
-        floorMs.push_back(floor);
+        applySyncMs.push_back(round.applySyncMs);
+        floorCopyMs.push_back(floor.copySyncMs);
+        floorMs.push_back(floor.totalMs);
         rows = round.rows;
         failed += round.failed;
     }
 
-    const double apply = Median(applyMs), copy = Median(copyMs), copySync = Median(copySyncMs),
-                 floor = Median(floorMs);
+    const double apply = Median(applyMs), applySync = Median(applySyncMs), copy = Median(copyMs),
+                 copySync = Median(copySyncMs), floorCopy = Median(floorCopyMs), floor = Median(floorMs);
     double load[3] = {};
     ::getloadavg(load, 3);
     std::printf("files: %d, runs: %d each, load average %.2f %.2f %.2f\n", rows, runs, load[0], load[1], load[2]);
     std::printf("medians:\n");
     std::printf("cp -r:            %.0f ms\n", copy);
     std::printf("cp -r + sync:     %.0f ms\n", copySync);
-    std::printf("durable replace:  %.0f ms (cp -r + sync, remove the old files + sync)\n", floor);
+    std::printf("durable replace:  %.0f ms (cp -r + sync: %.0f ms, then remove the old files + sync)\n", floor,
+                floorCopy);
     std::printf("Apply:            %.0f ms (%lld failed over all runs)\n", apply, static_cast<long long>(failed));
+    std::printf("Apply + sync:     %.0f ms\n", applySync);
     std::printf("Apply / cp -r           = %.2f (target at most 1.5)\n", apply / copy);
     std::printf("Apply / cp -r + sync    = %.2f (the durable copy)\n", apply / copySync);
     std::printf("Apply / durable replace = %.2f (the floor of a durable rewrite)\n", apply / floor);
+    std::printf("Apply + sync / durable replace = %.2f (both wait for the old files' space to be freed)\n",
+                applySync / floor);
     TerminateID3v2Class();
     return failed == 0 ? 0 : 1;
 }
