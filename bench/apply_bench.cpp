@@ -182,10 +182,10 @@ int main(int argc, char** argv) {
             if (!MeasureFloor(script, corpus, work, floor)) return 1;
             if (!MeasureApply(corpus, work, round)) return 1;
         }
-        std::printf("run %d: Apply %.0f ms (+ sync %.0f ms), durable replace %.0f ms (its cp -r + sync %.0f ms), "
-                    "cp -r %.0f ms, cp -r + sync %.0f ms\n",
-                    i + 1, round.applyMs, round.applySyncMs, floor.totalMs, floor.copySyncMs, round.copyMs,
-                    round.copySyncMs);
+        std::printf(
+            "run %d: Apply %.0f ms (+ sync %.0f ms), durable replace %.0f ms (its cp -r + sync %.0f ms), "
+            "cp -r %.0f ms, cp -r + sync %.0f ms\n",
+            i + 1, round.applyMs, round.applySyncMs, floor.totalMs, floor.copySyncMs, round.copyMs, round.copySyncMs);
         std::fflush(stdout);
         copyMs.push_back(round.copyMs);
         copySyncMs.push_back(round.copySyncMs);
