@@ -1,9 +1,10 @@
 // What the File Name and Tag Coordinator's buttons and menus do: Simulate
-// over the Scanning Centre's ticked or dropped rows, Apply with its
-// confirmation and the Mass Tagging Override Tool's values, the edits of the
-// table (ticks, proposed-change boxes, the Actions menu) and the ".sim" list
-// files.  The window's controls, menus, layout, keys and settings are built
-// in FileNameTagCoordinator.cpp; this file holds the work they start.
+// over the Scanning Centre's ticked rows or the rows dropped on the table,
+// Apply with its confirmation and the Mass Tagging Override Tool's values,
+// the edits of the table (ticks, proposed-change boxes, the Actions menu)
+// and the ".sim" list files.  The window's controls, menus, layout, keys and
+// settings are built in FileNameTagCoordinator.cpp; this file holds the work
+// they start.
 
 #include "coordinator/ui/FileNameTagCoordinator.h"
 #include "coordinator/ApplyChanges.h"
