@@ -4,7 +4,8 @@
 // once per run): the simulate rules that cut a base name down, splitting a
 // name into parts at the enabled separators, finding the track number,
 // choosing album, artist and title among the parts and the tag values,
-// formatting artist and title, and filling the file-name mask.
+// formatting artist and title, and filling the file-name mask (the last in
+// FileNameMask.h, which this header includes).
 // SimulateChange.h strings them together for one results row; the options
 // dialogs may call single steps (FormatName) to show their effect.
 //
@@ -18,6 +19,7 @@
 // field order without one of the three fields) raises an SvError with the
 // step's name in its trail; nothing else is rejected.
 
+#include "coordinator/FileNameMask.h"
 #include "foundation/OptionRecords.h"
 
 #include <QChar>
@@ -26,19 +28,6 @@
 #include <array>
 #include <cstdint>
 #include <vector>
-
-// The new-file-name mask worked out for one pattern of empty values: the
-// mask's own text (already without the "%" signs and the characters no file
-// name may hold) and the places of the values.
-struct MaskPlan {
-    enum Slot { Album, Track, Artist, Title, None };
-    struct Piece {
-        QString literal;   // with slot None
-        Slot slot = None;
-        bool twoDigits = false;  // the track, padded to two digits
-    };
-    std::vector<Piece> pieces;
-};
 
 // The option records in the form the derivation uses them.
 struct DerivationSettings {
@@ -162,7 +151,7 @@ QString ChooseID3Field(const QString& id3v1, const QString& id3v2, QStringView n
 DerivedNames WorkOutDerivedNames(const std::vector<NamePart>& parts, const TagNames& tags,
                                  const DerivationSettings& settings);
 
-// ---- formatting and the new name --------------------------------------------------
+// ---- formatting -------------------------------------------------------------------
 
 // Artist (kind ArtistTarget) or title (TitleTarget) in its case style, with
 // the word replacements and special words, underscores as blanks, a leading
@@ -170,39 +159,3 @@ DerivedNames WorkOutDerivedNames(const std::vector<NamePart>& parts, const TagNa
 // blanks at both ends removed.  The caller passes the name without blanks at
 // its ends.
 QString FormatName(const QString& name, int kind, const DerivationSettings& settings);
-
-// The mask with its placeholders filled: "%L" album, "%N" and a width
-// character the track ("2" pads one digit with a leading "0"; a bare "%N"
-// counts as "%N1"), "%A" artist, "%T" title, each found ignoring case and
-// filled once, in that order; a placeholder whose value is empty takes its
-// section (from the ":" before it to the ":" after it) with it.  Only the
-// mask's own text is read as mask: a value is never searched for
-// placeholders or section marks, and keeps its "%" signs.  Then the
-// characters no file name may hold (\ / : * ? " < > | and NUL) and the mask's
-// own "%" signs are removed, every other control character (a TAB or a line
-// break in a tag) becomes a blank, and blanks at both ends go.  The
-// extension is not added here.
-QString FillFileNameMask(const QString& mask, const QString& album, const QString& trackText,
-                         const QString& artist, const QString& title);
-// The same with the plans of a compiled mask.
-QString FillFileNameMask(const std::array<MaskPlan, 16>& plans, const QString& album, const QString& trackText,
-                         const QString& artist, const QString& title);
-// The plans of `mask` (see DerivationSettings::maskPlans).
-std::array<MaskPlan, 16> CompileMask(const QString& mask);
-
-// The longest file name, in bytes of UTF-8.
-constexpr qsizetype kMaxFileNameBytes = 255;
-
-// True for a name a file can have in a folder: not empty, not "." or "..",
-// no "/" or NUL, at most kMaxFileNameBytes bytes of UTF-8.
-bool IsPlainFileName(QStringView name);
-// True for a name Apply may rename a file to: a plain name that does not
-// start with "." (that would hide the file, from the program's own scan too).
-bool IsPlainNewFileName(QStringView name);
-// Raises error 52, naming the name, when it is not plain.
-void RequirePlainFileName(const QString& name);
-
-// `stem` "." `extension` as a plain file name; when the whole is too long,
-// the stem is shortened at a character boundary (blanks at its new end
-// removed).  Raises error 52 when no plain name comes of it.
-QString PlainFileName(const QString& stem, const QString& extension);

@@ -1,0 +1,32 @@
+#pragma once
+// The small pieces every part of the Apply step shares (ApplyChanges.cpp,
+// ApplyStaging.cpp, ApplyRecovery.cpp): how a step that failed on a file is
+// raised (the program's file errors, from an errno value) and reported to
+// the user (a box naming the file), and a read of a whole range at an
+// offset.  One definition for all of them, so a failure reads the same
+// whichever part met it.  Internal to Apply: nothing outside coordinator/'s
+// Apply files includes it.
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <sys/types.h>
+
+namespace ApplyInternal {
+
+[[noreturn]] void RaiseWrite(int err);
+[[noreturn]] void RaiseRead(int err, const QString& path);
+
+// Reads `size` bytes at `offset` in full; false (errno set) when it cannot.
+bool PreadAll(int fd, char* data, size_t size, off_t offset);
+
+// A box naming the file and what happened to it.
+void Warn(const QString& path, int32_t textId, int32_t titleId);
+
+// Reports the error being handled for `path` in the program's file-error
+// form: the file's name, the failed step and the system's reason (a full
+// disk, say).  Only a missing tag object, no fault of the file, goes to the
+// critical error box.
+void ReportFailure(const QString& path, int32_t action);
+
+}  // namespace ApplyInternal

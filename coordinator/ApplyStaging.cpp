@@ -1,0 +1,422 @@
+#include "coordinator/ApplyStaging.h"
+
+#include "coordinator/ApplyInternal.h"
+#include "coordinator/SimResultsModel.h"
+#include "foundation/Errors.h"
+#include "foundation/FileUtils.h"
+#include "foundation/ResourceStrings.h"
+
+#include <QRandomGenerator>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace ApplyInternal {
+
+namespace {
+
+bool WriteAllBytes(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Copies `length` bytes of `in` from `offset` to the end of `out`.
+bool CopyRange(int in, off_t offset, uint64_t length, int out) {
+    while (length > 0) {
+        const ssize_t n = ::copy_file_range(in, &offset, out, nullptr, size_t(std::min<uint64_t>(length, 1u << 30)), 0);
+        if (n > 0) {
+            length -= uint64_t(n);
+            continue;
+        }
+        if (n == 0) {
+            errno = EIO;  // the file became shorter meanwhile
+            return false;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
+        break;
+    }
+    static thread_local std::vector<char> buffer(1 << 20);
+    while (length > 0) {
+        const size_t chunk = size_t(std::min<uint64_t>(length, buffer.size()));
+        if (!PreadAll(in, buffer.data(), chunk, offset)) return false;
+        if (!WriteAllBytes(out, buffer.data(), chunk)) return false;
+        offset += off_t(chunk);
+        length -= chunk;
+    }
+    return true;
+}
+
+QByteArray Base36Random() { return QByteArray::number(QRandomGenerator::global()->generate64(), 36); }
+
+// Writes one new file in full, or leaves none behind and says why.
+void WriteNewFile(StagedFile& f) {
+    for (int attempt = 0; attempt < 100 && f.fd < 0; ++attempt) {
+        f.temp = f.tempStem + Base36Random() + f.record;
+        f.fd = ::open(f.temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (f.fd < 0 && errno != EEXIST) break;
+    }
+    if (f.fd < 0) {
+        f.error = errno;
+        return;
+    }
+    const auto written = [&] {
+        if (f.fault != 0) return errno = f.fault, false;
+        if (!WriteAllBytes(f.fd, f.prefix.constData(), size_t(f.prefix.size()))) return false;
+        if (!CopyRange(f.oldFd, f.copyFrom, f.copyLength, f.fd)) return false;
+        if (f.writeBlock && !WriteAllBytes(f.fd, reinterpret_cast<const char*>(f.block.data()), f.block.size()))
+            return false;
+        // Owner first (changing it clears set-id bits), then the mode.
+        if (::fchown(f.fd, f.uid, f.gid) != 0) { /* keeping the owner is best effort */ }
+        return ::fchmod(f.fd, f.mode) == 0;
+    };
+    if (written()) return;
+    f.error = errno != 0 ? errno : EIO;
+    ::close(std::exchange(f.fd, -1));
+    ::unlink(f.temp.constData());
+}
+
+// How many threads work on files side by side.
+unsigned FileThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
+
+}  // namespace
+
+// The new files of one batch: written by the writers, made durable by the
+// flusher, put in place by the reading thread.
+struct StagedBatch {
+    std::deque<StagedFile> files;  // a deque: the writers hold pointers into it
+    std::vector<int> syncResults;  // 0 or the errno value of the flush, per file
+    std::mutex mutex;
+    std::condition_variable changed;
+    int writing = 0;     // files handed to a writer and not yet written
+    bool synced = true;  // the flush asked for is done
+};
+
+// Jobs run in the order they come, by threads of their own; the destructor
+// lets the jobs still queued run, then joins.  With `room`, a push waits
+// while that many jobs are queued or running, so what they hold stays within
+// a budget.
+template <typename Job>
+class WorkQueue {
+public:
+    WorkQueue(unsigned threads, std::function<void(Job&)> run, size_t room = SIZE_MAX)
+        : m_run(std::move(run)), m_room(room) {
+        for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { work(); });
+    }
+    ~WorkQueue() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads) t.join();
+    }
+    WorkQueue(const WorkQueue&) = delete;
+    WorkQueue& operator=(const WorkQueue&) = delete;
+
+    template <typename It>
+    void push(It first, It last) {
+        if (first == last) return;
+        {
+            std::unique_lock lock(m_mutex);
+            m_hasRoom.wait(lock, [&] { return m_jobs.size() + m_running <= m_room; });
+            m_jobs.insert(m_jobs.end(), first, last);
+        }
+        m_wake.notify_all();
+    }
+    void push(const Job& job) { push(&job, &job + 1); }
+
+private:
+    void work() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty()) return;
+            Job job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            ++m_running;
+            lock.unlock();
+            m_run(job);
+            lock.lock();
+            --m_running;
+            m_hasRoom.notify_all();
+        }
+    }
+
+    const std::function<void(Job&)> m_run;
+    const size_t m_room;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_hasRoom;
+    std::deque<Job> m_jobs;
+    size_t m_running = 0;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;  // last: they start once the rest is ready
+};
+
+// Writes new files on a few threads: creating a file and copying its audio
+// is most of the cost of a rewrite, and the file system does it side by
+// side for files in different folders.  The files of one folder go to one
+// thread, in list order, so they never wait for each other's folder lock.
+class WriterPool {
+public:
+    WriterPool() {
+        for (unsigned i = 0; i < FileThreads(); ++i) m_lanes.push_back(std::make_unique<WorkQueue<Job>>(1, &Write));
+    }
+
+    void write(StagedFile& file, StagedBatch& batch, size_t folderHash) {
+        {
+            const std::lock_guard lock(batch.mutex);
+            ++batch.writing;
+        }
+        m_lanes[folderHash % m_lanes.size()]->push({&file, &batch});
+    }
+
+private:
+    struct Job {
+        StagedFile* file;
+        StagedBatch* batch;
+    };
+    static void Write(Job& job) {
+        WriteNewFile(*job.file);
+        {
+            const std::lock_guard done(job.batch->mutex);
+            --job.batch->writing;
+        }
+        job.batch->changed.notify_all();
+    }
+
+    std::vector<std::unique_ptr<WorkQueue<Job>>> m_lanes;
+};
+
+// Makes the new files of a batch durable on a thread of its own, once they
+// are written, while the next batch is read and written.  One flush of each
+// file system the batch touches (syncfs) puts all their data on disk in one
+// commit, far cheaper than a flush per file; it also waits for other
+// programs' writing on that file system.  When it reports an error (which
+// may be another file's), each file of that file system is flushed on its
+// own, so only the files that really failed are reported.
+class SyncWorker {
+public:
+    void start(StagedBatch& batch) {
+        batch.syncResults.assign(batch.files.size(), 0);
+        {
+            const std::lock_guard lock(batch.mutex);
+            batch.synced = false;
+        }
+        m_queue.push(&batch);
+    }
+    static void wait(StagedBatch& batch) {
+        std::unique_lock lock(batch.mutex);
+        batch.changed.wait(lock, [&] { return batch.synced; });
+    }
+
+private:
+    static void Sync(StagedBatch*& job) {
+        StagedBatch& batch = *job;
+        {
+            std::unique_lock lock(batch.mutex);
+            batch.changed.wait(lock, [&] { return batch.writing == 0; });
+        }
+        std::map<dev_t, std::vector<size_t>> byDevice;
+        for (size_t i = 0; i < batch.files.size(); ++i)
+            if (batch.files[i].fd >= 0) byDevice[batch.files[i].device].push_back(i);
+        for (const auto& [device, members] : byDevice) {
+            if (::syncfs(batch.files[members.front()].fd) == 0) continue;
+            for (const size_t i : members)
+                batch.syncResults[i] = ::fdatasync(batch.files[i].fd) == 0 ? 0 : errno;
+        }
+        {
+            const std::lock_guard done(batch.mutex);
+            batch.synced = true;
+        }
+        batch.changed.notify_all();
+    }
+
+    WorkQueue<StagedBatch*> m_queue{1, &Sync};
+};
+
+Staging::Staging(int64_t& failed, SimResultsModel& table)
+    : m_failed(failed),
+      m_table(table),
+      m_open(std::make_unique<StagedBatch>()),
+      m_inFlight(std::make_unique<StagedBatch>()) {}
+
+Staging::~Staging() { flush(); }
+
+void Staging::add(StagedFile file) {
+    m_targets.insert(file.target);
+    if (!file.moveTo.isEmpty()) m_targets.insert(file.moveTo);
+    StagedFile& added = m_open->files.emplace_back(std::move(file));
+    writers().write(added, *m_open, added.folderHash);
+    if (m_open->files.size() >= kBatch) {
+        finishFlushing();
+        startFlushing();
+    }
+}
+
+void Staging::flush() {
+    if (m_flushing) return;  // a report shown while a batch goes in place
+    finishFlushing();
+    startFlushing();
+    finishFlushing();
+    // The renames become durable with one commit per file system.
+    for (const auto& [device, folder] : m_folders) {
+        const int dfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            ::syncfs(dfd);
+            ::close(dfd);
+        }
+    }
+    m_folders.clear();
+}
+
+// Each file of a batch holds two descriptors (the new file, the old),
+// two batches are open at a time and up to a batch of replaced files
+// waits to be closed: a sixth of what the process may open, less a
+// reserve for the rest of the program.  Larger batches mean fewer
+// flushes of the file system.
+size_t Staging::BatchSize() {
+    struct rlimit limit {};
+    const rlim_t open = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
+    const rlim_t usable = open == RLIM_INFINITY ? 4096 : open;
+    return size_t(std::clamp<rlim_t>((usable > 256 ? usable - 256 : 0) / 6, 32, 512));
+}
+
+WriterPool& Staging::writers() {
+    if (!m_writers) m_writers = std::make_unique<WriterPool>();
+    return *m_writers;
+}
+
+SyncWorker& Staging::worker() {
+    if (!m_worker) m_worker = std::make_unique<SyncWorker>();
+    return *m_worker;
+}
+
+// Closes the replaced files, which frees their space: on a file system
+// that discards freed blocks at once, each free waits for the device,
+// so several threads do it side by side, apart from the writing and the
+// flushing.  At most a batch of them waits.
+WorkQueue<int>& Staging::reaper() {
+    if (!m_reaper) m_reaper = std::make_unique<WorkQueue<int>>(FileThreads(), [](int& fd) { ::close(fd); }, kBatch);
+    return *m_reaper;
+}
+
+void Staging::startFlushing() {
+    if (m_open->files.empty()) return;
+    std::swap(m_open, m_inFlight);
+    worker().start(*m_inFlight);
+}
+
+void Staging::finishFlushing() {
+    if (m_inFlight->files.empty()) return;
+    SyncWorker::wait(*m_inFlight);
+    m_flushing = true;
+    const auto reset = qScopeGuard([&] {
+        m_flushing = false;
+        std::vector<int> old;
+        for (const StagedFile& f : m_inFlight->files)
+            if (f.oldFd >= 0) old.push_back(f.oldFd);
+        reaper().push(old.begin(), old.end());
+        m_inFlight->files.clear();
+    });
+    for (size_t i = 0; i < m_inFlight->files.size(); ++i)
+        place(m_inFlight->files[i], m_inFlight->syncResults[i]);
+}
+
+void Staging::place(StagedFile& f, int syncResult) {
+    m_targets.remove(f.target);
+    m_targets.remove(f.moveTo);
+    if (f.error != 0) {
+        notWritten(f);
+        return;
+    }
+    try {
+        if (syncResult != 0) RaiseWrite(syncResult);
+        // A rename changes neither inode, size nor time: the new file's
+        // identity now is its identity in place.
+        struct stat written;
+        const bool knowWritten = ::fstat(f.fd, &written) == 0;
+        if (::close(std::exchange(f.fd, -1)) != 0) RaiseWrite(errno);
+        // The file must still be the one the new file was made from.
+        struct stat st;
+        if (::lstat(f.target.constData(), &st) != 0 || !(IdentityOf(st) == f.source)) {
+            ::unlink(f.temp.constData());
+            count(f);
+            Warn(f.path, TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
+            return;
+        }
+        if (!m_folders.count(f.device)) m_folders.emplace(f.device, NativeParentOf(f.target));
+        if (f.moveTo.isEmpty()) {
+            if (::rename(f.temp.constData(), f.target.constData()) != 0) RaiseWrite(errno);
+        } else {
+            // Renamed and rewritten: the new file takes its new name
+            // (never over another file), then the old file goes.  Until
+            // then the hidden name records the old file, so a run that
+            // dies here is finished by the next one.
+            if (::link(f.temp.constData(), f.moveTo.constData()) != 0) RaiseWrite(errno);
+            if (::unlink(f.target.constData()) != 0) {
+                const int err = errno;
+                // Both stay: the old file is whole and the new one too.
+                ::unlink(f.temp.constData());
+                RaiseWrite(err);
+            }
+            ::unlink(f.temp.constData());
+        }
+        // The row now stands for the new file, so a later run over the
+        // same table still finds the file it changed.
+        if (f.row >= 0 && f.row < m_table.rows() && knowWritten) m_table.setIdentity(f.row, IdentityOf(written));
+    } catch (...) {
+        if (f.fd >= 0) ::close(std::exchange(f.fd, -1));
+        ::unlink(f.temp.constData());
+        count(f);
+        ReportFailure(f.path, f.failAction);
+    }
+}
+
+void Staging::notWritten(const StagedFile& f) {
+    count(f);
+    try {
+        RaiseWrite(f.error);
+    } catch (...) {
+        ReportFailure(f.path, f.failAction);
+    }
+    if (f.movePath.isEmpty()) return;
+    // Renamed only while it is still the file the row was made from.
+    struct stat st;
+    if (::lstat(f.target.constData(), &st) != 0 || !(IdentityOf(st) == f.source)) {
+        Warn(f.path, TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
+        return;
+    }
+    try {
+        MoveFile(f.path, f.movePath);  // asks before it replaces a file; reports its own failures
+    } catch (...) {
+        DisplayErrorMessage();
+    }
+}
+
+}  // namespace ApplyInternal
