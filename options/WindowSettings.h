@@ -15,7 +15,7 @@
 //         ShowListSort(ListViewSimResults, s.ListViewSimResults); }); });
 //     ResumeNext([&] { TakeCoordinatorSettings().Write(); });  // Unload: fields from the controls
 //
-// ReadThenShow (options/ControlSettings.h) shows what was read even when a
+// ReadThenShow (foundation/ControlSettings.h) shows what was read even when a
 // bad entry stopped the reading, and passes that error on, so ResumeNext puts
 // it in the error box and the load goes on.  Show and take list sorts, column
 // widths and fonts with options/ui/ControlSettingsUi.h.  Setting a control
@@ -28,7 +28,7 @@
 // text other than True/False/a number is such an error; a number key holding
 // no number reads 0; the corrections each record makes are listed with it.
 
-#include "options/ControlSettings.h"
+#include "foundation/ControlSettings.h"
 
 #include <QString>
 

@@ -19,7 +19,7 @@
 #include "foundation/SettingsStore.h"
 #include "foundation/ui/WindowPositions.h"
 #include "foundation/SharedServices.h"
-#include "options/ControlSettings.h"
+#include "foundation/ControlSettings.h"
 #include "foundation/Twips.h"
 #include "foundation/ui/ListColumns.h"
 #include "options/ui/ControlSettingsUi.h"

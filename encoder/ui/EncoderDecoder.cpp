@@ -11,7 +11,7 @@
 #include "foundation/SharedServices.h"
 #include "foundation/Twips.h"
 #include "foundation/SettingsStore.h"
-#include "options/ControlSettings.h"
+#include "foundation/ControlSettings.h"
 #include "options/WindowSettings.h"
 #include "options/ui/ControlSettingsUi.h"
 #include "scanning/engine/ScanResultsModel.h"

@@ -8,7 +8,7 @@
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/StoredValues.h"
-#include "options/ControlSettings.h"
+#include "foundation/ControlSettings.h"
 #include "options/WindowSettings.h"
 #include "ripper/CdDatabase.h"
 #include "ripper/TrackListModel.h"

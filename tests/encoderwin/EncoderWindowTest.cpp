@@ -4,7 +4,7 @@
 #include "encoder/EncoderFileListModel.h"
 #include "encoder/ui/EncoderDecoder.h"
 #include "mainwin/MainWinSupport.h"
-#include "options/ControlSettings.h"
+#include "foundation/ControlSettings.h"
 #include "options/WindowSettings.h"
 #include "scanning/engine/MPEGHeader.h"
 #include "shell/menus/ui/KeyRouter.h"
