@@ -3,7 +3,7 @@
 // section named after its control (the control's objectName): a list's sort,
 // a list's columns and a font (the remembered entries of an editable combo
 // box: foundation/ComboBoxSettings.h).  The records know nothing of widgets;
-// options/ui/ControlSettingsUi.h moves them between records and controls.
+// shell/ui/ControlSettingsUi.h moves them between records and controls.
 //
 // Every Read fills its record entry by entry in a fixed order.  When an entry
 // fails (a Boolean key holding other text, a number out of range, the store

@@ -18,7 +18,7 @@
 // ReadThenShow (foundation/ControlSettings.h) shows what was read even when a
 // bad entry stopped the reading, and passes that error on, so ResumeNext puts
 // it in the error box and the load goes on.  Show and take list sorts, column
-// widths and fonts with options/ui/ControlSettingsUi.h.  Setting a control
+// widths and fonts with shell/ui/ControlSettingsUi.h.  Setting a control
 // should run its handler as a click would (an option's click selects it, a
 // check box's toggle enables what depends on it).
 //

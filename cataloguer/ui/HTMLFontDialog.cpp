@@ -10,7 +10,7 @@
 #include "foundation/ui/HtmlColourBoxes.h"
 #include "foundation/ui/QtDialogs.h"
 #include "foundation/ui/WindowPositions.h"
-#include "options/ui/ControlSettingsUi.h"
+#include "shell/ui/ControlSettingsUi.h"
 #include "options/ui/DialogSettingsUi.h"
 #include "shell/menus/ui/KeyRouter.h"
 #include "shell/ui/ControlUtils.h"

@@ -22,7 +22,7 @@
 #include "foundation/ControlSettings.h"
 #include "foundation/Twips.h"
 #include "foundation/ui/ListColumns.h"
-#include "options/ui/ControlSettingsUi.h"
+#include "shell/ui/ControlSettingsUi.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/engine/ScanResultsSource.h"
 #include "scanning/ui/FileInfoDialog.h"

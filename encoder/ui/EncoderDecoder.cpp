@@ -13,7 +13,7 @@
 #include "foundation/SettingsStore.h"
 #include "foundation/ControlSettings.h"
 #include "options/WindowSettings.h"
-#include "options/ui/ControlSettingsUi.h"
+#include "shell/ui/ControlSettingsUi.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/engine/ScanResultsSource.h"
 #include "scanning/ui/FileInfoDialog.h"

@@ -1,7 +1,7 @@
 #include "options/ui/DialogSettingsUi.h"
 
 #include "foundation/Errors.h"
-#include "options/ui/ControlSettingsUi.h"
+#include "shell/ui/ControlSettingsUi.h"
 
 #include <QCheckBox>
 #include <QComboBox>

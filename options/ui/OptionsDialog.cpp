@@ -15,7 +15,7 @@
 #include "foundation/ui/HtmlColourBoxes.h"
 #include "foundation/ui/QtDialogs.h"
 #include "options/ui/CataloguerDialogHooks.h"
-#include "options/ui/ControlSettingsUi.h"
+#include "shell/ui/ControlSettingsUi.h"
 #include "options/ui/OptionListModels.h"
 #include "shell/SkinScheme.h"
 #include "shell/menus/ui/KeyRouter.h"

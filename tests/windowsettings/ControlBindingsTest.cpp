@@ -6,7 +6,7 @@
 #include "windowsettings/SettingsFixture.h"
 
 #include "foundation/ui/ListColumns.h"
-#include "options/ui/ControlSettingsUi.h"
+#include "shell/ui/ControlSettingsUi.h"
 #include "options/ui/DialogSettingsUi.h"
 
 #include <QCheckBox>
