@@ -11,7 +11,7 @@
 #include "foundation/ui/QtDialogs.h"
 #include "foundation/ui/WindowPositions.h"
 #include "shell/ui/ControlSettingsUi.h"
-#include "options/ui/DialogSettingsUi.h"
+#include "cataloguer/ui/CataloguerDialogSettingsUi.h"
 #include "shell/menus/ui/KeyRouter.h"
 #include "shell/ui/ControlUtils.h"
 #include "shell/ui/PlainControls.h"

@@ -7,7 +7,8 @@
 
 #include "foundation/ui/ListColumns.h"
 #include "shell/ui/ControlSettingsUi.h"
-#include "options/ui/DialogSettingsUi.h"
+#include "cataloguer/ui/CataloguerDialogSettingsUi.h"
+#include "coordinator/ui/MassTaggingSettingsUi.h"
 
 #include <QCheckBox>
 #include <QComboBox>
