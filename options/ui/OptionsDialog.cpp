@@ -14,7 +14,7 @@
 #include "foundation/ui/WindowPositions.h"
 #include "foundation/ui/HtmlColourBoxes.h"
 #include "foundation/ui/QtDialogs.h"
-#include "options/ui/CataloguerDialogHooks.h"
+#include "cataloguer/ui/CataloguerDialogHooks.h"
 #include "shell/ui/ControlSettingsUi.h"
 #include "options/ui/OptionListModels.h"
 #include "shell/SkinScheme.h"
