@@ -11,7 +11,7 @@
 // with their own name appended.  A window record's Read and Write stop the
 // same way at their entry and pass up the trail with their own name.
 //
-// A dialog uses its pair as every window does (options/WindowSettings.h):
+// A dialog uses its pair as every window does (foundation/ControlSettings.h):
 // start a record from the controls, ReadThenShow it on load, and on OK take
 // the record from the controls, Write it and re-read its option group.  For
 // the two header dialogs and the font editor use the control bindings of

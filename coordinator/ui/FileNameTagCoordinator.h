@@ -12,7 +12,7 @@
 
 #include "foundation/Dialogs.h"
 #include "foundation/JobHost.h"
-#include "options/WindowSettings.h"
+#include "coordinator/CoordinatorWindowSettings.h"
 #include "foundation/WindowProtocol.h"
 #include "shell/ui/SkinnedControls.h"
 #include "shell/ui/SkinnedToolWindow.h"

@@ -12,7 +12,7 @@
 #include "foundation/Twips.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ControlSettings.h"
-#include "options/WindowSettings.h"
+#include "encoder/EncoderWindowSettings.h"
 #include "shell/ui/ControlSettingsUi.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/engine/ScanResultsSource.h"

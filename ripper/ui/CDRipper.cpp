@@ -9,7 +9,7 @@
 #include "foundation/SettingsStore.h"
 #include "foundation/StoredValues.h"
 #include "foundation/ControlSettings.h"
-#include "options/WindowSettings.h"
+#include "ripper/CDRipperSettings.h"
 #include "ripper/CdDatabase.h"
 #include "ripper/TrackListModel.h"
 #include "ripper/TrackRip.h"

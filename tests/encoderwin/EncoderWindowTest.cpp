@@ -5,7 +5,7 @@
 #include "encoder/ui/EncoderDecoder.h"
 #include "mainwin/MainWinSupport.h"
 #include "foundation/ControlSettings.h"
-#include "options/WindowSettings.h"
+#include "encoder/EncoderWindowSettings.h"
 #include "scanning/engine/MPEGHeader.h"
 #include "shell/menus/ui/KeyRouter.h"
 #include "shell/menus/ui/Menus.h"
