@@ -20,7 +20,7 @@ struct MusicCataloguerSettings {
     bool OptionID3v1Pref = true;    // moptionID3v1Pref ("ID3v1Pref", default True)
     bool OptionID3v2Pref = false;   // moptionID3v2Pref ("ID3v2Pref")
     QString TextOutputFileName = QStringLiteral("My Music Collection");  // "OutputFileName"
-    QString TextEntriesPerPage = QStringLiteral("100");                 // "NumEntriesPerPage"
+    QString TextEntriesPerPage = QStringLiteral("100");                  // "NumEntriesPerPage"
     FontSettings RichViewer;
 
     void Read();

@@ -12,9 +12,8 @@ const QString kTicked = QStringLiteral("1");
 }  // namespace
 
 void IntegratorSettings::Read() {
-    WithTrail(QStringLiteral("ReadIntegratorSettings"), [&] {
-        CheckStayOnTop = Stored::Integer(kIntegrator, QStringLiteral("StayOnTop"), kTicked) == 1;
-    });
+    WithTrail(QStringLiteral("ReadIntegratorSettings"),
+              [&] { CheckStayOnTop = Stored::Integer(kIntegrator, QStringLiteral("StayOnTop"), kTicked) == 1; });
 }
 
 void IntegratorSettings::Write() const {
