@@ -19,6 +19,12 @@
 //
 // Open it with ShowOptionsDialog (RegisterOptionsDialog makes the launcher
 // bar and the Tools menu do so).
+//
+// OptionsDialog.cpp is the frame (tabs, OK and Cancel, loading, every page's
+// values into and out of the settings record, keys); each page's controls
+// and handlers are in a file of its own: OptionsScanPage.cpp,
+// OptionsCoordinatorPage.cpp, OptionsCataloguePages.cpp and
+// OptionsPreferencesPage.cpp.
 
 #include "foundation/Dialogs.h"
 #include "foundation/ui/OptionDialogBase.h"

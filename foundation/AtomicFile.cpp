@@ -1,0 +1,96 @@
+#include "foundation/AtomicFile.h"
+
+#include "foundation/FileUtilsInternal.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace FileUtilsInternal;
+
+namespace {
+
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+// ---- atomic rewrite -------------------------------------------------------------------
+
+AtomicFileWriter::AtomicFileWriter(const QString& path) {
+    m_target = Native(path);
+    // Rewrite the file a link points to, not the link.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty()) m_target = Native(canonical);
+
+    struct stat old;
+    const bool existed = ::stat(m_target.constData(), &old) == 0;
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        m_temp = TemporarySibling(NativeParent(m_target), NativeName(m_target));
+        m_fd = ::open(m_temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (m_fd < 0 && errno != EEXIST) break;
+    }
+    if (m_fd < 0) RaisePlainErrno(errno, true);
+    const mode_t mode = existed ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+    ::fchmod(m_fd, mode);
+    if (existed && ::fchown(m_fd, old.st_uid, old.st_gid) != 0) { /* keeping the owner is best effort */ }
+}
+
+AtomicFileWriter::~AtomicFileWriter() { abandon(); }
+
+void AtomicFileWriter::abandon() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    if (!m_temp.isEmpty()) ::unlink(m_temp.constData());
+    m_temp.clear();
+}
+
+void AtomicFileWriter::write(const char* data, size_t size) {
+    if (m_fd < 0) RaisePlainErrno(EBADF, true);
+    if (!WriteAll(m_fd, data, size)) {
+        const int err = errno;
+        abandon();
+        RaisePlainErrno(err, true);
+    }
+}
+
+void AtomicFileWriter::writeAt(uint64_t offset, const char* data, size_t size) {
+    if (m_fd < 0) RaisePlainErrno(EBADF, true);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(m_fd, data + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : EIO;
+            abandon();
+            RaisePlainErrno(err, true);
+        }
+        done += size_t(n);
+    }
+}
+
+void AtomicFileWriter::commit() {
+    if (m_fd < 0) RaisePlainErrno(EBADF, true);
+    int err = ::fsync(m_fd) == 0 ? 0 : errno;
+    if (::close(m_fd) != 0 && err == 0) err = errno;
+    m_fd = -1;
+    if (err == 0 && ::rename(m_temp.constData(), m_target.constData()) != 0) err = errno;
+    if (err != 0) {
+        abandon();
+        RaisePlainErrno(err, true);
+    }
+    m_temp.clear();
+    SyncFolder(NativeParent(m_target));
+}
+
+void WriteFileAtomically(const QString& path, const QByteArray& data) {
+    AtomicFileWriter file(path);
+    file.write(data.constData(), size_t(data.size()));
+    file.commit();
+}

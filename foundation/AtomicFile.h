@@ -1,0 +1,41 @@
+#pragma once
+// The atomic rewrite that every writer of a stored file uses (list files,
+// playlists, catalogue pages, WAV files): the bytes go to a hidden file beside
+// the target and become the file only by a rename once they are on disk, so a
+// failure at any step leaves the old file whole.
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+// Replaces the file at `path` with `data` safely: symbolic links are resolved,
+// the bytes go to a new hidden file in the same folder, are flushed (fsync)
+// and renamed over the old file, whose mode (and, where allowed, owner) the
+// new file keeps.  On any failure the old file is untouched, the temporary
+// file removed, and the errno is raised as the platform error for a write.
+void WriteFileAtomically(const QString& path, const QByteArray& data);
+
+// The same for a file written in pieces: the constructor creates the hidden
+// temporary file (raising on failure), write() appends, commit() flushes and
+// renames it over the target; a writer destroyed without commit() removes
+// its temporary file and leaves the old file as it was.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const QString& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    void write(const char* data, size_t size);
+    void write(const QByteArray& data) { write(data.constData(), size_t(data.size())); }
+    // Overwrites bytes already written (a header whose sizes are known only
+    // at the end), leaving the end of the file where it is.
+    void writeAt(uint64_t offset, const char* data, size_t size);
+    void commit();
+
+private:
+    void abandon();
+    QByteArray m_target;
+    QByteArray m_temp;
+    int m_fd = -1;
+};

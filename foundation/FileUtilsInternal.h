@@ -1,0 +1,41 @@
+#pragma once
+// The low-level pieces that the file operations of foundation/ share: the
+// file system's bytes of a path and of its parts, the platform error for an
+// errno, a rename that never replaces, a hidden temporary name beside a file,
+// a whole write and a folder's fsync.  They live apart so that path texts,
+// the folder walk, deletion, moving and the atomic rewrite each keep a file
+// of their own without a second copy of any of them.  Only those files
+// include this header.
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+
+namespace FileUtilsInternal {
+
+// The platform error for an errno with the platform's own text alone.
+[[noreturn]] void RaisePlainErrno(int err, bool writing);
+
+// The file-system bytes of a path (NativePath).
+QByteArray Native(const QString& path);
+
+// A rename that never replaces another file; 0 or an errno.
+int RenameNoReplace(const char* from, const char* to);
+
+// `folder` and `name` joined with one "/".
+QString ChildFolder(const QString& folder, const QString& name);
+
+// A hidden, unused name beside a file for its temporary file.
+QByteArray TemporarySibling(const QByteArray& folder, const QByteArray& name);
+
+// The folder and the last part of a path in the file system's bytes.
+QByteArray NativeParent(const QByteArray& path);
+QByteArray NativeName(const QByteArray& path);
+
+// Flushes a folder's entries to disk (best effort).
+void SyncFolder(const QByteArray& folder);
+
+// Writes all of `data` to `fd`; false with errno set on failure.
+bool WriteAll(int fd, const char* data, size_t size);
+
+}  // namespace FileUtilsInternal
