@@ -11,13 +11,13 @@
 // with their own name appended.  A window record's Read and Write stop the
 // same way at their entry and pass up the trail with their own name.
 //
-// A dialog uses its pair as every window does (options/WindowSettings.h):
+// A dialog uses its pair as every window does (foundation/ControlSettings.h):
 // start a record from the controls, ReadThenShow it on load, and on OK take
 // the record from the controls, Write it and re-read its option group.  For
 // the two header dialogs and the font editor use the control bindings of
-// options/ui/DialogSettingsUi.h: they restore a header title's text before
-// its check (the text's change handler ticks the check, and a stored
-// unticked title must come back unticked) and keep the font history.
+// cataloguer/ui/CataloguerDialogSettingsUi.h: they restore a header title's
+// text before its check (the text's change handler ticks the check, and a
+// stored unticked title must come back unticked) and keep the font history.
 //
 // Kinds of entry in the window records: check state ("1"/"0", read by
 // number: any number but 0 is ticked), list position (a number), text (as it

@@ -1,7 +1,7 @@
 #pragma once
 // The remembered entries of an editable combo box, kept in the settings
 // section named after the box (its objectName).  The record knows nothing of
-// widgets; options/ui/ControlSettingsUi.h moves it between record and box.
+// widgets; shell/ui/ControlSettingsUi.h moves it between record and box.
 // Read and Write go entry by entry and stop at the first that fails: the
 // entries done so far keep their new values, and the error passes up the
 // trail with the procedure's name and arguments.

@@ -1,7 +1,7 @@
 #include "foundation/IniFile.h"
 
 #include "foundation/Errors.h"
-#include "foundation/codec/Cp1252.h"
+#include "codec/Cp1252.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
-#include "foundation/codec/Cp1252.h"
+#include "codec/Cp1252.h"
 
 #include <QAbstractItemModel>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "foundation/NativePath.h"
 
-#include "foundation/codec/Cp1252.h"
+#include "codec/Cp1252.h"
 
 namespace {
 // The length of the valid UTF-8 sequence at `p` (1 to 4), or 0.

@@ -1,7 +1,7 @@
 #include "foundation/StringUtils.h"
 
 #include "foundation/Errors.h"
-#include "foundation/codec/Cp1252.h"
+#include "codec/Cp1252.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -16,13 +16,13 @@
 // sections (the dialog shows the rules from the option records).  An error
 // ends Read or Write at that entry and passes up the trail with
 // "ReadOptionsSettings" or "WriteOptionsSettings": what was read or written
-// before it stays.  Use ReadThenShow (options/ControlSettings.h) on load.
+// before it stays.  Use ReadThenShow (foundation/ControlSettings.h) on load.
 
 #include "cataloguer/CataloguerOptionSettings.h"
 #include "coordinator/CoordinatorOptionSettings.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/PreferenceSettings.h"
-#include "options/ControlSettings.h"
+#include "foundation/ControlSettings.h"
 #include "scanning/engine/ScanningCentreSettings.h"
 #include "options/OptionRules.h"
 

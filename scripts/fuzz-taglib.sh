@@ -14,7 +14,7 @@ out=build-fuzz
 mkdir -p "$out/corpus"
 CXX="${CXX:-clang++}"
 "$CXX" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -Itaglib/include -Itaglib/src -Ifoundation/codec \
+  -Itaglib/include -Itaglib/src -Icodec \
   taglib/fuzz/FuzzTagParser.cpp taglib/src/*.cpp -o "$out/fuzz_taglib"
 cd "$out"
 ./fuzz_taglib -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \

@@ -3,7 +3,7 @@
 #include "cataloguer/ui/HTMLFontDialog.h"
 #include "cataloguer/ui/HeaderOptionsDialogs.h"
 #include "cataloguer/ui/PagePropertiesDialog.h"
-#include "options/ui/CataloguerDialogHooks.h"
+#include "cataloguer/ui/CataloguerDialogHooks.h"
 
 #include <QLabel>
 #include <QString>

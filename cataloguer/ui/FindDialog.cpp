@@ -6,7 +6,7 @@
 #include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/WindowProtocol.h"
-#include "options/ui/ControlSettingsUi.h"
+#include "shell/ui/ControlSettingsUi.h"
 #include "shell/start/VersionInfo.h"
 #include "shell/ui/ControlUtils.h"
 

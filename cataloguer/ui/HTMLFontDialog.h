@@ -7,8 +7,8 @@
 // Cancel or the close box leave the label as it was.
 //
 // The dialog also keeps a history of up to twelve face combinations
-// (section "ComboFontCombination", options/ui/DialogSettingsUi.h): only a
-// combination of several faces joins it, at OK.
+// (section "ComboFontCombination", cataloguer/ui/CataloguerDialogSettingsUi.h):
+// only a combination of several faces joins it, at OK.
 //
 // A size that is not empty, "Default" or a number, or a colour that is no
 // colour, is reported when its box is left; OK checks both again and stores

@@ -22,7 +22,7 @@
 // list check enables all three); in the text dialog it does not.
 
 #include "foundation/Dialogs.h"
-#include "options/ui/DialogSettingsUi.h"
+#include "cataloguer/ui/CataloguerDialogSettingsUi.h"
 
 #include "foundation/ui/OptionDialogBase.h"
 #include <array>

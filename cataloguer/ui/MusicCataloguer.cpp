@@ -14,7 +14,7 @@
 #include "foundation/SettingsStore.h"
 #include "foundation/SharedServices.h"
 #include "foundation/Twips.h"
-#include "options/ui/ControlSettingsUi.h"
+#include "shell/ui/ControlSettingsUi.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/engine/ScanResultsSource.h"
 #include "scanning/ui/WindowServices.h"

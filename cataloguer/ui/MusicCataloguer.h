@@ -24,7 +24,7 @@
 #include "foundation/JobHost.h"
 #include "cataloguer/CataloguerOptionSettings.h"
 #include "foundation/ReadOptions.h"
-#include "options/WindowSettings.h"
+#include "cataloguer/CataloguerWindowSettings.h"
 #include "foundation/WindowProtocol.h"
 #include "shell/ui/SkinnedControls.h"
 #include "shell/ui/SkinnedToolWindow.h"

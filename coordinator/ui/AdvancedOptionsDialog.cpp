@@ -8,7 +8,7 @@
 #include "foundation/SettingsStore.h"
 #include "foundation/ui/WindowPositions.h"
 #include "foundation/ui/QtDialogs.h"
-#include "options/ControlSettings.h"
+#include "foundation/ControlSettings.h"
 #include "shell/menus/ui/KeyRouter.h"
 #include "shell/ui/ControlUtils.h"
 #include "shell/ui/PlainControls.h"

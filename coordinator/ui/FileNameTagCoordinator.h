@@ -12,7 +12,7 @@
 
 #include "foundation/Dialogs.h"
 #include "foundation/JobHost.h"
-#include "options/WindowSettings.h"
+#include "coordinator/CoordinatorWindowSettings.h"
 #include "foundation/WindowProtocol.h"
 #include "shell/ui/SkinnedControls.h"
 #include "shell/ui/SkinnedToolWindow.h"
@@ -153,7 +153,7 @@ public:
     void ProcessShortcutKeys(int KeyCode, int Shift) override;
 
     // Settings of the window (section "FileNameTagCoordinator") with the
-    // table's sort (options/WindowSettings.h).
+    // table's sort (coordinator/CoordinatorWindowSettings.h).
     void ReadSettings() override;
     void WriteSettings() override;
     FileNameTagCoordinatorSettings TakeFileNameTagCoordinatorSettings() const;

@@ -4,7 +4,7 @@
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/Twips.h"
-#include "options/ControlSettings.h"
+#include "foundation/ControlSettings.h"
 #include "foundation/WindowProtocol.h"
 #include "shell/ui/ControlUtils.h"
 #include "shell/ui/PlainControls.h"

@@ -8,7 +8,7 @@
 #include "foundation/ReadOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
-#include "options/ControlSettings.h"
+#include "foundation/ControlSettings.h"
 #include "scanning/ui/WindowServices.h"
 #include "shell/menus/ui/KeyRouter.h"
 #include "shell/menus/ui/OptionDialogs.h"

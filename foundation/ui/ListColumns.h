@@ -3,7 +3,7 @@
 // windows keep them: widths in twips, a hidden column being 0 wide, and the
 // sort state in the list's dynamic properties "Sorted", "SortKey" (from 0)
 // and "SortOrder" (0 ascending, 1 descending).  Their settings are kept by
-// options/ui/ControlSettingsUi.h.
+// shell/ui/ControlSettingsUi.h.
 
 #include <QString>
 

@@ -12,7 +12,7 @@
 #include "foundation/HtmlColours.h"
 #include "foundation/ui/HtmlColourBoxes.h"
 #include "foundation/ui/QtDialogs.h"
-#include "options/ui/CataloguerDialogHooks.h"
+#include "cataloguer/ui/CataloguerDialogHooks.h"
 #include "options/ui/OptionListModels.h"
 #include "options/ui/OptionsDialogInternal.h"
 #include "shell/ui/ControlUtils.h"

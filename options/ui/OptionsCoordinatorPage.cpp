@@ -12,7 +12,7 @@
 #include "foundation/OptionRecords.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
-#include "options/ui/ControlSettingsUi.h"
+#include "shell/ui/ControlSettingsUi.h"
 #include "options/ui/OptionListModels.h"
 #include "options/ui/OptionsDialogInternal.h"
 #include "shell/ui/ControlUtils.h"

@@ -9,7 +9,7 @@
 #include "foundation/ResourceStrings.h"
 #include "foundation/ui/WindowPositions.h"
 #include "foundation/ui/HtmlColourBoxes.h"
-#include "options/ui/ControlSettingsUi.h"
+#include "shell/ui/ControlSettingsUi.h"
 #include "options/ui/OptionsDialogInternal.h"
 #include "shell/menus/ui/KeyRouter.h"
 #include "shell/menus/ui/OptionDialogs.h"

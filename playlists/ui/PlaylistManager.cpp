@@ -13,7 +13,7 @@
 #include "foundation/ui/WindowPositions.h"
 #include "foundation/SharedServices.h"
 #include "foundation/Twips.h"
-#include "options/WindowSettings.h"
+#include "playlists/PlaylistManagerSettings.h"
 #include "playlists/AutoTidy.h"
 #include "playlists/PlaylistEntries.h"
 #include "playlists/PlaylistFiles.h"

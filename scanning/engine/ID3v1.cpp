@@ -3,7 +3,7 @@
 #include "foundation/Errors.h"
 #include "foundation/NativePath.h"
 #include "foundation/OptionRecords.h"
-#include "foundation/codec/Cp1252.h"
+#include "codec/Cp1252.h"
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/FileErrorReport.h"
 #include "foundation/NumberText.h"

@@ -4,7 +4,7 @@
 #include "foundation/Help.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/ui/ListColumns.h"
-#include "options/ControlSettings.h"
+#include "foundation/ControlSettings.h"
 #include "foundation/Twips.h"
 #include "shell/ui/ControlUtils.h"
 

@@ -20,7 +20,7 @@
 #include "scanning/ui/FileInfoDialog.h"
 #include "scanning/ui/FolderTree.h"
 #include "foundation/ui/ListColumns.h"
-#include "options/ui/ControlSettingsUi.h"
+#include "shell/ui/ControlSettingsUi.h"
 #include "scanning/ui/ScanResultsView.h"
 #include "scanning/ui/WindowServices.h"
 #include "shell/SkinScheme.h"

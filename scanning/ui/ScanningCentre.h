@@ -5,7 +5,7 @@
 
 #include "foundation/Dialogs.h"
 #include "foundation/LongJob.h"
-#include "options/WindowSettings.h"
+#include "scanning/engine/ScanningCentreWindowSettings.h"
 #include "scanning/engine/ScanRecord.h"
 #include "scanning/engine/FolderScan.h"
 #include "scanning/engine/ScanResultsModel.h"
@@ -134,7 +134,7 @@ public:
     void ProcessShortcutKeys(int KeyCode, int Shift) override;
 
     // Settings of the window (section "MP3ScanningCentre") with the list's
-    // sort and columns (options/WindowSettings.h).
+    // sort and columns (scanning/engine/ScanningCentreWindowSettings.h).
     void ReadSettings() override;
     void WriteSettings() override;
     ScanningCentreSettings TakeScanningCentreSettings() const;

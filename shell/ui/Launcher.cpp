@@ -4,7 +4,7 @@
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ui/WindowPositions.h"
-#include "options/WindowSettings.h"
+#include "shell/LauncherSettings.h"
 #include "foundation/Twips.h"
 #include "shell/menus/KeyboardState.h"
 #include "shell/menus/ui/Menus.h"

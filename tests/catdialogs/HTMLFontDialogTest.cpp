@@ -11,7 +11,7 @@
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ui/QtDialogs.h"
-#include "options/ui/CataloguerDialogHooks.h"
+#include "cataloguer/ui/CataloguerDialogHooks.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedOptions.h"
 #include "support/ScriptedDialogs.h"

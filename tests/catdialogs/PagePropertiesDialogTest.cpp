@@ -10,7 +10,7 @@
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ui/QtDialogs.h"
-#include "options/ui/CataloguerDialogHooks.h"
+#include "cataloguer/ui/CataloguerDialogHooks.h"
 #include "cataloguer/ui/CataloguerDialogs.h"
 #include "support/ScopedOptions.h"
 #include "support/ScriptedDialogs.h"

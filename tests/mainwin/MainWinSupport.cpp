@@ -3,7 +3,7 @@
 #include "foundation/Genres.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/ResourceStrings.h"
-#include "foundation/codec/Cp1252.h"
+#include "codec/Cp1252.h"
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/ui/FileInfoDialog.h"

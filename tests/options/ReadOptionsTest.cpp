@@ -13,7 +13,7 @@
 #include "cataloguer/CataloguerOptionSettings.h"
 #include "coordinator/CoordinatorDialogSettings.h"
 #include "options/OptionsSettings.h"
-#include "options/WindowSettings.h"
+#include "playlists/PlaylistManagerSettings.h"
 #include "support/ScopedOptions.h"
 #include "support/TestFiles.h"
 

@@ -10,7 +10,7 @@
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "options/FileAssociations.h"
-#include "options/ui/CataloguerDialogHooks.h"
+#include "cataloguer/ui/CataloguerDialogHooks.h"
 #include "options/ui/OptionsDialog.h"
 #include "scanning/engine/ScanRules.h"
 #include "shell/menus/ui/OptionDialogs.h"

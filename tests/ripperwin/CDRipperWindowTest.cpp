@@ -6,7 +6,7 @@
 #include "foundation/OptionRecords.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/StoredValues.h"
-#include "options/WindowSettings.h"
+#include "ripper/CDRipperSettings.h"
 #include "ripper/CdDatabase.h"
 #include "ripper/CueSheet.h"
 #include "ripper/TrackListModel.h"

@@ -20,7 +20,7 @@
 #include "cataloguer/ui/MusicCataloguer.h"
 #include "ripper/ui/CDRipper.h"
 #include "app/ui/ProgramWindows.h"
-#include "options/ui/CataloguerDialogHooks.h"
+#include "cataloguer/ui/CataloguerDialogHooks.h"
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/tagobject/ID3v2TagObject.h"
 #include "scanning/ui/WindowServices.h"

@@ -6,8 +6,9 @@
 #include "windowsettings/SettingsFixture.h"
 
 #include "foundation/ui/ListColumns.h"
-#include "options/ui/ControlSettingsUi.h"
-#include "options/ui/DialogSettingsUi.h"
+#include "shell/ui/ControlSettingsUi.h"
+#include "cataloguer/ui/CataloguerDialogSettingsUi.h"
+#include "coordinator/ui/MassTaggingSettingsUi.h"
 
 #include <QCheckBox>
 #include <QComboBox>

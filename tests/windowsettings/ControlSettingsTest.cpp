@@ -3,7 +3,7 @@
 
 #include "windowsettings/SettingsFixture.h"
 
-#include "options/ControlSettings.h"
+#include "foundation/ControlSettings.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "foundation/ToolWindows.h"
 #include "foundation/ui/ListColumns.h"
 #include "foundation/ui/WindowPositions.h"
-#include "options/ui/ControlSettingsUi.h"
+#include "shell/ui/ControlSettingsUi.h"
 #include "options/ui/OptionsDialog.h"
 #include "playlists/ui/PlaylistManager.h"
 #include "ripper/ui/CDRipper.h"

@@ -4,8 +4,14 @@
 
 #include "windowsettings/SettingsFixture.h"
 
+#include "cataloguer/CataloguerWindowSettings.h"
+#include "coordinator/CoordinatorWindowSettings.h"
+#include "encoder/EncoderWindowSettings.h"
 #include "foundation/AppPaths.h"
-#include "options/WindowSettings.h"
+#include "playlists/PlaylistManagerSettings.h"
+#include "ripper/CDRipperSettings.h"
+#include "scanning/engine/ScanningCentreWindowSettings.h"
+#include "shell/LauncherSettings.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestFiles.h"
 

@@ -1,4 +1,4 @@
-#include "options/ControlSettings.h"
+#include "foundation/ControlSettings.h"
 
 #include "foundation/Errors.h"
 #include "foundation/SettingsStore.h"

@@ -1,4 +1,4 @@
-#include "options/ui/CataloguerDialogHooks.h"
+#include "cataloguer/ui/CataloguerDialogHooks.h"
 
 #include <utility>
 

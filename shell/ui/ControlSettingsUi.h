@@ -1,6 +1,6 @@
 #pragma once
 // Moves single controls' states between the controls and their stored
-// records (options/ControlSettings.h): a list's sort and column widths, a
+// records (foundation/ControlSettings.h): a list's sort and column widths, a
 // control's font, an editable combo box's history.  Show* puts a record into
 // a control, Take* reads a record from it; the Read*/Write* procedures do
 // both with the store in one call, in the section named after the control
@@ -12,7 +12,7 @@
 // combo box keeps its history in its own list: give an editable box
 // QComboBox::NoInsert, since these procedures add typed entries themselves.
 
-#include "options/ControlSettings.h"
+#include "foundation/ControlSettings.h"
 
 #include <QString>
 

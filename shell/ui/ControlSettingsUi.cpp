@@ -1,4 +1,4 @@
-#include "options/ui/ControlSettingsUi.h"
+#include "shell/ui/ControlSettingsUi.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // section named after its control (the control's objectName): a list's sort,
 // a list's columns and a font (the remembered entries of an editable combo
 // box: foundation/ComboBoxSettings.h).  The records know nothing of widgets;
-// options/ui/ControlSettingsUi.h moves them between records and controls.
+// shell/ui/ControlSettingsUi.h moves them between records and controls.
 //
 // Every Read fills its record entry by entry in a fixed order.  When an entry
 // fails (a Boolean key holding other text, a number out of range, the store
@@ -11,6 +11,39 @@
 // values, the others keep what the record held, and the error passes up the
 // trail with the procedure's name and arguments ("ReadSortSettings;
 // ListViewSimResults").  Writers store in the same order and stop the same way.
+//
+// A window keeps its state from one run to the next in a record of its own,
+// named after the window's controls, with its reader and writer over the
+// settings store: the launcher bar's in shell/LauncherSettings.h, each tool
+// window's beside it (scanning/engine/ScanningCentreWindowSettings.h,
+// coordinator/CoordinatorWindowSettings.h, cataloguer/CataloguerWindowSettings.h,
+// playlists/PlaylistManagerSettings.h, encoder/EncoderWindowSettings.h,
+// ripper/CDRipperSettings.h).  Each record starts at the defaults a window
+// shows on a first run.  The window positions are not there
+// (WriteWindowPos/ReadWindowPos); the Duplicate Finder keeps nothing but its
+// position.
+//
+// How a window uses its pair.  Load, after the controls exist and before the
+// window shows; unload, before the window goes:
+//
+//     FileNameTagCoordinatorSettings s;  // Load: start from the controls as designed
+//     ResumeNext([&] { ReadThenShow([&] { s.Read(); }, [&] {
+//         mcheckChangeFileName.SetValue(s.CheckChangeFileName ? 1 : 0);  // ... each field to its control
+//         ShowListSort(ListViewSimResults, s.ListViewSimResults); }); });
+//     ResumeNext([&] { TakeCoordinatorSettings().Write(); });  // Unload: fields from the controls
+//
+// ReadThenShow (below) shows what was read even when a bad entry stopped the
+// reading, and passes that error on, so ResumeNext puts it in the error box
+// and the load goes on.  Show and take list sorts, column widths and fonts
+// with shell/ui/ControlSettingsUi.h.  Setting a control should run its
+// handler as a click would (an option's click selects it, a check box's
+// toggle enables what depends on it).
+//
+// Every window record's Read reads in the order given, every Write writes in
+// its order; an error ends either at that entry and passes up the trail with
+// the procedure's name ("ReadScanningCentreSettings").  A Boolean key holding
+// text other than True/False/a number is such an error; a number key holding
+// no number reads 0; the corrections each record makes are listed with it.
 
 #include "foundation/ComboBoxSettings.h"
 #include "foundation/SettingsStore.h"
