@@ -19,6 +19,11 @@
 // proposes the playlist's name with the extension of the chosen format, and
 // a text built in a format gives the playlist that format's extension (M3U,
 // PLS and B4S alike), so the next Save asks before it writes.
+//
+// The window's controls, layout, keys and settings are in PlaylistManager.cpp;
+// opening, building, saving and drops in PlaylistManagerFiles.cpp; the
+// Actions menu in PlaylistManagerActions.cpp; Read Scan Results and
+// Auto-Tidy in PlaylistManagerReadAndTidy.cpp.
 
 #include "foundation/Dialogs.h"
 #include "foundation/JobHost.h"

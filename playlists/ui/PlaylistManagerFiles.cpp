@@ -1,0 +1,216 @@
+// The Playlist Manager's playlist files and views: opening a playlist (File
+// Open, the command line), rebuilding the text view from the entries, Save and
+// Save As, and files dropped on the list.  Apart from the window's controls
+// because these decide what is read and what is written, and so what a
+// failed open or save must leave as it was.
+
+#include "playlists/ui/PlaylistManager.h"
+
+#include "foundation/Errors.h"
+#include "foundation/FileUtils.h"
+#include "foundation/ListFiles.h"
+#include "foundation/LongJob.h"
+#include "foundation/MessageUi.h"
+#include "foundation/NativePath.h"
+#include "foundation/OptionRecords.h"
+#include "foundation/ResourceStrings.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/SharedServices.h"
+#include "playlists/PlaylistEntries.h"
+#include "playlists/PlaylistFiles.h"
+#include "playlists/PlaylistModel.h"
+#include "playlists/PlaylistSave.h"
+#include "shell/menus/ui/Menus.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+
+namespace {
+
+const QString kSettingsSection = QStringLiteral("Settings");
+const QString kLocationKey = QStringLiteral("PlaylistsLocation");
+
+QString SaveFilter(int format) {
+    switch (format) {
+    case PlaylistFileFormat::PLS: return QStringLiteral("PLS Playlist|*.pls");
+    case PlaylistFileFormat::B4S: return QStringLiteral("B4S Playlist|*.b4s");
+    default: return QStringLiteral("M3U Playlist|*.m3u");
+    }
+}
+
+// The text of a file or a builder as the text view holds it: one LF per
+// line end (Save writes each as CR LF again).
+QString AsViewText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+}  // namespace
+
+// ---- load, build, show ------------------------------------------------------------------
+
+QString FormPlaylistManager::PlaylistText() const { return RichPlaylist->toPlainText(); }
+
+void FormPlaylistManager::SetPlaylistText(const QString& text) { RichPlaylist->setPlainText(AsViewText(text)); }
+
+void FormPlaylistManager::LoadPlaylist(const QString& strPlaylistFile) {
+    try {
+        // The file is read beside the open playlist, which stays as it is
+        // until the file proved to be a playlist and its text was read.
+        PlaylistEntries loaded;
+        const int32_t format = LoadPlaylistFile(strPlaylistFile, loaded, true);
+        if (format == PlaylistFileFormat::NotAPlaylist) {
+            MsgBox(GetResourceString(TextId::Playlist::InvalidPlaylistFileText), Mb::OKOnly | Mb::Exclamation,
+                   GetResourceString(TextId::Playlist::InvalidPlaylistFile));
+            return;
+        }
+        const QString text = GetTextFromFile(strPlaylistFile);
+        gPlaylistEntries = std::move(loaded);
+        SetPlaylistText(text);
+        mstrLoadedPlaylistFile = strPlaylistFile;
+        mstrPlaylistFile = strPlaylistFile;
+        PopulatePlayListView();
+        mblnLoadingPlaylist = true;
+        const auto loadedFormat = qScopeGuard([&] { mblnLoadingPlaylist = false; });
+        ComboPlaylistFormat->setCurrentIndex(format);
+        ProgressIndication(this, PathForDisplay(strPlaylistFile), false, QString(), 0);
+    } catch (...) {
+        DisplayErrorMessage();
+    }
+}
+
+void FormPlaylistManager::PopulatePlayListView() {
+    WithTrail(QStringLiteral("PopulatePlayListView"), [&] {
+        m_playlist->Populate(mstrPlaylistFile);
+        mbuttonAutoTidy.SetEnabled(m_playlist->rows() > 0);
+    });
+}
+
+void FormPlaylistManager::CreatePlaylistInJob(JobHost& job) {
+    job.mblnStopAll = false;
+    const int format = ComboPlaylistFormat->currentIndex();
+    if (format < PlaylistFileFormat::M3U || format > PlaylistFileFormat::B4S) return;
+    job.ShowProgress(0, int64_t(gPlaylistEntries.size()) + 1);
+    const QString text = ConstructPlaylist(format, gPlaylistEntries, &job);
+    SetPlaylistText(text);
+    // The text is saved under its format's extension, so the next Save asks
+    // for that name instead of writing it over a file of another format.
+    mstrPlaylistFile = PlaylistPathForFormat(mstrPlaylistFile, format);
+    job.ShowStatus(GetResourceString(job.mblnStopAll ? TextId::Playlist::CreationInterrupted
+                                                     : TextId::Playlist::CreationComplete));
+}
+
+void FormPlaylistManager::CreatePlaylist() {
+    WithTrail(QStringLiteral("CreatePlaylist"), [&] {
+        RunLongJob(this, {}, [&](JobHost& job) { CreatePlaylistInJob(job); });
+    });
+}
+
+void FormPlaylistManager::UpdatePlaylistDisplay() {
+    try {
+        PopulatePlayListView();
+        CreatePlaylist();
+    } catch (...) {
+        DisplayErrorMessage();
+    }
+}
+
+void FormPlaylistManager::UpdatePlaylistDisplayInJob(JobHost& job) {
+    ResumeNext([&] { PopulatePlayListView(); });
+    ResumeNext([&] { CreatePlaylistInJob(job); });
+}
+
+// ---- files ---------------------------------------------------------------------------
+
+void FormPlaylistManager::mnuFileOpen_Click() {
+    const QString folder = GetOptionSetting(kSettingsSection, kLocationKey, QString(), SettingType::String).toString();
+    QString fileName;
+    if (!DisplayCommonDialogOpen(CommonDialogFile, GetResourceString(TextId::Playlist::OpenPlaylist),
+                                 QStringLiteral("Playlist Files (*.m3u,*.pls,*.b4s)|*.m3u;*.pls;*.b4s"), fileName,
+                                 folder))
+        return;
+    ResumeNext([&] { LoadPlaylist(fileName); });
+    // The next Open starts there, whether or not the file was taken.
+    SaveOptionSetting(kSettingsSection, kLocationKey, ParentFolder(fileName), SettingType::String);
+}
+
+void FormPlaylistManager::mnuFileSave_Click() {
+    ResumeNext([&] { SavePlaylist(false); });
+}
+
+void FormPlaylistManager::mnuFileSaveAs_Click() {
+    ResumeNext([&] { SavePlaylist(true); });
+}
+
+void FormPlaylistManager::mnuFileExit_Click() { FileExitClick(this); }
+
+void FormPlaylistManager::SavePlaylist(bool blnSaveAs) {
+    WithTrail(CallSite(QStringLiteral("SavePlaylist"), blnSaveAs), [&] {
+        if (blnSaveAs || mstrPlaylistFile.isEmpty() || mstrPlaylistFile != mstrLoadedPlaylistFile) {
+            const QString folder =
+                GetOptionSetting(kSettingsSection, kLocationKey, QString(), SettingType::String).toString();
+            // The name proposed carries the extension of the format the text
+            // is in, so accepting it never offers a file of another format.
+            const int format = ComboPlaylistFormat->currentIndex();
+            QString fileName = PlaylistPathForFormat(mstrPlaylistFile, format);
+            if (!DisplayCommonDialogSave(CommonDialogFile, GetResourceString(TextId::Playlist::SavePlaylist),
+                                         SaveFilter(format), fileName, folder))
+                return;
+            mstrPlaylistFile = fileName;
+            SaveOptionSetting(kSettingsSection, kLocationKey, ParentFolder(fileName), SettingType::String);
+        }
+        if (mstrPlaylistFile.isEmpty()) return;
+        const QString path = mstrPlaylistFile;
+        const QString lineBreaks = QStringLiteral("\r\n\r\n");
+        try {
+            const PlaylistSaveResult result =
+                SavePlaylistText(path, PlaylistText(), Options().Preferences.blnUseRecycleBin);
+            if (result != PlaylistSaveResult::Saved) {
+                MsgBox(path + lineBreaks + GetResourceString(TextId::Common::CannotSaveFileAccessError),
+                       Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::PathFileAccessError));
+                return;
+            }
+        } catch (...) {
+            const SvError error = CurrentError();
+            const QString cannot = path + lineBreaks + GetResourceString(TextId::Playlist::CannotSaveFile) +
+                                   StandardErrorText(error.number());
+            if (error.number() == ErrNo::PermissionDenied) {
+                MsgBox(cannot + GetResourceString(TextId::Playlist::MayBeLocked), Mb::OKOnly | Mb::Exclamation,
+                       GetResourceString(TextId::Common::PermissionDenied));
+                return;
+            }
+            if (error.number() == ErrNo::PathFileAccess) {
+                MsgBox(cannot + GetResourceString(TextId::Playlist::MayBeReadOnly), Mb::OKOnly | Mb::Exclamation,
+                       GetResourceString(TextId::Common::PathFileAccessError));
+                return;
+            }
+            throw;
+        }
+        ProgressIndication(this, PathForDisplay(path), false, QString(), 0);
+    });
+}
+
+// ---- drops ---------------------------------------------------------------------------------
+
+void FormPlaylistManager::ListViewPlaylist_OLEDragDrop(const QStringList& paths) {
+    if (paths.isEmpty()) return;
+    RunLongJob(this, {}, [&](JobHost& job) {
+        job.ShowProgress(0, paths.size());
+        YieldClock clock(job.YieldIntervalMs());
+        int64_t done = 0;
+        for (const QString& path : paths) {
+            if (clock.due()) {
+                job.ShowProgress(done, paths.size());
+                job.Yield();
+            }
+            if (job.mblnStopAll) break;
+            ++done;
+            int32_t format = PlaylistFileFormat::NotAPlaylist;
+            ResumeNext([&] { format = LoadPlaylistFile(path, gPlaylistEntries, false); });
+            if (format == PlaylistFileFormat::NotAPlaylist)
+                ResumeNext([&] { gPlaylistEntries.push_back(PlaylistEntryForFile(path)); });
+        }
+        UpdatePlaylistDisplayInJob(job);
+    });
+}
