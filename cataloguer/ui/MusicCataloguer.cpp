@@ -1,23 +1,16 @@
 #include "cataloguer/ui/MusicCataloguer.h"
 
-#include "cataloguer/CatalogueFiles.h"
-#include "cataloguer/HtmlCataloguePage.h"
-#include "cataloguer/TextCataloguePage.h"
 #include "cataloguer/ui/FindDialog.h"
+#include "cataloguer/ui/MusicCataloguerShared.h"
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Help.h"
-#include "foundation/LongJob.h"
-#include "foundation/MessageUi.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/SharedServices.h"
 #include "foundation/Twips.h"
 #include "shell/ui/ControlSettingsUi.h"
-#include "scanning/engine/ScanResultsModel.h"
-#include "scanning/engine/ScanResultsSource.h"
-#include "scanning/ui/WindowServices.h"
 #include "shell/edit/ui/EditCommands.h"
 #include "shell/menus/KeyboardState.h"
 #include "shell/menus/ui/Menus.h"
@@ -28,12 +21,10 @@
 #include "shell/ui/SkinWidgets.h"
 
 #include <QAction>
-#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QKeySequence>
@@ -47,7 +38,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTabBar>
-#include <QTemporaryFile>
 #include <QToolButton>
 #include <algorithm>
 
@@ -71,23 +61,6 @@ constexpr double kPanelGap = 120, kFrameMargin = 100;
 // A line edit's frame and margins round its text, in pixels.
 constexpr int kLineEditRoom = 12;
 const QString kDefaultOutputName = QStringLiteral("My Music Collection");
-// The longest output name: room for " 001." and the extension.
-constexpr int kNameRoom = 252;
-
-const QString kCRLF = QStringLiteral("\r\n");
-
-OutputNameAsker& Asker() {
-    static OutputNameAsker asker;
-    return asker;
-}
-
-QString AskOutputName(QWidget* owner, const QString& title, const QString& prompt) {
-    if (Asker()) return Asker()(owner, title, prompt);
-    bool ok = false;
-    const QString text = QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, QString(), &ok);
-    return ok ? text : QString();
-}
-
 void Place(QWidget* w, double left, double top, double width, double height) {
     w->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width), TwipsToPixelsY(height));
 }
@@ -108,22 +81,7 @@ double PlaceOption(clsOption& option, double left, double width) {
     return PixelsToTwipsX(std::max(standard->x() + standard->width(), captionRight));
 }
 
-// A page made outside a job: shown in one go, without yielding (the window
-// stays as it is meanwhile, so nothing can change the catalogue under the
-// page writer).
-class RenderHost final : public JobHost {
-public:
-    explicit RenderHost(FormMusicCataloguer* window) : m_window(window) {}
-    void ShowStatus(const QString& text) override { m_window->SetStatusBarCaption(text); }
-    void Yield() override {}
-
-private:
-    FormMusicCataloguer* m_window;
-};
-
 }  // namespace
-
-void SetOutputNameAsker(OutputNameAsker asker) { Asker() = std::move(asker); }
 
 // ---- the spinner ----------------------------------------------------------------
 
@@ -229,7 +187,7 @@ void FormMusicCataloguer::BuildControls() {
     LabelOutputFileName = MakeLabel(this, "LabelOutputFileName");
     TextOutputFileName = new QLineEdit(kDefaultOutputName, this);
     TextOutputFileName->setObjectName(QStringLiteral("TextOutputFileName"));
-    TextOutputFileName->setMaxLength(kNameRoom);
+    TextOutputFileName->setMaxLength(MusicCataloguerShared::kNameRoom);
     LabelOutputFileName->setBuddy(TextOutputFileName);
     LabelXXXExtension = MakeLabel(this, "LabelXXXExtension");
     LabelXXXExtension->setText(QStringLiteral("XXX.html"));
@@ -541,232 +499,6 @@ void FormMusicCataloguer::OutputFileNameChanged() {
 void FormMusicCataloguer::UpDownEntriesPerPage_UpClick() { IncDecTextBox(TextEntriesPerPage, 1, 9999999, 1); }
 
 void FormMusicCataloguer::UpDownEntriesPerPage_DownClick() { IncDecTextBox(TextEntriesPerPage, -1, 1, 1); }
-
-// ---- Build ------------------------------------------------------------------------------
-
-IScanResultsSource* FormMusicCataloguer::ScanningCentre() const { return FindScanResultsSource(); }
-
-void FormMusicCataloguer::BtnBuild_Click() {
-    RunLongJob(this, {.needsScanResults = true}, [&](JobHost& job) {
-        const CatalogueOutput output = moptionHTMLOutput.Value() ? CatalogueOutput::HTML : CatalogueOutput::Text;
-        if (!HasCatalogueColumns(output, Options().CataloguerHTML, Options().CataloguerText)) {
-            MsgBox(GetResourceString(TextId::Cataloguer::NoColumnHeadingsText), Mb::Exclamation | Mb::OKOnly,
-                   GetResourceString(TextId::Cataloguer::NoColumnHeadings));
-            return;
-        }
-        IScanResultsSource* centre = ScanningCentre();
-        if (!centre) RaiseError(ErrNo::ObjectNotSet);
-        const CatalogueBuildRequest request{
-            output, TextEntriesPerPage->text(),
-            moptionID3v1Pref.Value() ? TagPreference::ID3v1 : TagPreference::ID3v2};
-        Catalogue built =
-            BuildCatalogue(*centre->ScanResults(), request, Options().CataloguerHTML, Options().CataloguerText, job);
-        // The old page goes before the catalogue it was made from.
-        {
-            const QSignalBlocker quiet(TabStripViewer);
-            while (TabStripViewer->count() > 0) TabStripViewer->removeTab(TabStripViewer->count() - 1);
-        }
-        SetPageText(QString());
-        m_catalogue = std::move(built);
-
-        // A stopped Build still shows its first page whole.
-        const bool stopped = job.mblnStopAll;
-        job.mblnStopAll = false;
-        {
-            const QSignalBlocker quiet(TabStripViewer);
-            for (int p = 1; p <= m_catalogue.pageCount(); ++p) TabStripViewer->addTab(CataloguePageTabCaption(p));
-            if (TabStripViewer->count() > 0) TabStripViewer->setCurrentIndex(0);
-        }
-        if (m_catalogue.pageCount() > 0) ResumeNext([&] { RenderPage(1, job); });
-        job.mblnStopAll = stopped;
-        if (stopped)
-            job.ReportInterrupted(GetResourceString(TextId::Cataloguer::CataloguingInterrupted));
-        else
-            job.ReportComplete(GetResourceString(TextId::Cataloguer::CataloguingComplete));
-    });
-}
-
-// ---- the viewer ---------------------------------------------------------------------------
-
-int FormMusicCataloguer::ShownPage() const {
-    return TabStripViewer->currentIndex() < 0 ? 0 : TabStripViewer->currentIndex() + 1;
-}
-
-CataloguePageContext FormMusicCataloguer::PageContext() const {
-    CataloguePageContext context;
-    context.now = clock();
-    context.locale = locale;
-    context.outputFileName = TextOutputFileName->text();
-    context.preference = moptionID3v1Pref.Value() ? TagPreference::ID3v1 : TagPreference::ID3v2;
-    context.program = ThisProgram();
-    return context;
-}
-
-void FormMusicCataloguer::SetPageText(const QString& text) {
-    m_pageText = text;
-    // The view shows plain lines; the page keeps its CR LF line ends.
-    QString shown = text;
-    shown.remove(QLatin1Char('\r'));
-    RichViewer->setPlainText(shown);
-}
-
-void FormMusicCataloguer::RenderPage(int page, JobHost& job) {
-    WithTrail(CallSite(QStringLiteral("RenderPage"), page), [&] {
-        m_rendering = true;
-        const auto done = qScopeGuard([&] { m_rendering = false; });
-        const CataloguePageContext context = PageContext();
-        if (m_catalogue.output() == CatalogueOutput::HTML) {
-            const HtmlCataloguePage writer(m_catalogue, Options().CataloguerHTML, context);
-            QString text = writer.CreateHTMLHeader_HTML();
-            text += writer.CreatePageHeader_HTML();
-            text += writer.CreateList_HTML(page, job);
-            text += kCRLF;
-            text += writer.CreateFooter_HTML();
-            SetPageText(text);
-            job.ShowStatus(GetResourceString(TextId::Cataloguer::HTMLOutputCreated));
-        } else {
-            const TextCataloguePage writer(m_catalogue, Options().CataloguerText, context);
-            QString text = writer.CreatePageHeader_Text();
-            text += writer.CreateList_Text(page, job);
-            text += kCRLF;
-            text += writer.CreateFooter_Text();
-            SetPageText(text);
-            job.ShowStatus(GetResourceString(TextId::Cataloguer::TextOutputCreated));
-        }
-    });
-}
-
-void FormMusicCataloguer::TabStripViewer_Click() {
-    const int page = ShownPage();
-    if (page < 1 || page > m_catalogue.pageCount() || m_rendering) return;
-    RenderHost host(this);
-    ResumeNext([&] { RenderPage(page, host); });
-    SetProgBarValue(0);
-}
-
-// ---- Preview ------------------------------------------------------------------------------
-
-void FormMusicCataloguer::BtnPreview_Click() {
-    QString path;
-    ResumeNext([&] {
-        // The preview follows the output the shown page was built as.
-        const QString suffix = m_catalogue.output() == CatalogueOutput::Text ? QStringLiteral(".txt")
-                                                                            : QStringLiteral(".html");
-        QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("Sonivard-XXXXXX") + suffix));
-        file.setAutoRemove(false);
-        if (!file.open()) RaiseErrno(EACCES, true, QStringLiteral("Sonivard"), QDir::tempPath());
-        const QByteArray bytes = m_pageText.toUtf8();
-        const bool written = file.write(bytes) == bytes.size() && file.flush();
-        path = file.fileName();
-        file.close();
-        m_previewFiles << path;
-        if (!written) RaiseErrno(EIO, true, QStringLiteral("Sonivard"), path);
-    });
-    if (!path.isEmpty()) ResumeNext([&] { OpenWebBrowser(path); });
-}
-
-// ---- Save ---------------------------------------------------------------------------------
-
-void FormMusicCataloguer::BtnSave_Click() {
-    RunLongJob(this, {}, [&](JobHost& job) {
-        using namespace TextId::Cataloguer;
-        const QString htmlExtension = Options().CataloguerHTML.strOutputExtension;
-        if (TextOutputFileName->text().isEmpty()) {
-            const QString answer =
-                AskOutputName(this, GetResourceString(SpecifyOutputFileName),
-                              GetResourceString(EnterOutputFileName) + htmlExtension + GetResourceString(WillBeAppended));
-            TextOutputFileName->setText(answer);
-        }
-        if (TextOutputFileName->text().isEmpty()) return;
-        if (TabStripViewer->count() == 0) {
-            MsgBox(GetResourceString(NoOutputProducedText), Mb::Exclamation | Mb::OKOnly,
-                   GetResourceString(NoOutputProduced));
-            return;
-        }
-        const QString folder = BrowseForFolder(this, GetResourceString(OutputFolderPrompt));
-        if (folder.isEmpty()) return;
-        const QString extension = CatalogueFileExtension(m_catalogue.output(), htmlExtension);
-        const int room = std::max(1, kNameRoom - static_cast<int>(extension.size()));
-        if (TextOutputFileName->text().size() > room) TextOutputFileName->setText(TextOutputFileName->text().left(room));
-
-        bool failed = false;
-        int32_t lastError = 0;
-        int handled = 0;
-        QStringList notSaved;
-        m_imageCopied = false;
-        const int pages = TabStripViewer->count();
-        for (int i = 1; i <= pages; ++i) {
-            job.Yield();
-            if (job.mblnStopAll) break;
-            const QString fileName = CataloguePageFileName(TextOutputFileName->text(), i, extension);
-            try {
-                {
-                    const QSignalBlocker quiet(TabStripViewer);
-                    TabStripViewer->setCurrentIndex(i - 1);
-                }
-                RenderPage(i, job);
-                if (!CreateOutputFile(folder, i)) {
-                    failed = true;
-                    notSaved << fileName;
-                }
-            } catch (...) {
-                failed = true;
-                lastError = CurrentError().number();
-                notSaved << fileName;
-            }
-            ++handled;
-        }
-        ResumeNext([&] {
-            const bool stopped = job.mblnStopAll;
-            // Page 1 again, made whole whatever the stop request.
-            job.mblnStopAll = false;
-            {
-                const QSignalBlocker quiet(TabStripViewer);
-                TabStripViewer->setCurrentIndex(0);
-            }
-            RenderPage(1, job);
-            job.mblnStopAll = stopped;
-        });
-        SetProgBarValue(0);
-        if (failed) {
-            QString detail = GetResourceString(LastErrorWas) + kCRLF + kCRLF + QString::number(lastError) +
-                             QStringLiteral(" - ") + (lastError ? StandardErrorText(lastError) : QString()) + kCRLF +
-                             kCRLF + GetResourceString(FilesMayNotBeCreated) + kCRLF + kCRLF +
-                             GetResourceString(FilesNotSaved);
-            constexpr int kNamesShown = 10;
-            for (int k = 0; k < std::min<int>(kNamesShown, static_cast<int>(notSaved.size())); ++k)
-                detail += kCRLF + notSaved[k];
-            if (notSaved.size() > kNamesShown) detail += kCRLF + QStringLiteral("...");
-            job.ShowResult(GetResourceString(ErrorsWhilstSaving), true, detail);
-        } else {
-            job.ReportComplete(QString::number(handled) + GetResourceString(FilesSuccessfullySaved));
-        }
-    });
-}
-
-bool FormMusicCataloguer::CreateOutputFile(const QString& folder, int page) {
-    return WithTrail(CallSite(QStringLiteral("CreateOutputFile"), folder, page), [&] {
-        const CataloguerHTMLOptions& html = Options().CataloguerHTML;
-        const QString fileName = CataloguePageFileName(
-            TextOutputFileName->text(), page, CatalogueFileExtension(m_catalogue.output(), html.strOutputExtension));
-        QString text = m_pageText;
-        if (m_catalogue.output() == CatalogueOutput::HTML && IsLocalBackgroundImage(html.strBackgroundImage)) {
-            text = RelinkBackgroundImage(text, html.strBackgroundImage, CopiedBackgroundLink(html.strBackgroundImage));
-            // One copy per save is enough: every page names the same file.
-            if (!m_imageCopied) {
-                CopyBackgroundImage(folder, html.strBackgroundImage);
-                m_imageCopied = true;
-            }
-        }
-        ProgressIndication(this, GetResourceString(TextId::Cataloguer::Saving) + fileName, false, QString(), 48);
-        if (WriteCataloguePageFile(folder, fileName, text, Options().Preferences.blnUseRecycleBin) ==
-            PageFileResult::Written)
-            return true;
-        MsgBox(fileName + kCRLF + kCRLF + GetResourceString(TextId::Cataloguer::CannotSaveFileText),
-               Mb::Exclamation | Mb::OKOnly, GetResourceString(TextId::Common::PathFileAccessError));
-        return false;
-    });
-}
 
 // ---- Find and the font ------------------------------------------------------------------
 
