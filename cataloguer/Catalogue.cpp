@@ -122,12 +122,6 @@ Catalogue::PageRange Catalogue::pageEntries(int page) const {
 
 QAnyStringView Catalogue::text(const Entry& e, int column) const { return RowStore::Cell(e.texts, column); }
 
-QString Catalogue::preferred(const Entry& e, int id3v1Column, int id3v2Column, TagPreference preference) const {
-    const QAnyStringView v1 = text(e, id3v1Column), v2 = text(e, id3v2Column);
-    if (preference == TagPreference::ID3v1) return (v1.isEmpty() ? v2 : v1).toString();
-    return (v2.isEmpty() ? v1 : v2).toString();
-}
-
 int64_t Catalogue::number(int entry, CatalogueColumn column) const {
     const Entry& e = m_entries[size_t(entry)];
     switch (column) {
@@ -142,42 +136,97 @@ int64_t Catalogue::number(int entry, CatalogueColumn column) const {
     }
 }
 
-QString Catalogue::cell(int entry, CatalogueColumn column, TagPreference preference) const {
+namespace {
+
+// `value` in decimal, as QString::number writes it, in place of `out`'s text.
+void SetDecimal(QString& out, int64_t value) {
+    char digits[24];
+    int n = 0;
+    uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+    do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    out.resize(0);
+    if (value < 0) out += QLatin1Char('-');
+    while (n > 0) out += QLatin1Char(digits[--n]);
+}
+
+// At least two digits, as TimeFromSeconds pads each part.
+void AppendTwoDigits(QString& out, int64_t value) {
+    if (value < 10) out += QLatin1Char('0');
+    QString digits;
+    SetDecimal(digits, value);
+    out += digits;
+}
+
+// TimeFromSeconds(seconds) in place of `out`'s text.
+void SetTime(QString& out, int64_t seconds) {
+    const int64_t total = seconds < 0 ? 0 : seconds;
+    const int64_t hours = total / 3600;
+    const int64_t minutes = (total - hours * 3600) / 60;
+    out.resize(0);
+    if (hours < 100) {
+        out += QLatin1Char(char('0' + hours / 10));
+        out += QLatin1Char(char('0' + hours % 10));
+    } else {
+        AppendTwoDigits(out, hours);
+    }
+    const int64_t rest[2] = {minutes, total - hours * 3600 - minutes * 60};
+    for (const int64_t part : rest) {
+        out += QLatin1Char(':');
+        out += QLatin1Char(char('0' + part / 10));
+        out += QLatin1Char(char('0' + part % 10));
+    }
+}
+
+}  // namespace
+
+QAnyStringView Catalogue::cellView(int entry, CatalogueColumn column, TagPreference preference,
+                                   QString& scratch) const {
     using namespace ScanColumn;
     const Entry& e = m_entries[size_t(entry)];
-    auto plain = [&](int c) { return text(e, c).toString(); };
+    // The preferred tag's text when it is not empty, else the other's.
+    auto choose = [preference](QAnyStringView v1, QAnyStringView v2) {
+        if (preference == TagPreference::ID3v1) return v1.isEmpty() ? v2 : v1;
+        return v2.isEmpty() ? v1 : v2;
+    };
     switch (column) {
-    case CatalogueColumn::Album: return preferred(e, ID3v1Album, ID3v2Album, preference);
-    case CatalogueColumn::Artist: return preferred(e, ID3v1Artist, ID3v2Artist, preference);
-    case CatalogueColumn::Comment: return preferred(e, ID3v1Comment, ID3v2Comment, preference);
-    case CatalogueColumn::Title: return preferred(e, ID3v1Title, ID3v2Title, preference);
-    case CatalogueColumn::Year: return preferred(e, ID3v1Year, ID3v2Year, preference);
-    case CatalogueColumn::Genre: return ChooseID3Field(GetGenreFromID(e.id3v1Genre), plain(ID3v2Genre), preference);
-    case CatalogueColumn::Track:
-        return ChooseID3Field(QString::number(e.id3v1Track), plain(ID3v2Track), preference);
-    case CatalogueColumn::Composer: return plain(ID3v2Composer);
-    case CatalogueColumn::Copyright: return plain(ID3v2Copyright);
-    case CatalogueColumn::EncodedBy: return plain(ID3v2EncodedBy);
-    case CatalogueColumn::OrigArtist: return plain(ID3v2OrigArtist);
-    case CatalogueColumn::URL: return plain(ID3v2URL);
-    case CatalogueColumn::Copyrighted: return plain(Copyrighted);
-    case CatalogueColumn::CRCs: return plain(CRCs);
-    case CatalogueColumn::Emphasis: return plain(Emphasis);
-    case CatalogueColumn::Mode: return plain(Mode);
-    case CatalogueColumn::Original: return plain(Original);
-    case CatalogueColumn::Private: return plain(Private);
-    case CatalogueColumn::FileName: return plain(FileName);
-    case CatalogueColumn::Path: return plain(Folder);
-    case CatalogueColumn::Length: return TimeFromSeconds(e.lengthMs / 1000);
+    case CatalogueColumn::Album: return choose(text(e, ID3v1Album), text(e, ID3v2Album));
+    case CatalogueColumn::Artist: return choose(text(e, ID3v1Artist), text(e, ID3v2Artist));
+    case CatalogueColumn::Comment: return choose(text(e, ID3v1Comment), text(e, ID3v2Comment));
+    case CatalogueColumn::Title: return choose(text(e, ID3v1Title), text(e, ID3v2Title));
+    case CatalogueColumn::Year: return choose(text(e, ID3v1Year), text(e, ID3v2Year));
+    case CatalogueColumn::Genre: scratch = GetGenreFromID(e.id3v1Genre); return choose(scratch, text(e, ID3v2Genre));
+    case CatalogueColumn::Track: SetDecimal(scratch, e.id3v1Track); return choose(scratch, text(e, ID3v2Track));
+    case CatalogueColumn::Composer: return text(e, ID3v2Composer);
+    case CatalogueColumn::Copyright: return text(e, ID3v2Copyright);
+    case CatalogueColumn::EncodedBy: return text(e, ID3v2EncodedBy);
+    case CatalogueColumn::OrigArtist: return text(e, ID3v2OrigArtist);
+    case CatalogueColumn::URL: return text(e, ID3v2URL);
+    case CatalogueColumn::Copyrighted: return text(e, Copyrighted);
+    case CatalogueColumn::CRCs: return text(e, CRCs);
+    case CatalogueColumn::Emphasis: return text(e, Emphasis);
+    case CatalogueColumn::Mode: return text(e, Mode);
+    case CatalogueColumn::Original: return text(e, Original);
+    case CatalogueColumn::Private: return text(e, Private);
+    case CatalogueColumn::FileName: return text(e, FileName);
+    case CatalogueColumn::Path: return text(e, Folder);
+    case CatalogueColumn::Length: SetTime(scratch, e.lengthMs / 1000); return scratch;
     case CatalogueColumn::Bitrate:
     case CatalogueColumn::FileSize:
     case CatalogueColumn::Frames:
     case CatalogueColumn::Frequency:
     case CatalogueColumn::LayerVersion:
-    case CatalogueColumn::MPEGVersion: return QString::number(number(entry, column));
+    case CatalogueColumn::MPEGVersion: SetDecimal(scratch, number(entry, column)); return scratch;
     case CatalogueColumn::Unknown: break;
     }
-    return QString();
+    return QAnyStringView();
+}
+
+QString Catalogue::cell(int entry, CatalogueColumn column, TagPreference preference) const {
+    QString scratch;
+    return cellView(entry, column, preference, scratch).toString();
 }
 
 QString Catalogue::cell(int entry, const QString& columnName, TagPreference preference) const {

@@ -3,20 +3,40 @@
 #include "foundation/Errors.h"
 #include "foundation/SharedServices.h"
 
+#include <algorithm>
+
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 }  // namespace
 
-QString TextCatalogueCell(const QString& cellText, int width) {
+void AppendTextCatalogueCell(QString& out, QAnyStringView cell, int width) {
     if (width < 0) RaiseError(ErrNo::InvalidCall);
-    QString text = cellText;
+    const qsizetype from = out.size();
+    // Up to `width` characters; a character made of two halves is never cut
+    // in two.
+    auto appendCut = [&](QStringView text) {
+        qsizetype cut = std::min<qsizetype>(text.size(), width);
+        if (cut < text.size() && cut > 0 && text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate()) --cut;
+        out += text.first(cut);
+    };
+    cell.visit([&](auto view) {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QLatin1StringView>)
+            out += view.first(std::min<qsizetype>(view.size(), width));
+        else if constexpr (std::is_same_v<View, QStringView>) appendCut(view);
+        else appendCut(QAnyStringView(view).toString());
+    });
     // A comment may hold line breaks; in a fixed column they would split the row.
-    for (QChar& c : text)
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
-    if (text.size() <= width) return text + QString(width - text.size(), QLatin1Char(' '));
-    qsizetype cut = width;
-    if (cut > 0 && text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate()) --cut;
-    return text.left(cut) + QString(width - cut, QLatin1Char(' '));
+    QChar* c = out.data() + from;
+    for (QChar* const end = out.data() + out.size(); c != end; ++c)
+        if (*c == QLatin1Char('\t') || *c == QLatin1Char('\r') || *c == QLatin1Char('\n')) *c = QLatin1Char(' ');
+    out.resize(from + width, QLatin1Char(' '));
+}
+
+QString TextCatalogueCell(const QString& cellText, int width) {
+    QString text;
+    AppendTextCatalogueCell(text, cellText, width);
+    return text;
 }
 
 TextCataloguePage::TextCataloguePage(const Catalogue& catalogue, const CataloguerTextOptions& options,
@@ -25,7 +45,11 @@ TextCataloguePage::TextCataloguePage(const Catalogue& catalogue, const Catalogue
 
 QString TextCataloguePage::page(int page, JobHost& job) const {
     return WithTrail(CallSite(QStringLiteral("TextCataloguePage"), page), [&] {
-        return CreatePageHeader_Text() + CreateList_Text(page, job) + CRLF + CreateFooter_Text();
+        QString text = CreatePageHeader_Text();
+        appendList(text, page, job);
+        text += CRLF;
+        text += CreateFooter_Text();
+        return text;
     });
 }
 
@@ -83,20 +107,33 @@ QString TextCataloguePage::ColumnHeadings_Text() const {
 }
 
 QString TextCataloguePage::CreateList_Text(int page, JobHost& job) const {
-    return WithTrail(CallSite(QStringLiteral("CreateList_Text"), page, m_catalogue.entriesPerPage()), [&] {
+    QString text;
+    appendList(text, page, job);
+    return text;
+}
+
+void TextCataloguePage::appendList(QString& out, int page, JobHost& job) const {
+    WithTrail(CallSite(QStringLiteral("CreateList_Text"), page, m_catalogue.entriesPerPage()), [&] {
         const std::vector<CatalogueColumn> columns =
             CatalogueColumnsFromNames(m_options.strColumnHeadings, m_options.intNumColumnHeadings);
         std::vector<int> widths;
-        for (size_t j = 0; j < columns.size(); ++j) widths.push_back(width(int(j)));
+        qsizetype line = CRLF.size();
+        for (size_t j = 0; j < columns.size(); ++j) {
+            widths.push_back(width(int(j)));
+            line += std::max(widths.back(), 0) + 1;
+        }
+        const Catalogue::PageRange range = m_catalogue.pageEntries(page);
+        out.reserve(out.size() + line * (range.end - range.first) + 256);
 
-        QString text;
+        QString scratch;
         ForEachPageEntry(m_catalogue, page, job, [&](int i) {
-            for (size_t j = 0; j < columns.size(); ++j)
-                text += TextCatalogueCell(m_catalogue.cell(i, columns[j], m_context.preference), widths[j]) +
-                        QLatin1Char(' ');
-            text += CRLF;
+            for (size_t j = 0; j < columns.size(); ++j) {
+                AppendTextCatalogueCell(out, m_catalogue.cellView(i, columns[j], m_context.preference, scratch),
+                                        widths[j]);
+                out += QLatin1Char(' ');
+            }
+            out += CRLF;
         });
-        return text;
     });
 }
 

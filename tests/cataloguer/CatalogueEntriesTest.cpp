@@ -5,6 +5,7 @@
 #include "cataloguer/Catalogue.h"
 #include "cataloguer/CatalogueColumns.h"
 #include "foundation/Errors.h"
+#include "foundation/SharedServices.h"
 #include "scanning/engine/ScanResultsModel.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,41 @@ TEST(CatalogueColumns, EveryColumnCellUnderEachPreference) {
     EXPECT_EQ(CatalogueColumnNames().size(), 27);
     for (const QString& name : CatalogueColumnNames())
         EXPECT_NE(CatalogueColumnFromName(name), CatalogueColumn::Unknown) << name.toStdString();
+}
+
+// Numbers and lengths are written without the general number formatter, so
+// the extremes are checked against it: signs, every digit count, hours past
+// two digits and lengths below zero.
+TEST(CatalogueColumns, NumbersAndLengthsReadAsTheGeneralFormattersWriteThem) {
+    const char* const numbers[] = {
+        "0", "7", "10", "99", "-1", "-100", "123456", "2147483648", "-9223372036854775808", "9223372036854775807"};
+    const int64_t lengthsMs[] = {0,       999,       1000,      59999,         60000, 3599999,
+                                 3600000, 359999999, 360000000, 3600000000000, -1,    -61000};
+    for (const char* number : numbers) {
+        const Catalogue one({EntryFrom({{Size, number}})}, CatalogueOutput::HTML, 1);
+        const QString expected = QString::number(QString::fromLatin1(number).toLongLong());
+        EXPECT_EQ(one.cell(0, CatalogueColumn::FileSize, TagPreference::ID3v1), expected) << number;
+    }
+    for (const int64_t ms : lengthsMs) {
+        const Catalogue one({EntryFrom({{LengthMs, QString::number(ms)}})}, CatalogueOutput::HTML, 1);
+        EXPECT_EQ(one.cell(0, CatalogueColumn::Length, TagPreference::ID3v1), TimeFromSeconds(ms / 1000)) << ms;
+    }
+}
+
+// A view with its scratch text reused from cell to cell reads as the cell.
+TEST(CatalogueColumns, CellViewsReadAsTheirCellsWithOneScratchText) {
+    const Catalogue entries(
+        {FullEntry(), EntryFrom({{ID3v1Genre, "Rock"}, {ID3v1Track, "12"}, {ID3v2Title, "\u00e9t\u00e9 \U0001F3B5"}})},
+        CatalogueOutput::HTML, 1);
+    QString scratch;
+    for (int entry = 0; entry < entries.entryCount(); ++entry)
+        for (const TagPreference preference : {TagPreference::ID3v1, TagPreference::ID3v2})
+            for (int c = 0; c <= int(CatalogueColumn::Unknown); ++c) {
+                const auto column = static_cast<CatalogueColumn>(c);
+                EXPECT_EQ(entries.cellView(entry, column, preference, scratch).toString(),
+                          entries.cell(entry, column, preference))
+                    << entry << " " << c;
+            }
 }
 
 TEST(CatalogueColumns, ChooseID3FieldFallsBackToTheOtherTag) {
