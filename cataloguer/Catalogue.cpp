@@ -9,6 +9,8 @@
 #include "foundation/NumberText.h"
 #include "scanning/engine/ScanResultsModel.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -54,6 +56,24 @@ namespace {
 // A numeric cell's value as the results list's records read it: the whole
 // text as a decimal number, 0 when it is empty or holds none.
 int64_t CellNumber(QAnyStringView cell) {
+    // Nearly every cell is a few plain digits, which read the same directly.
+    const int64_t plain = cell.visit([](auto view) -> int64_t {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QLatin1StringView> || std::is_same_v<View, QStringView>) {
+            const qsizetype n = view.size();
+            if (n == 0 || n > 18) return -1;
+            int64_t value = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                const char16_t c = char16_t(view[i].unicode());
+                if (c < '0' || c > '9') return -1;
+                value = value * 10 + (c - '0');
+            }
+            return value;
+        } else {
+            return -1;
+        }
+    });
+    if (plain >= 0) return plain;
     bool ok = false;
     const qlonglong value = cell.visit([&ok](auto view) -> qlonglong {
         if constexpr (std::is_same_v<decltype(view), QUtf8StringView>)
@@ -65,6 +85,44 @@ int64_t CellNumber(QAnyStringView cell) {
 }
 
 }  // namespace
+
+// A function of a short text remembered per text: a collection repeats its
+// genres and track numbers on many rows, and the look-up needs no text of
+// its own (the characters are borrowed, or widened into a buffer).
+class Catalogue::TextMemo {
+public:
+    using Function = uint8_t (*)(const QString&);
+    explicit TextMemo(Function function) : m_function(function) {}
+
+    uint8_t operator()(QAnyStringView text) {
+        char16_t wide[kLongest];
+        const QString key = text.visit([&](auto view) -> QString {
+            using View = decltype(view);
+            if constexpr (std::is_same_v<View, QStringView>) {
+                return QString::fromRawData(view.data(), view.size());
+            } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
+                if (view.size() > kLongest) return QString();
+                for (qsizetype i = 0; i < view.size(); ++i) wide[i] = char16_t(uchar(view.data()[i]));
+                return QString::fromRawData(reinterpret_cast<const QChar*>(wide), view.size());
+            } else {
+                return QString();
+            }
+        });
+        if (key.isNull()) return m_function(text.toString());
+        const auto it = m_known.constFind(key);
+        if (it != m_known.constEnd()) return *it;
+        const QString own(key.constData(), key.size());
+        const uint8_t value = m_function(own);
+        if (m_known.size() < kMostKept) m_known.insert(own, value);
+        return value;
+    }
+
+private:
+    static constexpr qsizetype kLongest = 64;
+    static constexpr qsizetype kMostKept = 4096;
+    Function m_function;
+    QHash<QString, uint8_t> m_known;
+};
 
 Catalogue::Catalogue(const std::vector<ScanRecord>& records, CatalogueOutput output, int entriesPerPage) {
     m_entries.reserve(records.size());
@@ -78,6 +136,11 @@ Catalogue::Catalogue(const std::vector<ScanRecord>& records, CatalogueOutput out
 }
 
 void Catalogue::append(const QAnyStringView* row) {
+    TextMemo track(GetID3v1Track), genre(ScanGenreID);
+    append(row, track, genre);
+}
+
+void Catalogue::append(const QAnyStringView* row, TextMemo& track, TextMemo& genre) {
     using namespace ScanColumn;
     // Build reads neither the header position nor the file details.
     std::array<QAnyStringView, kScanColumnCount> cells;
@@ -93,8 +156,8 @@ void Catalogue::append(const QAnyStringView* row) {
     e.layer = CellNumber(cells[LayerVersion]);
     e.bitrate = CellNumber(cells[BitRate]);
     e.sampleRate = CellNumber(cells[Frequency]);
-    if (!cells[ID3v1Track].isEmpty()) e.id3v1Track = GetID3v1Track(cells[ID3v1Track].toString());
-    if (!cells[ID3v1Genre].isEmpty()) e.id3v1Genre = ScanGenreID(cells[ID3v1Genre].toString());
+    if (!cells[ID3v1Track].isEmpty()) e.id3v1Track = track(cells[ID3v1Track]);
+    if (!cells[ID3v1Genre].isEmpty()) e.id3v1Genre = genre(cells[ID3v1Genre]);
     m_entries.push_back(e);
 }
 
@@ -253,6 +316,7 @@ Catalogue BuildCatalogue(const ScanResultsModel& rows, const CatalogueBuildReque
         Catalogue catalogue;
         catalogue.m_entries.reserve(static_cast<size_t>(checked));
         std::array<QAnyStringView, kScanColumnCount> cells;
+        Catalogue::TextMemo track(GetID3v1Track), genre(ScanGenreID);
         YieldClock clock(job.YieldIntervalMs());
         for (int row = 0; row < rows.rows(); ++row) {
             if (clock.due()) {
@@ -263,7 +327,7 @@ Catalogue BuildCatalogue(const ScanResultsModel& rows, const CatalogueBuildReque
             if (job.mblnStopAll) break;
             if (!rows.isChecked(row)) continue;
             for (int c = 0; c < kScanColumnCount; ++c) cells[size_t(c)] = rows.cellView(row, c);
-            catalogue.append(cells.data());
+            catalogue.append(cells.data(), track, genre);
         }
         job.ShowProgress(catalogue.entryCount(), maximum);
         catalogue.finish(request.output, EntriesPerPageFromText(request.entriesPerPage));

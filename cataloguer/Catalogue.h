@@ -133,8 +133,11 @@ private:
         uint8_t id3v1Track = 0;
         uint8_t id3v1Genre = 255;
     };
-    // Adds an entry from a row's 40 cells.
+    // Adds an entry from a row's 40 cells; the second form with the track
+    // and genre look-ups a whole build shares.
+    class TextMemo;
     void append(const QAnyStringView* cells);
+    void append(const QAnyStringView* cells, TextMemo& track, TextMemo& genre);
     // Fixes the output type and the pages once every entry is in.
     void finish(CatalogueOutput output, int entriesPerPage);
     QAnyStringView text(const Entry& e, int column) const;

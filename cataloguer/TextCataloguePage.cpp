@@ -9,28 +9,45 @@ namespace {
 const QString CRLF = QStringLiteral("\r\n");
 }  // namespace
 
-void AppendTextCatalogueCell(QString& out, QAnyStringView cell, int width) {
-    if (width < 0) RaiseError(ErrNo::InvalidCall);
-    const qsizetype from = out.size();
+namespace {
+
+// A Latin-1 byte or a UTF-16 unit as a character of the cell: a TAB, CR or
+// LF becomes a blank, since in a fixed column a comment's line breaks would
+// split the row.
+inline QChar CellChar(char16_t c) { return c == '\t' || c == '\r' || c == '\n' ? QLatin1Char(' ') : QChar(c); }
+
+// Writes `cell` as exactly `width` (0 or more) characters at `to`.
+void WriteTextCell(QChar* to, QAnyStringView cell, qsizetype width) {
+    qsizetype written = 0;
     // Up to `width` characters; a character made of two halves is never cut
     // in two.
-    auto appendCut = [&](QStringView text) {
+    auto writeCut = [&](QStringView text) {
         qsizetype cut = std::min<qsizetype>(text.size(), width);
         if (cut < text.size() && cut > 0 && text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate()) --cut;
-        out += text.first(cut);
+        for (; written < cut; ++written) to[written] = CellChar(text[written].unicode());
     };
     cell.visit([&](auto view) {
         using View = decltype(view);
-        if constexpr (std::is_same_v<View, QLatin1StringView>)
-            out += view.first(std::min<qsizetype>(view.size(), width));
-        else if constexpr (std::is_same_v<View, QStringView>) appendCut(view);
-        else appendCut(QAnyStringView(view).toString());
+        if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            const qsizetype n = std::min<qsizetype>(view.size(), width);
+            const char* from = view.data();
+            for (; written < n; ++written) to[written] = CellChar(char16_t(uchar(from[written])));
+        } else if constexpr (std::is_same_v<View, QStringView>) {
+            writeCut(view);
+        } else {
+            writeCut(QAnyStringView(view).toString());
+        }
     });
-    // A comment may hold line breaks; in a fixed column they would split the row.
-    QChar* c = out.data() + from;
-    for (QChar* const end = out.data() + out.size(); c != end; ++c)
-        if (*c == QLatin1Char('\t') || *c == QLatin1Char('\r') || *c == QLatin1Char('\n')) *c = QLatin1Char(' ');
-    out.resize(from + width, QLatin1Char(' '));
+    std::fill(to + written, to + width, QLatin1Char(' '));
+}
+
+}  // namespace
+
+void AppendTextCatalogueCell(QString& out, QAnyStringView cell, int width) {
+    if (width < 0) RaiseError(ErrNo::InvalidCall);
+    const qsizetype from = out.size();
+    out.resize(from + width);
+    WriteTextCell(out.data() + from, cell, width);
 }
 
 QString TextCatalogueCell(const QString& cellText, int width) {
@@ -125,14 +142,24 @@ void TextCataloguePage::appendList(QString& out, int page, JobHost& job) const {
         const Catalogue::PageRange range = m_catalogue.pageEntries(page);
         out.reserve(out.size() + line * (range.end - range.first) + 256);
 
+        // Each row is the same length: room for it is made once and its cells
+        // are written in place.
         QString scratch;
         ForEachPageEntry(m_catalogue, page, job, [&](int i) {
+            const qsizetype start = out.size();
+            out.resize(start + line);
+            QChar* to = out.data() + start;
             for (size_t j = 0; j < columns.size(); ++j) {
-                AppendTextCatalogueCell(out, m_catalogue.cellView(i, columns[j], m_context.preference, scratch),
-                                        widths[j]);
-                out += QLatin1Char(' ');
+                if (widths[j] < 0) {
+                    out.resize(start);
+                    RaiseError(ErrNo::InvalidCall);
+                }
+                WriteTextCell(to, m_catalogue.cellView(i, columns[j], m_context.preference, scratch), widths[j]);
+                to += widths[j];
+                *to++ = QLatin1Char(' ');
             }
-            out += CRLF;
+            *to++ = QLatin1Char('\r');
+            *to = QLatin1Char('\n');
         });
     });
 }
