@@ -472,10 +472,16 @@ void SortCatalogue(Catalogue& catalogue, const QString& key, bool descending, Ta
         if (progressMaximum <= 0) progressMaximum = progressBase + n;
 
         // Each key once; a stop while reading them leaves the order alone.
+        // Text keys are views into the entries' own texts; only a key made
+        // from a number or the genre table is kept as a text of its own.
         std::vector<int64_t> numbers;
-        std::vector<QString> texts;
+        std::vector<QAnyStringView> texts;
+        std::vector<QString> madeTexts;
+        QString scratch;
         if (kind == KeyKind::Number) numbers.resize(size_t(n));
         if (kind == KeyKind::Text) texts.resize(size_t(n));
+        const bool madeKeys = column == CatalogueColumn::Genre || column == CatalogueColumn::Track;
+        if (kind == KeyKind::Text && madeKeys) madeTexts.resize(size_t(n));
         YieldClock clock(job.YieldIntervalMs());
         for (int i = 0; i < n && kind != KeyKind::None; ++i) {
             if (clock.due()) {
@@ -487,7 +493,8 @@ void SortCatalogue(Catalogue& catalogue, const QString& key, bool descending, Ta
             }
             if (job.mblnStopAll) break;
             if (kind == KeyKind::Number) numbers[size_t(i)] = catalogue.number(i, column);
-            else texts[size_t(i)] = catalogue.cell(i, column, preference);
+            else if (!madeKeys) texts[size_t(i)] = catalogue.cellView(i, column, preference, scratch);
+            else texts[size_t(i)] = madeTexts[size_t(i)] = catalogue.cell(i, column, preference);
         }
         // A build stopped while reading its rows comes here with the request
         // still set: the sort then ends at once.

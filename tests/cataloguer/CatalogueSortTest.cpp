@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -73,6 +74,43 @@ TEST(CatalogueSort, KeysCompareAsTheirColumnDoes) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(SortedNames(rows, QString::fromUtf8(c.key), c.descending), c.expected) << c.key << c.descending;
+}
+
+// Text keys compare by UTF-16 code unit whether their rows are kept one
+// byte a character (all Latin-1) or two: the order is the one the keys'
+// own texts give.
+TEST(CatalogueSort, TextKeysOfOneAndTwoByteRowsCompareAsTheirTexts) {
+    const QString titles[] = {QStringLiteral("\u00e9"),
+                              QStringLiteral("e"),
+                              QStringLiteral("E"),
+                              QStringLiteral("\u00ff"),
+                              QStringLiteral("\u0100"),
+                              QStringLiteral("z"),
+                              QString(),
+                              QStringLiteral("\u00e9e"),
+                              QStringLiteral("\U0001F3B5"),
+                              QStringLiteral("\uFF21"),
+                              QStringLiteral("\u00e9\u00e9"),
+                              QStringLiteral("ee")};
+    std::vector<ScanRecord> rows;
+    std::vector<std::pair<QString, QString>> expected;  // title, file name
+    for (size_t i = 0; i < std::size(titles); ++i) {
+        const QString name = QString::number(i);
+        // Every other row holds a letter beyond Latin-1 elsewhere, so its
+        // texts are kept two bytes a character.
+        rows.push_back(EntryFrom({{FileName, name},
+                                  {ID3v1Title, titles[i]},
+                                  {ID3v2Comment, i % 2 ? QStringLiteral("\u03c9") : QStringLiteral("w")}}));
+        expected.emplace_back(titles[i], name);
+    }
+    for (const bool descending : {false, true}) {
+        auto order = expected;
+        std::sort(order.begin(), order.end(),
+                  [&](const auto& a, const auto& b) { return descending ? b.first < a.first : a.first < b.first; });
+        QStringList names;
+        for (const auto& entry : order) names << entry.second;
+        EXPECT_EQ(SortedNames(rows, QStringLiteral("Title"), descending), names.join(QLatin1Char(' '))) << descending;
+    }
 }
 
 TEST(CatalogueSort, TagColumnsSortOnThePreferredValue) {
