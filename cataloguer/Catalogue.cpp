@@ -9,8 +9,6 @@
 #include "foundation/NumberText.h"
 #include "scanning/engine/ScanResultsModel.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -86,42 +84,108 @@ int64_t CellNumber(QAnyStringView cell) {
 
 }  // namespace
 
+namespace {
+
+// Distinct texts, each numbered in the order first added, found by their
+// characters: a text kept one byte a character equals the same characters
+// kept in UTF-16.  A look-up makes no text of its own.  The texts must stay
+// where they are while the table is used.
+class DistinctTexts {
+public:
+    explicit DistinctTexts(size_t expected = 64) {
+        size_t room = 64;
+        while (room < expected * 2) room *= 2;
+        m_slots.assign(room, -1);
+    }
+    size_t size() const { return m_texts.size(); }
+    QAnyStringView text(int32_t number) const { return m_texts[size_t(number)]; }
+
+    // The number of `text`, -1 when it is not in the table.
+    int32_t find(QAnyStringView text) const {
+        size_t slot;
+        return find(text, Hash(text), slot);
+    }
+    // The number of `text`, which is added when new.
+    int32_t add(QAnyStringView text) {
+        const uint64_t hash = Hash(text);
+        size_t slot;
+        const int32_t known = find(text, hash, slot);
+        if (known >= 0) return known;
+        const auto number = static_cast<int32_t>(m_texts.size());
+        m_slots[slot] = number;
+        m_texts.push_back(text);
+        m_hashes.push_back(hash);
+        if (m_texts.size() * 2 > m_slots.size()) grow();
+        return number;
+    }
+
+private:
+    static uint64_t Hash(QAnyStringView text) {
+        uint64_t hash = 14695981039346656037ull;
+        auto mix = [&hash](char16_t unit) { hash = (hash ^ unit) * 1099511628211ull; };
+        text.visit([&](auto view) {
+            using View = decltype(view);
+            if constexpr (std::is_same_v<View, QLatin1StringView>) {
+                for (const char c : view) mix(char16_t(uchar(c)));
+            } else if constexpr (std::is_same_v<View, QStringView>) {
+                for (const QChar c : view) mix(c.unicode());
+            } else {
+                for (const QChar c : QAnyStringView(view).toString()) mix(c.unicode());
+            }
+        });
+        return hash ^ (hash >> 29);
+    }
+    // The number of `text` or -1, with the slot where the search ended.
+    int32_t find(QAnyStringView text, uint64_t hash, size_t& slot) const {
+        for (slot = size_t(hash) & (m_slots.size() - 1); m_slots[slot] >= 0; slot = (slot + 1) & (m_slots.size() - 1)) {
+            const auto number = size_t(m_slots[slot]);
+            if (m_hashes[number] == hash && m_texts[number] == text) return m_slots[slot];
+        }
+        return -1;
+    }
+    void grow() {
+        m_slots.assign(m_slots.size() * 2, -1);
+        for (size_t number = 0; number < m_texts.size(); ++number) {
+            size_t slot = size_t(m_hashes[number]) & (m_slots.size() - 1);
+            while (m_slots[slot] >= 0) slot = (slot + 1) & (m_slots.size() - 1);
+            m_slots[slot] = static_cast<int32_t>(number);
+        }
+    }
+
+    std::vector<int32_t> m_slots;  // numbers, -1 for a free slot
+    std::vector<QAnyStringView> m_texts;
+    std::vector<uint64_t> m_hashes;
+};
+
+}  // namespace
+
 // A function of a short text remembered per text: a collection repeats its
-// genres and track numbers on many rows, and the look-up needs no text of
-// its own (the characters are borrowed, or widened into a buffer).
+// genres and track numbers on many rows.
 class Catalogue::TextMemo {
 public:
     using Function = uint8_t (*)(const QString&);
     explicit TextMemo(Function function) : m_function(function) {}
 
     uint8_t operator()(QAnyStringView text) {
-        char16_t wide[kLongest];
-        const QString key = text.visit([&](auto view) -> QString {
-            using View = decltype(view);
-            if constexpr (std::is_same_v<View, QStringView>) {
-                return QString::fromRawData(view.data(), view.size());
-            } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
-                if (view.size() > kLongest) return QString();
-                for (qsizetype i = 0; i < view.size(); ++i) wide[i] = char16_t(uchar(view.data()[i]));
-                return QString::fromRawData(reinterpret_cast<const QChar*>(wide), view.size());
-            } else {
-                return QString();
-            }
-        });
-        if (key.isNull()) return m_function(text.toString());
-        const auto it = m_known.constFind(key);
-        if (it != m_known.constEnd()) return *it;
-        const QString own(key.constData(), key.size());
+        const int32_t known = m_known.find(text);
+        if (known >= 0) return m_values[size_t(known)];
+        // The row's text is only borrowed: a new one is kept as a copy.
+        QString own = text.toString();
         const uint8_t value = m_function(own);
-        if (m_known.size() < kMostKept) m_known.insert(own, value);
+        if (m_values.size() < kMostKept) {
+            m_own.push_back(std::move(own));
+            m_known.add(m_own.back());
+            m_values.push_back(value);
+        }
         return value;
     }
 
 private:
-    static constexpr qsizetype kLongest = 64;
-    static constexpr qsizetype kMostKept = 4096;
+    static constexpr size_t kMostKept = 4096;
     Function m_function;
-    QHash<QString, uint8_t> m_known;
+    DistinctTexts m_known;
+    std::deque<QString> m_own;
+    std::vector<uint8_t> m_values;
 };
 
 Catalogue::Catalogue(const std::vector<ScanRecord>& records, CatalogueOutput output, int entriesPerPage) {
@@ -373,6 +437,21 @@ std::vector<int32_t> Ranks(const std::vector<Key>& keys, bool descending) {
     }
     if (descending)
         for (int32_t& r : ranks) r = rank - r;
+    return ranks;
+}
+
+// The same for text keys: equal texts are found through a table, so only
+// the distinct keys are sorted (a collection repeats its artists, albums
+// and genres on many entries).
+std::vector<int32_t> Ranks(const std::vector<QAnyStringView>& keys, bool descending) {
+    DistinctTexts distinct(keys.size());
+    std::vector<int32_t> numbers(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) numbers[i] = distinct.add(keys[i]);
+    std::vector<QAnyStringView> texts(distinct.size());
+    for (size_t k = 0; k < texts.size(); ++k) texts[k] = distinct.text(static_cast<int32_t>(k));
+    const std::vector<int32_t> distinctRanks = Ranks<QAnyStringView>(texts, descending);
+    std::vector<int32_t> ranks(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) ranks[i] = distinctRanks[size_t(numbers[i])];
     return ranks;
 }
 
