@@ -105,6 +105,37 @@ void AppendHtmlUnits(QString& out, const Unit* text, qsizetype n) {
     }
 }
 
+// A list cell whose text needs no escaping (nearly every one), written as
+// its opening tags, the text and its closing tags in one go; false, and
+// nothing written, for any other text.
+bool AppendPlainCell(QString& out, const QString& open, QAnyStringView text, const QString& close) {
+    return text.visit([&](auto view) {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QLatin1StringView> || std::is_same_v<View, QStringView>) {
+            const qsizetype n = view.size();
+            const auto* units = [&] {
+                if constexpr (std::is_same_v<View, QLatin1StringView>) return view.data();
+                else return view.utf16();
+            }();
+            for (qsizetype i = 0; i < n; ++i)
+                if (!IsPlainHtmlUnit(Unit16(units[i]))) return false;
+            const qsizetype at = out.size();
+            out.resize(at + open.size() + n + close.size());
+            QChar* to = out.data() + at;
+            to = std::copy(open.cbegin(), open.cend(), to);
+            if constexpr (std::is_same_v<View, QLatin1StringView>) {
+                for (qsizetype i = 0; i < n; ++i) to[i] = QChar(Unit16(units[i]));
+            } else {
+                std::copy(units, units + n, reinterpret_cast<char16_t*>(to));
+            }
+            std::copy(close.cbegin(), close.cend(), to + n);
+            return true;
+        } else {
+            return false;
+        }
+    });
+}
+
 }  // namespace
 
 void AppendHtmlText(QString& out, QAnyStringView text) {
@@ -343,8 +374,10 @@ void HtmlCataloguePage::appendList(QString& out, int page, JobHost& job) const {
         ForEachPageEntry(m_catalogue, page, job, [&](int i) {
             out += rowStart;
             for (const CatalogueColumn column : columns) {
+                const QAnyStringView cell = m_catalogue.cellView(i, column, m_context.preference, scratch);
+                if (AppendPlainCell(out, cellStart, cell, cellEnd)) continue;
                 out += cellStart;
-                AppendHtmlText(out, m_catalogue.cellView(i, column, m_context.preference, scratch));
+                AppendHtmlText(out, cell);
                 out += cellEnd;
             }
             out += rowEnd;
