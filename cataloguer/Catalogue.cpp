@@ -204,24 +204,40 @@ void Catalogue::append(const QAnyStringView* row) {
     append(row, track, genre);
 }
 
-void Catalogue::append(const QAnyStringView* row, TextMemo& track, TextMemo& genre) {
+namespace {
+// The cells Build does not read: the header position and the file details.
+bool IsUnreadCell(int column) {
     using namespace ScanColumn;
-    // Build reads neither the header position nor the file details.
+    return column == HeaderFoundAt || column == Attributes || column == Created || column == Modified ||
+           column == Accessed;
+}
+}  // namespace
+
+void Catalogue::append(const QAnyStringView* row, TextMemo& track, TextMemo& genre) {
     std::array<QAnyStringView, kScanColumnCount> cells;
-    std::copy(row, row + kScanColumnCount, cells.begin());
-    for (int c : {int(HeaderFoundAt), int(Attributes), int(Created), int(Modified), int(Accessed)})
-        cells[size_t(c)] = QAnyStringView();
+    for (int c = 0; c < kScanColumnCount; ++c) cells[size_t(c)] = IsUnreadCell(c) ? QAnyStringView() : row[c];
+    add(m_texts.pack(cells.data()), track, genre);
+}
+
+void Catalogue::appendRow(const uint32_t* row, TextMemo& track, TextMemo& genre) {
+    // The block is copied whole; the cells Build does not read stay unread.
+    add(m_texts.copy(row), track, genre);
+}
+
+void Catalogue::add(const uint32_t* texts, TextMemo& track, TextMemo& genre) {
+    using namespace ScanColumn;
+    auto cell = [texts](int column) { return RowStore::Cell(texts, column); };
     Entry e;
-    e.texts = m_texts.pack(cells.data());
-    e.fileSize = CellNumber(cells[Size]);
-    e.lengthMs = CellNumber(cells[LengthMs]);
-    e.frames = CellNumber(cells[Frames]);
-    e.version = CellNumber(cells[MPEGVersion]);
-    e.layer = CellNumber(cells[LayerVersion]);
-    e.bitrate = CellNumber(cells[BitRate]);
-    e.sampleRate = CellNumber(cells[Frequency]);
-    if (!cells[ID3v1Track].isEmpty()) e.id3v1Track = track(cells[ID3v1Track]);
-    if (!cells[ID3v1Genre].isEmpty()) e.id3v1Genre = genre(cells[ID3v1Genre]);
+    e.texts = texts;
+    e.fileSize = CellNumber(cell(Size));
+    e.lengthMs = CellNumber(cell(LengthMs));
+    e.frames = CellNumber(cell(Frames));
+    e.version = CellNumber(cell(MPEGVersion));
+    e.layer = CellNumber(cell(LayerVersion));
+    e.bitrate = CellNumber(cell(BitRate));
+    e.sampleRate = CellNumber(cell(Frequency));
+    if (!cell(ID3v1Track).isEmpty()) e.id3v1Track = track(cell(ID3v1Track));
+    if (!cell(ID3v1Genre).isEmpty()) e.id3v1Genre = genre(cell(ID3v1Genre));
     m_entries.push_back(e);
 }
 
@@ -364,7 +380,7 @@ ScanRecord Catalogue::record(int entry) const {
     const Entry& e = m_entries[size_t(entry)];
     QStringList texts;
     texts.reserve(kScanColumnCount);
-    for (int c = 0; c < kScanColumnCount; ++c) texts << text(e, c).toString();
+    for (int c = 0; c < kScanColumnCount; ++c) texts << (IsUnreadCell(c) ? QString() : text(e, c).toString());
     return ScanRecordFromTexts(texts);
 }
 
@@ -379,7 +395,6 @@ Catalogue BuildCatalogue(const ScanResultsModel& rows, const CatalogueBuildReque
 
         Catalogue catalogue;
         catalogue.m_entries.reserve(static_cast<size_t>(checked));
-        std::array<QAnyStringView, kScanColumnCount> cells;
         Catalogue::TextMemo track(GetID3v1Track), genre(ScanGenreID);
         YieldClock clock(job.YieldIntervalMs());
         for (int row = 0; row < rows.rows(); ++row) {
@@ -390,8 +405,7 @@ Catalogue BuildCatalogue(const ScanResultsModel& rows, const CatalogueBuildReque
             }
             if (job.mblnStopAll) break;
             if (!rows.isChecked(row)) continue;
-            for (int c = 0; c < kScanColumnCount; ++c) cells[size_t(c)] = rows.cellView(row, c);
-            catalogue.append(cells.data(), track, genre);
+            catalogue.appendRow(rows.rowBlock(row), track, genre);
         }
         job.ShowProgress(catalogue.entryCount(), maximum);
         catalogue.finish(request.output, EntriesPerPageFromText(request.entriesPerPage));

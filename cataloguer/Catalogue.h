@@ -138,6 +138,10 @@ private:
     class TextMemo;
     void append(const QAnyStringView* cells);
     void append(const QAnyStringView* cells, TextMemo& track, TextMemo& genre);
+    // Adds an entry from a results row's packed texts, copied whole.
+    void appendRow(const uint32_t* row, TextMemo& track, TextMemo& genre);
+    // Adds the entry whose texts are `texts` (in m_texts).
+    void add(const uint32_t* texts, TextMemo& track, TextMemo& genre);
     // Fixes the output type and the pages once every entry is in.
     void finish(CatalogueOutput output, int entriesPerPage);
     QAnyStringView text(const Entry& e, int column) const;

@@ -166,6 +166,30 @@ TEST(CatalogueBuild, CheckedRowsInListOrderWithEmptyNumbersAsZero) {
     EXPECT_EQ(job.lastMaximum, 7);  // the checked rows, once: no sort
 }
 
+// Build keeps a row's texts as the list holds them, but what it does not
+// read (the header position and the file details) reads as empty.
+TEST(CatalogueBuild, TheHeaderPositionAndFileDetailsOfARowReadAsEmpty) {
+    ScanResultsModel model;
+    model.appendRecord(EntryFrom({{FileName, "a.mp3"},
+                                  {ID3v1Title, "Kept"},
+                                  {HeaderFoundAt, "417"},
+                                  {Attributes, "RH"},
+                                  {Created, "01/02/2003 04:05:06"},
+                                  {Modified, "02/02/2003 04:05:06"},
+                                  {Accessed, "03/02/2003 04:05:06"}}));
+    JobHost job;
+    const Catalogue c = BuildCatalogue(model, {CatalogueOutput::Text, QStringLiteral("10"), TagPreference::ID3v1},
+                                       FirstRunHTMLOptions(), FirstRunTextOptions(), job);
+    ASSERT_EQ(c.entryCount(), 1);
+    const ScanRecord r = c.record(0);
+    EXPECT_EQ(r.ID3v1Tag.Title, "Kept");
+    EXPECT_EQ(r.MPEGInfo.HeaderPosition, 0);
+    EXPECT_EQ(r.FileDetails.Attributes, "");
+    EXPECT_EQ(r.FileDetails.Created, "");
+    EXPECT_EQ(r.FileDetails.Modified, "");
+    EXPECT_EQ(r.FileDetails.Accessed, "");
+}
+
 TEST(CatalogueBuild, SortFollowsTheSelectedOutputTypeOnly) {
     ScanResultsModel model;
     for (const char* artist : {"b", "C", "a", "B"})
