@@ -223,17 +223,19 @@ int main(int argc, char** argv) {
         std::vector<double> totals;
         for (size_t i = 0; i < buildTimes.size(); ++i) totals.push_back(buildTimes[i] + pageTimes[i]);
         const double totalMs = Median(totals);
-        std::printf("%s: rows read and sorted %.1f ms, pages made %.1f ms, rows to last page %.1f ms "
-                    "(medians of %d); entries take %.0f MB\n",
-                    kind, buildMs, pagesMs, totalMs, runs, entriesMB);
+        std::printf(
+            "%s: rows read and sorted %.1f ms, pages made %.1f ms, rows to last page %.1f ms "
+            "(medians of %d); entries take %.0f MB\n",
+            kind, buildMs, pagesMs, totalMs, runs, entriesMB);
         if (floorTimes.empty() || *std::min_element(floorTimes.begin(), floorTimes.end()) <= 0) {
             std::printf("%s: no floor figures\n", kind);
             continue;
         }
         const double floorMs = Median(floorTimes);
-        std::printf("%s: floor (same bytes as %d files) %.1f ms; pages / floor %.2f x (goal <= 2.0), "
-                    "rows to last page / floor %.2f x (goal <= 3.0)\n",
-                    kind, pages, floorMs, pagesMs / floorMs, totalMs / floorMs);
+        std::printf(
+            "%s: floor (same bytes as %d files) %.1f ms; pages / floor %.2f x (goal <= 2.0), "
+            "rows to last page / floor %.2f x (goal <= 3.0)\n",
+            kind, pages, floorMs, pagesMs / floorMs, totalMs / floorMs);
     }
     return 0;
 }
