@@ -54,6 +54,24 @@ namespace {
 // A numeric cell's value as the results list's records read it: the whole
 // text as a decimal number, 0 when it is empty or holds none.
 int64_t CellNumber(QAnyStringView cell) {
+    // Nearly every cell is a few plain digits, which read the same directly.
+    const int64_t plain = cell.visit([](auto view) -> int64_t {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QLatin1StringView> || std::is_same_v<View, QStringView>) {
+            const qsizetype n = view.size();
+            if (n == 0 || n > 18) return -1;
+            int64_t value = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                const char16_t c = char16_t(view[i].unicode());
+                if (c < '0' || c > '9') return -1;
+                value = value * 10 + (c - '0');
+            }
+            return value;
+        } else {
+            return -1;
+        }
+    });
+    if (plain >= 0) return plain;
     bool ok = false;
     const qlonglong value = cell.visit([&ok](auto view) -> qlonglong {
         if constexpr (std::is_same_v<decltype(view), QUtf8StringView>)
@@ -65,6 +83,110 @@ int64_t CellNumber(QAnyStringView cell) {
 }
 
 }  // namespace
+
+namespace {
+
+// Distinct texts, each numbered in the order first added, found by their
+// characters: a text kept one byte a character equals the same characters
+// kept in UTF-16.  A look-up makes no text of its own.  The texts must stay
+// where they are while the table is used.
+class DistinctTexts {
+public:
+    explicit DistinctTexts(size_t expected = 64) {
+        size_t room = 64;
+        while (room < expected * 2) room *= 2;
+        m_slots.assign(room, -1);
+    }
+    size_t size() const { return m_texts.size(); }
+    QAnyStringView text(int32_t number) const { return m_texts[size_t(number)]; }
+
+    // The number of `text`, -1 when it is not in the table.
+    int32_t find(QAnyStringView text) const {
+        size_t slot;
+        return find(text, Hash(text), slot);
+    }
+    // The number of `text`, which is added when new.
+    int32_t add(QAnyStringView text) {
+        const uint64_t hash = Hash(text);
+        size_t slot;
+        const int32_t known = find(text, hash, slot);
+        if (known >= 0) return known;
+        const auto number = static_cast<int32_t>(m_texts.size());
+        m_slots[slot] = number;
+        m_texts.push_back(text);
+        m_hashes.push_back(hash);
+        if (m_texts.size() * 2 > m_slots.size()) grow();
+        return number;
+    }
+
+private:
+    static uint64_t Hash(QAnyStringView text) {
+        uint64_t hash = 14695981039346656037ull;
+        auto mix = [&hash](char16_t unit) { hash = (hash ^ unit) * 1099511628211ull; };
+        text.visit([&](auto view) {
+            using View = decltype(view);
+            if constexpr (std::is_same_v<View, QLatin1StringView>) {
+                for (const char c : view) mix(char16_t(uchar(c)));
+            } else if constexpr (std::is_same_v<View, QStringView>) {
+                for (const QChar c : view) mix(c.unicode());
+            } else {
+                for (const QChar c : QAnyStringView(view).toString()) mix(c.unicode());
+            }
+        });
+        return hash ^ (hash >> 29);
+    }
+    // The number of `text` or -1, with the slot where the search ended.
+    int32_t find(QAnyStringView text, uint64_t hash, size_t& slot) const {
+        for (slot = size_t(hash) & (m_slots.size() - 1); m_slots[slot] >= 0; slot = (slot + 1) & (m_slots.size() - 1)) {
+            const auto number = size_t(m_slots[slot]);
+            if (m_hashes[number] == hash && m_texts[number] == text) return m_slots[slot];
+        }
+        return -1;
+    }
+    void grow() {
+        m_slots.assign(m_slots.size() * 2, -1);
+        for (size_t number = 0; number < m_texts.size(); ++number) {
+            size_t slot = size_t(m_hashes[number]) & (m_slots.size() - 1);
+            while (m_slots[slot] >= 0) slot = (slot + 1) & (m_slots.size() - 1);
+            m_slots[slot] = static_cast<int32_t>(number);
+        }
+    }
+
+    std::vector<int32_t> m_slots;  // numbers, -1 for a free slot
+    std::vector<QAnyStringView> m_texts;
+    std::vector<uint64_t> m_hashes;
+};
+
+}  // namespace
+
+// A function of a short text remembered per text: a collection repeats its
+// genres and track numbers on many rows.
+class Catalogue::TextMemo {
+public:
+    using Function = uint8_t (*)(const QString&);
+    explicit TextMemo(Function function) : m_function(function) {}
+
+    uint8_t operator()(QAnyStringView text) {
+        const int32_t known = m_known.find(text);
+        if (known >= 0) return m_values[size_t(known)];
+        // The row's text is only borrowed: a new one is kept as a copy.
+        QString own = text.toString();
+        const uint8_t value = m_function(own);
+        if (m_values.size() < kMostKept) {
+            m_own.push_back(std::move(own));
+            m_known.add(m_own.back());
+            m_values.push_back(value);
+        }
+        return value;
+    }
+
+private:
+    static constexpr size_t kMostKept = 4096;
+    Function m_function;
+    DistinctTexts m_known;
+    std::deque<QString> m_own;
+    std::vector<uint8_t> m_values;
+};
 
 Catalogue::Catalogue(const std::vector<ScanRecord>& records, CatalogueOutput output, int entriesPerPage) {
     m_entries.reserve(records.size());
@@ -78,23 +200,44 @@ Catalogue::Catalogue(const std::vector<ScanRecord>& records, CatalogueOutput out
 }
 
 void Catalogue::append(const QAnyStringView* row) {
+    TextMemo track(GetID3v1Track), genre(ScanGenreID);
+    append(row, track, genre);
+}
+
+namespace {
+// The cells Build does not read: the header position and the file details.
+bool IsUnreadCell(int column) {
     using namespace ScanColumn;
-    // Build reads neither the header position nor the file details.
+    return column == HeaderFoundAt || column == Attributes || column == Created || column == Modified ||
+           column == Accessed;
+}
+}  // namespace
+
+void Catalogue::append(const QAnyStringView* row, TextMemo& track, TextMemo& genre) {
     std::array<QAnyStringView, kScanColumnCount> cells;
-    std::copy(row, row + kScanColumnCount, cells.begin());
-    for (int c : {int(HeaderFoundAt), int(Attributes), int(Created), int(Modified), int(Accessed)})
-        cells[size_t(c)] = QAnyStringView();
+    for (int c = 0; c < kScanColumnCount; ++c) cells[size_t(c)] = IsUnreadCell(c) ? QAnyStringView() : row[c];
+    add(m_texts.pack(cells.data()), track, genre);
+}
+
+void Catalogue::appendRow(const uint32_t* row, TextMemo& track, TextMemo& genre) {
+    // The block is copied whole; the cells Build does not read stay unread.
+    add(m_texts.copy(row), track, genre);
+}
+
+void Catalogue::add(const uint32_t* texts, TextMemo& track, TextMemo& genre) {
+    using namespace ScanColumn;
+    auto cell = [texts](int column) { return RowStore::Cell(texts, column); };
     Entry e;
-    e.texts = m_texts.pack(cells.data());
-    e.fileSize = CellNumber(cells[Size]);
-    e.lengthMs = CellNumber(cells[LengthMs]);
-    e.frames = CellNumber(cells[Frames]);
-    e.version = CellNumber(cells[MPEGVersion]);
-    e.layer = CellNumber(cells[LayerVersion]);
-    e.bitrate = CellNumber(cells[BitRate]);
-    e.sampleRate = CellNumber(cells[Frequency]);
-    if (!cells[ID3v1Track].isEmpty()) e.id3v1Track = GetID3v1Track(cells[ID3v1Track].toString());
-    if (!cells[ID3v1Genre].isEmpty()) e.id3v1Genre = ScanGenreID(cells[ID3v1Genre].toString());
+    e.texts = texts;
+    e.fileSize = CellNumber(cell(Size));
+    e.lengthMs = CellNumber(cell(LengthMs));
+    e.frames = CellNumber(cell(Frames));
+    e.version = CellNumber(cell(MPEGVersion));
+    e.layer = CellNumber(cell(LayerVersion));
+    e.bitrate = CellNumber(cell(BitRate));
+    e.sampleRate = CellNumber(cell(Frequency));
+    if (!cell(ID3v1Track).isEmpty()) e.id3v1Track = track(cell(ID3v1Track));
+    if (!cell(ID3v1Genre).isEmpty()) e.id3v1Genre = genre(cell(ID3v1Genre));
     m_entries.push_back(e);
 }
 
@@ -122,12 +265,6 @@ Catalogue::PageRange Catalogue::pageEntries(int page) const {
 
 QAnyStringView Catalogue::text(const Entry& e, int column) const { return RowStore::Cell(e.texts, column); }
 
-QString Catalogue::preferred(const Entry& e, int id3v1Column, int id3v2Column, TagPreference preference) const {
-    const QAnyStringView v1 = text(e, id3v1Column), v2 = text(e, id3v2Column);
-    if (preference == TagPreference::ID3v1) return (v1.isEmpty() ? v2 : v1).toString();
-    return (v2.isEmpty() ? v1 : v2).toString();
-}
-
 int64_t Catalogue::number(int entry, CatalogueColumn column) const {
     const Entry& e = m_entries[size_t(entry)];
     switch (column) {
@@ -142,42 +279,97 @@ int64_t Catalogue::number(int entry, CatalogueColumn column) const {
     }
 }
 
-QString Catalogue::cell(int entry, CatalogueColumn column, TagPreference preference) const {
+namespace {
+
+// `value` in decimal, as QString::number writes it, in place of `out`'s text.
+void SetDecimal(QString& out, int64_t value) {
+    char digits[24];
+    int n = 0;
+    uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+    do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    out.resize(0);
+    if (value < 0) out += QLatin1Char('-');
+    while (n > 0) out += QLatin1Char(digits[--n]);
+}
+
+// At least two digits, as TimeFromSeconds pads each part.
+void AppendTwoDigits(QString& out, int64_t value) {
+    if (value < 10) out += QLatin1Char('0');
+    QString digits;
+    SetDecimal(digits, value);
+    out += digits;
+}
+
+// TimeFromSeconds(seconds) in place of `out`'s text.
+void SetTime(QString& out, int64_t seconds) {
+    const int64_t total = seconds < 0 ? 0 : seconds;
+    const int64_t hours = total / 3600;
+    const int64_t minutes = (total - hours * 3600) / 60;
+    out.resize(0);
+    if (hours < 100) {
+        out += QLatin1Char(char('0' + hours / 10));
+        out += QLatin1Char(char('0' + hours % 10));
+    } else {
+        AppendTwoDigits(out, hours);
+    }
+    const int64_t rest[2] = {minutes, total - hours * 3600 - minutes * 60};
+    for (const int64_t part : rest) {
+        out += QLatin1Char(':');
+        out += QLatin1Char(char('0' + part / 10));
+        out += QLatin1Char(char('0' + part % 10));
+    }
+}
+
+}  // namespace
+
+QAnyStringView Catalogue::cellView(int entry, CatalogueColumn column, TagPreference preference,
+                                   QString& scratch) const {
     using namespace ScanColumn;
     const Entry& e = m_entries[size_t(entry)];
-    auto plain = [&](int c) { return text(e, c).toString(); };
+    // The preferred tag's text when it is not empty, else the other's.
+    auto choose = [preference](QAnyStringView v1, QAnyStringView v2) {
+        if (preference == TagPreference::ID3v1) return v1.isEmpty() ? v2 : v1;
+        return v2.isEmpty() ? v1 : v2;
+    };
     switch (column) {
-    case CatalogueColumn::Album: return preferred(e, ID3v1Album, ID3v2Album, preference);
-    case CatalogueColumn::Artist: return preferred(e, ID3v1Artist, ID3v2Artist, preference);
-    case CatalogueColumn::Comment: return preferred(e, ID3v1Comment, ID3v2Comment, preference);
-    case CatalogueColumn::Title: return preferred(e, ID3v1Title, ID3v2Title, preference);
-    case CatalogueColumn::Year: return preferred(e, ID3v1Year, ID3v2Year, preference);
-    case CatalogueColumn::Genre: return ChooseID3Field(GetGenreFromID(e.id3v1Genre), plain(ID3v2Genre), preference);
-    case CatalogueColumn::Track:
-        return ChooseID3Field(QString::number(e.id3v1Track), plain(ID3v2Track), preference);
-    case CatalogueColumn::Composer: return plain(ID3v2Composer);
-    case CatalogueColumn::Copyright: return plain(ID3v2Copyright);
-    case CatalogueColumn::EncodedBy: return plain(ID3v2EncodedBy);
-    case CatalogueColumn::OrigArtist: return plain(ID3v2OrigArtist);
-    case CatalogueColumn::URL: return plain(ID3v2URL);
-    case CatalogueColumn::Copyrighted: return plain(Copyrighted);
-    case CatalogueColumn::CRCs: return plain(CRCs);
-    case CatalogueColumn::Emphasis: return plain(Emphasis);
-    case CatalogueColumn::Mode: return plain(Mode);
-    case CatalogueColumn::Original: return plain(Original);
-    case CatalogueColumn::Private: return plain(Private);
-    case CatalogueColumn::FileName: return plain(FileName);
-    case CatalogueColumn::Path: return plain(Folder);
-    case CatalogueColumn::Length: return TimeFromSeconds(e.lengthMs / 1000);
+    case CatalogueColumn::Album: return choose(text(e, ID3v1Album), text(e, ID3v2Album));
+    case CatalogueColumn::Artist: return choose(text(e, ID3v1Artist), text(e, ID3v2Artist));
+    case CatalogueColumn::Comment: return choose(text(e, ID3v1Comment), text(e, ID3v2Comment));
+    case CatalogueColumn::Title: return choose(text(e, ID3v1Title), text(e, ID3v2Title));
+    case CatalogueColumn::Year: return choose(text(e, ID3v1Year), text(e, ID3v2Year));
+    case CatalogueColumn::Genre: scratch = GetGenreFromID(e.id3v1Genre); return choose(scratch, text(e, ID3v2Genre));
+    case CatalogueColumn::Track: SetDecimal(scratch, e.id3v1Track); return choose(scratch, text(e, ID3v2Track));
+    case CatalogueColumn::Composer: return text(e, ID3v2Composer);
+    case CatalogueColumn::Copyright: return text(e, ID3v2Copyright);
+    case CatalogueColumn::EncodedBy: return text(e, ID3v2EncodedBy);
+    case CatalogueColumn::OrigArtist: return text(e, ID3v2OrigArtist);
+    case CatalogueColumn::URL: return text(e, ID3v2URL);
+    case CatalogueColumn::Copyrighted: return text(e, Copyrighted);
+    case CatalogueColumn::CRCs: return text(e, CRCs);
+    case CatalogueColumn::Emphasis: return text(e, Emphasis);
+    case CatalogueColumn::Mode: return text(e, Mode);
+    case CatalogueColumn::Original: return text(e, Original);
+    case CatalogueColumn::Private: return text(e, Private);
+    case CatalogueColumn::FileName: return text(e, FileName);
+    case CatalogueColumn::Path: return text(e, Folder);
+    case CatalogueColumn::Length: SetTime(scratch, e.lengthMs / 1000); return scratch;
     case CatalogueColumn::Bitrate:
     case CatalogueColumn::FileSize:
     case CatalogueColumn::Frames:
     case CatalogueColumn::Frequency:
     case CatalogueColumn::LayerVersion:
-    case CatalogueColumn::MPEGVersion: return QString::number(number(entry, column));
+    case CatalogueColumn::MPEGVersion: SetDecimal(scratch, number(entry, column)); return scratch;
     case CatalogueColumn::Unknown: break;
     }
-    return QString();
+    return QAnyStringView();
+}
+
+QString Catalogue::cell(int entry, CatalogueColumn column, TagPreference preference) const {
+    QString scratch;
+    return cellView(entry, column, preference, scratch).toString();
 }
 
 QString Catalogue::cell(int entry, const QString& columnName, TagPreference preference) const {
@@ -188,7 +380,7 @@ ScanRecord Catalogue::record(int entry) const {
     const Entry& e = m_entries[size_t(entry)];
     QStringList texts;
     texts.reserve(kScanColumnCount);
-    for (int c = 0; c < kScanColumnCount; ++c) texts << text(e, c).toString();
+    for (int c = 0; c < kScanColumnCount; ++c) texts << (IsUnreadCell(c) ? QString() : text(e, c).toString());
     return ScanRecordFromTexts(texts);
 }
 
@@ -203,7 +395,7 @@ Catalogue BuildCatalogue(const ScanResultsModel& rows, const CatalogueBuildReque
 
         Catalogue catalogue;
         catalogue.m_entries.reserve(static_cast<size_t>(checked));
-        std::array<QAnyStringView, kScanColumnCount> cells;
+        Catalogue::TextMemo track(GetID3v1Track), genre(ScanGenreID);
         YieldClock clock(job.YieldIntervalMs());
         for (int row = 0; row < rows.rows(); ++row) {
             if (clock.due()) {
@@ -213,8 +405,7 @@ Catalogue BuildCatalogue(const ScanResultsModel& rows, const CatalogueBuildReque
             }
             if (job.mblnStopAll) break;
             if (!rows.isChecked(row)) continue;
-            for (int c = 0; c < kScanColumnCount; ++c) cells[size_t(c)] = rows.cellView(row, c);
-            catalogue.append(cells.data());
+            catalogue.appendRow(rows.rowBlock(row), track, genre);
         }
         job.ShowProgress(catalogue.entryCount(), maximum);
         catalogue.finish(request.output, EntriesPerPageFromText(request.entriesPerPage));
@@ -260,6 +451,21 @@ std::vector<int32_t> Ranks(const std::vector<Key>& keys, bool descending) {
     }
     if (descending)
         for (int32_t& r : ranks) r = rank - r;
+    return ranks;
+}
+
+// The same for text keys: equal texts are found through a table, so only
+// the distinct keys are sorted (a collection repeats its artists, albums
+// and genres on many entries).
+std::vector<int32_t> Ranks(const std::vector<QAnyStringView>& keys, bool descending) {
+    DistinctTexts distinct(keys.size());
+    std::vector<int32_t> numbers(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) numbers[i] = distinct.add(keys[i]);
+    std::vector<QAnyStringView> texts(distinct.size());
+    for (size_t k = 0; k < texts.size(); ++k) texts[k] = distinct.text(static_cast<int32_t>(k));
+    const std::vector<int32_t> distinctRanks = Ranks<QAnyStringView>(texts, descending);
+    std::vector<int32_t> ranks(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) ranks[i] = distinctRanks[size_t(numbers[i])];
     return ranks;
 }
 
@@ -359,10 +565,16 @@ void SortCatalogue(Catalogue& catalogue, const QString& key, bool descending, Ta
         if (progressMaximum <= 0) progressMaximum = progressBase + n;
 
         // Each key once; a stop while reading them leaves the order alone.
+        // Text keys are views into the entries' own texts; only a key made
+        // from a number or the genre table is kept as a text of its own.
         std::vector<int64_t> numbers;
-        std::vector<QString> texts;
+        std::vector<QAnyStringView> texts;
+        std::vector<QString> madeTexts;
+        QString scratch;
         if (kind == KeyKind::Number) numbers.resize(size_t(n));
         if (kind == KeyKind::Text) texts.resize(size_t(n));
+        const bool madeKeys = column == CatalogueColumn::Genre || column == CatalogueColumn::Track;
+        if (kind == KeyKind::Text && madeKeys) madeTexts.resize(size_t(n));
         YieldClock clock(job.YieldIntervalMs());
         for (int i = 0; i < n && kind != KeyKind::None; ++i) {
             if (clock.due()) {
@@ -374,7 +586,8 @@ void SortCatalogue(Catalogue& catalogue, const QString& key, bool descending, Ta
             }
             if (job.mblnStopAll) break;
             if (kind == KeyKind::Number) numbers[size_t(i)] = catalogue.number(i, column);
-            else texts[size_t(i)] = catalogue.cell(i, column, preference);
+            else if (!madeKeys) texts[size_t(i)] = catalogue.cellView(i, column, preference, scratch);
+            else texts[size_t(i)] = madeTexts[size_t(i)] = catalogue.cell(i, column, preference);
         }
         // A build stopped while reading its rows comes here with the request
         // still set: the sort then ends at once.

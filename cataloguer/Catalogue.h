@@ -105,6 +105,11 @@ public:
     // lacks it.
     QString cell(int entry, CatalogueColumn column, TagPreference preference) const;
     QString cell(int entry, const QString& columnName, TagPreference preference) const;
+    // The same text as a view, for writers that make many cells: it looks
+    // into the entry's own texts, or into `scratch` for a cell made from a
+    // number or the genre table, and stays valid until `scratch` or the
+    // catalogue changes.
+    QAnyStringView cellView(int entry, CatalogueColumn column, TagPreference preference, QString& scratch) const;
     // The entry as a record: its cells converted as the results list's rows
     // are; the file details and the header position are empty.
     ScanRecord record(int entry) const;
@@ -128,12 +133,18 @@ private:
         uint8_t id3v1Track = 0;
         uint8_t id3v1Genre = 255;
     };
-    // Adds an entry from a row's 40 cells.
+    // Adds an entry from a row's 40 cells; the second form with the track
+    // and genre look-ups a whole build shares.
+    class TextMemo;
     void append(const QAnyStringView* cells);
+    void append(const QAnyStringView* cells, TextMemo& track, TextMemo& genre);
+    // Adds an entry from a results row's packed texts, copied whole.
+    void appendRow(const uint32_t* row, TextMemo& track, TextMemo& genre);
+    // Adds the entry whose texts are `texts` (in m_texts).
+    void add(const uint32_t* texts, TextMemo& track, TextMemo& genre);
     // Fixes the output type and the pages once every entry is in.
     void finish(CatalogueOutput output, int entriesPerPage);
     QAnyStringView text(const Entry& e, int column) const;
-    QString preferred(const Entry& e, int id3v1Column, int id3v2Column, TagPreference preference) const;
     int64_t number(int entry, CatalogueColumn column) const;
 
     RowStore m_texts;

@@ -5,6 +5,7 @@
 #include "foundation/SharedServices.h"
 
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -42,38 +43,119 @@ QString ValueOrEmpty(const QString& text) { return text == kDefault ? QString() 
 
 }  // namespace
 
+namespace {
+
+// A Latin-1 byte or a UTF-16 unit as the character it stands for.
+inline char16_t Unit16(char c) { return char16_t(uchar(c)); }
+inline char16_t Unit16(char16_t c) { return c; }
+
+// Whether a UTF-16 unit stands for itself in a page: printable ASCII but the
+// four characters with references.
+constexpr bool IsPlainHtmlUnit(char16_t c) {
+    return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"';
+}
+
+// The escaped form of the characters that are not plain, one at a time;
+// `i` moves past a surrogate pair.
+template <typename Unit>
+void AppendHtmlEscape(QString& out, const Unit* text, qsizetype n, qsizetype& i) {
+    const char16_t c = Unit16(text[i]);
+    switch (c) {
+    case '&': out += QLatin1String("&amp;"); return;
+    case '<': out += QLatin1String("&lt;"); return;
+    case '>': out += QLatin1String("&gt;"); return;
+    case '"': out += QLatin1String("&quot;"); return;
+    case '\t':
+    case '\r':
+    case '\n': out += QChar(c); return;
+    default: break;
+    }
+    char32_t code = c;
+    if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(Unit16(text[i + 1]))) {
+        code = QChar::surrogateToUcs4(c, Unit16(text[i + 1]));
+        ++i;
+    } else if (QChar::isSurrogate(c) || c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+        // Control characters and halves of a pair have no reference a
+        // page may hold.
+        code = c < 0x20 ? U' ' : U'\uFFFD';
+    }
+    if (code == U' ') {
+        out += QLatin1Char(' ');
+        return;
+    }
+    char digits[16];
+    int d = 0;
+    for (uint32_t v = uint32_t(code); v != 0; v /= 10) digits[d++] = char('0' + v % 10);
+    out += QLatin1String("&#");
+    while (d > 0) out += QLatin1Char(digits[--d]);
+    out += QLatin1Char(';');
+}
+
+// Runs of plain characters go in whole; the others one by one.
+template <typename Unit, typename Run>
+void AppendHtmlUnits(QString& out, const Unit* text, qsizetype n) {
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype j = i;
+        while (j < n && IsPlainHtmlUnit(Unit16(text[j]))) ++j;
+        if (j > i) out += Run(text + i, j - i);
+        if (j >= n) break;
+        AppendHtmlEscape(out, text, n, j);
+        i = j + 1;
+    }
+}
+
+// A list cell whose text needs no escaping (nearly every one), written as
+// its opening tags, the text and its closing tags in one go; false, and
+// nothing written, for any other text.
+bool AppendPlainCell(QString& out, const QString& open, QAnyStringView text, const QString& close) {
+    return text.visit([&](auto view) {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QLatin1StringView> || std::is_same_v<View, QStringView>) {
+            const qsizetype n = view.size();
+            const auto* units = [&] {
+                if constexpr (std::is_same_v<View, QLatin1StringView>) return view.data();
+                else return view.utf16();
+            }();
+            for (qsizetype i = 0; i < n; ++i)
+                if (!IsPlainHtmlUnit(Unit16(units[i]))) return false;
+            const qsizetype at = out.size();
+            out.resize(at + open.size() + n + close.size());
+            QChar* to = out.data() + at;
+            to = std::copy(open.cbegin(), open.cend(), to);
+            if constexpr (std::is_same_v<View, QLatin1StringView>) {
+                for (qsizetype i = 0; i < n; ++i) to[i] = QChar(Unit16(units[i]));
+            } else {
+                std::copy(units, units + n, reinterpret_cast<char16_t*>(to));
+            }
+            std::copy(close.cbegin(), close.cend(), to + n);
+            return true;
+        } else {
+            return false;
+        }
+    });
+}
+
+}  // namespace
+
+void AppendHtmlText(QString& out, QAnyStringView text) {
+    text.visit([&out](auto view) {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            AppendHtmlUnits<char, QLatin1StringView>(out, view.data(), view.size());
+        } else if constexpr (std::is_same_v<View, QStringView>) {
+            AppendHtmlUnits<char16_t, QStringView>(out, view.utf16(), view.size());
+        } else {
+            const QString utf16 = view.toString();
+            AppendHtmlUnits<char16_t, QStringView>(out, QStringView(utf16).utf16(), utf16.size());
+        }
+    });
+}
+
 QString HtmlText(const QString& text) {
     QString out;
     out.reserve(text.size() + text.size() / 8);
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        switch (c) {
-        case '&': out += QLatin1String("&amp;"); continue;
-        case '<': out += QLatin1String("&lt;"); continue;
-        case '>': out += QLatin1String("&gt;"); continue;
-        case '"': out += QLatin1String("&quot;"); continue;
-        case '\t':
-        case '\r':
-        case '\n': out += QChar(c); continue;
-        default: break;
-        }
-        if (c >= 0x20 && c < 0x7F) {
-            out += QChar(c);
-            continue;
-        }
-        char32_t code = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            code = QChar::surrogateToUcs4(c, text[i + 1].unicode());
-            ++i;
-        } else if (QChar::isSurrogate(c) || c < 0x20 || (c >= 0x7F && c < 0xA0)) {
-            // Control characters and halves of a pair have no reference a
-            // page may hold.
-            code = c < 0x20 ? U' ' : U'\uFFFD';
-        }
-        if (code == U' ') out += QLatin1Char(' ');
-        else out += QLatin1String("&#") + QString::number(uint32_t(code)) + QLatin1Char(';');
-    }
+    AppendHtmlText(out, text);
     return out;
 }
 
@@ -85,15 +167,14 @@ HtmlCataloguePage::HtmlCataloguePage(const Catalogue& catalogue, const Catalogue
 
 QString HtmlCataloguePage::page(int page, JobHost& job) const {
     return WithTrail(CallSite(QStringLiteral("HtmlCataloguePage"), page), [&] {
-        const QString header = CreateHTMLHeader_HTML() + CreatePageHeader_HTML();
-        const QString list = CreateList_HTML(page, job);
-        const QString footer = CreateFooter_HTML();
         QString text;
-        text.reserve(header.size() + list.size() + CRLF.size() + footer.size());
-        text += header;
-        text += list;
+        text.reserve(m_pageRoom);
+        text += CreateHTMLHeader_HTML();
+        appendPageHeader(text);
+        appendList(text, page, job);
         text += CRLF;
-        text += footer;
+        appendFooter(text);
+        m_pageRoom = std::max(m_pageRoom, text.size());
         return text;
     });
 }
@@ -159,7 +240,13 @@ QString HtmlCataloguePage::bodyTag() const {
 // ---- the page header --------------------------------------------------------
 
 QString HtmlCataloguePage::CreatePageHeader_HTML() const {
-    return WithTrail(QStringLiteral("CreatePageHeader_HTML"), [&] {
+    QString text;
+    appendPageHeader(text);
+    return text;
+}
+
+void HtmlCataloguePage::appendPageHeader(QString& out) const {
+    WithTrail(QStringLiteral("CreatePageHeader_HTML"), [&] {
         const auto& font = m_options.strHeaderFont;
         const auto& fill = m_options.strHeaderColour;
         QString text = QStringLiteral("<table border=\"0\" width=\"100%\" cellpadding=\"4\" cellspacing=\"0\"") +
@@ -183,7 +270,9 @@ QString HtmlCataloguePage::CreatePageHeader_HTML() const {
             text += TAB + QStringLiteral("</tr>") + CRLF;
         }
         text += QStringLiteral("</table>") + CRLF;
-        return text + pageLinks(1) + columnHeadings();
+        out += text;
+        out += pageLinks(1);
+        out += columnHeadings();
     });
 }
 
@@ -263,7 +352,13 @@ QString HtmlCataloguePage::columnHeadings() const {
 // ---- the rows ---------------------------------------------------------------
 
 QString HtmlCataloguePage::CreateList_HTML(int page, JobHost& job) const {
-    return WithTrail(CallSite(QStringLiteral("CreateList_HTML"), page, m_catalogue.entriesPerPage()), [&] {
+    QString text;
+    appendList(text, page, job);
+    return text;
+}
+
+void HtmlCataloguePage::appendList(QString& out, int page, JobHost& job) const {
+    WithTrail(CallSite(QStringLiteral("CreateList_HTML"), page, m_catalogue.entriesPerPage()), [&] {
         const std::vector<CatalogueColumn> columns =
             CatalogueColumnsFromNames(m_options.strHTMLColumnHeadings, m_options.intHTMLNumColumnHeadings);
         // The list font is the same for every cell: its tags are made once.
@@ -274,23 +369,36 @@ QString HtmlCataloguePage::CreateList_HTML(int page, JobHost& job) const {
         const QString rowStart = TAB + TAB + QStringLiteral("<tr>") + CRLF;
         const QString rowEnd = CRLF + TAB + TAB + QStringLiteral("</tr>") + CRLF;
 
-        QString text = TAB + QStringLiteral("<tr>") + CRLF;
+        out += TAB + QStringLiteral("<tr>") + CRLF;
+        QString scratch;
         ForEachPageEntry(m_catalogue, page, job, [&](int i) {
-            text += rowStart;
-            for (const CatalogueColumn column : columns)
-                text += cellStart + HtmlText(m_catalogue.cell(i, column, m_context.preference)) + cellEnd;
-            text += rowEnd;
+            out += rowStart;
+            for (const CatalogueColumn column : columns) {
+                const QAnyStringView cell = m_catalogue.cellView(i, column, m_context.preference, scratch);
+                if (AppendPlainCell(out, cellStart, cell, cellEnd)) continue;
+                out += cellStart;
+                AppendHtmlText(out, cell);
+                out += cellEnd;
+            }
+            out += rowEnd;
         });
-        return text + TAB + QStringLiteral("</tr>") + CRLF + QStringLiteral("</table>");
+        out += TAB + QStringLiteral("</tr>") + CRLF + QStringLiteral("</table>");
     });
 }
 
 // ---- the footer -------------------------------------------------------------
 
 QString HtmlCataloguePage::CreateFooter_HTML() const {
-    return WithTrail(QStringLiteral("CreateFooter_HTML"), [&] {
+    QString text;
+    appendFooter(text);
+    return text;
+}
+
+void HtmlCataloguePage::appendFooter(QString& out) const {
+    WithTrail(QStringLiteral("CreateFooter_HTML"), [&] {
         const CatalogueProgram& program = m_context.program;
-        return pageLinks(2) + QStringLiteral("<br>") + CRLF + QStringLiteral("<font size=1>") +
+        out += pageLinks(2);
+        out += QStringLiteral("<br>") + CRLF + QStringLiteral("<font size=1>") +
                HtmlText(CatalogueGeneratedUsing(program)) + QStringLiteral(" by <a href=\"") +
                HtmlText(program.webAddress) + QStringLiteral("\">") + HtmlText(program.company) +
                QStringLiteral("</a></font>");

@@ -34,10 +34,13 @@
 #include "foundation/JobHost.h"
 #include "foundation/OptionRecords.h"
 
+#include <QAnyStringView>
 #include <QString>
 
 // Text made safe for HTML element content and double-quoted attribute values.
 QString HtmlText(const QString& text);
+// The same, added to the end of `out`.
+void AppendHtmlText(QString& out, QAnyStringView text);
 // A file name made safe as a relative link target: UTF-8, every byte but
 // letters, digits and "-._~" percent-encoded.
 QString HtmlLinkTarget(const QString& fileName);
@@ -77,10 +80,17 @@ private:
     // catalogue, so it is made once per writer.
     const QString& linksTable() const;
     QString columnHeadings() const;
+    // The pieces above added to the end of `out`, so a whole page is made in
+    // one text.
+    void appendPageHeader(QString& out) const;
+    void appendList(QString& out, int page, JobHost& job) const;
+    void appendFooter(QString& out) const;
 
     const Catalogue& m_catalogue;  // must outlive the writer
     CataloguerHTMLOptions m_options;
     CataloguePageContext m_context;
     mutable QString m_links;
     mutable bool m_linksMade = false;
+    // The longest page made so far: room kept for the next one.
+    mutable qsizetype m_pageRoom = 0;
 };

@@ -3,20 +3,57 @@
 #include "foundation/Errors.h"
 #include "foundation/SharedServices.h"
 
+#include <algorithm>
+
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 }  // namespace
 
-QString TextCatalogueCell(const QString& cellText, int width) {
+namespace {
+
+// A Latin-1 byte or a UTF-16 unit as a character of the cell: a TAB, CR or
+// LF becomes a blank, since in a fixed column a comment's line breaks would
+// split the row.
+inline QChar CellChar(char16_t c) { return c == '\t' || c == '\r' || c == '\n' ? QLatin1Char(' ') : QChar(c); }
+
+// Writes `cell` as exactly `width` (0 or more) characters at `to`.
+void WriteTextCell(QChar* to, QAnyStringView cell, qsizetype width) {
+    qsizetype written = 0;
+    // Up to `width` characters; a character made of two halves is never cut
+    // in two.
+    auto writeCut = [&](QStringView text) {
+        qsizetype cut = std::min<qsizetype>(text.size(), width);
+        if (cut < text.size() && cut > 0 && text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate()) --cut;
+        for (; written < cut; ++written) to[written] = CellChar(text[written].unicode());
+    };
+    cell.visit([&](auto view) {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            const qsizetype n = std::min<qsizetype>(view.size(), width);
+            const char* from = view.data();
+            for (; written < n; ++written) to[written] = CellChar(char16_t(uchar(from[written])));
+        } else if constexpr (std::is_same_v<View, QStringView>) {
+            writeCut(view);
+        } else {
+            writeCut(QAnyStringView(view).toString());
+        }
+    });
+    std::fill(to + written, to + width, QLatin1Char(' '));
+}
+
+}  // namespace
+
+void AppendTextCatalogueCell(QString& out, QAnyStringView cell, int width) {
     if (width < 0) RaiseError(ErrNo::InvalidCall);
-    QString text = cellText;
-    // A comment may hold line breaks; in a fixed column they would split the row.
-    for (QChar& c : text)
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
-    if (text.size() <= width) return text + QString(width - text.size(), QLatin1Char(' '));
-    qsizetype cut = width;
-    if (cut > 0 && text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate()) --cut;
-    return text.left(cut) + QString(width - cut, QLatin1Char(' '));
+    const qsizetype from = out.size();
+    out.resize(from + width);
+    WriteTextCell(out.data() + from, cell, width);
+}
+
+QString TextCatalogueCell(const QString& cellText, int width) {
+    QString text;
+    AppendTextCatalogueCell(text, cellText, width);
+    return text;
 }
 
 TextCataloguePage::TextCataloguePage(const Catalogue& catalogue, const CataloguerTextOptions& options,
@@ -25,7 +62,11 @@ TextCataloguePage::TextCataloguePage(const Catalogue& catalogue, const Catalogue
 
 QString TextCataloguePage::page(int page, JobHost& job) const {
     return WithTrail(CallSite(QStringLiteral("TextCataloguePage"), page), [&] {
-        return CreatePageHeader_Text() + CreateList_Text(page, job) + CRLF + CreateFooter_Text();
+        QString text = CreatePageHeader_Text();
+        appendList(text, page, job);
+        text += CRLF;
+        text += CreateFooter_Text();
+        return text;
     });
 }
 
@@ -83,20 +124,43 @@ QString TextCataloguePage::ColumnHeadings_Text() const {
 }
 
 QString TextCataloguePage::CreateList_Text(int page, JobHost& job) const {
-    return WithTrail(CallSite(QStringLiteral("CreateList_Text"), page, m_catalogue.entriesPerPage()), [&] {
+    QString text;
+    appendList(text, page, job);
+    return text;
+}
+
+void TextCataloguePage::appendList(QString& out, int page, JobHost& job) const {
+    WithTrail(CallSite(QStringLiteral("CreateList_Text"), page, m_catalogue.entriesPerPage()), [&] {
         const std::vector<CatalogueColumn> columns =
             CatalogueColumnsFromNames(m_options.strColumnHeadings, m_options.intNumColumnHeadings);
         std::vector<int> widths;
-        for (size_t j = 0; j < columns.size(); ++j) widths.push_back(width(int(j)));
+        qsizetype line = CRLF.size();
+        for (size_t j = 0; j < columns.size(); ++j) {
+            widths.push_back(width(int(j)));
+            line += std::max(widths.back(), 0) + 1;
+        }
+        const Catalogue::PageRange range = m_catalogue.pageEntries(page);
+        out.reserve(out.size() + line * (range.end - range.first) + 256);
 
-        QString text;
+        // Each row is the same length: room for it is made once and its cells
+        // are written in place.
+        QString scratch;
         ForEachPageEntry(m_catalogue, page, job, [&](int i) {
-            for (size_t j = 0; j < columns.size(); ++j)
-                text += TextCatalogueCell(m_catalogue.cell(i, columns[j], m_context.preference), widths[j]) +
-                        QLatin1Char(' ');
-            text += CRLF;
+            const qsizetype start = out.size();
+            out.resize(start + line);
+            QChar* to = out.data() + start;
+            for (size_t j = 0; j < columns.size(); ++j) {
+                if (widths[j] < 0) {
+                    out.resize(start);
+                    RaiseError(ErrNo::InvalidCall);
+                }
+                WriteTextCell(to, m_catalogue.cellView(i, columns[j], m_context.preference, scratch), widths[j]);
+                to += widths[j];
+                *to++ = QLatin1Char(' ');
+            }
+            *to++ = QLatin1Char('\r');
+            *to = QLatin1Char('\n');
         });
-        return text;
     });
 }
 

@@ -28,10 +28,13 @@
 #include "foundation/JobHost.h"
 #include "foundation/OptionRecords.h"
 
+#include <QAnyStringView>
 #include <QString>
 
 // `text` as a cell of `width` characters, without the blank that follows it.
 QString TextCatalogueCell(const QString& text, int width);
+// The same, added to the end of `out`.
+void AppendTextCatalogueCell(QString& out, QAnyStringView text, int width);
 
 class TextCataloguePage {
 public:
@@ -54,6 +57,8 @@ public:
 private:
     // The width of column j (0-based): 0 where the record has none.
     int width(int column) const;
+    // The rows added to the end of `out`, so a whole page is made in one text.
+    void appendList(QString& out, int page, JobHost& job) const;
 
     const Catalogue& m_catalogue;  // must outlive the writer
     CataloguerTextOptions m_options;

@@ -135,6 +135,13 @@ size_t RowStore::BlockWords(const uint32_t* block) {
     return 1 + endWords + textWords;
 }
 
+const uint32_t* RowStore::copy(const uint32_t* block) {
+    const size_t words = BlockWords(block);
+    uint32_t* own = allocate(words);
+    std::memcpy(own, block, words * sizeof(uint32_t));
+    return own;
+}
+
 uint32_t* RowStore::newBlock(size_t total, bool latin1, uint16_t*& ends16, uint32_t*& ends32, void*& text) {
     if (total > UINT32_MAX) throw std::bad_alloc();
     const bool wide = total > UINT16_MAX;

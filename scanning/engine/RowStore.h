@@ -33,6 +33,8 @@ public:
     const uint32_t* pack(const QAnyStringView* cells);
     // The same for UTF-16 texts: what a scan hands over for every file.
     const uint32_t* pack(const QStringView* cells);
+    // A new block with the texts of `block`, which may be another store's.
+    const uint32_t* copy(const uint32_t* block);
     // Counts `block` as no longer used.
     void release(const uint32_t* block) { m_wasted += BlockWords(block); }
     // Drops every block.

@@ -67,6 +67,9 @@ public:
     QString text(int row, int column) const { return cellView(row, column).toString(); }
     // The cell's text as the model holds it (Latin-1 or UTF-16).
     QAnyStringView cellView(int row, int column) const;
+    // The row's packed texts (RowStore.h), valid until the row changes: for
+    // a reader that copies whole rows into a store of its own.
+    const uint32_t* rowBlock(int row) const { return m_rows[size_t(row)].block; }
     QStringList rowTexts(int row) const;
     // Sets one cell.
     void setText(int row, int column, const QString& text);

@@ -5,6 +5,7 @@
 #include "cataloguer/Catalogue.h"
 #include "cataloguer/CatalogueColumns.h"
 #include "foundation/Errors.h"
+#include "foundation/SharedServices.h"
 #include "scanning/engine/ScanResultsModel.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,41 @@ TEST(CatalogueColumns, EveryColumnCellUnderEachPreference) {
         EXPECT_NE(CatalogueColumnFromName(name), CatalogueColumn::Unknown) << name.toStdString();
 }
 
+// Numbers and lengths are written without the general number formatter, so
+// the extremes are checked against it: signs, every digit count, hours past
+// two digits and lengths below zero.
+TEST(CatalogueColumns, NumbersAndLengthsReadAsTheGeneralFormattersWriteThem) {
+    const char* const numbers[] = {
+        "0", "7", "10", "99", "-1", "-100", "123456", "2147483648", "-9223372036854775808", "9223372036854775807"};
+    const int64_t lengthsMs[] = {0,       999,       1000,      59999,         60000, 3599999,
+                                 3600000, 359999999, 360000000, 3600000000000, -1,    -61000};
+    for (const char* number : numbers) {
+        const Catalogue one({EntryFrom({{Size, number}})}, CatalogueOutput::HTML, 1);
+        const QString expected = QString::number(QString::fromLatin1(number).toLongLong());
+        EXPECT_EQ(one.cell(0, CatalogueColumn::FileSize, TagPreference::ID3v1), expected) << number;
+    }
+    for (const int64_t ms : lengthsMs) {
+        const Catalogue one({EntryFrom({{LengthMs, QString::number(ms)}})}, CatalogueOutput::HTML, 1);
+        EXPECT_EQ(one.cell(0, CatalogueColumn::Length, TagPreference::ID3v1), TimeFromSeconds(ms / 1000)) << ms;
+    }
+}
+
+// A view with its scratch text reused from cell to cell reads as the cell.
+TEST(CatalogueColumns, CellViewsReadAsTheirCellsWithOneScratchText) {
+    const Catalogue entries(
+        {FullEntry(), EntryFrom({{ID3v1Genre, "Rock"}, {ID3v1Track, "12"}, {ID3v2Title, "\u00e9t\u00e9 \U0001F3B5"}})},
+        CatalogueOutput::HTML, 1);
+    QString scratch;
+    for (int entry = 0; entry < entries.entryCount(); ++entry)
+        for (const TagPreference preference : {TagPreference::ID3v1, TagPreference::ID3v2})
+            for (int c = 0; c <= int(CatalogueColumn::Unknown); ++c) {
+                const auto column = static_cast<CatalogueColumn>(c);
+                EXPECT_EQ(entries.cellView(entry, column, preference, scratch).toString(),
+                          entries.cell(entry, column, preference))
+                    << entry << " " << c;
+            }
+}
+
 TEST(CatalogueColumns, ChooseID3FieldFallsBackToTheOtherTag) {
     struct Case {
         const char* v1;
@@ -128,6 +164,30 @@ TEST(CatalogueBuild, CheckedRowsInListOrderWithEmptyNumbersAsZero) {
     EXPECT_EQ(c.totalSeconds(), 61 + 245 + 0 + 305 + 260 + 120);
     EXPECT_EQ(job.statuses.first(), "Reading Results: /music/Alpha/01 - Intro.mp3");
     EXPECT_EQ(job.lastMaximum, 7);  // the checked rows, once: no sort
+}
+
+// Build keeps a row's texts as the list holds them, but what it does not
+// read (the header position and the file details) reads as empty.
+TEST(CatalogueBuild, TheHeaderPositionAndFileDetailsOfARowReadAsEmpty) {
+    ScanResultsModel model;
+    model.appendRecord(EntryFrom({{FileName, "a.mp3"},
+                                  {ID3v1Title, "Kept"},
+                                  {HeaderFoundAt, "417"},
+                                  {Attributes, "RH"},
+                                  {Created, "01/02/2003 04:05:06"},
+                                  {Modified, "02/02/2003 04:05:06"},
+                                  {Accessed, "03/02/2003 04:05:06"}}));
+    JobHost job;
+    const Catalogue c = BuildCatalogue(model, {CatalogueOutput::Text, QStringLiteral("10"), TagPreference::ID3v1},
+                                       FirstRunHTMLOptions(), FirstRunTextOptions(), job);
+    ASSERT_EQ(c.entryCount(), 1);
+    const ScanRecord r = c.record(0);
+    EXPECT_EQ(r.ID3v1Tag.Title, "Kept");
+    EXPECT_EQ(r.MPEGInfo.HeaderPosition, 0);
+    EXPECT_EQ(r.FileDetails.Attributes, "");
+    EXPECT_EQ(r.FileDetails.Created, "");
+    EXPECT_EQ(r.FileDetails.Modified, "");
+    EXPECT_EQ(r.FileDetails.Accessed, "");
 }
 
 TEST(CatalogueBuild, SortFollowsTheSelectedOutputTypeOnly) {

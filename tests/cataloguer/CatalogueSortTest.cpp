@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -73,6 +74,48 @@ TEST(CatalogueSort, KeysCompareAsTheirColumnDoes) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(SortedNames(rows, QString::fromUtf8(c.key), c.descending), c.expected) << c.key << c.descending;
+}
+
+// Text keys compare by UTF-16 code unit, and equal texts are equal keys,
+// whether their rows are kept one byte a character (all Latin-1) or two:
+// the order is the exchange sort's on the keys' own texts.
+TEST(CatalogueSort, TextKeysOfOneAndTwoByteRowsCompareAsTheirTexts) {
+    const QString titles[] = {QStringLiteral("\u00e9"),
+                              QStringLiteral("e"),
+                              QStringLiteral("E"),
+                              QStringLiteral("\u00ff"),
+                              QStringLiteral("\u0100"),
+                              QStringLiteral("z"),
+                              QString(),
+                              QStringLiteral("\u00e9e"),
+                              QStringLiteral("\U0001F3B5"),
+                              QStringLiteral("\uFF21"),
+                              QStringLiteral("\u00e9\u00e9"),
+                              QStringLiteral("ee"),
+                              QStringLiteral("\u00e9"),
+                              QStringLiteral("e"),
+                              QString(),
+                              QStringLiteral("\u00e9e")};
+    const size_t n = std::size(titles);
+    std::vector<ScanRecord> rows;
+    for (size_t i = 0; i < n; ++i) {
+        // Every other row holds a letter beyond Latin-1 elsewhere, so its
+        // texts are kept two bytes a character; the repeated titles fall on
+        // rows of the other kind.
+        rows.push_back(EntryFrom({{FileName, QString::number(i)},
+                                  {ID3v1Title, titles[i]},
+                                  {ID3v2Comment, i % 2 ? QStringLiteral("\u03c9") : QStringLiteral("w")}}));
+    }
+    for (const bool descending : {false, true}) {
+        std::vector<int32_t> ranks(n);
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = 0; j < n; ++j)
+                if (descending ? titles[i] < titles[j] : titles[j] < titles[i])
+                    ranks[i] += std::count(titles, titles + j, titles[j]) == 0;  // distinct smaller texts
+        QStringList names;
+        for (const int32_t i : ExchangeSorted(ranks)) names << QString::number(i);
+        EXPECT_EQ(SortedNames(rows, QStringLiteral("Title"), descending), names.join(QLatin1Char(' '))) << descending;
+    }
 }
 
 TEST(CatalogueSort, TagColumnsSortOnThePreferredValue) {
