@@ -42,9 +42,13 @@ inline ScanRecord SampleCollectionRecord(int i) {
                                      .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
                                      .arg(album / 10)
                                      .arg(i);
-    r.ID3v1Tag = ID3v1Tag{QStringLiteral("Song Title Number %1").arg(i), QStringLiteral("Artist Number %1").arg(album / 10),
-                          uint8_t(i % 12 + 1), QStringLiteral("Album Title %1").arg(album), QStringLiteral("2003"),
-                          QStringLiteral("Ripped"), uint8_t(i % 148)};
+    r.ID3v1Tag = ID3v1Tag{QStringLiteral("Song Title Number %1").arg(i),
+                          QStringLiteral("Artist Number %1").arg(album / 10),
+                          uint8_t(i % 12 + 1),
+                          QStringLiteral("Album Title %1").arg(album),
+                          QStringLiteral("2003"),
+                          QStringLiteral("Ripped"),
+                          uint8_t(i % 148)};
     r.ID3v2Tag.Title = r.ID3v1Tag.Title;
     r.ID3v2Tag.Artist = r.ID3v1Tag.Artist;
     r.ID3v2Tag.Track = QStringLiteral("%1/12").arg(i % 12 + 1);

@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
         CataloguerHTMLOptions unsorted = html;
         unsorted.blnHTMLSortBy = false;
         timer.restart();
-        Catalogue read = BuildCatalogue(model, {CatalogueOutput::HTML, perPage, TagPreference::ID3v1}, unsorted, text,
-                                        job);
+        Catalogue read =
+            BuildCatalogue(model, {CatalogueOutput::HTML, perPage, TagPreference::ID3v1}, unsorted, text, job);
         const qint64 readMs = timer.elapsed();
         timer.restart();
         SortCatalogue(read, QStringLiteral("Artist"), false, TagPreference::ID3v1, job);

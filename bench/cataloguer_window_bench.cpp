@@ -111,9 +111,10 @@ int RunBenchmark(int rows, const QString& perPage) {
     std::printf("rows           : %d, %s a page, %d pages, page 1 %lld characters\n", rows, qPrintable(perPage),
                 window->TabStripViewer->count(), static_cast<long long>(window->PageText().size()));
     std::printf("engine only    : %.3f s (build + first page), median of 5\n", e);
-    std::printf("window Build   : %.3f s (entries, tabs, first page shown), median of 5, %.2f x the engine "
-                "(target: under 2 s)\n",
-                w, w / e);
+    std::printf(
+        "window Build   : %.3f s (entries, tabs, first page shown), median of 5, %.2f x the engine "
+        "(target: under 2 s)\n",
+        w, w / e);
     window->mnuFileExit_Click();
     main->mnuFileExit_Click();
     return 0;
@@ -122,8 +123,9 @@ int RunBenchmark(int rows, const QString& perPage) {
 // Rows whose tags try to break the page: markup, quotes, ampersands,
 // letters outside Latin-1, a title of several lines.
 void AwkwardRows(ScanResultsModel& model) {
-    const char* titles[] = {"<script>alert(1)</script>", "Rock & Roll \"Live\"", "Caf\u00e9 \u97f3\u697d \u03a9",
-                            "</td></tr></table><h1>broken?</h1>", "Line one\nline two", "Plain Title"};
+    const char* titles[] = {
+        "<script>alert(1)</script>",          "Rock & Roll \"Live\"", "Caf\u00e9 \u97f3\u697d \u03a9",
+        "</td></tr></table><h1>broken?</h1>", "Line one\nline two",   "Plain Title"};
     for (int i = 0; i < 25; ++i) {
         ScanRecord r = SampleCollectionRecord(i);
         r.ID3v1Tag.Title = QString::fromUtf8(titles[i % 6]) + QStringLiteral(" %1").arg(i + 1);
@@ -174,11 +176,10 @@ int RunDialogShots(const QString& dir, int delay) {
     QLabel font(QStringLiteral("Font: DejaVu Sans, Serif, Size +2, Colour lime, Bold Underline"));
     auto* fontDialog = new DialogHTMLFont;
     fontDialog->Load(&font);
-    const std::pair<QDialog*, const char*> dialogs[] = {
-        {new DialogHTMLPageProperties, "page-properties.png"},
-        {new DialogHTMLCataloguerHeader, "html-header.png"},
-        {new DialogTextCataloguerHeader, "text-header.png"},
-        {fontDialog, "html-font.png"}};
+    const std::pair<QDialog*, const char*> dialogs[] = {{new DialogHTMLPageProperties, "page-properties.png"},
+                                                        {new DialogHTMLCataloguerHeader, "html-header.png"},
+                                                        {new DialogTextCataloguerHeader, "text-header.png"},
+                                                        {fontDialog, "html-font.png"}};
     bool ok = true;
     for (const auto& [dialog, name] : dialogs) {
         dialog->setModal(false);
@@ -226,13 +227,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Sonivard"));
     QApplication::setStyle(QStringLiteral("Fusion"));
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("rows"), QStringLiteral("Results rows."), QStringLiteral("n"),
-                      QStringLiteral("20000")});
-    parser.addOption({QStringLiteral("per-page"), QStringLiteral("Entries per page."), QStringLiteral("n"),
-                      QStringLiteral("100")});
+    parser.addOption(
+        {QStringLiteral("rows"), QStringLiteral("Results rows."), QStringLiteral("n"), QStringLiteral("20000")});
+    parser.addOption(
+        {QStringLiteral("per-page"), QStringLiteral("Entries per page."), QStringLiteral("n"), QStringLiteral("100")});
     parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Save a PNG and quit."), QStringLiteral("file")});
-    parser.addOption({QStringLiteral("find"), QStringLiteral("Also a PNG with the Find dialog."),
-                      QStringLiteral("file")});
+    parser.addOption(
+        {QStringLiteral("find"), QStringLiteral("Also a PNG with the Find dialog."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("save"), QStringLiteral("Save the pages to this folder."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("dialogs"), QStringLiteral("PNGs of the option dialogs into this folder."),
                       QStringLiteral("dir")});

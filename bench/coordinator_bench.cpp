@@ -120,8 +120,8 @@ int RunBenchmark(const QString& corpus, int wanted) {
     const double simulate = windowTimes[4];
     const int windowRows = window->SimResults()->rows();
     std::printf("results rows : %d (%d scanned from %s)\n", results.rows(), scanned, qPrintable(corpus));
-    std::printf("engine only  : %lld rows in %.3f s (%.0f rows/s), median of 9\n",
-                static_cast<long long>(engineRows), engine, engineRows / engine);
+    std::printf("engine only  : %lld rows in %.3f s (%.0f rows/s), median of 9\n", static_cast<long long>(engineRows),
+                engine, engineRows / engine);
     std::printf("window       : %d rows in %.3f s (%.0f rows/s), median of 9, %.2f x the engine (target <= 1.5)\n",
                 windowRows, simulate, windowRows / simulate, simulate / engine);
     window->mnuFileExit_Click();
@@ -213,11 +213,11 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("rows"), QStringLiteral("Results rows to simulate."), QStringLiteral("n"),
                       QStringLiteral("20000")});
     parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Save a PNG and quit."), QStringLiteral("file")});
-    parser.addOption({QStringLiteral("folder"), QStringLiteral("Folder to scan for the screenshot."),
-                      QStringLiteral("dir")});
+    parser.addOption(
+        {QStringLiteral("folder"), QStringLiteral("Folder to scan for the screenshot."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("no-skins"), QStringLiteral("Plain windows.")});
-    parser.addOption({QStringLiteral("dialog"), QStringLiteral("Screenshot of a dialog: advanced."),
-                      QStringLiteral("name")});
+    parser.addOption(
+        {QStringLiteral("dialog"), QStringLiteral("Screenshot of a dialog: advanced."), QStringLiteral("name")});
     parser.addOption({QStringLiteral("delay"), QStringLiteral("Milliseconds before the screenshot."),
                       QStringLiteral("ms"), QStringLiteral("1500")});
     parser.process(app);
@@ -234,7 +234,6 @@ int main(int argc, char** argv) {
                            parser.value(QStringLiteral("dialog")), parser.value(QStringLiteral("delay")).toInt());
     else if (!parser.positionalArguments().isEmpty())
         rc = RunBenchmark(parser.positionalArguments().front(), parser.value(QStringLiteral("rows")).toInt());
-    else
-        parser.showHelp(1);
+    else parser.showHelp(1);
     return rc;
 }

@@ -27,11 +27,19 @@
 
 namespace {
 
-const char* const kArtists[] = {"the beatles", "ABBA", "Artist Number", "dj shadow feat mc solo", "Björk",
-                                "nine_inch_nails", "The Rolling Stones", "rem", "Massive-Attack", "o'connor"};
-const char* const kTitles[] = {"return of the king", "Song Title (live)", "an end in the uk", "Good_Times",
-                               "what it is of", "Jóga", "Paint It Black", "losing my religion", "Teardrop",
-                               "nothing compares 2 u"};
+const char* const kArtists[] = {"the beatles",
+                                "ABBA",
+                                "Artist Number",
+                                "dj shadow feat mc solo",
+                                "Björk",
+                                "nine_inch_nails",
+                                "The Rolling Stones",
+                                "rem",
+                                "Massive-Attack",
+                                "o'connor"};
+const char* const kTitles[] = {
+    "return of the king", "Song Title (live)",  "an end in the uk", "Good_Times",          "what it is of", "Jóga",
+    "Paint It Black",     "losing my religion", "Teardrop",         "nothing compares 2 u"};
 const char* const kAlbums[] = {"Abbey Road", "Gold", "Best Of", "Mezzanine", "Homogenic"};
 
 // A results row of one of several name shapes, some with tags.
@@ -93,7 +101,6 @@ std::vector<SimulateRule> EveryRuleKind() {
     rules.push_back(SimulateRule{});  // the empty element after the rules
     return rules;
 }
-
 
 // CPU time of this thread, in nanoseconds: what the derivation costs, whatever
 // else the machine runs at the time.
@@ -167,15 +174,17 @@ int main(int argc, char** argv) {
         const qint64 appendNs = timer.nsecsElapsed();
         for (int row = 0; row < table.rows(); ++row) ++actions[table.text(row, SimColumn::Action)];
 
-        std::printf("run %d: %d rows derived in %.0f ms (%.0f ms of CPU time, %.0f rows/s), added to the table in "
-                    "%.0f ms; yardstick (reading the cells, %lld characters) %.0f ms, ratio %.1f\n",
-                    run, rows, deriveNs / 1e6, deriveCpuNs / 1e6, rows / (deriveNs / 1e9), appendNs / 1e6,
-                    static_cast<long long>(characters), yardstickNs / 1e6, double(deriveNs) / double(yardstickNs));
+        std::printf(
+            "run %d: %d rows derived in %.0f ms (%.0f ms of CPU time, %.0f rows/s), added to the table in "
+            "%.0f ms; yardstick (reading the cells, %lld characters) %.0f ms, ratio %.1f\n",
+            run, rows, deriveNs / 1e6, deriveCpuNs / 1e6, rows / (deriveNs / 1e9), appendNs / 1e6,
+            static_cast<long long>(characters), yardstickNs / 1e6, double(deriveNs) / double(yardstickNs));
         std::printf("       resident memory grew by %.1f MB while deriving\n", residentGrowth / 1024.0);
         if (run == 3) {
             std::printf("failed rows: %d;", failures);
             for (const auto& [action, count] : actions) std::printf(" %s: %d;", qPrintable(action), count);
-            std::printf("\nexample: %s -> %s\n", qPrintable(results.text(3, 0)), qPrintable(table.text(3, SimColumn::NewFileName)));
+            std::printf("\nexample: %s -> %s\n", qPrintable(results.text(3, 0)),
+                        qPrintable(table.text(3, SimColumn::NewFileName)));
         }
     }
     return 0;

@@ -42,13 +42,26 @@ QByteArray MakeWav(int sampleRate, int channels, int milliseconds) {
     const int64_t frames = int64_t(sampleRate) * milliseconds / 1000;
     const uint32_t dataBytes = uint32_t(frames * channels * 2);
     QByteArray wav;
-    auto u32 = [&](uint32_t v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
-    auto u16 = [&](uint16_t v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
+    auto u32 = [&](uint32_t v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        wav.append(b, 4);
+    };
+    auto u16 = [&](uint16_t v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        wav.append(b, 2);
+    };
     wav += "RIFF";
     u32(36 + dataBytes);
     wav += "WAVEfmt ";
-    u32(16); u16(1); u16(uint16_t(channels)); u32(uint32_t(sampleRate));
-    u32(uint32_t(sampleRate * channels * 2)); u16(uint16_t(channels * 2)); u16(16);
+    u32(16);
+    u16(1);
+    u16(uint16_t(channels));
+    u32(uint32_t(sampleRate));
+    u32(uint32_t(sampleRate * channels * 2));
+    u16(uint16_t(channels * 2));
+    u16(16);
     wav += "data";
     u32(dataBytes);
     for (int64_t i = 0; i < frames; ++i) {
@@ -79,7 +92,8 @@ public:
 };
 
 void RemoveOutputs(const QString& dir) {
-    for (const QString& name : QDir(dir).entryList({QStringLiteral("*.mp3")}, QDir::Files)) QFile::remove(dir + "/" + name);
+    for (const QString& name : QDir(dir).entryList({QStringLiteral("*.mp3")}, QDir::Files))
+        QFile::remove(dir + "/" + name);
 }
 
 }  // namespace
@@ -168,7 +182,7 @@ int main(int argc, char** argv) {
         window->mnuFileExit_Click();
         QCoreApplication::processEvents();
     }
-    std::printf("files %d, LAME alone %.0f ms, window batch %.0f ms, window adds %.1f ms per file\n", files,
-                lameBest, windowBest, (windowBest - lameBest) / files);
+    std::printf("files %d, LAME alone %.0f ms, window batch %.0f ms, window adds %.1f ms per file\n", files, lameBest,
+                windowBest, (windowBest - lameBest) / files);
     return 0;
 }

@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
         const QString folder = dir.filePath(QStringLiteral("Artist %1/Album").arg(f, 3, 10, QLatin1Char('0')));
         QDir().mkpath(folder);
         for (int i = 0; i < perFolder; ++i) {
-            const QByteArray name = QFile::encodeName(folder + QStringLiteral("/%1 - Track Title.%2").arg(i).arg(i % 3 ? "mp3" : "MP3"));
+            const QByteArray name =
+                QFile::encodeName(folder + QStringLiteral("/%1 - Track Title.%2").arg(i).arg(i % 3 ? "mp3" : "MP3"));
             const int fd = ::open(name.constData(), O_WRONLY | O_CREAT, 0644);
             if (fd >= 0) ::close(fd);
         }
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
         if (round == 2) {
             timer.start();
             size_t n = 0;
-            for (const FolderListEntry& e : list) n += GetFileDetails(e.Folder + QLatin1Char('/') + e.FileName).Modified.size() > 0;
+            for (const FolderListEntry& e : list)
+                n += GetFileDetails(e.Folder + QLatin1Char('/') + e.FileName).Modified.size() > 0;
             const double detailSeconds = timer.nsecsElapsed() / 1e9;
             std::printf("details: %zu files in %.3f s = %.0f files/s\n", n, detailSeconds, n / detailSeconds);
         }

@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     for (int r = 0; r < 100000; ++r) {
         QStringList cells;
         for (int c = 0; c < 40; ++c)
-            cells << (c == 0 ? QStringLiteral("%1 - Track Title Björk.mp3").arg(r) : QStringLiteral("Field %1 of row %2").arg(c).arg(r));
+            cells << (c == 0 ? QStringLiteral("%1 - Track Title Björk.mp3").arg(r)
+                             : QStringLiteral("Field %1 of row %2").arg(c).arg(r));
         source.rows.emplace_back(r % 7 != 0, std::move(cells));
     }
     QTemporaryDir dir;
@@ -116,10 +117,12 @@ int main(int argc, char** argv) {
         timer.start();
         LoadTextFileToListView(counter, path, QStringLiteral("invalid"));
         seconds = timer.nsecsElapsed() / 1e9;
-        std::printf("parse only:               %d rows in %.3f s = %.0f rows/s\n", counter.rows, seconds, counter.rows / seconds);
+        std::printf("parse only:               %d rows in %.3f s = %.0f rows/s\n", counter.rows, seconds,
+                    counter.rows / seconds);
     }
     timer.start();
     const QByteArray bytes = ListFileBytes(source);
-    std::printf("format only: %lld bytes in %.3f s\n", static_cast<long long>(bytes.size()), timer.nsecsElapsed() / 1e9);
+    std::printf("format only: %lld bytes in %.3f s\n", static_cast<long long>(bytes.size()),
+                timer.nsecsElapsed() / 1e9);
     return 0;
 }

@@ -181,8 +181,8 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("rows"), QStringLiteral("Rows to sort and load."), QStringLiteral("n"),
                       QStringLiteral("100000")});
     parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Save a PNG and quit."), QStringLiteral("file")});
-    parser.addOption({QStringLiteral("folder"), QStringLiteral("Folder to scan for the screenshot."),
-                      QStringLiteral("dir")});
+    parser.addOption(
+        {QStringLiteral("folder"), QStringLiteral("Folder to scan for the screenshot."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("no-skins"), QStringLiteral("Plain windows.")});
     parser.addOption({QStringLiteral("dialog"), QStringLiteral("Screenshot of a dialog: fileinfo or columns."),
                       QStringLiteral("name")});
@@ -204,7 +204,6 @@ int main(int argc, char** argv) {
                            parser.value(QStringLiteral("delay")).toInt());
     else if (!parser.positionalArguments().isEmpty())
         rc = RunBenchmark(parser.positionalArguments().front(), parser.value(QStringLiteral("rows")).toInt());
-    else
-        parser.showHelp(1);
+    else parser.showHelp(1);
     return rc;
 }

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Save a PNG and quit."), QStringLiteral("file")});
-    parser.addOption({QStringLiteral("page"), QStringLiteral("Page 1 to 5."), QStringLiteral("n"), QStringLiteral("5")});
+    parser.addOption(
+        {QStringLiteral("page"), QStringLiteral("Page 1 to 5."), QStringLiteral("n"), QStringLiteral("5")});
     parser.addOption({QStringLiteral("no-skins"), QStringLiteral("Skins off in the preferences.")});
     parser.process(app);
 

@@ -27,13 +27,14 @@ PlaylistEntries MakeEntries(int distinctTitles) {
     for (int i = 0; i < kEntries; ++i) {
         const int artist = (i * 7919) % 997;
         const int song = distinctTitles > 0 ? i % distinctTitles : i;
-        entries.push_back({QStringLiteral("/music/Artist %1/Album %2/%3 - Song \u00E9\u6771 %4.mp3")
-                               .arg(artist)
-                               .arg(i % 13)
-                               .arg(i % 20 + 1)
-                               .arg(i),
-                           QStringLiteral("Artist %1 - Song Bj\u00F6rk %2").arg(distinctTitles > 0 ? 1 : artist).arg(song),
-                           int32_t(1000 * (120 + (i * 37) % 300))});
+        entries.push_back(
+            {QStringLiteral("/music/Artist %1/Album %2/%3 - Song \u00E9\u6771 %4.mp3")
+                 .arg(artist)
+                 .arg(i % 13)
+                 .arg(i % 20 + 1)
+                 .arg(i),
+             QStringLiteral("Artist %1 - Song Bj\u00F6rk %2").arg(distinctTitles > 0 ? 1 : artist).arg(song),
+             int32_t(1000 * (120 + (i * 37) % 300))});
     }
     return entries;
 }
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
         int32_t found = -1;
         std::snprintf(label, sizeof label, "%s load", names[format]);
         // The least a reader of the text does: decode it line by line.
-        Measure(label, [&] { found = LoadPlaylistFile(path, loaded, true); }, [&] { (void)GetTextFromFile(path); });
+        Measure(
+            label, [&] { found = LoadPlaylistFile(path, loaded, true); }, [&] { (void)GetTextFromFile(path); });
         if (found != format || loaded != entries) {
             std::printf("  load gave format %d and %zu entries, not the ones saved\n", found, loaded.size());
             return 1;

@@ -68,8 +68,9 @@ PlaylistEntries Entries(const QString& folder) {
     PlaylistEntries entries;
     entries.reserve(kEntries);
     for (int i = 0; i < kEntries; ++i)
-        entries.push_back({QStringLiteral("%1/d%2/Artist %3 - Song %4.mp3").arg(folder).arg(i / 1000).arg(i % 97).arg(i),
-                           QStringLiteral("Artist %1 - Song %2").arg(i % 97).arg(i), 180000 + i});
+        entries.push_back(
+            {QStringLiteral("%1/d%2/Artist %3 - Song %4.mp3").arg(folder).arg(i / 1000).arg(i % 97).arg(i),
+             QStringLiteral("Artist %1 - Song %2").arg(i % 97).arg(i), 180000 + i});
     return entries;
 }
 
@@ -158,8 +159,8 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStringLiteral("Fusion"));
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Save a PNG and quit."), QStringLiteral("file")});
-    parser.addOption({QStringLiteral("folder"), QStringLiteral("Folder of MP3 files for the screenshot."),
-                      QStringLiteral("dir")});
+    parser.addOption(
+        {QStringLiteral("folder"), QStringLiteral("Folder of MP3 files for the screenshot."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("no-skins"), QStringLiteral("Plain windows.")});
     parser.addOption({QStringLiteral("dialog"), QStringLiteral("Screenshot of a dialog: entry or results."),
                       QStringLiteral("name")});
@@ -205,7 +206,8 @@ int main(int argc, char** argv) {
                 loaded ? "" : "  ROWS MISSING");
     ok = ok && loaded && best < 2.0;
 
-    for (const auto& [what, source] : {std::pair{"all files missing", &missing}, std::pair{"all files present", &existing}}) {
+    for (const auto& [what, source] :
+         {std::pair{"all files missing", &missing}, std::pair{"all files present", &existing}}) {
         double tidyBest = 1e9, statBest = 1e9;
         for (int run = 0; run < 3; ++run) {
             statBest = std::min(statBest, StatEach(*source));

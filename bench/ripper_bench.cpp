@@ -58,8 +58,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the rip wrote %d files\n", int(files.size()));
         return 1;
     }
-    std::printf("ten-minute two-track image (%d frames, %.1f MB): rip %.2f s (target < 5 s), "
-                "plain copy %.2f s, ratio %.2f\n",
-                2 * half, 2.0 * half * kCdFrameBytes / 1e6, rip, yardstick, yardstick > 0 ? rip / yardstick : 0.0);
+    std::printf(
+        "ten-minute two-track image (%d frames, %.1f MB): rip %.2f s (target < 5 s), "
+        "plain copy %.2f s, ratio %.2f\n",
+        2 * half, 2.0 * half * kCdFrameBytes / 1e6, rip, yardstick, yardstick > 0 ? rip / yardstick : 0.0);
     return rip < 5.0 ? 0 : 2;
 }

@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Sonivard"));
     QApplication::setStyle(QStringLiteral("Fusion"));
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("scheme"), QStringLiteral("Skin scheme."), QStringLiteral("name"),
-                      QStringLiteral("Fun Blue")});
+    parser.addOption(
+        {QStringLiteral("scheme"), QStringLiteral("Skin scheme."), QStringLiteral("name"), QStringLiteral("Fun Blue")});
     parser.addOption({QStringLiteral("no-skins"), QStringLiteral("Plain window.")});
     parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Save a PNG and quit."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("delay"), QStringLiteral("Milliseconds before the screenshot."),

@@ -74,8 +74,7 @@ int FillRows(long wanted, const QString& from) {
     for (long i = 0; i < wanted; ++i) {
         ScanResultsModel::NewRow row;
         const int r = static_cast<int>(i % source.rows());
-        for (int c = 0; c < kScanColumnCount; ++c)
-            row.texts[static_cast<size_t>(c)] = source.text(r, c);
+        for (int c = 0; c < kScanColumnCount; ++c) row.texts[static_cast<size_t>(c)] = source.text(r, c);
         batch.push_back(std::move(row));
         if (batch.size() == 4096) {
             model.appendRows(std::move(batch));
@@ -84,10 +83,10 @@ int FillRows(long wanted, const QString& from) {
     }
     model.appendRows(std::move(batch));
     const long after = ResidentKb();
-    std::printf("source rows %d; VmRSS at start %ld kB, with source %ld kB, with %d rows %ld kB "
-                "(peak %ld kB); the rows take %.1f MB\n",
-                source.rows(), before, afterSource, model.rows(), after, StatusKb("VmHWM"),
-                (after - afterSource) / 1024.0);
+    std::printf(
+        "source rows %d; VmRSS at start %ld kB, with source %ld kB, with %d rows %ld kB "
+        "(peak %ld kB); the rows take %.1f MB\n",
+        source.rows(), before, afterSource, model.rows(), after, StatusKb("VmHWM"), (after - afterSource) / 1024.0);
     return 0;
 }
 

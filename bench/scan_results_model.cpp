@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < rows; ++i) model.appendRecord(SampleCollectionRecord(i));
     const qint64 appendMs = timer.elapsed();
     const long after = ResidentKiB();
-    std::printf("%d rows appended in %lld ms (%.0f rows/s)\n", rows, appendMs, rows * 1000.0 / std::max<qint64>(1, appendMs));
+    std::printf("%d rows appended in %lld ms (%.0f rows/s)\n", rows, appendMs,
+                rows * 1000.0 / std::max<qint64>(1, appendMs));
     std::printf("resident memory: %.1f MB for the rows (%.0f bytes a row)\n", (after - before) / 1024.0,
                 (after - before) * 1024.0 / rows);
 

@@ -160,8 +160,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Sonivard"));
     QApplication::setStyle(QStringLiteral("Fusion"));
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("scheme"), QStringLiteral("Skin scheme."), QStringLiteral("name"),
-                      QStringLiteral("Fun Blue")});
+    parser.addOption(
+        {QStringLiteral("scheme"), QStringLiteral("Skin scheme."), QStringLiteral("name"), QStringLiteral("Fun Blue")});
     parser.addOption({QStringLiteral("no-skins"), QStringLiteral("Plain windows.")});
     parser.addOption({QStringLiteral("maximised"), QStringLiteral("Start maximised.")});
     parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Save a PNG and quit."), QStringLiteral("file")});
@@ -189,8 +189,8 @@ int main(int argc, char** argv) {
             const QRect area = window->frameGeometry().adjusted(-12, -12, 12, 12);
             const QPixmap shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
             const bool ok = shot.save(file, "PNG");
-            std::fprintf(stderr, "%s %s (%dx%d)\n", ok ? "saved" : "could not save", qPrintable(file),
-                         shot.width(), shot.height());
+            std::fprintf(stderr, "%s %s (%dx%d)\n", ok ? "saved" : "could not save", qPrintable(file), shot.width(),
+                         shot.height());
             QApplication::exit(ok ? 0 : 1);
         });
     }

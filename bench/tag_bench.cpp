@@ -88,8 +88,8 @@ double Pass(const char* name, const std::string& root, const std::function<void(
     });
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double rate = files / (s > 0 ? s : 1e-9);
-    std::printf("%-28s %7ld files  %8.3f s  %10.0f files/s  (tagged %ld, errors %ld)\n", name, files, s, rate,
-                g_tagged, g_errors);
+    std::printf("%-28s %7ld files  %8.3f s  %10.0f files/s  (tagged %ld, errors %ld)\n", name, files, s, rate, g_tagged,
+                g_errors);
     return rate;
 }
 

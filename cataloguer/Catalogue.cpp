@@ -76,8 +76,7 @@ int64_t CellNumber(QAnyStringView cell) {
     const qlonglong value = cell.visit([&ok](auto view) -> qlonglong {
         if constexpr (std::is_same_v<decltype(view), QUtf8StringView>)
             return QString::fromUtf8(view.data(), view.size()).toLongLong(&ok);
-        else
-            return view.toLongLong(&ok);
+        else return view.toLongLong(&ok);
     });
     return ok ? value : 0;
 }
@@ -410,8 +409,7 @@ Catalogue BuildCatalogue(const ScanResultsModel& rows, const CatalogueBuildReque
         job.ShowProgress(catalogue.entryCount(), maximum);
         catalogue.finish(request.output, EntriesPerPageFromText(request.entriesPerPage));
 
-        if (sort.sort)
-            SortCatalogue(catalogue, sort.key, sort.descending, request.preference, job, checked, maximum);
+        if (sort.sort) SortCatalogue(catalogue, sort.key, sort.descending, request.preference, job, checked, maximum);
         return catalogue;
     });
 }
@@ -556,8 +554,8 @@ std::vector<int32_t> ExchangeSortOrder(std::span<const int32_t> ranks) {
     return order;
 }
 
-void SortCatalogue(Catalogue& catalogue, const QString& key, bool descending, TagPreference preference,
-                   JobHost& job, int64_t progressBase, int64_t progressMaximum) {
+void SortCatalogue(Catalogue& catalogue, const QString& key, bool descending, TagPreference preference, JobHost& job,
+                   int64_t progressBase, int64_t progressMaximum) {
     WithTrail(CallSite(QStringLiteral("SortCatalogue"), key, descending), [&] {
         const CatalogueColumn column = CatalogueColumnFromName(key);
         const KeyKind kind = KindOfKey(column);

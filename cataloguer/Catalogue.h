@@ -115,8 +115,8 @@ public:
     ScanRecord record(int entry) const;
 
 private:
-    friend Catalogue BuildCatalogue(const ScanResultsModel&, const CatalogueBuildRequest&,
-                                    const CataloguerHTMLOptions&, const CataloguerTextOptions&, JobHost&);
+    friend Catalogue BuildCatalogue(const ScanResultsModel&, const CatalogueBuildRequest&, const CataloguerHTMLOptions&,
+                                    const CataloguerTextOptions&, JobHost&);
     friend void SortCatalogue(Catalogue&, const QString&, bool, TagPreference, JobHost&, int64_t, int64_t);
 
     // One entry: its row's texts packed in m_texts, and the numbers read from
@@ -181,8 +181,8 @@ Catalogue BuildCatalogue(const ScanResultsModel& rows, const CatalogueBuildReque
 // by user" when a stop is seen, in which case the order stays as it was.
 // `progressBase` is where the progress bar stands when the sort starts;
 // each key read advances it by one of `progressMaximum`.
-void SortCatalogue(Catalogue& catalogue, const QString& key, bool descending, TagPreference preference,
-                   JobHost& job, int64_t progressBase = 0, int64_t progressMaximum = 0);
+void SortCatalogue(Catalogue& catalogue, const QString& key, bool descending, TagPreference preference, JobHost& job,
+                   int64_t progressBase = 0, int64_t progressMaximum = 0);
 
 // The order in which an exchange sort leaves items of ascending `ranks`:
 //   for i in 0 .. n-2: for j in i+1 .. n-1: if rank[a[j]] < rank[a[i]]: swap a[i], a[j]

@@ -4,15 +4,15 @@
 
 const QStringList& CatalogueColumnNames() {
     static const QStringList names = {
-        QStringLiteral("Album"),        QStringLiteral("Artist"),        QStringLiteral("Bitrate"),
-        QStringLiteral("Comment"),      QStringLiteral("Composer"),      QStringLiteral("Copyright"),
-        QStringLiteral("Copyrighted"),  QStringLiteral("CRC's"),         QStringLiteral("Emphasis"),
-        QStringLiteral("Encoded by"),   QStringLiteral("File Size"),     QStringLiteral("File Name"),
-        QStringLiteral("Frames"),       QStringLiteral("Frequency"),     QStringLiteral("Genre"),
+        QStringLiteral("Album"),         QStringLiteral("Artist"),       QStringLiteral("Bitrate"),
+        QStringLiteral("Comment"),       QStringLiteral("Composer"),     QStringLiteral("Copyright"),
+        QStringLiteral("Copyrighted"),   QStringLiteral("CRC's"),        QStringLiteral("Emphasis"),
+        QStringLiteral("Encoded by"),    QStringLiteral("File Size"),    QStringLiteral("File Name"),
+        QStringLiteral("Frames"),        QStringLiteral("Frequency"),    QStringLiteral("Genre"),
         QStringLiteral("Layer Version"), QStringLiteral("Length"),       QStringLiteral("Mode"),
-        QStringLiteral("MPEG Version"), QStringLiteral("Orig. Artist"),  QStringLiteral("Original"),
-        QStringLiteral("Path"),         QStringLiteral("Private"),       QStringLiteral("Title"),
-        QStringLiteral("Track"),        QStringLiteral("URL"),           QStringLiteral("Year"),
+        QStringLiteral("MPEG Version"),  QStringLiteral("Orig. Artist"), QStringLiteral("Original"),
+        QStringLiteral("Path"),          QStringLiteral("Private"),      QStringLiteral("Title"),
+        QStringLiteral("Track"),         QStringLiteral("URL"),          QStringLiteral("Year"),
     };
     return names;
 }
@@ -40,4 +40,3 @@ QString ChooseID3Field(const QString& id3v1Value, const QString& id3v2Value, Tag
     if (preference == TagPreference::ID3v1) return id3v1Value.isEmpty() ? id3v2Value : id3v1Value;
     return id3v2Value.isEmpty() ? id3v1Value : id3v2Value;
 }
-

@@ -34,11 +34,12 @@ QString RelinkBackgroundImage(const QString& page, const QString& image, const Q
 void CopyBackgroundImage(const QString& folder, const QString& image) {
     WithTrail(CallSite(QStringLiteral("CopyBackgroundImage"), folder, image), [&] {
         QFile source(image);
-        if (!source.open(QIODevice::ReadOnly)) RaiseErrno(FileExists(image) ? EACCES : ENOENT, false,
-                                                         QStringLiteral("Sonivard"), image);
+        if (!source.open(QIODevice::ReadOnly))
+            RaiseErrno(FileExists(image) ? EACCES : ENOENT, false, QStringLiteral("Sonivard"), image);
         const QByteArray bytes = source.readAll();
         const QString images = JoinPath(folder, QStringLiteral("Images"));
-        if (!FolderExists(images) && !QDir().mkpath(images)) RaiseErrno(EACCES, true, QStringLiteral("Sonivard"), images);
+        if (!FolderExists(images) && !QDir().mkpath(images))
+            RaiseErrno(EACCES, true, QStringLiteral("Sonivard"), images);
         WriteFileAtomically(JoinPath(images, FileNamePart(image)), bytes);
     });
 }

@@ -33,9 +33,9 @@ struct CatalogueProgram {
 CatalogueProgram ThisProgram();
 
 struct CataloguePageContext {
-    QDateTime now;                // when the page is made
-    QLocale locale;               // long date and time, digit grouping
-    QString outputFileName;       // the output name box: the page files' names
+    QDateTime now;           // when the page is made
+    QLocale locale;          // long date and time, digit grouping
+    QString outputFileName;  // the output name box: the page files' names
     TagPreference preference = TagPreference::ID3v1;
     CatalogueProgram program;
 };

@@ -16,7 +16,8 @@ QString BuildFontDescription(const QString& faces, const QString& size, const QS
     const QString defaultWord = QStringLiteral("Default");
     QString text = QStringLiteral("Font: ") + (faces.isEmpty() ? defaultWord : faces) + QStringLiteral(", Size ") +
                    (size.isEmpty() ? defaultWord : size) + QStringLiteral(", Colour ") + colour;
-    if (!style.isEmpty() && style.compare(kFontStyles[0], Qt::CaseInsensitive) != 0) text += QStringLiteral(", ") + style;
+    if (!style.isEmpty() && style.compare(kFontStyles[0], Qt::CaseInsensitive) != 0)
+        text += QStringLiteral(", ") + style;
     if (underline) text += QStringLiteral(" Underline");
     return text;
 }

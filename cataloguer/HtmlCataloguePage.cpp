@@ -257,9 +257,9 @@ void HtmlCataloguePage::appendPageHeader(QString& out) const {
                     FontTag(font[1], true) + HtmlText(m_options.strHTMLTitleText) + FontTag(font[1], false) +
                     QStringLiteral("</td>") + CRLF;
         if (m_options.blnHTMLCollectionProps)
-            text += TAB + TAB + QStringLiteral("<td") + bgcolor(fill[2]) +
-                    QStringLiteral(" align=\"center\" nowrap>") + FontTag(font[2], true) + collectionProperties() +
-                    FontTag(font[2], false) + QStringLiteral("</td>") + CRLF;
+            text += TAB + TAB + QStringLiteral("<td") + bgcolor(fill[2]) + QStringLiteral(" align=\"center\" nowrap>") +
+                    FontTag(font[2], true) + collectionProperties() + FontTag(font[2], false) +
+                    QStringLiteral("</td>") + CRLF;
         text += TAB + QStringLiteral("</tr>") + CRLF;
         if (m_options.blnHTMLListProps) {
             text += TAB + QStringLiteral("<tr>") + CRLF;

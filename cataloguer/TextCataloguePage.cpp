@@ -81,9 +81,7 @@ QString TextCataloguePage::CreatePageHeader_Text() const {
     });
 }
 
-QString TextCataloguePage::Title_Text() const {
-    return m_options.blnHeaderTitle ? m_options.strTitleText : QString();
-}
+QString TextCataloguePage::Title_Text() const { return m_options.blnHeaderTitle ? m_options.strTitleText : QString(); }
 
 QString TextCataloguePage::CollectionProps_Text() const {
     if (!m_options.blnCollectionProps) return QString();
@@ -117,8 +115,8 @@ QString TextCataloguePage::ColumnHeadings_Text() const {
         QString text;
         const auto& names = m_options.strColumnHeadings;
         for (int j = 0; j < m_options.intNumColumnHeadings; ++j)
-            text += TextCatalogueCell(size_t(j) < names.size() ? names[size_t(j)] : QString(), width(j)) +
-                    QLatin1Char(' ');
+            text +=
+                TextCatalogueCell(size_t(j) < names.size() ? names[size_t(j)] : QString(), width(j)) + QLatin1Char(' ');
         return text + CRLF + CRLF;
     });
 }

@@ -106,8 +106,8 @@ private:
     bool rewrite(const QString& path, FileBytes& file, const TagWork& work, const QString& newName = QString());
     // The rename and the tag changes of a row as one step; false when this
     // row cannot take that way (the caller renames, then writes the tags).
-    bool renameWithTags(const QString& folder, const QString& oldName, const QString& newName,
-                        const SimRowTexts& cells, bool& failed);
+    bool renameWithTags(const QString& folder, const QString& oldName, const QString& newName, const SimRowTexts& cells,
+                        bool& failed);
     bool writeID3v1InPlace(const QString& path, const TagWork& work);
     // Counts the row being applied as failed, once.
     void countFailed() {
@@ -529,9 +529,7 @@ ApplyReport ApplyChanges(SimResultsModel& table, const ApplySettings& settings, 
 QString ApplyEndText(const ApplyReport& report) {
     if (report.stopped) return GetResourceString(TextId::Coordinator::ApplyInterrupted);
     if (report.failed == 0) return GetResourceString(TextId::Coordinator::ApplyComplete);
-    return GetResourceString(TextId::Coordinator::ApplyFinishedWithFailures)
-        .arg(report.failed)
-        .arg(report.processed);
+    return GetResourceString(TextId::Coordinator::ApplyFinishedWithFailures).arg(report.failed).arg(report.processed);
 }
 
 void SetApplyWriteFaultForTesting(ApplyWriteFault fault) { g_writeFault = fault; }

@@ -9,18 +9,18 @@ constexpr double kFirstTop = 840, kLineHeight = 255, kTwoLineHeight = 492;
 QString Text(int32_t id) { return GetResourceString(id); }
 
 const int32_t kV1Endings[V1Field::Count] = {
-    TextId::ApplyChanges::InTheTrackField, TextId::ApplyChanges::InTheTitleField,
-    TextId::ApplyChanges::InTheArtistField, TextId::ApplyChanges::InTheAlbumField,
-    TextId::ApplyChanges::InTheYearField, TextId::ApplyChanges::InTheGenreField,
+    TextId::ApplyChanges::InTheTrackField,   TextId::ApplyChanges::InTheTitleField,
+    TextId::ApplyChanges::InTheArtistField,  TextId::ApplyChanges::InTheAlbumField,
+    TextId::ApplyChanges::InTheYearField,    TextId::ApplyChanges::InTheGenreField,
     TextId::ApplyChanges::InTheCommentField,
 };
 const int32_t kV2Endings[V2Field::Count] = {
-    TextId::ApplyChanges::InTheTrackField,     TextId::ApplyChanges::InTheTitleField,
-    TextId::ApplyChanges::InTheArtistField,    TextId::ApplyChanges::InTheAlbumField,
-    TextId::ApplyChanges::InTheYearField,      TextId::ApplyChanges::InTheGenreField,
-    TextId::ApplyChanges::InTheCommentField,   TextId::ApplyChanges::InTheComposerField,
+    TextId::ApplyChanges::InTheTrackField,      TextId::ApplyChanges::InTheTitleField,
+    TextId::ApplyChanges::InTheArtistField,     TextId::ApplyChanges::InTheAlbumField,
+    TextId::ApplyChanges::InTheYearField,       TextId::ApplyChanges::InTheGenreField,
+    TextId::ApplyChanges::InTheCommentField,    TextId::ApplyChanges::InTheComposerField,
     TextId::ApplyChanges::InTheOrigArtistField, TextId::ApplyChanges::InTheCopyrightField,
-    TextId::ApplyChanges::InTheURLField,       TextId::ApplyChanges::InTheEncodedByField,
+    TextId::ApplyChanges::InTheURLField,        TextId::ApplyChanges::InTheEncodedByField,
 };
 
 // The columns a tag switch takes from the table: all four while the group
@@ -49,12 +49,12 @@ std::vector<ConfirmationRow> ApplyConfirmationRows(const ApplyConfirmationInput&
     const MassTaggingOverrides& o = input.overrides;
     for (int f = 0; f < V1Field::Count; ++f)
         if (o.id3v1InForce(f))
-            add(ConfirmRow::FirstID3v1 + f, Text(TextId::ApplyChanges::AllID3v1TagsUpdatedWith) +
-                                                o.id3v1[size_t(f)].value + Text(kV1Endings[f]));
+            add(ConfirmRow::FirstID3v1 + f,
+                Text(TextId::ApplyChanges::AllID3v1TagsUpdatedWith) + o.id3v1[size_t(f)].value + Text(kV1Endings[f]));
     for (int f = 0; f < V2Field::Count; ++f)
         if (o.id3v2InForce(f))
-            add(ConfirmRow::FirstID3v2 + f, Text(TextId::ApplyChanges::AllID3v2TagsUpdatedWith) +
-                                                o.id3v2[size_t(f)].value + Text(kV2Endings[f]));
+            add(ConfirmRow::FirstID3v2 + f,
+                Text(TextId::ApplyChanges::AllID3v2TagsUpdatedWith) + o.id3v2[size_t(f)].value + Text(kV2Endings[f]));
     if (input.changeFileName) add(ConfirmRow::FileName, Text(TextId::ApplyChanges::AllFileNamesChanged));
     // A switch whose every column is overridden takes nothing from the
     // table: it is not listed.

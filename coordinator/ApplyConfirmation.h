@@ -40,7 +40,7 @@ enum : int {
 struct ApplyConfirmationInput {
     MassTaggingOverrides overrides;
     bool changeFileName = false, changeID3v1Tag = false, changeID3v2Tag = false;
-    int deleteRows = 0;         // ticked rows marked "Delete"
+    int deleteRows = 0;          // ticked rows marked "Delete"
     bool useRecycleBin = false;  // deletions go to the trash
 };
 

@@ -19,7 +19,9 @@ QString Text(int32_t id) { return GetResourceString(id); }
 }  // namespace
 
 [[noreturn]] void RaiseWrite(int err) { RaiseErrno(err, true, QString::fromLatin1(kSource)); }
-[[noreturn]] void RaiseRead(int err, const QString& path) { RaiseErrno(err, false, QString::fromLatin1(kSource), path); }
+[[noreturn]] void RaiseRead(int err, const QString& path) {
+    RaiseErrno(err, false, QString::fromLatin1(kSource), path);
+}
 
 bool PreadAll(int fd, char* data, size_t size, off_t offset) {
     while (size > 0) {

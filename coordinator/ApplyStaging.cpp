@@ -92,7 +92,8 @@ void WriteNewFile(StagedFile& f) {
         if (f.writeBlock && !WriteAllBytes(f.fd, reinterpret_cast<const char*>(f.block.data()), f.block.size()))
             return false;
         // Owner first (changing it clears set-id bits), then the mode.
-        if (::fchown(f.fd, f.uid, f.gid) != 0) { /* keeping the owner is best effort */ }
+        if (::fchown(f.fd, f.uid, f.gid) != 0) { /* keeping the owner is best effort */
+        }
         return ::fchmod(f.fd, f.mode) == 0;
     };
     if (written()) return;
@@ -247,8 +248,7 @@ private:
             if (batch.files[i].fd >= 0) byDevice[batch.files[i].device].push_back(i);
         for (const auto& [device, members] : byDevice) {
             if (::syncfs(batch.files[members.front()].fd) == 0) continue;
-            for (const size_t i : members)
-                batch.syncResults[i] = ::fdatasync(batch.files[i].fd) == 0 ? 0 : errno;
+            for (const size_t i : members) batch.syncResults[i] = ::fdatasync(batch.files[i].fd) == 0 ? 0 : errno;
         }
         {
             const std::lock_guard done(batch.mutex);
@@ -322,7 +322,9 @@ SyncWorker& Staging::worker() {
 // so several threads do it side by side, apart from the writing and the
 // flushing.  At most a batch of them waits.
 WorkQueue<int>& Staging::reaper() {
-    if (!m_reaper) m_reaper = std::make_unique<WorkQueue<int>>(FileThreads(), [](int& fd) { ::close(fd); }, kBatch);
+    if (!m_reaper)
+        m_reaper = std::make_unique<WorkQueue<int>>(
+            FileThreads(), [](int& fd) { ::close(fd); }, kBatch);
     return *m_reaper;
 }
 
@@ -344,8 +346,7 @@ void Staging::finishFlushing() {
         reaper().push(old.begin(), old.end());
         m_inFlight->files.clear();
     });
-    for (size_t i = 0; i < m_inFlight->files.size(); ++i)
-        place(m_inFlight->files[i], m_inFlight->syncResults[i]);
+    for (size_t i = 0; i < m_inFlight->files.size(); ++i) place(m_inFlight->files[i], m_inFlight->syncResults[i]);
 }
 
 void Staging::place(StagedFile& f, int syncResult) {

@@ -31,19 +31,19 @@ namespace ApplyInternal {
 // A file rewritten beside its target and not yet renamed over it.  The
 // reading thread plans its content; a writer thread writes it.
 struct StagedFile {
-    QString path;        // the target, as the row names it
-    QByteArray target;   // its native path
-    QByteArray moveTo;   // the new name's native path, when the file is renamed too
-    QString movePath;    // the same, as the row names it
-    FileIdentity source; // the target the new file was made from
-    dev_t device = 0;    // the file system it is on
-    int row = -1;        // the table row it serves
+    QString path;         // the target, as the row names it
+    QByteArray target;    // its native path
+    QByteArray moveTo;    // the new name's native path, when the file is renamed too
+    QString movePath;     // the same, as the row names it
+    FileIdentity source;  // the target the new file was made from
+    dev_t device = 0;     // the file system it is on
+    int row = -1;         // the table row it serves
     // The file it replaces, held open: the new content is copied from it,
     // the rename then only drops its name, and freeing its space (the slow
     // part) happens when a reaper thread closes it.
     int oldFd = -1;
     int32_t failAction = FileAction::ModifyID3v2;  // what a failure reports
-    size_t folderHash = 0;  // its folder's, which picks its writer thread
+    size_t folderHash = 0;                         // its folder's, which picks its writer thread
 
     // The new content: `prefix`, then `copyLength` bytes of the old file
     // from `copyFrom`, then the ID3v1 block when `writeBlock`.
@@ -129,7 +129,7 @@ private:
     std::unique_ptr<StagedBatch> m_inFlight;
     bool m_flushing = false;
     QSet<QByteArray> m_targets;
-    QSet<int> m_counted;  // rows already counted as failed
+    QSet<int> m_counted;                    // rows already counted as failed
     std::map<dev_t, QByteArray> m_folders;  // a folder of each file system renamed in
     std::unique_ptr<WriterPool> m_writers;
     std::unique_ptr<SyncWorker> m_worker;

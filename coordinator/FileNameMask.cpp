@@ -92,10 +92,17 @@ void InsertNameIntoMask(MaskText& m, MaskPlan::Slot slot, bool empty, QChar lett
 
 bool IsForbiddenInFileName(QChar c) {
     switch (c.unicode()) {
-    case u'\\': case u'/': case u':': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|': case u'\0':
-        return true;
-    default:
-        return false;
+    case u'\\':
+    case u'/':
+    case u':':
+    case u'*':
+    case u'?':
+    case u'"':
+    case u'<':
+    case u'>':
+    case u'|':
+    case u'\0': return true;
+    default: return false;
     }
 }
 

@@ -17,7 +17,7 @@
 struct MaskPlan {
     enum Slot { Album, Track, Artist, Title, None };
     struct Piece {
-        QString literal;   // with slot None
+        QString literal;  // with slot None
         Slot slot = None;
         bool twoDigits = false;  // the track, padded to two digits
     };
@@ -35,8 +35,8 @@ struct MaskPlan {
 // own "%" signs are removed, every other control character (a TAB or a line
 // break in a tag) becomes a blank, and blanks at both ends go.  The
 // extension is not added here.
-QString FillFileNameMask(const QString& mask, const QString& album, const QString& trackText,
-                         const QString& artist, const QString& title);
+QString FillFileNameMask(const QString& mask, const QString& album, const QString& trackText, const QString& artist,
+                         const QString& title);
 // The same with the plans of a compiled mask.
 QString FillFileNameMask(const std::array<MaskPlan, 16>& plans, const QString& album, const QString& trackText,
                          const QString& artist, const QString& title);

@@ -15,8 +15,9 @@ bool MassTaggingOverrides::anyFieldInForce() const {
 const QStringList& MassTaggingGenreItems() {
     static const QStringList items = [] {
         QStringList names = GenreComboItems(false);
-        std::stable_sort(names.begin(), names.end(),
-                         [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+        std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
         names.prepend(QString());
         return names;
     }();

@@ -25,7 +25,21 @@ namespace V1Field {
 enum : int { Track, Title, Artist, Album, Year, Genre, Comment, Count };
 }
 namespace V2Field {
-enum : int { Track, Title, Artist, Album, Year, Genre, Comment, Composer, OrigArtist, Copyright, URL, EncodedBy, Count };
+enum : int {
+    Track,
+    Title,
+    Artist,
+    Album,
+    Year,
+    Genre,
+    Comment,
+    Composer,
+    OrigArtist,
+    Copyright,
+    URL,
+    EncodedBy,
+    Count
+};
 }
 
 struct MassOverrideField {

@@ -82,7 +82,8 @@ QString WithCase(QString text, CaseChange change) {
 // The first character in upper case, the rest from `from` on in lower case.
 void CapitaliseFrom(QString& text, qsizetype from) {
     if (from >= text.size()) return;
-    const qsizetype first = (text[from].isHighSurrogate() && from + 1 < text.size() && text[from + 1].isLowSurrogate()) ? 2 : 1;
+    const qsizetype first =
+        (text[from].isHighSurrogate() && from + 1 < text.size() && text[from + 1].isLowSurrogate()) ? 2 : 1;
     ChangeCase(text, CaseChange::Upper, from, first);
     ChangeCase(text, CaseChange::Lower, from + first);
 }
@@ -308,14 +309,15 @@ DerivationSettings CompileDerivationSettings(const CoordinatorOptions& options, 
         DerivationSettings::NameFormat& f = s.format[size_t(k)];
         const auto kk = size_t(k);
         // The first style that is set wins, in this order.
-        f.caseStyle = adv.blnCapitalise[kk]   ? DerivationSettings::CaseStyle::Capitalise
-                      : adv.blnUpperCase[kk]  ? DerivationSettings::CaseStyle::Upper
-                      : adv.blnLowerCase[kk]  ? DerivationSettings::CaseStyle::Lower
-                                              : DerivationSettings::CaseStyle::Unchanged;
+        f.caseStyle = adv.blnCapitalise[kk]  ? DerivationSettings::CaseStyle::Capitalise
+                      : adv.blnUpperCase[kk] ? DerivationSettings::CaseStyle::Upper
+                      : adv.blnLowerCase[kk] ? DerivationSettings::CaseStyle::Lower
+                                             : DerivationSettings::CaseStyle::Unchanged;
         f.removeUnderscores = adv.blnRemoveUnder[kk];
         for (size_t j = 0; j < 7; ++j) {
             const size_t entry = 7 * kk + j;
-            if (!adv.strCSWFrom[entry].isEmpty()) f.replacements.emplace_back(adv.strCSWFrom[entry], adv.strCSWTo[entry]);
+            if (!adv.strCSWFrom[entry].isEmpty())
+                f.replacements.emplace_back(adv.strCSWFrom[entry], adv.strCSWTo[entry]);
         }
         const SpecialWordLists& lists = adv.udtSpecialWords[kk];
         const auto take = [](const std::vector<QString>& words, int count) {
@@ -337,9 +339,10 @@ QString ApplySimRules(const QString& baseName, const DerivationSettings& setting
     return WithTrail(QStringLiteral("ApplySimRules"), [&] {
         QString name = baseName;
         for (const DerivationSettings::Rule& rule : settings.rules) {
-            const Kept kept = rule.point == RulePoint::Character
-                                  ? ApplyCharacterRule(name, rule.choice, rule.range, rule.point1, rule.point2)
-                                  : ApplySeparatorRule(name, rule.choice, rule.range, rule.point1, rule.point2, settings);
+            const Kept kept =
+                rule.point == RulePoint::Character
+                    ? ApplyCharacterRule(name, rule.choice, rule.range, rule.point1, rule.point2)
+                    : ApplySeparatorRule(name, rule.choice, rule.range, rule.point1, rule.point2, settings);
             // A rule that keeps the whole name leaves it as it is.
             if (kept.second.isEmpty() && kept.first.data() == name.constData() && kept.first.size() == name.size())
                 continue;

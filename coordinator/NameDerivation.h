@@ -47,7 +47,7 @@ struct DerivationSettings {
         int point1 = 0, point2 = 0;
     };
     std::vector<Rule> rules;
-    QString mask;                     // the new-file-name mask
+    QString mask;  // the new-file-name mask
     // The mask's plan for each pattern of empty values: bit 0 album, 1 track,
     // 2 artist, 3 title set when that value is empty.
     std::array<MaskPlan, 16> maskPlans;

@@ -41,16 +41,16 @@ struct DerivationOverrides {
 
 // The working record of one row, filled step by step.
 struct DerivationRecord {
-    QString FileName;   // results cell 0, with extension
-    QString Folder;     // results cell 1
-    QString Extension;  // after the last ".", "" without one
-    QString BaseName;   // without the extension; cut down by the rules
-    TagNames Tags;      // the tag cells without blanks and NULs at their ends
+    QString FileName;    // results cell 0, with extension
+    QString Folder;      // results cell 1
+    QString Extension;   // after the last ".", "" without one
+    QString BaseName;    // without the extension; cut down by the rules
+    TagNames Tags;       // the tag cells without blanks and NULs at their ends
     int ID3v1Track = 0;  // the ID3v1 track cell: 0 when empty, not above 0 or above 255
     QString ID3v2Track;
     QString Album, Artist, Title;
-    int Track = 0;       // 0: none
-    QString TrackText;   // "" or Track in decimal
+    int Track = 0;      // 0: none
+    QString TrackText;  // "" or Track in decimal
     QString NewFileName;
     SimAction Action = SimAction::Change;
 };
@@ -59,7 +59,7 @@ struct SimulateOutcome {
     SimRowTexts cells;             // the simulate row, when derived
     std::optional<SvError> error;  // set when the row failed
     bool ok() const { return !error.has_value(); }
-    SimAction action() const;      // of a derived row
+    SimAction action() const;  // of a derived row
 };
 
 // Derives rows one after another; not for use from two threads at once.

@@ -39,8 +39,7 @@ FoldedKey FoldCaseKey(const QString& text) {
     return key;
 }
 
-std::vector<DuplicateEntry> ReadCheckedResults(const ScanResultsModel& results, JobHost& job,
-                                               int64_t progressMaximum) {
+std::vector<DuplicateEntry> ReadCheckedResults(const ScanResultsModel& results, JobHost& job, int64_t progressMaximum) {
     return WithTrail(QStringLiteral("ReadCheckedResults"), [&] {
         std::vector<DuplicateEntry> entries;
         entries.reserve(size_t(std::max<int64_t>(0, results.checkedCount())));

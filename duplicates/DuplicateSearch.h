@@ -52,8 +52,7 @@ FoldedKey FoldCaseKey(const QString& text);
 // Reads the checked rows of `results` in row order.  Before each row it may
 // yield (showing "Reading Results: " and the row's path, and progress over
 // `progressMaximum`); it leaves as soon as the stop flag is set.
-std::vector<DuplicateEntry> ReadCheckedResults(const ScanResultsModel& results, JobHost& job,
-                                               int64_t progressMaximum);
+std::vector<DuplicateEntry> ReadCheckedResults(const ScanResultsModel& results, JobHost& job, int64_t progressMaximum);
 
 struct DuplicateSearchResult {
     // The found entries, in the order they were found.
@@ -65,8 +64,8 @@ struct DuplicateSearchResult {
 
 // Searches `entries` as above.  Progress runs from `progressBase` (the rows
 // read) by one per pass, over `progressMaximum`.
-DuplicateSearchResult FindDuplicates(const std::vector<DuplicateEntry>& entries, JobHost& job,
-                                     int64_t progressBase = 0, int64_t progressMaximum = 0);
+DuplicateSearchResult FindDuplicates(const std::vector<DuplicateEntry>& entries, JobHost& job, int64_t progressBase = 0,
+                                     int64_t progressMaximum = 0);
 
 // The place of every entry (its pass, 0-based), -1 for an entry that matches
 // none; for tests and the benchmark.

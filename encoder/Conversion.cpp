@@ -209,7 +209,8 @@ ConversionResult LameConverter::RunLAME(const QString& fileName, const QString& 
         const bool decoding = mode == ConversionMode::Decode;
         const QString source = QFileInfo(JoinPath(folder, fileName)).absoluteFilePath();
         const QString outputFolder = o.blnSameAsInputDirectory ? folder : o.strUseFolder;
-        const QString outputName = BaseNamePart(fileName) + (decoding ? QStringLiteral(".wav") : QStringLiteral(".mp3"));
+        const QString outputName =
+            BaseNamePart(fileName) + (decoding ? QStringLiteral(".wav") : QStringLiteral(".mp3"));
         const QString output =
             outputFolder.isEmpty() ? QString() : QFileInfo(JoinPath(outputFolder, outputName)).absoluteFilePath();
 
@@ -316,8 +317,8 @@ ConversionResult LameConverter::RunLAME(const QString& fileName, const QString& 
         TemporaryOutput temporary(output);
         if (temporary.path().isEmpty())
             return fail(text(TextId::Encoder::OutputNotSaved), StandardErrorText(ErrNo::PathFileAccess) +
-                                                                    QStringLiteral(" (") + ParentFolder(output) +
-                                                                    QLatin1Char(')'));
+                                                                   QStringLiteral(" (") + ParentFolder(output) +
+                                                                   QLatin1Char(')'));
 
         QStringList arguments;
         if (decoding) arguments << QStringLiteral("--decode");
@@ -348,9 +349,8 @@ ConversionResult LameConverter::RunLAME(const QString& fileName, const QString& 
             return fail(text(TextId::Encoder::OutputNotSaved), error.description());
         }
         if (const int err = temporary.moveTo(output, replacing); err != 0)
-            return fail(text(TextId::Encoder::OutputNotSaved),
-                        StandardErrorText(ErrnoToErrorNumber(err, true)) + QStringLiteral(" (") + output +
-                            QLatin1Char(')'));
+            return fail(text(TextId::Encoder::OutputNotSaved), StandardErrorText(ErrnoToErrorNumber(err, true)) +
+                                                                   QStringLiteral(" (") + output + QLatin1Char(')'));
 
         // Never the file just written (a source named like its own output).
         if (o.blnDeleteSourceFile && QFileInfo(source).canonicalFilePath() != QFileInfo(output).canonicalFilePath())

@@ -26,7 +26,8 @@ QString EncoderFileListModel::sortText(int row, int column) const {
 }
 
 QVariant EncoderFileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case EncoderColumn::FileName: return GetResourceString(TextId::Encoder::ColumnFileName);
     case EncoderColumn::Folder: return GetResourceString(TextId::Encoder::ColumnFolder);

@@ -23,12 +23,12 @@
 #include <cstdint>
 
 struct EncoderOptionSettings {
-    int32_t SliderBitrate0;            // "Bitrate"
-    int ComboMode;                     // "Mode"
-    bool OptionSameAsInputDir;         // "SameAsInputDirectory"
-    bool OptionUse;                    // "Use"
-    QString TextUse;                   // "UseFolder"
-    int ComboOptimisation;             // "Optimisation"
+    int32_t SliderBitrate0;     // "Bitrate"
+    int ComboMode;              // "Mode"
+    bool OptionSameAsInputDir;  // "SameAsInputDirectory"
+    bool OptionUse;             // "Use"
+    QString TextUse;            // "UseFolder"
+    int ComboOptimisation;      // "Optimisation"
     bool CheckIncCRCChecksums;
     bool CheckCopy;
     bool CheckCopyright;

@@ -46,8 +46,7 @@ QStringList switchWords(const EncoderDecoderOptions& o) {
         if (o.blnUseABR)
             w << QStringLiteral("--abr")
               << QString::number(std::clamp(o.intTargetBitrateForABR, kMinABRTarget, kMaxABRTarget));
-        else
-            w << QStringLiteral("-V") << QString::number(std::clamp(o.intQuality, kMinVBRQuality, kMaxVBRQuality));
+        else w << QStringLiteral("-V") << QString::number(std::clamp(o.intQuality, kMinVBRQuality, kMaxVBRQuality));
         w << QStringLiteral("-B") << bitrateEntry(o.lngMaximumVBRBitrate);
         if (o.blnDisableVBRTag) w << QStringLiteral("-t");
         if (o.blnEnforceMinimumBitrate) w << QStringLiteral("-F");

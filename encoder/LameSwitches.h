@@ -27,8 +27,8 @@
 #include <optional>
 
 // The bitrate scale of both sliders (position 1 to 18, kbit/s).
-inline constexpr std::array<int32_t, 18> kLameBitrates = {8,   16,  24,  32,  40,  48,  56,  64,  80,
-                                                          96,  112, 128, 144, 160, 192, 224, 256, 320};
+inline constexpr std::array<int32_t, 18> kLameBitrates = {8,  16,  24,  32,  40,  48,  56,  64,  80,
+                                                          96, 112, 128, 144, 160, 192, 224, 256, 320};
 // The bitrate text of slider position `index` (1 to 18); empty outside.
 QString LameBitrateText(int32_t index);
 // The output sampling rates of settings 2 to 10, in kHz as LAME takes them.

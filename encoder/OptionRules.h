@@ -21,7 +21,7 @@ struct EncoderOptionConditions {
     bool highPassWidth = false;
     bool lowPassFreq = false;
     bool lowPassWidth = false;
-    bool useFolder = false;      // "Use:" selected rather than "Same as input directory"
+    bool useFolder = false;  // "Use:" selected rather than "Same as input directory"
 };
 
 struct ControlState {

@@ -39,7 +39,8 @@ AtomicFileWriter::AtomicFileWriter(const QString& path) {
     if (m_fd < 0) RaisePlainErrno(errno, true);
     const mode_t mode = existed ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
     ::fchmod(m_fd, mode);
-    if (existed && ::fchown(m_fd, old.st_uid, old.st_gid) != 0) { /* keeping the owner is best effort */ }
+    if (existed && ::fchown(m_fd, old.st_uid, old.st_gid) != 0) { /* keeping the owner is best effort */
+    }
 }
 
 AtomicFileWriter::~AtomicFileWriter() { abandon(); }

@@ -52,7 +52,7 @@ public:
     // Properties, as the window sets them before showing the dialog and reads
     // them afterwards.
     QString DialogTitle;
-    QString Filter;    // "Description|*.a;*.b|Description|*.c"
+    QString Filter;  // "Description|*.a;*.b|Description|*.c"
     int FilterIndex = 1;
     QString FileName;  // full path; a multi-selection gives the folder and the names, NUL-separated
     QString InitDir;

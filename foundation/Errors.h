@@ -100,8 +100,9 @@ inline QString CallSiteArg(const QString& s) { return s; }
 inline QString CallSiteArg(const char* s) { return QString::fromUtf8(s); }
 inline QString CallSiteArg(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 template <typename T>
-    requires std::is_arithmetic_v<T> && (!std::is_same_v<T, bool>)
-inline QString CallSiteArg(T v) { return QString::number(v); }
+requires std::is_arithmetic_v<T> &&(!std::is_same_v<T, bool>)inline QString CallSiteArg(T v) {
+    return QString::number(v);
+}
 
 template <typename... Args>
 QString CallSite(const QString& name, const Args&... args) {

@@ -52,8 +52,9 @@ bool MoveToHomeTrashByBytes(const QString& path) {
             if (errno == EEXIST) continue;
             return false;
         }
-        const QByteArray text = "[Trash Info]\nPath=" + from.toPercentEncoding("/") + "\nDeletionDate=" +
-                                QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1() + '\n';
+        const QByteArray text = "[Trash Info]\nPath=" + from.toPercentEncoding("/") +
+                                "\nDeletionDate=" + QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1() +
+                                '\n';
         const bool written = WriteAll(fd, text.constData(), size_t(text.size())) && ::fsync(fd) == 0;
         ::close(fd);
         const QByteArray target = trash + "/files/" + candidate;

@@ -39,9 +39,7 @@ const Formats& CurrentFormats() {
 
 QString FormatTimestamp(const struct statx_timestamp& t) { return ConvertTimeToString(t.tv_sec, t.tv_nsec); }
 
-bool HasWildcards(const QString& name) {
-    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
-}
+bool HasWildcards(const QString& name) { return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')); }
 
 // The first file of the folder (by name, ignoring case) that `pattern` matches.
 QString FirstMatch(const QString& folder, const QString& pattern) {
@@ -127,4 +125,3 @@ QString ShortDateFormat(const QLocale& locale) {
     if (!format.contains(QStringLiteral("yyyy"))) format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     return format;
 }
-

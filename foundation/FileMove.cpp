@@ -94,7 +94,8 @@ int CrossDeviceMove(const QByteArray& from, const QByteArray& to, bool replace) 
     ::close(in);
     if (err == 0) {
         ::fchmod(out, st.st_mode & 07777);
-        if (::fchown(out, st.st_uid, st.st_gid) != 0) { /* keeping the owner is best effort */ }
+        if (::fchown(out, st.st_uid, st.st_gid) != 0) { /* keeping the owner is best effort */
+        }
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::futimens(out, times);
         if (::fsync(out) != 0) err = errno;
@@ -232,7 +233,8 @@ int RenameCaseOnly(const QByteArray& from, const QByteArray& to, bool& noHidingF
         const QByteArray middle =
             inHidingFolder ? hidingFolder + '/' + name : folder + '.' + name + kCaseMarker + letters;
         int err = g_rename(from.constData(), middle.constData(), RENAME_NOREPLACE);
-        if (err == EINVAL || err == ENOSYS || err == ENOTSUP) err = RenameNoReplace(from.constData(), middle.constData());
+        if (err == EINVAL || err == ENOSYS || err == ENOTSUP)
+            err = RenameNoReplace(from.constData(), middle.constData());
         if (err == 0) {
             err = RenameNoReplace(middle.constData(), to.constData());
             if (err != 0) RenameNoReplace(middle.constData(), from.constData());
@@ -283,13 +285,12 @@ bool MoveFile(const QString& source, const QString& destination) {
         // The folders compared by identity, not spelling ("a/./b", "a//b" and
         // a linked folder are one folder).
         struct stat sourceFolder, destinationFolderStat;
-        const bool oneFolder =
-            sameFolder || (::stat(NativeParent(from).constData(), &sourceFolder) == 0 &&
-                           ::stat(NativeParent(to).constData(), &destinationFolderStat) == 0 &&
-                           sourceFolder.st_dev == destinationFolderStat.st_dev &&
-                           sourceFolder.st_ino == destinationFolderStat.st_ino);
-        const bool caseOnly = oneFolder && QString::compare(sourceName, FileNamePart(destination),
-                                                            Qt::CaseInsensitive) == 0;
+        const bool oneFolder = sameFolder || (::stat(NativeParent(from).constData(), &sourceFolder) == 0 &&
+                                              ::stat(NativeParent(to).constData(), &destinationFolderStat) == 0 &&
+                                              sourceFolder.st_dev == destinationFolderStat.st_dev &&
+                                              sourceFolder.st_ino == destinationFolderStat.st_ino);
+        const bool caseOnly =
+            oneFolder && QString::compare(sourceName, FileNamePart(destination), Qt::CaseInsensitive) == 0;
         struct stat dst;
         const bool destinationTaken = ::lstat(to.constData(), &dst) == 0;
         const bool destinationIsLink = destinationTaken && S_ISLNK(dst.st_mode);
@@ -316,7 +317,8 @@ bool MoveFile(const QString& source, const QString& destination) {
         } else {
             bool replace = false;
             if (destinationTaken && !S_ISDIR(dst.st_mode)) {
-                const qint64 destinationSize = ::stat(to.constData(), &dstTarget) == 0 ? dstTarget.st_size : dst.st_size;
+                const qint64 destinationSize =
+                    ::stat(to.constData(), &dstTarget) == 0 ? dstTarget.st_size : dst.st_size;
                 const QString question = QLatin1Char('\'') + destination + QStringLiteral("' (") +
                                          SizeInKb(destinationSize) +
                                          GetResourceString(TextId::Common::AlreadyExistsOverwrite) +
@@ -346,8 +348,8 @@ bool MoveFile(const QString& source, const QString& destination) {
     } catch (...) {
         const SvError error = CurrentError();
         if (error.number() == ErrNo::PathFileAccess && !title.isEmpty()) {
-            MsgBox(FileNamePart(source) + kCrLf2 + error.description() + QLatin1Char('.'),
-                   Mb::OKOnly | Mb::Exclamation, title);
+            MsgBox(FileNamePart(source) + kCrLf2 + error.description() + QLatin1Char('.'), Mb::OKOnly | Mb::Exclamation,
+                   title);
             return false;
         }
         PropagateError(CallSite(QStringLiteral("MoveFile"), source, destination));

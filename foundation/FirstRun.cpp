@@ -86,7 +86,8 @@ std::vector<StartingValue> startingValues() {
 
     const char* plain = "MusicCataloguerText";
     textAt(plain, "NumColumnHeadings", "5");
-    const char* columns[][2] = {{"File Name", "36"}, {"Artist", "20"}, {"Title", "25"}, {"Length", "8"}, {"File Size", "9"}};
+    const char* columns[][2] = {
+        {"File Name", "36"}, {"Artist", "20"}, {"Title", "25"}, {"Length", "8"}, {"File Size", "9"}};
     for (int n = 1; n <= 5; ++n) {
         text(plain, QStringLiteral("ColumnHeading") + QString::number(n), columns[n - 1][0]);
         text(plain, QStringLiteral("ColumnHeadingWidth") + QString::number(n), columns[n - 1][1]);

@@ -319,8 +319,8 @@ void GetFolderList(const QString& folder, std::vector<FolderListEntry>& list, in
         Walk walk{list, attributeMask, FileNamePattern(pattern), recurse, stopFlag, ThrottledYield(), listed};
         walk.run(fd, NormaliseFolder(folder));
     } catch (...) {
-        PropagateError(CallSite(QStringLiteral("GetFolderList"), folder, QStringLiteral("list"), attributeMask,
-                                pattern, recurse, stopFlag));
+        PropagateError(CallSite(QStringLiteral("GetFolderList"), folder, QStringLiteral("list"), attributeMask, pattern,
+                                recurse, stopFlag));
     }
 }
 

@@ -48,7 +48,7 @@ private:
     Kind m_kind = Kind::All;
     QByteArray m_literal;  // Suffix/Exact: the ASCII-lower-case literal
     bool m_asciiLiteral = true;
-    QByteArray m_glob;     // the pattern for fnmatch, "[" made literal
+    QByteArray m_glob;  // the pattern for fnmatch, "[" made literal
 };
 
 // Yields to the event loop from long-running loops when its YieldClock is

@@ -63,10 +63,10 @@ QStringList HtmlColourValues() {
 QString VB2HTMLColour(int32_t colour, bool hash) {
     try {
         const auto c = static_cast<uint32_t>(colour);
-        const QString text = (ZHex(static_cast<int32_t>(c & 0xFF), 2, false) +
-                              ZHex(static_cast<int32_t>((c >> 8) & 0xFF), 2, false) +
-                              ZHex(static_cast<int32_t>((c >> 16) & 0xFF), 2, false))
-                                 .toUpper();
+        const QString text =
+            (ZHex(static_cast<int32_t>(c & 0xFF), 2, false) + ZHex(static_cast<int32_t>((c >> 8) & 0xFF), 2, false) +
+             ZHex(static_cast<int32_t>((c >> 16) & 0xFF), 2, false))
+                .toUpper();
         return hash ? QLatin1Char('#') + text : text;
     } catch (...) {
         PropagateError(CallSite(QStringLiteral("VB2HTMLColour"), colour, hash));
@@ -85,8 +85,8 @@ bool HTML2VBColour(QString& colourText) {
         if (colourText.startsWith(QLatin1Char('#'))) colourText.remove(0, 1);
         // Six digits exactly: "0x" followed by four digits is no colour.
         if (!IsSixHexDigits(colourText)) return false;
-        colourText = (QStringLiteral("&H") + colourText.mid(4, 2) + colourText.mid(2, 2) + colourText.mid(0, 2))
-                         .toUpper();
+        colourText =
+            (QStringLiteral("&H") + colourText.mid(4, 2) + colourText.mid(2, 2) + colourText.mid(0, 2)).toUpper();
         return true;
     } catch (...) {
         PropagateError(CallSite(QStringLiteral("HTML2VBColour"), colourText));

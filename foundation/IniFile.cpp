@@ -88,9 +88,8 @@ struct Stamp {
     off_t size = 0;
     timespec mtim{}, ctim{};
     bool operator==(const Stamp& o) const {
-        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
-               mtim.tv_sec == o.mtim.tv_sec && mtim.tv_nsec == o.mtim.tv_nsec && ctim.tv_sec == o.ctim.tv_sec &&
-               ctim.tv_nsec == o.ctim.tv_nsec;
+        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtim.tv_sec == o.mtim.tv_sec &&
+               mtim.tv_nsec == o.mtim.tv_nsec && ctim.tv_sec == o.ctim.tv_sec && ctim.tv_nsec == o.ctim.tv_nsec;
     }
 };
 
@@ -247,7 +246,7 @@ void EnsureFolder(const QString& folder) {
         if (!S_ISDIR(st.st_mode)) RaiseErrno(ENOTDIR, true, kSource, folder);
         return;
     }
-    for (qsizetype slash = native.indexOf('/', 1); ; slash = native.indexOf('/', slash + 1)) {
+    for (qsizetype slash = native.indexOf('/', 1);; slash = native.indexOf('/', slash + 1)) {
         const QByteArray part = slash < 0 ? native : native.left(slash);
         if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST) RaiseErrno(errno, true, kSource, folder);
         if (slash < 0) break;
@@ -377,7 +376,8 @@ IniDocument IniDocument::parse(QStringView text, IniSyntax syntax) {
         if (syntax == IniSyntax::Store) {
             addEntry(*current, UnescapeStoreText(rawKey), UnescapeStoreText(rawValue));
         } else {
-            if (rawValue.size() >= 2 && (rawValue.front() == QLatin1Char('"') || rawValue.front() == QLatin1Char('\'')) &&
+            if (rawValue.size() >= 2 &&
+                (rawValue.front() == QLatin1Char('"') || rawValue.front() == QLatin1Char('\'')) &&
                 rawValue.back() == rawValue.front())
                 rawValue = rawValue.mid(1, rawValue.size() - 2);
             addEntry(*current, rawKey.toString(), rawValue.toString());
@@ -397,13 +397,15 @@ QString IniDocument::toStoreText() const {
     QString out;
     // Keys before any section come first, without a header.
     if (const Section* loose = findSection(QString())) {
-        for (const auto& [k, v] : loose->entries) out += EscapeStoreName(k) + QLatin1Char('=') + EscapeStoreValue(v) + QLatin1Char('\n');
+        for (const auto& [k, v] : loose->entries)
+            out += EscapeStoreName(k) + QLatin1Char('=') + EscapeStoreValue(v) + QLatin1Char('\n');
     }
     for (const Section& s : m_sections) {
         if (s.name.isEmpty()) continue;
         if (!out.isEmpty()) out += QLatin1Char('\n');
         out += QLatin1Char('[') + EscapeStoreName(s.name) + QStringLiteral("]\n");
-        for (const auto& [k, v] : s.entries) out += EscapeStoreName(k) + QLatin1Char('=') + EscapeStoreValue(v) + QLatin1Char('\n');
+        for (const auto& [k, v] : s.entries)
+            out += EscapeStoreName(k) + QLatin1Char('=') + EscapeStoreValue(v) + QLatin1Char('\n');
     }
     return out;
 }
@@ -487,12 +489,30 @@ QString UnescapeStoreText(QStringView text) {
         }
         const char16_t e = text[i + 1].unicode();
         switch (e) {
-        case u'\\': out += QLatin1Char('\\'); ++i; continue;
-        case u'n': out += QLatin1Char('\n'); ++i; continue;
-        case u'r': out += QLatin1Char('\r'); ++i; continue;
-        case u't': out += QLatin1Char('\t'); ++i; continue;
-        case u'0': out += QChar(0); ++i; continue;
-        case u's': out += QLatin1Char(' '); ++i; continue;
+        case u'\\':
+            out += QLatin1Char('\\');
+            ++i;
+            continue;
+        case u'n':
+            out += QLatin1Char('\n');
+            ++i;
+            continue;
+        case u'r':
+            out += QLatin1Char('\r');
+            ++i;
+            continue;
+        case u't':
+            out += QLatin1Char('\t');
+            ++i;
+            continue;
+        case u'0':
+            out += QChar(0);
+            ++i;
+            continue;
+        case u's':
+            out += QLatin1Char(' ');
+            ++i;
+            continue;
         case u'u':
             if (i + 5 < n) {
                 int v = 0;
@@ -521,7 +541,8 @@ QString DecodeIniBytes(const QByteArray& bytes) {
         QStringDecoder d(QStringDecoder::Utf16LE);
         return d.decode(bytes.mid(2));
     }
-    const QByteArrayView body = bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
+    const QByteArrayView body =
+        bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(body);
     if (!utf8.hasError()) return text;

@@ -77,4 +77,3 @@ public:
     void ReportComplete(const QString& text) { ShowResult(text, DisplayMessageBox(), QString()); }
     void ReportInterrupted(const QString& text) { ShowResult(text, true, QString()); }
 };
-

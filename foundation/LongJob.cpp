@@ -98,8 +98,8 @@ bool InitialiseNewProcess(IToolWindow* Form, bool blnNeedsScanResults, bool blnC
         }
         return true;
     } catch (...) {
-        PropagateError(CallSite(QStringLiteral("InitialiseNewProcess"), NameOf(Form), blnNeedsScanResults,
-                                blnCheckRunning));
+        PropagateError(
+            CallSite(QStringLiteral("InitialiseNewProcess"), NameOf(Form), blnNeedsScanResults, blnCheckRunning));
     }
 }
 
@@ -141,8 +141,8 @@ int32_t ProgressIndication(IToolWindow* Form, const QString& strStatus, bool bln
         if (blnShowBox) return MsgBox(strStatus + QStringLiteral(". ") + strBoxText, lngBoxStyle, Form->Caption());
         return 0;
     } catch (...) {
-        PropagateError(CallSite(QStringLiteral("ProgressIndication"), NameOf(Form), strStatus, blnShowBox,
-                                strBoxText, lngBoxStyle));
+        PropagateError(CallSite(QStringLiteral("ProgressIndication"), NameOf(Form), strStatus, blnShowBox, strBoxText,
+                                lngBoxStyle));
     }
 }
 

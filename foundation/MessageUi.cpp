@@ -25,12 +25,8 @@ IMessageUi* SetMessageUi(IMessageUi* ui) {
 
 int DefaultAnswer(int style) {
     static const int answers[6][3] = {
-        {Mb::OK, Mb::OK, Mb::OK},
-        {Mb::OK, Mb::Cancel, Mb::Cancel},
-        {Mb::Abort, Mb::Retry, Mb::Ignore},
-        {Mb::Yes, Mb::No, Mb::Cancel},
-        {Mb::Yes, Mb::No, Mb::No},
-        {Mb::Retry, Mb::Cancel, Mb::Cancel},
+        {Mb::OK, Mb::OK, Mb::OK},      {Mb::OK, Mb::Cancel, Mb::Cancel}, {Mb::Abort, Mb::Retry, Mb::Ignore},
+        {Mb::Yes, Mb::No, Mb::Cancel}, {Mb::Yes, Mb::No, Mb::No},        {Mb::Retry, Mb::Cancel, Mb::Cancel},
     };
     int buttons = style & Mb::ButtonsMask;
     if (buttons == Mb::YesYesToAllNoCancel) {

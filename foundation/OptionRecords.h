@@ -38,19 +38,19 @@
 #include <vector>
 
 struct ScanRule {
-    QString Choice;   // "Don't include files" / "Only include files"
-    QString Scope;    // "equal to", "not equal to", "containing", ...
-    QString Filter;   // the text compared with
-    QString Target;   // "in File Name" ... "in ID3v2 Encoded by"
+    QString Choice;  // "Don't include files" / "Only include files"
+    QString Scope;   // "equal to", "not equal to", "containing", ...
+    QString Filter;  // the text compared with
+    QString Target;  // "in File Name" ... "in ID3v2 Encoded by"
     bool CaseSensitive = false;
 };
 
 struct SimulateRule {
-    QString Choice;   // "Only include" / "Don't include"
-    QString Range;    // "up to", "from", "between", "outside of"
+    QString Choice;  // "Only include" / "Don't include"
+    QString Range;   // "up to", "from", "between", "outside of"
     int Point1 = 0;
     int Point2 = 0;
-    QString Point;    // "character" / "separator"
+    QString Point;  // "character" / "separator"
 };
 
 // ---- general preferences (section "Preferences"): foundation/PreferenceSettings.h ----

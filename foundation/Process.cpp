@@ -50,7 +50,8 @@ bool clsProcess::StartNewProcess(const QString& program, const QStringList& argu
         }
         return true;
     } catch (...) {
-        PropagateError(CallSite(QStringLiteral("StartNewProcess"), program, arguments.join(QLatin1Char(' ')), waitForEnd));
+        PropagateError(
+            CallSite(QStringLiteral("StartNewProcess"), program, arguments.join(QLatin1Char(' ')), waitForEnd));
     }
 }
 

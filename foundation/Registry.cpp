@@ -63,7 +63,9 @@ QString Unescape(const QString& text) {
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == QLatin1Char('%') && i + 2 < text.size()) {
-            auto hex = [](QChar c) { return std::isxdigit(static_cast<unsigned char>(c.toLatin1())) && c.unicode() < 0x80; };
+            auto hex = [](QChar c) {
+                return std::isxdigit(static_cast<unsigned char>(c.toLatin1())) && c.unicode() < 0x80;
+            };
             bool ok = hex(text[i + 1]) && hex(text[i + 2]);
             const int code = ok ? text.mid(i + 1, 2).toInt(&ok, 16) : 0;
             if (ok) {
@@ -110,8 +112,8 @@ public:
         for (const RegKey& key : m_keys) {
             text += QLatin1Char('[') + Escape(key.path, true) + QStringLiteral("]\n");
             for (const RegValue& value : key.values)
-                text += (value.name.isEmpty() ? QStringLiteral("@") : Escape(value.name, true)) +
-                        QLatin1Char('=') + Escape(value.data, false) + QLatin1Char('\n');
+                text += (value.name.isEmpty() ? QStringLiteral("@") : Escape(value.name, true)) + QLatin1Char('=') +
+                        Escape(value.data, false) + QLatin1Char('\n');
             text += QLatin1Char('\n');
         }
         try {
@@ -250,7 +252,8 @@ QString GetFileType(const QString& path) {
         const QString extension = dot < 0 ? QString() : name.mid(dot + 1);
         if (extension.isEmpty()) return QStringLiteral("File");
 
-        const QString typeId = RegistryGetValue(RegistryRoot::ClassesRoot, QLatin1Char('.') + extension, QString(), QString());
+        const QString typeId =
+            RegistryGetValue(RegistryRoot::ClassesRoot, QLatin1Char('.') + extension, QString(), QString());
         if (!typeId.isEmpty()) {
             const QString description = RegistryGetValue(RegistryRoot::ClassesRoot, typeId, QString(), QString());
             if (!description.isEmpty()) return description;

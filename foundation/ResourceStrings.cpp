@@ -74,10 +74,8 @@ StringTableLanguage StringTableLanguageFor(const QLocale& locale) {
     case QLocale::AmericanSamoa:
     case QLocale::Guam:
     case QLocale::NorthernMarianaIslands:
-    case QLocale::PuertoRico:
-        return StringTableLanguage::US;
-    default:
-        return StringTableLanguage::UK;
+    case QLocale::PuertoRico: return StringTableLanguage::US;
+    default: return StringTableLanguage::UK;
     }
 }
 

@@ -310,7 +310,8 @@ double LenientNumber(const QString& text) {
         }
     }
     DecimalParts p;
-    if (pos < s.size() && (s[pos] == QLatin1Char('+') || s[pos] == QLatin1Char('-'))) p.negative = s[pos++] == QLatin1Char('-');
+    if (pos < s.size() && (s[pos] == QLatin1Char('+') || s[pos] == QLatin1Char('-')))
+        p.negative = s[pos++] == QLatin1Char('-');
     for (; pos < s.size() && IsDigit(s[pos]); ++pos) p.intDigits += static_cast<char>(s[pos].unicode());
     if (pos < s.size() && s[pos] == QLatin1Char('.')) {
         ++pos;
@@ -430,4 +431,3 @@ QString ReplaceSpaces(QString& text) {
     if (text.endsWith(QLatin1String("%20"))) text.replace(text.size() - 3, 3, QStringLiteral(" "));
     return text;
 }
-

@@ -27,18 +27,17 @@ QString ownerText(QObject* owner) { return owner ? owner->objectName() : QString
 
 bool isCancel() { return CurrentError().number() == ErrNo::CommonDialogCancel; }
 
-bool showFileDialog(bool save, CommonDialog& dialog, const QString& title, const QString& filter,
-                    QString& fileName, const QString& initDir) {
-    const QString procedure = save ? QStringLiteral("DisplayCommonDialogSave") : QStringLiteral("DisplayCommonDialogOpen");
+bool showFileDialog(bool save, CommonDialog& dialog, const QString& title, const QString& filter, QString& fileName,
+                    const QString& initDir) {
+    const QString procedure =
+        save ? QStringLiteral("DisplayCommonDialogSave") : QStringLiteral("DisplayCommonDialogOpen");
     try {
         dialog.DialogTitle = title;
         dialog.Filter = filter;
         dialog.FileName = fileName;
         dialog.InitDir = initDir;
-        if (save)
-            dialog.ShowSave();
-        else
-            dialog.ShowOpen();
+        if (save) dialog.ShowSave();
+        else dialog.ShowOpen();
         fileName = dialog.FileName;
         return true;
     } catch (...) {
@@ -53,9 +52,12 @@ bool IsSeparator(const QString& strChar, bool blnIncludeBlanks) {
     try {
         if (blnIncludeBlanks && (strChar == QLatin1String("_") || strChar == QLatin1String(" "))) return true;
         const CoordinatorOptions& options = Options().Coordinator;
-        const std::array<QString, 6> separators = {QStringLiteral("-"),          QStringLiteral("~"),
-                                                   QStringLiteral(";"),          QStringLiteral(","),
-                                                   options.strSourceSeparators[0], options.strSourceSeparators[1]};
+        const std::array<QString, 6> separators = {QStringLiteral("-"),
+                                                   QStringLiteral("~"),
+                                                   QStringLiteral(";"),
+                                                   QStringLiteral(","),
+                                                   options.strSourceSeparators[0],
+                                                   options.strSourceSeparators[1]};
         for (size_t i = 0; i < separators.size(); ++i)
             if (options.blnSourceSeparators[i] && strChar == separators[i]) return true;
         return false;
@@ -166,31 +168,31 @@ QColor PaintColour(int32_t colour, const QPalette& palette) {
     }
     using P = QPalette;
     switch (static_cast<uint32_t>(colour) & 0xFF) {
-    case 0: return palette.color(P::Button);                      // scroll bars
-    case 1: return palette.color(P::Window);                      // desktop
-    case 2: return palette.color(P::Highlight);                   // active title bar
-    case 3: return palette.color(P::Mid);                         // inactive title bar
-    case 4: return palette.color(P::Window);                      // menu bar
-    case 5: return palette.color(P::Base);                        // window background
-    case 6: return palette.color(P::Shadow);                      // window frame
-    case 7: return palette.color(P::WindowText);                  // menu text
-    case 8: return palette.color(P::Text);                        // window text
-    case 9: return palette.color(P::HighlightedText);             // title bar text
-    case 10: return palette.color(P::Mid);                        // active border
-    case 11: return palette.color(P::Midlight);                   // inactive border
-    case 12: return palette.color(P::Dark);                       // application workspace
-    case 13: return palette.color(P::Highlight);                  // highlight
-    case 14: return palette.color(P::HighlightedText);            // highlighted text
-    case 15: return palette.color(P::Button);                     // button face
-    case 16: return palette.color(P::Dark);                       // button shadow
-    case 17: return palette.color(P::Disabled, P::Text);          // grey text
-    case 18: return palette.color(P::ButtonText);                 // button text
-    case 19: return palette.color(P::Disabled, P::WindowText);    // inactive title text
-    case 20: return palette.color(P::Light);                      // 3-D highlight
-    case 21: return palette.color(P::Shadow);                     // 3-D dark shadow
-    case 22: return palette.color(P::Midlight);                   // 3-D light
-    case 23: return palette.color(P::ToolTipText);                // tool tip text
-    case 24: return palette.color(P::ToolTipBase);                // tool tip background
+    case 0: return palette.color(P::Button);                    // scroll bars
+    case 1: return palette.color(P::Window);                    // desktop
+    case 2: return palette.color(P::Highlight);                 // active title bar
+    case 3: return palette.color(P::Mid);                       // inactive title bar
+    case 4: return palette.color(P::Window);                    // menu bar
+    case 5: return palette.color(P::Base);                      // window background
+    case 6: return palette.color(P::Shadow);                    // window frame
+    case 7: return palette.color(P::WindowText);                // menu text
+    case 8: return palette.color(P::Text);                      // window text
+    case 9: return palette.color(P::HighlightedText);           // title bar text
+    case 10: return palette.color(P::Mid);                      // active border
+    case 11: return palette.color(P::Midlight);                 // inactive border
+    case 12: return palette.color(P::Dark);                     // application workspace
+    case 13: return palette.color(P::Highlight);                // highlight
+    case 14: return palette.color(P::HighlightedText);          // highlighted text
+    case 15: return palette.color(P::Button);                   // button face
+    case 16: return palette.color(P::Dark);                     // button shadow
+    case 17: return palette.color(P::Disabled, P::Text);        // grey text
+    case 18: return palette.color(P::ButtonText);               // button text
+    case 19: return palette.color(P::Disabled, P::WindowText);  // inactive title text
+    case 20: return palette.color(P::Light);                    // 3-D highlight
+    case 21: return palette.color(P::Shadow);                   // 3-D dark shadow
+    case 22: return palette.color(P::Midlight);                 // 3-D light
+    case 23: return palette.color(P::ToolTipText);              // tool tip text
+    case 24: return palette.color(P::ToolTipBase);              // tool tip background
     default: return QColor(Qt::black);
     }
 }

@@ -28,7 +28,6 @@ bool IsDoubleBarrel(const QString& strText, int intPos);
 // failure is only reported by the result.  `owner` is only named in the trail.
 bool OpenWebBrowser(const QString& strURL, QObject* owner = nullptr);
 
-
 // A length in seconds as "hh:mm:ss".  Lengths of a day or more keep counting
 // hours ("25:00:00", "100:00:00"); minutes and seconds stay two digits.  A
 // negative length gives "00:00:00".  64-bit, so the total of a whole

@@ -30,10 +30,8 @@ bool IsAlphabetic(const QString& character) {
     static const struct {
         QString lo, hi;
     } ranges[] = {
-        {QStringLiteral("A"), QStringLiteral("Z")},
-        {QStringLiteral("a"), QStringLiteral("z")},
-        {QString(QChar(0xC0)), QString(QChar(0xD6))},
-        {QString(QChar(0xD8)), QString(QChar(0xF6))},
+        {QStringLiteral("A"), QStringLiteral("Z")},   {QStringLiteral("a"), QStringLiteral("z")},
+        {QString(QChar(0xC0)), QString(QChar(0xD6))}, {QString(QChar(0xD8)), QString(QChar(0xF6))},
         {QString(QChar(0xF8)), QString(QChar(0xFF))},
     };
     if (character.isEmpty()) return false;

@@ -24,9 +24,7 @@ bool Holds(const QRect& side, const QSize& frameSize) {
 
 // Moves `start` back so that `length` ends inside [from, from + room), but
 // never before `from`: a window longer than the room starts at its start.
-int Within(int start, int length, int from, int room) {
-    return std::max(from, std::min(start, from + room - length));
-}
+int Within(int start, int length, int from, int room) { return std::max(from, std::min(start, from + room - length)); }
 
 // The free part of `screen` beside the launcher bar `bar` that holds a frame
 // of `smallest`: right of the bar, else below, left or above it.

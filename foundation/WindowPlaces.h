@@ -36,10 +36,10 @@
 #include <optional>
 
 struct WindowPlaceRequest {
-    QString name;         // the window's object name
-    QSize size;           // the client size it would have
-    QSize minimumSize;    // its smallest client size (its size when not sizable)
-    QMargins frame;       // the decorations around the client area
+    QString name;       // the window's object name
+    QSize size;         // the client size it would have
+    QSize minimumSize;  // its smallest client size (its size when not sizable)
+    QMargins frame;     // the decorations around the client area
     // The height of its title bar, when it draws its own (a frameless window):
     // the cascade steps by a title bar whichever kind the window has.
     int ownTitleBar = 0;

@@ -53,10 +53,8 @@ IToolWindow* Find(const QString& name) {
 }
 
 void SetFactory(const QString& name, Factory factory) {
-    if (factory)
-        Factories().insert(name, std::move(factory));
-    else
-        Factories().remove(name);
+    if (factory) Factories().insert(name, std::move(factory));
+    else Factories().remove(name);
 }
 
 bool HasFactory(const QString& name) { return Factories().contains(name); }

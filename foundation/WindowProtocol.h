@@ -95,9 +95,9 @@ class ICommonControlsHost {
 public:
     enum class Menu { Edit, Tools, Help };
     virtual ~ICommonControlsHost();
-    virtual void SetSystemMenuToolTip(int index, const QString& text) = 0;     // ImageSystemMenu(index)
-    virtual void SetGreenIndicatorToolTip(const QString& text) = 0;            // ImageGreenIndicator
-    virtual void SetLabelMenuCaption(int index, const QString& text) = 0;      // LabelMenu(index)
+    virtual void SetSystemMenuToolTip(int index, const QString& text) = 0;           // ImageSystemMenu(index)
+    virtual void SetGreenIndicatorToolTip(const QString& text) = 0;                  // ImageGreenIndicator
+    virtual void SetLabelMenuCaption(int index, const QString& text) = 0;            // LabelMenu(index)
     virtual void SetMenuItemCaption(Menu menu, int index, const QString& text) = 0;  // mnuEdit/mnuTools/mnuHelp
 };
 

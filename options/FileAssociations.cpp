@@ -126,10 +126,11 @@ QString desktopValue(const QString& text) {
 
 QByteArray mimePackage(const FileTypeRegistration& t) {
     QString xml = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-        "  <mime-type type=\"%1\">\n"
-        "    <comment>%2</comment>\n").arg(xmlEscaped(t.mimeType), xmlEscaped(t.description));
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                      "  <mime-type type=\"%1\">\n"
+                      "    <comment>%2</comment>\n")
+                      .arg(xmlEscaped(t.mimeType), xmlEscaped(t.description));
     if (!t.parentType.isEmpty())
         xml += QStringLiteral("    <sub-class-of type=\"%1\"/>\n").arg(xmlEscaped(t.parentType));
     xml += QStringLiteral("    <glob pattern=\"*%1\"/>\n  </mime-type>\n</mime-info>\n").arg(xmlEscaped(t.extension));
@@ -138,15 +139,16 @@ QByteArray mimePackage(const FileTypeRegistration& t) {
 
 QByteArray desktopEntry(const FileTypeRegistration& t) {
     const QString entry = QStringLiteral(
-        "[Desktop Entry]\n"
-        "Type=Application\n"
-        "Name=Sonivard\n"
-        "Comment=%1\n"
-        "Exec=%2\n"
-        "Icon=sonivard\n"
-        "MimeType=%3;\n"
-        "NoDisplay=true\n"
-        "Terminal=false\n").arg(desktopValue(t.description), AssociationCommand(), t.mimeType);
+                              "[Desktop Entry]\n"
+                              "Type=Application\n"
+                              "Name=Sonivard\n"
+                              "Comment=%1\n"
+                              "Exec=%2\n"
+                              "Icon=sonivard\n"
+                              "MimeType=%3;\n"
+                              "NoDisplay=true\n"
+                              "Terminal=false\n")
+                              .arg(desktopValue(t.description), AssociationCommand(), t.mimeType);
     return entry.toUtf8();
 }
 
@@ -336,16 +338,14 @@ bool SetFileAssociations(const FileAssociationFindings& findings, const Associat
         // Each type on its own: a failure is shown and the next type still goes.
         try {
             WithTrail(QStringLiteral("SetFileAssociations"), [&] {
-                if (add)
-                    RegisterFileType(type);
-                else
-                    RemoveFileType(type);
+                if (add) RegisterFileType(type);
+                else RemoveFileType(type);
                 // The desktop reads these files, not our intent: check that
                 // the change really stands.
                 if (IsFileTypeAssociated(type) != add)
-                    RaiseError(ErrNo::PathFileAccess, kSource,
-                               StandardErrorText(ErrNo::PathFileAccess) + QStringLiteral(": ") +
-                                   AssociationDesktopFile(type));
+                    RaiseError(
+                        ErrNo::PathFileAccess, kSource,
+                        StandardErrorText(ErrNo::PathFileAccess) + QStringLiteral(": ") + AssociationDesktopFile(type));
             });
         } catch (...) {
             allDone = false;

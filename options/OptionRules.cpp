@@ -11,10 +11,11 @@
 namespace {
 
 QStringList sortedColumns() {
-    QStringList names = {"Album",      "Artist",       "Bitrate",  "Comment",      "Composer",  "Copyright", "Copyrighted",
-                         "CRC's",      "Emphasis",     "Encoded by", "File Name",  "File Size", "Frames",    "Frequency",
-                         "Genre",      "Layer Version", "Length",  "Mode",         "MPEG Version", "Orig. Artist",
-                         "Original",   "Path",         "Private",  "Title",        "Track",     "URL",       "Year"};
+    QStringList names = {"Album",        "Artist",       "Bitrate",  "Comment",       "Composer",  "Copyright",
+                         "Copyrighted",  "CRC's",        "Emphasis", "Encoded by",    "File Name", "File Size",
+                         "Frames",       "Frequency",    "Genre",    "Layer Version", "Length",    "Mode",
+                         "MPEG Version", "Orig. Artist", "Original", "Path",          "Private",   "Title",
+                         "Track",        "URL",          "Year"};
     std::stable_sort(names.begin(), names.end(), ColumnNameLess);
     return names;
 }
@@ -24,9 +25,10 @@ struct WidthLimit {
     int maximum;
 };
 const WidthLimit kWidthLimits[] = {
-    {"Bitrate", 8},   {"Copyrighted", 12}, {"CRC's", 6},   {"Emphasis", 9},      {"File Name", 256}, {"File Size", 12},
-    {"Frames", 10},   {"Frequency", 10},   {"Layer Version", 13}, {"Length", 10}, {"Mode", 16},      {"MPEG Version", 13},
-    {"Original", 9},  {"Path", 260},       {"Private", 8}, {"Year", 7},
+    {"Bitrate", 8},        {"Copyrighted", 12}, {"CRC's", 6},   {"Emphasis", 9},
+    {"File Name", 256},    {"File Size", 12},   {"Frames", 10}, {"Frequency", 10},
+    {"Layer Version", 13}, {"Length", 10},      {"Mode", 16},   {"MPEG Version", 13},
+    {"Original", 9},       {"Path", 260},       {"Private", 8}, {"Year", 7},
 };
 constexpr int kOtherColumnMaxWidth = 999;
 constexpr int kAddedWidthCap = 15;
@@ -40,16 +42,16 @@ const QStringList& ScanRuleChoices() {
     return words;
 }
 const QStringList& ScanRuleScopes() {
-    static const QStringList words = {"equal to", "not equal to", "containing", "not containing", "greater than",
-                                      "less than"};
+    static const QStringList words = {"equal to",       "not equal to", "containing",
+                                      "not containing", "greater than", "less than"};
     return words;
 }
 const QStringList& ScanRuleTargets() {
     static const QStringList words = {
-        "in File Name",      "in ID3v1 Title",  "in ID3v1 Artist",   "in ID3v1 Album",    "in ID3v1 Year",
-        "in ID3v1 Comment",  "in ID3v1 Genre",  "in ID3v2 Title",    "in ID3v2 Artist",   "in ID3v2 Album",
-        "in ID3v2 Year",     "in ID3v2 Comment", "in ID3v2 Genre",   "in ID3v2 Composer", "in ID3v2 Orig. Artist",
-        "in ID3v2 Copyright", "in ID3v2 URL",   "in ID3v2 Encoded by"};
+        "in File Name",       "in ID3v1 Title",   "in ID3v1 Artist",    "in ID3v1 Album",    "in ID3v1 Year",
+        "in ID3v1 Comment",   "in ID3v1 Genre",   "in ID3v2 Title",     "in ID3v2 Artist",   "in ID3v2 Album",
+        "in ID3v2 Year",      "in ID3v2 Comment", "in ID3v2 Genre",     "in ID3v2 Composer", "in ID3v2 Orig. Artist",
+        "in ID3v2 Copyright", "in ID3v2 URL",     "in ID3v2 Encoded by"};
     return words;
 }
 const QStringList& ScanFilterMasks() {

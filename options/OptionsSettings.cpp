@@ -44,8 +44,7 @@ std::optional<OptionsProblem> CheckOptionsForStore(const OptionsSettings& settin
                                                    const std::vector<SimulateRule>& simulateRules) {
     using K = OptionsProblem::Kind;
     if (RuleCount(scanRules) > MaxRuleCount) return OptionsProblem{K::TooManyScanRules, 0, -1, {}, 0};
-    if (RuleCount(simulateRules) > MaxRuleCount)
-        return OptionsProblem{K::TooManySimulateRules, 1, -1, {}, 0};
+    if (RuleCount(simulateRules) > MaxRuleCount) return OptionsProblem{K::TooManySimulateRules, 1, -1, {}, 0};
     // The reader takes points as 16-bit numbers.
     constexpr int lowest = std::numeric_limits<int16_t>::min(), highest = std::numeric_limits<int16_t>::max();
     for (int n = 0; n < RuleCount(simulateRules); ++n) {

@@ -62,7 +62,7 @@ struct OptionsProblem {
     Kind kind;
     int page = 0;
     int row = -1;
-    QString column;  // the column of a bad width
+    QString column;   // the column of a bad width
     int maximum = 0;  // its largest width
 };
 std::optional<OptionsProblem> CheckOptionsForStore(const OptionsSettings& settings,

@@ -19,8 +19,8 @@ namespace {
 std::unique_ptr<TitleReadAhead> StartReaders(const PlaylistEntries& entries, const QString& playlistFile,
                                              std::vector<ID3v2TagObject>& tagObjects) {
     if (entries.size() < 2 || entries.size() > TitleReadAhead::kMaxPaths || !gobjID3v2Tag.isSet()) return nullptr;
-    const int readers = TitleReadAhead::ReadersFor(ParentFolder(
-        GetFullPathOfFileInPlaylist(playlistFile, entries.back().FileName)));
+    const int readers =
+        TitleReadAhead::ReadersFor(ParentFolder(GetFullPathOfFileInPlaylist(playlistFile, entries.back().FileName)));
     if (readers < 2) return nullptr;
     try {
         while (int(tagObjects.size()) < readers) tagObjects.push_back(CreateQuillmarkTagObject());
@@ -29,7 +29,8 @@ std::unique_ptr<TitleReadAhead> StartReaders(const PlaylistEntries& entries, con
     }
     std::vector<QString> paths;
     paths.reserve(entries.size());
-    for (size_t i = entries.size(); i-- > 0;) paths.push_back(GetFullPathOfFileInPlaylist(playlistFile, entries[i].FileName));
+    for (size_t i = entries.size(); i-- > 0;)
+        paths.push_back(GetFullPathOfFileInPlaylist(playlistFile, entries[i].FileName));
     return std::make_unique<TitleReadAhead>(std::move(paths), std::span(tagObjects));
 }
 

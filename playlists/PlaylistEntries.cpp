@@ -19,8 +19,9 @@ PlaylistEntries gPlaylistEntries;
 // ---- adding and removing ------------------------------------------------------
 
 void AddPlaylistEntry(PlaylistEntries& entries, const QString& fileName, const QString& title) {
-    WithTrail(CallSite(QStringLiteral("AddPlaylistEntry"), fileName, title),
-              [&] { entries.push_back(PlaylistEntryInfo{fileName, title, 0}); });
+    WithTrail(CallSite(QStringLiteral("AddPlaylistEntry"), fileName, title), [&] {
+        entries.push_back(PlaylistEntryInfo{fileName, title, 0});
+    });
 }
 
 void InsertPlaylistEntry(PlaylistEntries& entries, size_t index, const QString& fileName, const QString& title) {
@@ -73,7 +74,8 @@ public:
         for (size_t i = 1; i <= n; ++i) m_tree[i] = uint32_t(i & (~i + 1));
     }
     void add(size_t position, int32_t delta) {
-        for (size_t i = position + 1; i < m_tree.size(); i += i & (~i + 1)) m_tree[i] = uint32_t(int64_t(m_tree[i]) + delta);
+        for (size_t i = position + 1; i < m_tree.size(); i += i & (~i + 1))
+            m_tree[i] = uint32_t(int64_t(m_tree[i]) + delta);
     }
     // Marked positions below `end`.
     size_t before(size_t end) const {

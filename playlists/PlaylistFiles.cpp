@@ -130,8 +130,9 @@ enum class PLSField { File, Title, Length };
 // (n written without sign or leading zeros, as the reader asks for it; names
 // ignore case); false for any other key.
 bool EntryKey(const QString& key, PLSField& field, int64_t& number) {
-    static const std::pair<QLatin1String, PLSField> prefixes[] = {
-        {QLatin1String("File"), PLSField::File}, {QLatin1String("Title"), PLSField::Title}, {QLatin1String("Length"), PLSField::Length}};
+    static const std::pair<QLatin1String, PLSField> prefixes[] = {{QLatin1String("File"), PLSField::File},
+                                                                  {QLatin1String("Title"), PLSField::Title},
+                                                                  {QLatin1String("Length"), PLSField::Length}};
     for (const auto& [prefix, kind] : prefixes) {
         if (!key.startsWith(prefix, Qt::CaseInsensitive)) continue;
         const QStringView digits = QStringView(key).sliced(prefix.size());
@@ -178,12 +179,9 @@ void ParsePLSText(const QString& text, const QString& playlistFile, PlaylistEntr
     // however large a number of entries the file claims.
     doc.forEachEntry(kPLSSection, [&](const QString& key, const QString& value) {
         Field f{0, PLSField::File, &value};
-        if (EntryKey(key, f.kind, f.number))
-            fields.push_back(f);
-        else if (key.compare(QLatin1String("Version"), Qt::CaseInsensitive) == 0)
-            versionText = &value;
-        else if (key.compare(QLatin1String("NumberOfEntries"), Qt::CaseInsensitive) == 0)
-            countText = &value;
+        if (EntryKey(key, f.kind, f.number)) fields.push_back(f);
+        else if (key.compare(QLatin1String("Version"), Qt::CaseInsensitive) == 0) versionText = &value;
+        else if (key.compare(QLatin1String("NumberOfEntries"), Qt::CaseInsensitive) == 0) countText = &value;
     });
 
     // Titles come from the file for version 2; a file without a usable
@@ -199,7 +197,9 @@ void ParsePLSText(const QString& text, const QString& playlistFile, PlaylistEntr
         const QString* title = nullptr;
         const QString* length = nullptr;
         for (; i < fields.size() && fields[i].number == n; ++i)
-            (fields[i].kind == PLSField::File ? file : fields[i].kind == PLSField::Title ? title : length) = fields[i].value;
+            (fields[i].kind == PLSField::File    ? file
+             : fields[i].kind == PLSField::Title ? title
+                                                 : length) = fields[i].value;
         if (n < 1 || !file) continue;
         PlaylistEntryInfo entry;
         entry.FileName = IniText(*file);
@@ -235,7 +235,7 @@ bool ParseB4S(QXmlStreamReader& xml, PlaylistEntries& found) {
     };
     enum Seen : uint8_t { Playstring = 1, NameSeen = 2, LengthSeen = 4 };
     std::vector<Element> stack;
-    std::vector<uint8_t> seen;     // per entry in `found`
+    std::vector<uint8_t> seen;      // per entry in `found`
     std::vector<size_t> capturing;  // stack positions of open Name and Length elements
     size_t selected = 0;
 
@@ -267,7 +267,8 @@ bool ParseB4S(QXmlStreamReader& xml, PlaylistEntries& found) {
                 element.entry = int64_t(found.size());
                 found.push_back(std::move(entry));
                 seen.push_back(flags);
-            } else if (depth >= 1 && stack[depth - 1].entry >= 0 && (element.tag == Tag::Name || element.tag == Tag::Length)) {
+            } else if (depth >= 1 && stack[depth - 1].entry >= 0 &&
+                       (element.tag == Tag::Name || element.tag == Tag::Length)) {
                 const int64_t owner = stack[depth - 1].entry;
                 const uint8_t bit = element.tag == Tag::Name ? NameSeen : LengthSeen;
                 if (!(seen[size_t(owner)] & bit)) {
@@ -287,10 +288,8 @@ bool ParseB4S(QXmlStreamReader& xml, PlaylistEntries& found) {
             if (element.owner >= 0) {
                 capturing.pop_back();  // the innermost capture ends first
                 PlaylistEntryInfo& entry = found[size_t(element.owner)];
-                if (element.tag == Tag::Name)
-                    entry.Title = std::move(element.text);
-                else
-                    entry.Length = WholeNumber(element.text.trimmed()).value_or(0);
+                if (element.tag == Tag::Name) entry.Title = std::move(element.text);
+                else entry.Length = WholeNumber(element.text.trimmed()).value_or(0);
             }
             stack.pop_back();
             break;
@@ -327,9 +326,9 @@ Sniffed Sniff(QByteArrayView head, bool whole) {
     if (head.startsWith("\xEF\xBB\xBF")) head = head.sliced(3);
     if (FirstLineIs(head, "#EXTM3U")) return Sniffed::M3U;
     if (FirstLineIs(head, "[playlist]")) return Sniffed::PLS;
-    const qsizetype first = std::find_if(head.begin(), head.end(), [](char c) {
-                                return c != ' ' && c != '\t' && c != '\r' && c != '\n';
-                            }) - head.begin();
+    const qsizetype first =
+        std::find_if(head.begin(), head.end(), [](char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; }) -
+        head.begin();
     if (first == head.size()) return whole ? Sniffed::Other : Sniffed::Markup;
     return head[first] == '<' ? Sniffed::Markup : Sniffed::Other;
 }
@@ -390,7 +389,7 @@ void ShowReadRefused(const QString& path, const SvError& error) {
 void AppendLineSafe(QString& out, const QString& text) {
     const qsizetype start = out.size();
     out += text;
-    for (QChar* c = out.data() + start, *const end = out.data() + out.size(); c < end; ++c)
+    for (QChar *c = out.data() + start, *const end = out.data() + out.size(); c < end; ++c)
         if (*c == QLatin1Char('\r') || *c == QLatin1Char('\n') || *c == QChar(0)) *c = QLatin1Char(' ');
 }
 
@@ -407,8 +406,8 @@ void AppendXmlEscaped(QString& out, const QString& text, bool attribute) {
     };
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = data[i].unicode();
-        const bool plain = c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"' && !QChar::isSurrogate(c) &&
-                           c < 0xFFFE;
+        const bool plain =
+            c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"' && !QChar::isSurrogate(c) && c < 0xFFFE;
         if (plain) continue;
         if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(data[i + 1].unicode())) {
             ++i;  // a pair stays as it is
@@ -495,10 +494,8 @@ bool ReadB4SText(QByteArrayView bytes, PlaylistEntries& entries) {
     }
     PlaylistEntries found;
     if (!ParseB4S(xml, found)) return false;
-    if (entries.empty())
-        entries.swap(found);
-    else
-        entries.insert(entries.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    if (entries.empty()) entries.swap(found);
+    else entries.insert(entries.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     return true;
 }
 
@@ -552,24 +549,25 @@ QString ConstructPLSPlaylist(const PlaylistEntries& entries, JobHost* job) {
         text.reserve(qsizetype(entries.size()) * 120 + 64);
         text += kPLSHeader;
         text += kCrLf;
-        const size_t added = BuildEntries(entries, job, TextId::Playlist::CreatingPLSEntry, [&](const PlaylistEntryInfo& entry, size_t n) {
-            const QString number = QString::number(n);
-            text += QLatin1String("File");
-            text += number;
-            text += QLatin1Char('=');
-            AppendLineSafe(text, entry.FileName);
-            text += kCrLf;
-            text += QLatin1String("Title");
-            text += number;
-            text += QLatin1Char('=');
-            AppendLineSafe(text, entry.Title);
-            text += kCrLf;
-            text += QLatin1String("Length");
-            text += number;
-            text += QLatin1Char('=');
-            text += QString::number(WholeSeconds(entry.Length));
-            text += kCrLf;
-        });
+        const size_t added = BuildEntries(entries, job, TextId::Playlist::CreatingPLSEntry,
+                                          [&](const PlaylistEntryInfo& entry, size_t n) {
+                                              const QString number = QString::number(n);
+                                              text += QLatin1String("File");
+                                              text += number;
+                                              text += QLatin1Char('=');
+                                              AppendLineSafe(text, entry.FileName);
+                                              text += kCrLf;
+                                              text += QLatin1String("Title");
+                                              text += number;
+                                              text += QLatin1Char('=');
+                                              AppendLineSafe(text, entry.Title);
+                                              text += kCrLf;
+                                              text += QLatin1String("Length");
+                                              text += number;
+                                              text += QLatin1Char('=');
+                                              text += QString::number(WholeSeconds(entry.Length));
+                                              text += kCrLf;
+                                          });
         text += QLatin1String("NumberOfEntries=");
         text += QString::number(added);
         text += kCrLf;
@@ -643,5 +641,6 @@ QByteArray PlaylistFileBytes(const QString& text) {
 }
 
 void SavePlaylistFile(const QString& path, const QString& text) {
-    WithTrail(CallSite(QStringLiteral("SavePlaylistFile"), path), [&] { WriteFileAtomically(path, PlaylistFileBytes(text)); });
+    WithTrail(CallSite(QStringLiteral("SavePlaylistFile"), path),
+              [&] { WriteFileAtomically(path, PlaylistFileBytes(text)); });
 }

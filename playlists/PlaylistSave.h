@@ -10,8 +10,8 @@
 
 enum class PlaylistSaveResult {
     Saved,
-    ReadOnly,        // a read-only file stands at the path: nothing written
-    NotRecyclable,   // the old file could not go to the trash: nothing written
+    ReadOnly,       // a read-only file stands at the path: nothing written
+    NotRecyclable,  // the old file could not go to the trash: nothing written
 };
 
 // Writes PlaylistFileBytes(text) to `path` as above.  Failures of the write

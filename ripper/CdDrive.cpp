@@ -154,8 +154,8 @@ bool CdDrive::ReadAudio(int32_t firstFrame, int32_t count, char* out) {
     // One library read returns at most the drive's own transfer size.
     int32_t done = 0;
     while (done < count) {
-        const long got = cdio_cddap_read(m_handles->cdda, out + int64_t(done) * kCdFrameBytes, firstFrame + done,
-                                         count - done);
+        const long got =
+            cdio_cddap_read(m_handles->cdda, out + int64_t(done) * kCdFrameBytes, firstFrame + done, count - done);
         if (got <= 0) {
             m_lastError = CdError::DeviceError;
             return false;

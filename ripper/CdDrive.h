@@ -40,10 +40,10 @@ constexpr int32_t kCdFrameBytes = 2352;
 namespace CdError {
 constexpr int32_t None = 0;
 constexpr int32_t LibraryNotLoaded = -1;
-constexpr int32_t DeviceError = -4;       // the drive reported an error on a read
+constexpr int32_t DeviceError = -4;  // the drive reported an error on a read
 constexpr int32_t BufferTooSmall = -6;
-constexpr int32_t InvalidHandle = -7;     // no drive is open
-constexpr int32_t NotACdDevice = -10;     // the path could not be opened as a CD drive or image
+constexpr int32_t InvalidHandle = -7;  // no drive is open
+constexpr int32_t NotACdDevice = -10;  // the path could not be opened as a CD drive or image
 constexpr int32_t HandleInUse = -12;
 constexpr int32_t BadDiscImage = -100;  // a named disc image was refused before the library saw it
 }  // namespace CdError
@@ -57,10 +57,10 @@ QString CdLibraryErrorText(int32_t code);
 
 // One track of the disc, in table-of-contents order.
 struct CdTrack {
-    int number = 0;           // the disc's own track number
-    int32_t firstFrame = 0;   // the track's first frame
-    int32_t endFrame = 0;     // the first frame after the track
-    bool audio = true;        // false for a data track
+    int number = 0;          // the disc's own track number
+    int32_t firstFrame = 0;  // the track's first frame
+    int32_t endFrame = 0;    // the first frame after the track
+    bool audio = true;       // false for a data track
 };
 
 struct CdTableOfContents {

@@ -38,8 +38,7 @@ QVariant TrackListModel::cellData(int row, int column, int role) const {
         case ColumnTrack: return r.name;
         case ColumnStart: return QString::number(r.firstFrame);
         case ColumnEnd: return QString::number(r.endFrame);
-        case ColumnType:
-            return GetResourceString(r.audio ? TextId::Ripper::Audio : TextId::Ripper::Data);
+        case ColumnType: return GetResourceString(r.audio ? TextId::Ripper::Audio : TextId::Ripper::Data);
         default: return {};
         }
     case Qt::ForegroundRole:

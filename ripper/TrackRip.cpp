@@ -18,7 +18,8 @@ void PutLE16(char* at, uint16_t value) { qToLittleEndian<quint16>(value, at); }
 // Asks whether to go on with the next track after a failed file; No stops
 // the batch.
 void AskToContinue(JobHost& job, int32_t firstCode, const QString& path, int32_t titleCode) {
-    const QString prompt = GetResourceString(firstCode) + path + GetResourceString(TextId::Ripper::ContinueRippingQuestion);
+    const QString prompt =
+        GetResourceString(firstCode) + path + GetResourceString(TextId::Ripper::ContinueRippingQuestion);
     const int answer = MsgBox(prompt, Mb::YesNo | Mb::Exclamation, GetResourceString(titleCode));
     job.mblnStopAll = answer == Mb::No;
 }
@@ -82,8 +83,9 @@ bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QStri
             file->write(ConstructWavHeader(uint32_t(total * kCdFrameBytes)));
             while (remaining > 0) {
                 if (clock.due()) {
-                    job.ShowProgress(progress.base + int64_t(std::floor(double(total - remaining) / double(total) * 100)),
-                                     progress.maximum);
+                    job.ShowProgress(
+                        progress.base + int64_t(std::floor(double(total - remaining) / double(total) * 100)),
+                        progress.maximum);
                     job.Yield();
                 }
                 if (job.mblnStopAll) break;

@@ -37,10 +37,10 @@ QByteArray ConstructWavHeader(uint32_t dataLength);
 
 // One row of the track list as the batch sees it.
 struct RipTrackRow {
-    QString name;            // the file name without ".wav"
+    QString name;  // the file name without ".wav"
     int32_t firstFrame = 0;
-    int32_t endFrame = 0;    // the first frame after the track
-    bool audio = true;       // data tracks are never ripped
+    int32_t endFrame = 0;  // the first frame after the track
+    bool audio = true;     // data tracks are never ripped
     bool ticked = true;
 };
 

@@ -14,7 +14,8 @@
 double ProgBarStep(double min, double max, double present, double requested);
 
 // A spinner step on a numeric text box (its number is LeadingNumber of
-// foundation/NumberText.h): the new text, or nothing when the text stays (the limit is reached, or the direction is neither 1 nor -1).
+// foundation/NumberText.h): the new text, or nothing when the text stays (the limit is reached, or the direction is
+// neither 1 nor -1).
 std::optional<QString> IncDecText(const QString& text, int32_t direction, int32_t limit, int32_t step);
 
 struct NumericTextFix {
@@ -24,8 +25,7 @@ struct NumericTextFix {
 };
 // One clean-up pass of a numeric text box's change event: removes at most one
 // offending character (the change event that follows removes the next).
-NumericTextFix EnsureNumericText(const QString& text, int caret, bool allowZero, bool allowMinus,
-                                 bool allowDecimal);
+NumericTextFix EnsureNumericText(const QString& text, int caret, bool allowZero, bool allowMinus, bool allowDecimal);
 
 // A list's sort state: SortKey numbered from 0, SortOrder 0 ascending, 1
 // descending.

@@ -201,12 +201,8 @@ QImage ChromeButton(const SkinPalette& p, Glyph glyph, bool down) {
     painter.setBrush(Qt::NoBrush);
     const qreal o = down ? 0.5 : 0.0;
     switch (glyph) {
-    case Glyph::Minimise:
-        painter.drawLine(QPointF(5 + o, 12.5 + o), QPointF(13 + o, 12.5 + o));
-        break;
-    case Glyph::Restore:
-        painter.drawRect(QRectF(5 + o, 5 + o, 8, 8));
-        break;
+    case Glyph::Minimise: painter.drawLine(QPointF(5 + o, 12.5 + o), QPointF(13 + o, 12.5 + o)); break;
+    case Glyph::Restore: painter.drawRect(QRectF(5 + o, 5 + o, 8, 8)); break;
     case Glyph::Close:
         painter.drawLine(QPointF(5.5 + o, 5.5 + o), QPointF(12.5 + o, 12.5 + o));
         painter.drawLine(QPointF(12.5 + o, 5.5 + o), QPointF(5.5 + o, 12.5 + o));

@@ -22,7 +22,7 @@ struct SkinPalette {
     QColor boxFace, boxBorder, mark;                            // check box and option button
     QColor chromeFace, chromeBorder, chromeGlyph;               // minimise and restore buttons
     QColor closeFace, closeBorder;                              // close button
-    int chromeSize = 18;  // pixels of the minimise, restore and close pictures
+    int chromeSize = 18;                                        // pixels of the minimise, restore and close pictures
 };
 
 // Neutral grey-blue, the pictures windows are designed with: light enough

@@ -53,8 +53,8 @@ void ReadSkinSettings(const QString& iniFile, SkinSettings& settings);
 // The scheme's pictures: SkinPictureFiles() (shell/SkinArt.h).
 // Indices into ImageSkins.
 namespace SkinPicture {
-constexpr int ButtonUp = 0, ButtonDown = 1, CheckOn = 2, CheckOff = 3, CloseUp = 4, CloseDown = 5,
-              MinimiseUp = 6, MinimiseDown = 7, RadioOn = 8, RadioOff = 9, RestoreUp = 10, RestoreDown = 11;
+constexpr int ButtonUp = 0, ButtonDown = 1, CheckOn = 2, CheckOff = 3, CloseUp = 4, CloseDown = 5, MinimiseUp = 6,
+              MinimiseDown = 7, RadioOn = 8, RadioOff = 9, RestoreUp = 10, RestoreDown = 11;
 }
 
 // Loads one picture: error 53 when the file is missing, 481 ("Invalid

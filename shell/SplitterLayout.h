@@ -7,17 +7,17 @@
 #include <cstdint>
 
 struct SplitterGeometry {
-    bool stacked = false;      // true: panes above each other, a flat bar
-    float width = 0;           // the splitter's own size
+    bool stacked = false;  // true: panes above each other, a flat bar
+    float width = 0;       // the splitter's own size
     float height = 0;
-    float barThickness = 0;    // SplitterWidth
-    float minPos = 0;          // SplitterMinPos: least length of the first pane
+    float barThickness = 0;  // SplitterWidth
+    float minPos = 0;        // SplitterMinPos: least length of the first pane
 };
 
 struct SplitterPass {
-    float fraction = 0;   // the stored fraction after the pass
-    float size1 = 0;      // length of the first pane along the split axis
-    float size2 = 0;      // length of the second pane
+    float fraction = 0;  // the stored fraction after the pass
+    float size1 = 0;     // length of the first pane along the split axis
+    float size2 = 0;     // length of the second pane
     // The bar in the splitter's own coordinates.
     float barLeft = 0, barTop = 0, barWidth = 0, barHeight = 0;
 };
@@ -31,8 +31,8 @@ struct SplitterPass {
 SplitterPass LayoutSplitterPass(const SplitterGeometry& g, float fraction);
 
 struct SplitterDrag {
-    float barPos = 0;     // new top (stacked) or left (side by side) of the bar
-    float fraction = 0;   // the fraction the release will lay out from
+    float barPos = 0;    // new top (stacked) or left (side by side) of the bar
+    float fraction = 0;  // the fraction the release will lay out from
 };
 
 // A move of the bar with the left button held: barPos is the bar's present

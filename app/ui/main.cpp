@@ -40,10 +40,8 @@ void EndAsExitDoes() {
         g_endPending = true;
         return;
     }
-    if (IToolWindow* main = WindowRegistry::Find(WindowNames::ScanningCentre))
-        main->UnloadWindow();
-    else
-        QCoreApplication::quit();
+    if (IToolWindow* main = WindowRegistry::Find(WindowNames::ScanningCentre)) main->UnloadWindow();
+    else QCoreApplication::quit();
 }
 
 void OnSignal(int) {

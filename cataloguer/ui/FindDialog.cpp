@@ -175,9 +175,8 @@ int DialogFind::Find(FormMusicCataloguer& window, int start, int end) const {
     const int length = static_cast<int>(needle.size());
     qsizetype at = text.indexOf(needle, std::max(0, start), cs);
     while (at >= 0 && at + length <= limit) {
-        const bool whole = !(options & kWholeWord) ||
-                           ((at == 0 || !IsWordChar(text[at - 1])) &&
-                            (at + length >= text.size() || !IsWordChar(text[at + length])));
+        const bool whole = !(options & kWholeWord) || ((at == 0 || !IsWordChar(text[at - 1])) &&
+                                                       (at + length >= text.size() || !IsWordChar(text[at + length])));
         if (whole) {
             QTextCursor cursor(window.RichViewer->document());
             cursor.setPosition(static_cast<int>(at));
@@ -217,8 +216,7 @@ bool DialogFind::FindTextInTab(FormMusicCataloguer& window, int page, int& posit
 void DialogFind::SearchDown() {
     FormMusicCataloguer* window = Window();
     // Nothing to search: no window, no page, or a job busy with the pages.
-    if (!window || window->TabStripViewer->count() == 0 || window->ShownPage() == 0 ||
-        window->mblnProcessRunning) {
+    if (!window || window->TabStripViewer->count() == 0 || window->ShownPage() == 0 || window->mblnProcessRunning) {
         m_cancelled = true;
         m_inProgress = false;
         return;
@@ -263,10 +261,8 @@ void DialogFind::SearchDown() {
                 m_wrapped = true;
             }
         }
-        if (found)
-            m_matchFound = true;
-        else
-            m_endOfScope = true;
+        if (found) m_matchFound = true;
+        else m_endOfScope = true;
     });
 }
 

@@ -224,9 +224,9 @@ bool DialogHTMLFont::Load(QLabel* lblFont) {
         TextSize_Change();
         ComboColour->setEditText(colour);
         ResumeNext([&] { ComboColour_LostFocus(); });
-        ListStyles->setCurrentRow(static_cast<int>(std::find(std::begin(kFontStyles), std::end(kFontStyles),
-                                                             FontStyleWord(italic, bold)) -
-                                                   std::begin(kFontStyles)));
+        ListStyles->setCurrentRow(
+            static_cast<int>(std::find(std::begin(kFontStyles), std::end(kFontStyles), FontStyleWord(italic, bold)) -
+                             std::begin(kFontStyles)));
         CheckUnderline->setChecked(underline);
         mlblFont = lblFont;
         UpdateSampleText();
@@ -323,9 +323,8 @@ void DialogHTMLFont::UpdateSampleText() {
     QFont font = LabelSampleText->font();
     const QListWidgetItem* current = ListFonts->currentItem();
     const QString face = current ? current->text() : QStringLiteral("Default");
-    font.setFamilies({face.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0
-                          ? QStringLiteral("Times New Roman")
-                          : face});
+    font.setFamilies(
+        {face.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Times New Roman") : face});
     font.setBold(TextStyle->text().contains(QLatin1String("Bold"), Qt::CaseInsensitive));
     font.setItalic(TextStyle->text().contains(QLatin1String("Italic"), Qt::CaseInsensitive));
     font.setUnderline(CheckUnderline->isChecked());
@@ -358,9 +357,9 @@ void DialogHTMLFont::OKButton_Click() {
         m_busy = false;
     }
     if (TextSize->text().isEmpty()) TextSize->setText(QStringLiteral("Default"));
-    mstrHTMLFontString = BuildFontDescription(ComboFontCombination->currentText(), TextSize->text(),
-                                              ComboColour->currentText(), TextStyle->text(),
-                                              CheckUnderline->isChecked());
+    mstrHTMLFontString =
+        BuildFontDescription(ComboFontCombination->currentText(), TextSize->text(), ComboColour->currentText(),
+                             TextStyle->text(), CheckUnderline->isChecked());
     if (mlblFont) mlblFont->setText(mstrHTMLFontString);
     ResumeNext([&] { WriteHTMLFontSettings(ComboFontCombination); });
     Unload();

@@ -255,12 +255,11 @@ void DialogHTMLCataloguerHeader::BuildControls() {
     titleText->addSpacing(kIndent);
     titleText->addWidget(TextTitle);
     title->addLayout(titleText);
-    QLayout* own[5] = {links, title,
-                       CheckWithChildren(CheckCollectionProperties,
-                                         {CheckTotalNumFiles, CheckTotalSizeFiles, CheckTotalLengthFiles}),
-                       CheckWithChildren(CheckListProperties,
-                                         {CheckListCreationDate, CheckListCreationTime, CheckNumPagesInList}),
-                       CheckWithChildren(CheckColumnHeadings, {})};
+    QLayout* own[5] = {
+        links, title,
+        CheckWithChildren(CheckCollectionProperties, {CheckTotalNumFiles, CheckTotalSizeFiles, CheckTotalLengthFiles}),
+        CheckWithChildren(CheckListProperties, {CheckListCreationDate, CheckListCreationTime, CheckNumPagesInList}),
+        CheckWithChildren(CheckColumnHeadings, {})};
 
     // The font's description goes under its button and the fill, not
     // beside them, so the dialog fits a screen 800 pixels wide.
@@ -329,7 +328,9 @@ void DialogHTMLCataloguerHeader::CheckListCreationDate_Click() {
 
 void DialogHTMLCataloguerHeader::BtnChangeFont_Click(int index) { ShowHTMLFontDialog(LabelFont[index], this); }
 
-void DialogHTMLCataloguerHeader::ComboFill_Click(int index) { HTMLColourIntoPictureBox(ComboFill[index], PictureFill[index]); }
+void DialogHTMLCataloguerHeader::ComboFill_Click(int index) {
+    HTMLColourIntoPictureBox(ComboFill[index], PictureFill[index]);
+}
 
 void DialogHTMLCataloguerHeader::ComboFill_LostFocus(int index) {
     HTMLColourIntoPictureBox(ComboFill[index], PictureFill[index]);
@@ -415,8 +416,8 @@ void DialogTextCataloguerHeader::BuildControls() {
     left->addWidget(CheckColumnHeadings);
     left->addStretch(1);
     auto* right = new QVBoxLayout;
-    right->addLayout(CheckWithChildren(CheckCollectionProperties,
-                                       {CheckTotalNumFiles, CheckTotalSizeFiles, CheckTotalLengthFiles}));
+    right->addLayout(
+        CheckWithChildren(CheckCollectionProperties, {CheckTotalNumFiles, CheckTotalSizeFiles, CheckTotalLengthFiles}));
     right->addWidget(Line[1]);
     right->addLayout(
         CheckWithChildren(CheckListProperties, {CheckListCreationDate, CheckListCreationTime, CheckNumPagesInList}));

@@ -133,10 +133,10 @@ FormMusicCataloguer::~FormMusicCataloguer() {
 }
 
 void FormMusicCataloguer::BuildControls() {
-    const auto output = BuildSkinnedOptionGroup(
-        this, {&moptionHTMLOutput, &moptionTextOutput}, QStringLiteral("Output"),
-        {{240, 600, kOptionWidth, kOptionHeight}, {240, 900, kOptionWidth, kOptionHeight}},
-        [this](int index) { ResumeNext([&] { OptionOutput_Click(index); }); });
+    const auto output =
+        BuildSkinnedOptionGroup(this, {&moptionHTMLOutput, &moptionTextOutput}, QStringLiteral("Output"),
+                                {{240, 600, kOptionWidth, kOptionHeight}, {240, 900, kOptionWidth, kOptionHeight}},
+                                [this](int index) { ResumeNext([&] { OptionOutput_Click(index); }); });
     for (size_t i = 0; i < 2; ++i) {
         OptionOutput[i] = output[i].standard;
         ImageOutput[i] = output[i].picture;
@@ -154,10 +154,10 @@ void FormMusicCataloguer::BuildControls() {
     UpDownEntriesPerPage->setObjectName(QStringLiteral("UpDownEntriesPerPage"));
 
     FrameReliabilityPref = MakeLabel(this, "FrameReliabilityPref");
-    const auto preference = BuildSkinnedOptionGroup(
-        this, {&moptionID3v1Pref, &moptionID3v2Pref}, QStringLiteral("ReliabilityPref"),
-        {{240, 1716, 1200, kOptionHeight}, {1512, 1716, 1200, kOptionHeight}},
-        [this](int index) { ResumeNext([&] { OptionReliabilityPref_Click(index); }); });
+    const auto preference =
+        BuildSkinnedOptionGroup(this, {&moptionID3v1Pref, &moptionID3v2Pref}, QStringLiteral("ReliabilityPref"),
+                                {{240, 1716, 1200, kOptionHeight}, {1512, 1716, 1200, kOptionHeight}},
+                                [this](int index) { ResumeNext([&] { OptionReliabilityPref_Click(index); }); });
     for (size_t i = 0; i < 2; ++i) {
         OptionReliabilityPref[i] = preference[i].standard;
         ImageReliabilityPref[i] = preference[i].picture;
@@ -168,8 +168,8 @@ void FormMusicCataloguer::BuildControls() {
     moptionID3v1Pref.SetCaption(QStringLiteral("ID3v&1 Tag"));
     moptionID3v2Pref.SetCaption(QStringLiteral("ID3v&2 Tag"));
 
-    BtnBuild = BuildSkinnedButton(this, mbuttonBuild, QStringLiteral("Build"),
-                                  {120, 2160, kButtonWidth, kButtonHeight}, [this] { BtnBuild_Click(); })
+    BtnBuild = BuildSkinnedButton(this, mbuttonBuild, QStringLiteral("Build"), {120, 2160, kButtonWidth, kButtonHeight},
+                                  [this] { BtnBuild_Click(); })
                    .standard;
     BtnPreview = BuildSkinnedButton(this, mbuttonPreview, QStringLiteral("Preview"),
                                     {1560, 2160, kButtonWidth, kButtonHeight}, [this] { BtnPreview_Click(); })
@@ -191,9 +191,10 @@ void FormMusicCataloguer::BuildControls() {
     LabelOutputFileName->setBuddy(TextOutputFileName);
     LabelXXXExtension = MakeLabel(this, "LabelXXXExtension");
     LabelXXXExtension->setText(QStringLiteral("XXX.html"));
-    BtnSave = BuildSkinnedButton(this, mbuttonSave, QStringLiteral("Save"), {120, 3600, kButtonWidth, kButtonHeight},
-                                 [this] { BtnSave_Click(); })
-                  .standard;
+    BtnSave =
+        BuildSkinnedButton(this, mbuttonSave, QStringLiteral("Save"), {120, 3600, kButtonWidth, kButtonHeight}, [this] {
+            BtnSave_Click();
+        }).standard;
     BtnStop = BuildSkinnedButton(this, mbuttonStop, QStringLiteral("Stop"), {1560, 3600, kButtonWidth, kButtonHeight},
                                  [this] { BtnStop_Click(); })
                   .standard;
@@ -231,10 +232,12 @@ void FormMusicCataloguer::BuildControls() {
     // A click on a tab starts the next search from the page it shows.
     connect(TabStripViewer, &QTabBar::tabBarClicked, this,
             [this] { ResumeNext([&] { DialogFind::Instance().ResetDialog(); }); });
-    connect(TextEntriesPerPage, &QLineEdit::textChanged, this, [this] { ResumeNext([&] { EntriesPerPageChanged(); }); });
+    connect(TextEntriesPerPage, &QLineEdit::textChanged, this,
+            [this] { ResumeNext([&] { EntriesPerPageChanged(); }); });
     connect(TextOutputFileName, &QLineEdit::textChanged, this,
             [this] { ResumeNext([&] { OutputFileNameChanged(); }); });
-    connect(UpDownEntriesPerPage, &UpDownControl::up, this, [this] { ResumeNext([&] { UpDownEntriesPerPage_UpClick(); }); });
+    connect(UpDownEntriesPerPage, &UpDownControl::up, this,
+            [this] { ResumeNext([&] { UpDownEntriesPerPage_UpClick(); }); });
     connect(UpDownEntriesPerPage, &UpDownControl::down, this,
             [this] { ResumeNext([&] { UpDownEntriesPerPage_DownClick(); }); });
     TextEntriesPerPage->installEventFilter(this);
@@ -299,7 +302,8 @@ void FormMusicCataloguer::InitialiseDialogText() {
         moptionHTMLOutput.SetToolTipText(GetResourceString(OutputHTMLTip));
         moptionTextOutput.SetToolTipText(GetResourceString(OutputTextTip));
         LabelEntriesPerPage->setText(GetResourceString(EntriesPerPage));
-        for (QWidget* w : std::initializer_list<QWidget*>{LabelEntriesPerPage, TextEntriesPerPage, UpDownEntriesPerPage})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{LabelEntriesPerPage, TextEntriesPerPage, UpDownEntriesPerPage})
             w->setToolTip(GetResourceString(EntriesPerPageTip));
         FrameReliabilityPref->setText(GetResourceString(ReliabilityPreference));
         FrameReliabilityPref->setToolTip(GetResourceString(ReliabilityPreferenceTip));
@@ -536,7 +540,9 @@ void FormMusicCataloguer::mnuEditFont_Click() {
 
 // ---- relays -------------------------------------------------------------------------------
 
-void FormMusicCataloguer::mnuEdit_Click(int Index) { ResumeNext([&] { EditMenuItemSelect(Index, RichViewer); }); }
+void FormMusicCataloguer::mnuEdit_Click(int Index) {
+    ResumeNext([&] { EditMenuItemSelect(Index, RichViewer); });
+}
 
 void FormMusicCataloguer::mnuFileExit_Click() { FileExitClick(this); }
 
@@ -591,10 +597,8 @@ void FormMusicCataloguer::ProcessShortcutKeys(int KeyCode, int Shift) {
     case 79: focus(TextOutputFileName); break;  // O
     case KeyCode::S:
         // Both captions carry S: Save when it can run, else Stop.
-        if (mbuttonSave.Enabled())
-            BtnSave_Click();
-        else if (mbuttonStop.Enabled())
-            BtnStop_Click();
+        if (mbuttonSave.Enabled()) BtnSave_Click();
+        else if (mbuttonStop.Enabled()) BtnStop_Click();
         break;
     default: break;
     }
@@ -620,8 +624,7 @@ bool FormMusicCataloguer::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == RichViewer->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress)
-            ResumeNext([&] { DialogFind::Instance().ResetDialog(); });
+        if (event->type() == QEvent::MouseButtonPress) ResumeNext([&] { DialogFind::Instance().ResetDialog(); });
         if (event->type() == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             RichViewer->setFocus(Qt::MouseFocusReason);

@@ -55,9 +55,8 @@ void FormMusicCataloguer::BtnBuild_Click() {
         }
         IScanResultsSource* centre = ScanningCentre();
         if (!centre) RaiseError(ErrNo::ObjectNotSet);
-        const CatalogueBuildRequest request{
-            output, TextEntriesPerPage->text(),
-            moptionID3v1Pref.Value() ? TagPreference::ID3v1 : TagPreference::ID3v2};
+        const CatalogueBuildRequest request{output, TextEntriesPerPage->text(),
+                                            moptionID3v1Pref.Value() ? TagPreference::ID3v1 : TagPreference::ID3v2};
         Catalogue built =
             BuildCatalogue(*centre->ScanResults(), request, Options().CataloguerHTML, Options().CataloguerText, job);
         // The old page goes before the catalogue it was made from.
@@ -78,10 +77,8 @@ void FormMusicCataloguer::BtnBuild_Click() {
         }
         if (m_catalogue.pageCount() > 0) ResumeNext([&] { RenderPage(1, job); });
         job.mblnStopAll = stopped;
-        if (stopped)
-            job.ReportInterrupted(GetResourceString(TextId::Cataloguer::CataloguingInterrupted));
-        else
-            job.ReportComplete(GetResourceString(TextId::Cataloguer::CataloguingComplete));
+        if (stopped) job.ReportInterrupted(GetResourceString(TextId::Cataloguer::CataloguingInterrupted));
+        else job.ReportComplete(GetResourceString(TextId::Cataloguer::CataloguingComplete));
     });
 }
 
@@ -92,9 +89,9 @@ void FormMusicCataloguer::BtnSave_Click() {
         using namespace TextId::Cataloguer;
         const QString htmlExtension = Options().CataloguerHTML.strOutputExtension;
         if (TextOutputFileName->text().isEmpty()) {
-            const QString answer =
-                AskOutputName(this, GetResourceString(SpecifyOutputFileName),
-                              GetResourceString(EnterOutputFileName) + htmlExtension + GetResourceString(WillBeAppended));
+            const QString answer = AskOutputName(
+                this, GetResourceString(SpecifyOutputFileName),
+                GetResourceString(EnterOutputFileName) + htmlExtension + GetResourceString(WillBeAppended));
             TextOutputFileName->setText(answer);
         }
         if (TextOutputFileName->text().isEmpty()) return;
@@ -107,7 +104,8 @@ void FormMusicCataloguer::BtnSave_Click() {
         if (folder.isEmpty()) return;
         const QString extension = CatalogueFileExtension(m_catalogue.output(), htmlExtension);
         const int room = std::max(1, kNameRoom - static_cast<int>(extension.size()));
-        if (TextOutputFileName->text().size() > room) TextOutputFileName->setText(TextOutputFileName->text().left(room));
+        if (TextOutputFileName->text().size() > room)
+            TextOutputFileName->setText(TextOutputFileName->text().left(room));
 
         bool failed = false;
         int32_t lastError = 0;

@@ -102,8 +102,8 @@ void FormMusicCataloguer::BtnPreview_Click() {
     QString path;
     ResumeNext([&] {
         // The preview follows the output the shown page was built as.
-        const QString suffix = m_catalogue.output() == CatalogueOutput::Text ? QStringLiteral(".txt")
-                                                                            : QStringLiteral(".html");
+        const QString suffix =
+            m_catalogue.output() == CatalogueOutput::Text ? QStringLiteral(".txt") : QStringLiteral(".html");
         QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("Sonivard-XXXXXX") + suffix));
         file.setAutoRemove(false);
         if (!file.open()) RaiseErrno(EACCES, true, QStringLiteral("Sonivard"), QDir::tempPath());

@@ -29,8 +29,7 @@ public:
 
     QLabel *LabelTitle = nullptr, *LabelDescription = nullptr, *LabelKeywords = nullptr,
            *LabelBackgroundImage = nullptr;
-    QLineEdit *TextTitle = nullptr, *TextDescription = nullptr, *TextKeywords = nullptr,
-              *TextBackgroundImage = nullptr;
+    QLineEdit *TextTitle = nullptr, *TextDescription = nullptr, *TextKeywords = nullptr, *TextBackgroundImage = nullptr;
     QPushButton* BtnBrowseBackgroundImage = nullptr;
     QLabel *LabelBackground = nullptr, *LabelText = nullptr, *LabelLinks = nullptr, *LabelVisitedLinks = nullptr,
            *LabelActiveLinks = nullptr;

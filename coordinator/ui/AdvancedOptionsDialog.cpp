@@ -71,8 +71,7 @@ void DialogFileNameTagCoordAdvOptions::BuildControls() {
         auto* format = new QVBoxLayout(FrameFormat[k]);
         OptionAllUppercase[k] = Named(new QRadioButton(FrameFormat[k]), Indexed("OptionAllUppercase", k));
         OptionAllLowercase[k] = Named(new QRadioButton(FrameFormat[k]), Indexed("OptionAllLowercase", k));
-        OptionCapitaliseEachWord[k] =
-            Named(new QRadioButton(FrameFormat[k]), Indexed("OptionCapitaliseEachWord", k));
+        OptionCapitaliseEachWord[k] = Named(new QRadioButton(FrameFormat[k]), Indexed("OptionCapitaliseEachWord", k));
         OptionDontChange[k] = Named(new QRadioButton(FrameFormat[k]), Indexed("OptionDontChange", k));
         CheckRemoveUnderscores[k] = Named(new QCheckBox(FrameFormat[k]), Indexed("CheckRemoveUnderscores", k));
         QRadioButton* options[] = {OptionAllUppercase[k], OptionAllLowercase[k], OptionCapitaliseEachWord[k],
@@ -109,7 +108,8 @@ void DialogFileNameTagCoordAdvOptions::BuildControls() {
         auto* words = new QHBoxLayout(FrameSpecialWordsFormat[k]);
         for (int s = 0; s < 3; ++s) {
             const int i = 3 * k + s;
-            QGroupBox* type = Named(new QGroupBox(FrameSpecialWordsFormat[k]), Indexed("FrameSpecialWordsFormatType", i));
+            QGroupBox* type =
+                Named(new QGroupBox(FrameSpecialWordsFormat[k]), Indexed("FrameSpecialWordsFormatType", i));
             FrameSpecialWordsFormatType[i] = type;
             auto* column = new QGridLayout(type);
             TextSpecialWordFormat[i] = Named(new QLineEdit(type), Indexed("TextSpecialWordFormat", i));
@@ -171,8 +171,10 @@ void DialogFileNameTagCoordAdvOptions::BuildControls() {
     UpDownTrackNumLimitUp->setArrowType(Qt::UpArrow);
     UpDownTrackNumLimitDown = Named(new QToolButton(this), QStringLiteral("UpDownTrackNumLimitDown"));
     UpDownTrackNumLimitDown->setArrowType(Qt::DownArrow);
-    connect(TextTrackNumLimit, &QLineEdit::textChanged, this, [this] { ResumeNext([&] { TextTrackNumLimit_Change(); }); });
-    connect(UpDownTrackNumLimitUp, &QToolButton::clicked, this, [this] { ResumeNext([&] { UpDownTrackNumLimit_Click(1); }); });
+    connect(TextTrackNumLimit, &QLineEdit::textChanged, this,
+            [this] { ResumeNext([&] { TextTrackNumLimit_Change(); }); });
+    connect(UpDownTrackNumLimitUp, &QToolButton::clicked, this,
+            [this] { ResumeNext([&] { UpDownTrackNumLimit_Click(1); }); });
     connect(UpDownTrackNumLimitDown, &QToolButton::clicked, this,
             [this] { ResumeNext([&] { UpDownTrackNumLimit_Click(-1); }); });
 
@@ -181,7 +183,8 @@ void DialogFileNameTagCoordAdvOptions::BuildControls() {
     CancelButton = Named(new QPushButton(this), QStringLiteral("CancelButton"));
     connect(OKButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { OKButton_Click(); }); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { CancelButton_Click(); }); });
-    connect(TabStripNames, &QTabBar::currentChanged, this, [this](int tab) { ResumeNext([&] { TabStripNames_Click(tab); }); });
+    connect(TabStripNames, &QTabBar::currentChanged, this,
+            [this](int tab) { ResumeNext([&] { TabStripNames_Click(tab); }); });
 
     // The switches and the colours stand beside the special words' lists,
     // not under them, so the dialog fits a screen 600 pixels high.
@@ -228,11 +231,10 @@ void DialogFileNameTagCoordAdvOptions::InitialiseDialogText() {
         TabStripNames->setTabText(1, GetResourceString(Title));
         const int32_t frameTitles[2] = {ArtistFormat, TitleFormat};
         const int32_t frameTips[2] = {HowArtistAppearResultingFileTip, HowTitleAppearResultingFileTip};
-        const int32_t caseTips[2][4] = {
-            {MakeArtistNamesUppercaseTip, MakeArtistNamesLowercaseTip, CapitalizeAllArtistNamesTip,
-             MakeNoChangesArtistNameTip},
-            {MakeTitleNamesUppercaseTip, MakeTitleNamesLowercaseTip, CapitalizeAllTitleNamesTip,
-             MakeNoChangesTitleNameTip}};
+        const int32_t caseTips[2][4] = {{MakeArtistNamesUppercaseTip, MakeArtistNamesLowercaseTip,
+                                         CapitalizeAllArtistNamesTip, MakeNoChangesArtistNameTip},
+                                        {MakeTitleNamesUppercaseTip, MakeTitleNamesLowercaseTip,
+                                         CapitalizeAllTitleNamesTip, MakeNoChangesTitleNameTip}};
         const int32_t typeTitles[3] = {Uppercase, Lowercase, Capitalized};
         const int32_t typeTips[3] = {WordsOnlyAppearUppercaseTip, WordsOnlyAppearLowercaseTip,
                                      WordsOnlyAppearCapitalizedTip};
@@ -388,7 +390,6 @@ void DialogFileNameTagCoordAdvOptions::OKButton_Click() {
     accept();
 }
 
-
 bool DialogFileNameTagCoordAdvOptions::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
         for (int i = 0; i < 4; ++i)
@@ -437,7 +438,8 @@ FileNameTagCoordAdvSettings DialogFileNameTagCoordAdvOptions::TakeSettings() con
     }
     for (int i = 0; i < 6; ++i) {
         QStringList words;
-        for (int r = 0; r < ListSpecialWordsFormat[i]->count(); ++r) words << ListSpecialWordsFormat[i]->item(r)->text();
+        for (int r = 0; r < ListSpecialWordsFormat[i]->count(); ++r)
+            words << ListSpecialWordsFormat[i]->item(r)->text();
         s.ListSpecialWordsFormat[i] = words;
     }
     s.CheckTheAtEnd = CheckTheAtEnd->isChecked();

@@ -97,7 +97,8 @@ DialogApplyChanges::DialogApplyChanges(FormFileNameTagCoordinator& coordinator, 
         LabelInfo->resize(width - 2 * left, labelHeight);
         // Rows move down as far as the instruction grew.
         const int shift = labelHeight - TwipsToPixelsY(612);
-        for (const ConfirmationRow& row : m_rows) CheckChange[size_t(row.index)]->move(left, TwipsToPixelsY(row.top) + shift);
+        for (const ConfirmationRow& row : m_rows)
+            CheckChange[size_t(row.index)]->move(left, TwipsToPixelsY(row.top) + shift);
         const double height = m_rows.empty() ? 1800 : ApplyConfirmationHeight(m_rows);
         const int pixelHeight = TwipsToPixelsY(height) + shift;
         setFixedSize(width, pixelHeight);
@@ -164,10 +165,8 @@ bool ConfirmApplyChanges(FormFileNameTagCoordinator& coordinator, int deleteRows
                GetResourceString(TextId::ApplyChanges::NoChangesSpecified));
         return false;
     }
-    if (TestAnswer())
-        TestAnswer()(dialog);
-    else
-        dialog.exec();
+    if (TestAnswer()) TestAnswer()(dialog);
+    else dialog.exec();
     deleteFiles = dialog.DeleteFiles();
     return coordinator.mblnApplyChanges;
 }

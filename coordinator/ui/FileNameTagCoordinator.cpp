@@ -133,9 +133,8 @@ void FormFileNameTagCoordinator::BuildControls() {
     LabelTagOverrides = MakeLabel(this, "LabelTagOverrides");
     LabelTagOverrides->setWordWrap(true);
     LabelTagOverrides->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const auto changeFileName =
-        BuildSkinnedCheckBox(this, mcheckChangeFileName, QStringLiteral("ChangeFileName"),
-                             {kLeft, kBodyTop + kChangeFileNameTop, kCheckWidth, kCheckHeight});
+    const auto changeFileName = BuildSkinnedCheckBox(this, mcheckChangeFileName, QStringLiteral("ChangeFileName"),
+                                                     {kLeft, kBodyTop + kChangeFileNameTop, kCheckWidth, kCheckHeight});
     CheckChangeFileName = changeFileName.standard;
     const auto changeV1 = BuildSkinnedCheckBox(this, mcheckChangeID3v1Tag, QStringLiteral("ChangeID3v1Tag"),
                                                {kLeft, kBodyTop + kChangeID3v1Top, kCheckWidth, kCheckHeight});
@@ -147,9 +146,9 @@ void FormFileNameTagCoordinator::BuildControls() {
                                           {kApplyLeft, kBodyTop + kApplyTop, kApplyWidth, kButtonHeight},
                                           [this] { BtnApply_Click(); });
     BtnApply = apply.standard;
-    const auto stop = BuildSkinnedButton(this, mbuttonStop, QStringLiteral("Stop"),
-                                         {kStopLeft, kBodyTop + kApplyTop, kApplyWidth, kButtonHeight},
-                                         [this] { BtnStop_Click(); });
+    const auto stop =
+        BuildSkinnedButton(this, mbuttonStop, QStringLiteral("Stop"),
+                           {kStopLeft, kBodyTop + kApplyTop, kApplyWidth, kButtonHeight}, [this] { BtnStop_Click(); });
     BtnStop = stop.standard;
     mbuttonApply.SetEnabled(false);
     mbuttonStop.SetEnabled(false);
@@ -167,10 +166,10 @@ void FormFileNameTagCoordinator::BuildControls() {
     TextNewFileName = MakeLineEdit(this, "TextNewFileName");
     TextNewFileName->setMaxLength(256);
     const std::pair<QLabel*, QLineEdit*> rows[] = {{LabelTrack, TextTrack},
-                                                    {LabelAlbum, TextAlbum},
-                                                    {LabelArtist, TextArtist},
-                                                    {LabelMP3Title, TextTitle},
-                                                    {LabelNewFileName, TextNewFileName}};
+                                                   {LabelAlbum, TextAlbum},
+                                                   {LabelArtist, TextArtist},
+                                                   {LabelMP3Title, TextTitle},
+                                                   {LabelNewFileName, TextNewFileName}};
     for (const auto& [label, box] : rows) {
         label->setBuddy(box);
         label->setEnabled(false);
@@ -262,8 +261,7 @@ void FormFileNameTagCoordinator::BuildMenus() {
         mnuActionsAlterAction[size_t(i)] = one;
         QAction* all = mnuActionsAlterAllActionsMenu->addAction(QString());
         all->setObjectName(QStringLiteral("mnuActionsAlterAllActions_%1").arg(i));
-        connect(all, &QAction::triggered, this,
-                [this, i] { ResumeNext([&] { mnuActionsAlterAllActions_Click(i); }); });
+        connect(all, &QAction::triggered, this, [this, i] { ResumeNext([&] { mnuActionsAlterAllActions_Click(i); }); });
         mnuActionsAlterAllActions[size_t(i)] = all;
     }
     mnuActions->addSeparator();
@@ -446,8 +444,7 @@ void FormFileNameTagCoordinator::LayoutControls() {
         const double titleLabelLeft = artistLeft + artistWidth + 228;
         const double titleLeft = titleLabelLeft + titleLabelWidth;
         const double titleWidth = std::max(0.0, W - titleLeft - 576);
-        const double newNameLeft =
-            kLeft + captionTwips(LabelNewFileName, kTextNewFileNameLeft - kLeft);
+        const double newNameLeft = kLeft + captionTwips(LabelNewFileName, kTextNewFileNameLeft - kLeft);
         auto place = [](QWidget* w, double left, double t, double width, double height) {
             w->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(t), TwipsToPixelsX(width), TwipsToPixelsY(height));
         };
@@ -503,13 +500,13 @@ double FormFileNameTagCoordinator::TagOverridesTwips(double column) const {
 
 double FormFileNameTagCoordinator::LeftColumnTwips() const {
     int pixels = 0;
-    for (QWidget* standard : std::initializer_list<QWidget*>{CheckOverrideArtist, CheckChangeFileName,
-                                                             CheckChangeID3v1Tag, CheckChangeID3v2Tag, BtnSimulate,
-                                                             BtnMassTagging})
+    for (QWidget* standard :
+         std::initializer_list<QWidget*>{CheckOverrideArtist, CheckChangeFileName, CheckChangeID3v1Tag,
+                                         CheckChangeID3v2Tag, BtnSimulate, BtnMassTagging})
         pixels = std::max(pixels, standard->sizeHint().width());
     // A skinned check box's caption stands beside its picture.
-    for (const clsCheckBox* check : {&mcheckOverrideArtist, &mcheckChangeFileName, &mcheckChangeID3v1Tag,
-                                     &mcheckChangeID3v2Tag})
+    for (const clsCheckBox* check :
+         {&mcheckOverrideArtist, &mcheckChangeFileName, &mcheckChangeID3v1Tag, &mcheckChangeID3v2Tag})
         if (QLabel* label = check->CaptionLabel())
             pixels = std::max(pixels, label->x() + label->sizeHint().width() - TwipsToPixelsX(kLeft));
     return std::max(kColumnWidth, PixelsToTwipsX(pixels) + 60);
@@ -595,10 +592,8 @@ void FormFileNameTagCoordinator::ProcessShortcutKeys(int KeyCode, int Shift) {
         break;
     case KeyCode::S:
         // Both captions carry S: Simulate when it can run, else Stop.
-        if (mbuttonSimulate.Enabled())
-            BtnSimulate_Click();
-        else if (mbuttonStop.Enabled())
-            BtnStop_Click();
+        if (mbuttonSimulate.Enabled()) BtnSimulate_Click();
+        else if (mbuttonStop.Enabled()) BtnStop_Click();
         break;
     case 77:  // M
         if (mbuttonMassTagging.Enabled()) ResumeNext([&] { BtnMassTagging_Click(); });

@@ -94,12 +94,9 @@ void FormFileNameTagCoordinator::ApplyConfirmedChanges(JobHost& job) {
     settings.overrides = MassTagging().values();
     const ApplyReport report = ApplyChanges(*m_results, settings, job);
     const QString text = ApplyEndText(report);
-    if (report.stopped)
-        job.ReportInterrupted(text);
-    else if (report.failed > 0)
-        job.ShowResult(text, true, QString());  // failed work is never reported quietly
-    else
-        job.ReportComplete(text);
+    if (report.stopped) job.ReportInterrupted(text);
+    else if (report.failed > 0) job.ShowResult(text, true, QString());  // failed work is never reported quietly
+    else job.ReportComplete(text);
 }
 
 void FormFileNameTagCoordinator::BtnMassTagging_Click() {
@@ -143,10 +140,8 @@ void FormFileNameTagCoordinator::BtnSimulate_Click() {
                 Options().CoordinatorAdv, job);
         });
         ResumeNext([&] { SortListIfSorted(ListViewSimResults); });
-        if (report.stopped)
-            job.ReportInterrupted(GetResourceString(TextId::Coordinator::SimulateInterrupted));
-        else
-            job.ReportComplete(GetResourceString(TextId::Coordinator::SimulateComplete));
+        if (report.stopped) job.ReportInterrupted(GetResourceString(TextId::Coordinator::SimulateInterrupted));
+        else job.ReportComplete(GetResourceString(TextId::Coordinator::SimulateComplete));
     });
 }
 
@@ -187,9 +182,9 @@ void FormFileNameTagCoordinator::ListViewSimResults_ItemCheck(int row, bool chec
 void FormFileNameTagCoordinator::UpdateProposedChangesTextBoxes(bool blnEnable) {
     WithTrail(CallSite(QStringLiteral("UpdateProposedChangesTextBoxes"), blnEnable), [&] {
         const bool on = blnEnable && ListItemSelected(ListViewSimResults);
-        for (QWidget* control : std::initializer_list<QWidget*>{LabelTrack, TextTrack, LabelAlbum, TextAlbum,
-                                                                LabelArtist, TextArtist, LabelMP3Title, TextTitle,
-                                                                LabelNewFileName, TextNewFileName})
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{LabelTrack, TextTrack, LabelAlbum, TextAlbum, LabelArtist, TextArtist,
+                                             LabelMP3Title, TextTitle, LabelNewFileName, TextNewFileName})
             control->setEnabled(on);
         if (!on) return;
         mblnUpdatingProposedChanges = true;
@@ -297,8 +292,7 @@ void FormFileNameTagCoordinator::mnuFileSave_Click() {
         QString chosen;
         const SimResultsListFile list(*m_results);
         const bool saved = SaveListViewToTextFile(
-            list,
-            [&] { return chosen = CommonDialogFile.ChooseSavePath(); },
+            list, [&] { return chosen = CommonDialogFile.ChooseSavePath(); },
             GetResourceString(TextId::Common::NoSimulateResultsToSave));
         if (saved) SaveOptionSetting(kSettingsSection, kLocationKey, ParentFolder(chosen), SettingType::String);
     });

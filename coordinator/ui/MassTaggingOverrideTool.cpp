@@ -32,13 +32,12 @@ constexpr double kWidth = kFrameWidth + 2 * kMargin;
 constexpr double kHeight = kBodyTop + kFrame1Height + kMargin + kFrame2Height + kMargin + kButtonHeight + kMargin;
 
 const char* const kV1Names[V1Field::Count] = {"Track", "Title", "Artist", "Album", "Year", "Genre", "Comment"};
-const char* const kV2Names[V2Field::Count] = {"Track",   "Title",      "Artist",    "Album", "Year",
-                                              "Genre",   "Comment",    "Composer",  "OrigArtist",
-                                              "Copyright", "URL",      "Encodedby"};
+const char* const kV2Names[V2Field::Count] = {"Track",   "Title",    "Artist",     "Album",     "Year", "Genre",
+                                              "Comment", "Composer", "OrigArtist", "Copyright", "URL",  "Encodedby"};
 // The fixed captions of the field boxes.
 const char* const kV1Captions[V1Field::Count] = {"Track #", "Title", "Artist", "Album", "Year", "Genre", "Comment"};
-const char* const kV2Captions[V2Field::Count] = {"Track #", "Title",        "Artist",    "Album",
-                                                 "Year",    "Genre",        "Comment",   "Composer",
+const char* const kV2Captions[V2Field::Count] = {"Track #",      "Title",     "Artist",  "Album",
+                                                 "Year",         "Genre",     "Comment", "Composer",
                                                  "Orig. Artist", "Copyright", "URL",     "Encoded by"};
 // The most characters each ID3v1 box takes (0: no limit).
 constexpr int kV1Lengths[V1Field::Count] = {3, 30, 30, 30, 4, 0, 30};
@@ -127,8 +126,8 @@ void DialogMassTaggingOverrideTool::BuildControls() {
     };
     for (int f = 0; f < V1Field::Count; ++f) {
         const QString name = QLatin1String(kV1Names[f]);
-        CheckID3v1[size_t(f)] = MakeCheck(FrameID3v1, QStringLiteral("CheckID3v1") + name,
-                                          QLatin1String(kV1Captions[f]), true);
+        CheckID3v1[size_t(f)] =
+            MakeCheck(FrameID3v1, QStringLiteral("CheckID3v1") + name, QLatin1String(kV1Captions[f]), true);
         connect(CheckID3v1[size_t(f)], &QCheckBox::toggled, this,
                 [=, this, &set](bool on) { edit([&] { set.setID3v1Checked(f, on); }); });
         if (f == V1Field::Genre) continue;
@@ -155,8 +154,8 @@ void DialogMassTaggingOverrideTool::BuildControls() {
 
     for (int f = 0; f < V2Field::Count; ++f) {
         const QString name = QLatin1String(kV2Names[f]);
-        CheckID3v2[size_t(f)] = MakeCheck(FrameID3v2, QStringLiteral("CheckID3v2") + name,
-                                          QLatin1String(kV2Captions[f]), true);
+        CheckID3v2[size_t(f)] =
+            MakeCheck(FrameID3v2, QStringLiteral("CheckID3v2") + name, QLatin1String(kV2Captions[f]), true);
         connect(CheckID3v2[size_t(f)], &QCheckBox::toggled, this,
                 [=, this, &set](bool on) { edit([&] { set.setID3v2Checked(f, on); }); });
         if (f == V2Field::Genre || f == V2Field::Comment) continue;
@@ -197,8 +196,10 @@ void DialogMassTaggingOverrideTool::BuildControls() {
         edit([&] { set.setID3v2Tag(on); });
         ResumeNext([&] { CheckID3v2Tag_Click(); });
     });
-    connect(CheckID3v1Remove, &QCheckBox::toggled, this, [=, this, &set](bool on) { edit([&] { set.setID3v1Remove(on); }); });
-    connect(CheckID3v2Remove, &QCheckBox::toggled, this, [=, this, &set](bool on) { edit([&] { set.setID3v2Remove(on); }); });
+    connect(CheckID3v1Remove, &QCheckBox::toggled, this,
+            [=, this, &set](bool on) { edit([&] { set.setID3v1Remove(on); }); });
+    connect(CheckID3v2Remove, &QCheckBox::toggled, this,
+            [=, this, &set](bool on) { edit([&] { set.setID3v2Remove(on); }); });
 
     BtnHide = new QPushButton(this);
     BtnHide->setObjectName(QStringLiteral("BtnHide"));
@@ -253,8 +254,8 @@ void DialogMassTaggingOverrideTool::LayoutFrames() {
         }
         top += kRowStep;
     }
-    BtnHide->setGeometry(Twips(kWidth - kMargin - kButtonWidth, frame2Top + kFrame2Height + kMargin, kButtonWidth,
-                               kButtonHeight));
+    BtnHide->setGeometry(
+        Twips(kWidth - kMargin - kButtonWidth, frame2Top + kFrame2Height + kMargin, kButtonWidth, kButtonHeight));
 }
 
 void DialogMassTaggingOverrideTool::InitialiseDialogText() {

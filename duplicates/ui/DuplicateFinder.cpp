@@ -105,17 +105,17 @@ FormDuplicateFinder::FormDuplicateFinder(QWidget* parent) : SkinnedToolWindow(Wi
 FormDuplicateFinder::~FormDuplicateFinder() = default;
 
 void FormDuplicateFinder::BuildControls() {
-    const auto find = BuildSkinnedButton(this, mbuttonFind, QStringLiteral("Find"),
-                                         {kFindLeft, kButtonTop, kWideButton, kButtonHeight},
-                                         [this] { BtnFind_Click(); });
+    const auto find =
+        BuildSkinnedButton(this, mbuttonFind, QStringLiteral("Find"),
+                           {kFindLeft, kButtonTop, kWideButton, kButtonHeight}, [this] { BtnFind_Click(); });
     BtnFind = find.standard;
-    const auto del = BuildSkinnedButton(this, mbuttonDelete, QStringLiteral("Delete"),
-                                        {kDeleteLeft, kButtonTop, kWideButton, kButtonHeight},
-                                        [this] { BtnDelete_Click(); });
+    const auto del =
+        BuildSkinnedButton(this, mbuttonDelete, QStringLiteral("Delete"),
+                           {kDeleteLeft, kButtonTop, kWideButton, kButtonHeight}, [this] { BtnDelete_Click(); });
     BtnDelete = del.standard;
-    const auto stop = BuildSkinnedButton(this, mbuttonStop, QStringLiteral("Stop"),
-                                         {kStopLeft, kButtonTop, kStopWidth, kButtonHeight},
-                                         [this] { BtnStop_Click(); });
+    const auto stop =
+        BuildSkinnedButton(this, mbuttonStop, QStringLiteral("Stop"),
+                           {kStopLeft, kButtonTop, kStopWidth, kButtonHeight}, [this] { BtnStop_Click(); });
     BtnStop = stop.standard;
     mbuttonDelete.SetEnabled(false);
     mbuttonStop.SetEnabled(false);
@@ -141,11 +141,13 @@ void FormDuplicateFinder::BuildControls() {
     connect(m_list, &DuplicatesModel::checkToggledByUser, this,
             [this] { ResumeNext([&] { ListViewDuplicates_ItemCheck(); }); });
     // Rows taken out (the Edit menu's Cut and Delete) may take the last tick.
-    connect(m_list, &QAbstractItemModel::rowsRemoved, this,
-            [this] { ResumeNext([&] { if (!mblnProcessRunning) ListViewDuplicates_ItemCheck(); }); });
-    connect(ListViewDuplicates, &ResultsListView::FocusChanged, this, [this](bool focus) {
-        ResumeNext([&] { ShowContextMenuIndicator(this, focus && m_list->rows() > 0); });
+    connect(m_list, &QAbstractItemModel::rowsRemoved, this, [this] {
+        ResumeNext([&] {
+            if (!mblnProcessRunning) ListViewDuplicates_ItemCheck();
+        });
     });
+    connect(ListViewDuplicates, &ResultsListView::FocusChanged, this,
+            [this](bool focus) { ResumeNext([&] { ShowContextMenuIndicator(this, focus && m_list->rows() > 0); }); });
     connect(ListViewDuplicates, &ResultsListView::RightButtonUp, this, [this](const QPoint& at) {
         if (m_list->rows() == 0) return;
         ResumeNext([&] { ActionsMenuRootSelect(); });
@@ -198,7 +200,8 @@ void FormDuplicateFinder::InitialiseDialogText() {
         mnuActionsPlay->setText(GetResourceString(TextId::Menu::Play));
         mnuActionsSelectAllDups->setText(GetResourceString(T::SelectAllDuplicateTitles));
         mnuActionsSelectAllDupsBarOne->setText(GetResourceString(T::SelectDuplicateTitlesBarOne));
-        mnuActionsSelectAllDupsWithSameArtistBarOne->setText(GetResourceString(T::SelectDuplicateTitlesWithSameArtistBarOne));
+        mnuActionsSelectAllDupsWithSameArtistBarOne->setText(
+            GetResourceString(T::SelectDuplicateTitlesWithSameArtistBarOne));
         mbuttonFind.SetCaption(GetResourceString(T::FindDuplicates));
         mbuttonDelete.SetCaption(GetResourceString(T::DeleteSelectedFiles));
         mbuttonStop.SetCaption(GetResourceString(TextId::Common::Stop));
@@ -221,8 +224,7 @@ void FormDuplicateFinder::LayoutControls() {
     // The body starts under the menu bar, wherever the dressing put it; the
     // rest keeps its built distances below that.
     double shift = 0;
-    if (LabelMenu[0])
-        shift = std::max(0.0, PixelsToTwipsY(LabelMenu[0]->geometry().bottom() + 1) + 60 - kButtonTop);
+    if (LabelMenu[0]) shift = std::max(0.0, PixelsToTwipsY(LabelMenu[0]->geometry().bottom() + 1) + 60 - kButtonTop);
     ResumeNext([&] {
         for (clsButton* b : {&mbuttonFind, &mbuttonDelete, &mbuttonStop}) b->SetTop(float(kButtonTop + shift));
     });
@@ -317,9 +319,9 @@ void FormDuplicateFinder::BtnStop_Click() { mblnStopAll = true; }
 
 void FormDuplicateFinder::BtnDelete_Click() {
     RunLongJob(this, {}, [&](JobHost& job) {
-        const int answer = MsgBox(GetResourceString(TextId::Duplicates::DeleteSelectedFilesText),
-                                  Mb::YesNo | Mb::Exclamation,
-                                  GetResourceString(TextId::Duplicates::DeleteSelectedFilesTitle));
+        const int answer =
+            MsgBox(GetResourceString(TextId::Duplicates::DeleteSelectedFilesText), Mb::YesNo | Mb::Exclamation,
+                   GetResourceString(TextId::Duplicates::DeleteSelectedFilesTitle));
         if (answer != Mb::Yes) return;
         DeleteRunReport report;
         // The preference as it stands when the run starts serves every file.
@@ -333,10 +335,8 @@ void FormDuplicateFinder::BtnDelete_Click() {
         const QString status =
             QString::number(report.deleted) + GetResourceString(TextId::Duplicates::FilesSuccessfullyDeleted);
         // Files that were not deleted are always named, whatever the preference.
-        if (report.failures.empty())
-            job.ReportComplete(status);
-        else
-            job.ShowResult(status, true, FailuresText(report.failures));
+        if (report.failures.empty()) job.ReportComplete(status);
+        else job.ShowResult(status, true, FailuresText(report.failures));
     });
 }
 

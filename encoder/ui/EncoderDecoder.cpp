@@ -108,16 +108,17 @@ void FormEncoderDecoder::BuildControls() {
     const auto read = BuildSkinnedButton(this, mbuttonRead, QStringLiteral("Read"),
                                          {kLeft, kButtonTop, kReadWidth, kButtonHeight}, [this] { BtnRead_Click(); });
     BtnRead = read.standard;
-    const auto stop = BuildSkinnedButton(this, mbuttonStop, QStringLiteral("Stop"),
-                                         {kStopLeft, kButtonTop, kButtonWidth, kButtonHeight}, [this] { BtnStop_Click(); });
+    const auto stop =
+        BuildSkinnedButton(this, mbuttonStop, QStringLiteral("Stop"),
+                           {kStopLeft, kButtonTop, kButtonWidth, kButtonHeight}, [this] { BtnStop_Click(); });
     BtnStop = stop.standard;
-    const auto encode = BuildSkinnedButton(this, mbuttonEncodeAll, QStringLiteral("EncodeAll"),
-                                           {4920, kButtonTop, kButtonWidth, kButtonHeight},
-                                           [this] { BtnEncodeAll_Click(); });
+    const auto encode =
+        BuildSkinnedButton(this, mbuttonEncodeAll, QStringLiteral("EncodeAll"),
+                           {4920, kButtonTop, kButtonWidth, kButtonHeight}, [this] { BtnEncodeAll_Click(); });
     BtnEncodeAll = encode.standard;
-    const auto decode = BuildSkinnedButton(this, mbuttonDecodeAll, QStringLiteral("DecodeAll"),
-                                           {6120, kButtonTop, kButtonWidth, kButtonHeight},
-                                           [this] { BtnDecodeAll_Click(); });
+    const auto decode =
+        BuildSkinnedButton(this, mbuttonDecodeAll, QStringLiteral("DecodeAll"),
+                           {6120, kButtonTop, kButtonWidth, kButtonHeight}, [this] { BtnDecodeAll_Click(); });
     BtnDecodeAll = decode.standard;
     const auto rip = BuildSkinnedButton(this, mbuttonRipCD, QStringLiteral("RipCD"),
                                         {7320, kButtonTop, kButtonWidth, kButtonHeight}, [this] { BtnRipCD_Click(); });
@@ -128,9 +129,8 @@ void FormEncoderDecoder::BuildControls() {
 
     connect(ListViewFiles, &ResultsListView::ColumnClicked, this,
             [this](int column) { ResumeNext([&] { ChangeSortColumn(ListViewFiles, column + 1); }); });
-    connect(ListViewFiles, &ResultsListView::FocusChanged, this, [this](bool focus) {
-        ResumeNext([&] { ShowContextMenuIndicator(this, focus && m_files->rows() > 0); });
-    });
+    connect(ListViewFiles, &ResultsListView::FocusChanged, this,
+            [this](bool focus) { ResumeNext([&] { ShowContextMenuIndicator(this, focus && m_files->rows() > 0); }); });
     connect(ListViewFiles, &ResultsListView::RowDoubleClicked, this, [this] {
         ResumeNext([&] {
             if (ListItemSelected(ListViewFiles)) mnuActionsFileInfo_Click();
@@ -229,8 +229,7 @@ void FormEncoderDecoder::LayoutControls() {
     const double H = PixelsToTwipsY(height());
     // Everything stands under the menu bar, wherever the dressing put it.
     double shift = 0;
-    if (LabelMenu[0])
-        shift = std::max(0.0, PixelsToTwipsY(LabelMenu[0]->geometry().bottom() + 1) + 90 - kButtonTop);
+    if (LabelMenu[0]) shift = std::max(0.0, PixelsToTwipsY(LabelMenu[0]->geometry().bottom() + 1) + 90 - kButtonTop);
     const double buttonTop = kButtonTop + shift;
     const double listTop = kListTop + shift;
     ResumeNext([&] {
@@ -355,8 +354,8 @@ void FormEncoderDecoder::RunBatch(ConversionMode mode) {
         } else if (mblnStopAll) {
             job.ShowStatus(Text(encoding ? EncodingInterruptedByUser : DecodingInterruptedByUser));
         } else if (failures > 0) {
-            job.ShowResult(Text(encoding ? EncodingEndedFailed : DecodingEndedFailed) + QString::number(failures),
-                           true, QString());
+            job.ShowResult(Text(encoding ? EncodingEndedFailed : DecodingEndedFailed) + QString::number(failures), true,
+                           QString());
         } else {
             job.ReportComplete(Text(encoding ? EncodingComplete : DecodingComplete));
         }
@@ -376,7 +375,9 @@ void FormEncoderDecoder::RunSelected(ConversionMode mode) {
         const ConversionResult result = m_converter.RunLAME(
             file.fileName, file.folder, mode, false, Options().EncoderDecoder, Options().Preferences.blnUseRecycleBin);
         switch (result) {
-        case ConversionResult::Converted: job.ReportComplete(Text(encoding ? EncodingComplete : DecodingComplete)); break;
+        case ConversionResult::Converted:
+            job.ReportComplete(Text(encoding ? EncodingComplete : DecodingComplete));
+            break;
         case ConversionResult::NotStarted:
             MsgBox(Text(LameCouldNotRun), Mb::OKOnly, Text(encoding ? EncoderFailed : DecoderFailed));
             job.ShowStatus(Text(encoding ? EncodingEndedFailed : DecodingEndedFailed) + QStringLiteral("1"));
@@ -425,7 +426,8 @@ void FormEncoderDecoder::mnuFileOpen_Click() {
         QString fileName;
         if (!DisplayCommonDialogOpen(
                 CommonDialogFile, Text(TextId::Encoder::OpenFiles),
-                QStringLiteral("All Supported Types|*.wav;*.mp3;*.mp2;*.mp1|Microsoft Waveform Audio Files (*.wav)|*.wav"),
+                QStringLiteral(
+                    "All Supported Types|*.wav;*.mp3;*.mp2;*.mp1|Microsoft Waveform Audio Files (*.wav)|*.wav"),
                 fileName, QString()))
             return;
         const QStringList parts = fileName.split(QChar(0), Qt::SkipEmptyParts);
@@ -459,10 +461,8 @@ void FormEncoderDecoder::BtnRead_Click() {
             if (clock.due()) job.ShowStatus(Text(TextId::Common::WorkingWith) + JoinPath(folder, name));
             m_files->appendFile(folder, name);
         }
-        if (mblnStopAll)
-            job.ShowStatus(Text(TextId::Encoder::ScanResultsReadInterrupted));
-        else
-            job.ReportComplete(Text(TextId::Encoder::ScanResultsReadComplete));
+        if (mblnStopAll) job.ShowStatus(Text(TextId::Encoder::ScanResultsReadInterrupted));
+        else job.ReportComplete(Text(TextId::Encoder::ScanResultsReadComplete));
     });
 }
 

@@ -42,10 +42,11 @@ constexpr int kHelpTopic = 12;
 QString Text(int32_t id) { return GetResourceString(id); }
 
 // The tool tips of the three lists whose tip follows the selected item.
-const int32_t kModeTips[] = {TextId::EncoderOptions::ModeDefaultTip,     TextId::EncoderOptions::ModeStereoTip,
-                             TextId::EncoderOptions::ModeJointStereoTip, TextId::EncoderOptions::ModeForcedJointStereoTip,
-                             TextId::EncoderOptions::ModeDualChannelTip, TextId::EncoderOptions::ModeMonoTip,
-                             TextId::EncoderOptions::ModeAutoTip};
+const int32_t kModeTips[] = {
+    TextId::EncoderOptions::ModeDefaultTip,     TextId::EncoderOptions::ModeStereoTip,
+    TextId::EncoderOptions::ModeJointStereoTip, TextId::EncoderOptions::ModeForcedJointStereoTip,
+    TextId::EncoderOptions::ModeDualChannelTip, TextId::EncoderOptions::ModeMonoTip,
+    TextId::EncoderOptions::ModeAutoTip};
 const int32_t kOptimisationTips[] = {TextId::EncoderOptions::OptimizationNoneTip,
                                      TextId::EncoderOptions::OptimizationSpeedTip,
                                      TextId::EncoderOptions::OptimizationQualityTip};
@@ -64,7 +65,8 @@ QWidget* MakeSpinner(QWidget* parent, const char* name, std::function<void(int)>
         arrow->setArrowType(direction > 0 ? Qt::UpArrow : Qt::DownArrow);
         arrow->setFocusPolicy(Qt::NoFocus);
         arrow->setFixedSize(16, 11);
-        QObject::connect(arrow, &QToolButton::clicked, spinner, [step, direction] { ResumeNext([&] { step(direction); }); });
+        QObject::connect(arrow, &QToolButton::clicked, spinner,
+                         [step, direction] { ResumeNext([&] { step(direction); }); });
         column->addWidget(arrow);
     }
     return spinner;
@@ -143,7 +145,8 @@ void DialogEncoderDecoderOptions::BuildControls() {
         FrameMode = Named(new QGroupBox(page), "FrameMode");
         auto* mode = new QVBoxLayout(FrameMode);
         ComboMode = Named(new QComboBox(FrameMode), "ComboMode");
-        ComboMode->addItems({"Default", "Stereo", "Joint-stereo", "Forced joint-stereo", "Dual channels", "Mono", "Auto"});
+        ComboMode->addItems(
+            {"Default", "Stereo", "Joint-stereo", "Forced joint-stereo", "Dual channels", "Mono", "Auto"});
         mode->addWidget(ComboMode);
         mode->addStretch();
         FrameOutputDirectory = Named(new QGroupBox(page), "FrameOutputDirectory");
@@ -324,23 +327,23 @@ void DialogEncoderDecoderOptions::BuildControls() {
     }
 
     // ---- reactions ----
-    connect(TabStripOptions, &QTabBar::currentChanged, this, [this](int tab) { ResumeNext([&] { TabStripOptions_Click(tab); }); });
+    connect(TabStripOptions, &QTabBar::currentChanged, this,
+            [this](int tab) { ResumeNext([&] { TabStripOptions_Click(tab); }); });
     for (int i = 0; i < 2; ++i)
-        connect(SliderBitrate[size_t(i)], &QSlider::valueChanged, this, [this, i] { ResumeNext([&] { SliderBitrate_Scroll(i); }); });
+        connect(SliderBitrate[size_t(i)], &QSlider::valueChanged, this,
+                [this, i] { ResumeNext([&] { SliderBitrate_Scroll(i); }); });
     for (QComboBox* combo : {ComboMode, ComboOptimisation, ComboATHControl})
-        connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] { ResumeNext([&] { ComboToolTip(combo); }); });
+        connect(combo, &QComboBox::currentIndexChanged, this,
+                [this, combo] { ResumeNext([&] { ComboToolTip(combo); }); });
     // Every box and option that the enabling table reads applies it whole.
     for (QCheckBox* c : {CheckOnlyUseCustom, CheckEnableVBR, CheckUseABR, CheckHighPassFreq, CheckHighPassWidth,
                          CheckLowPassFreq, CheckLowPassWidth})
         connect(c, &QCheckBox::toggled, this, [this] { ResumeNext([&] { CheckOnlyUseCustom_Click(); }); });
     for (QRadioButton* o : {OptionSameAsInputDir, OptionUse})
         connect(o, &QRadioButton::toggled, this, [this] { ResumeNext([&] { CheckOnlyUseCustom_Click(); }); });
-    const std::pair<QLineEdit*, NumberBoxRule> numbers[] = {{TextQuality, kQualityBox},
-                                                            {TextTargetBitrateForABR, kABRTargetBox},
-                                                            {TextHighPassFreq, kFrequencyBox},
-                                                            {TextLowPassFreq, kFrequencyBox},
-                                                            {TextHighPassWidth, kWidthBox},
-                                                            {TextLowPassWidth, kWidthBox}};
+    const std::pair<QLineEdit*, NumberBoxRule> numbers[] = {
+        {TextQuality, kQualityBox},       {TextTargetBitrateForABR, kABRTargetBox}, {TextHighPassFreq, kFrequencyBox},
+        {TextLowPassFreq, kFrequencyBox}, {TextHighPassWidth, kWidthBox},           {TextLowPassWidth, kWidthBox}};
     for (const auto& [numberBox, rule] : numbers)
         connect(numberBox, &QLineEdit::textChanged, this, [b = numberBox, r = rule] {
             ResumeNext([&] { EnsureNumericTextBox(b, r.allowZero, r.allowMinus, r.allowDecimal); });
@@ -514,8 +517,7 @@ bool DialogEncoderDecoderOptions::FocusLeaving(QWidget* from, QWidget* to) {
     }
     // Cancel always leaves: no check stands in its way.
     if (to == CancelButton) return true;
-    if (from == TextHighPassFreq || from == TextLowPassFreq)
-        return FrequencyBoxAccepted(static_cast<QLineEdit*>(from));
+    if (from == TextHighPassFreq || from == TextLowPassFreq) return FrequencyBoxAccepted(static_cast<QLineEdit*>(from));
     return true;
 }
 

@@ -33,9 +33,9 @@ bool showFileDialog(bool save, CommonDialog& d) {
         if (!(d.Flags & Cdl::OFNOverwritePrompt)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(multi ? QFileDialog::ExistingFiles
-                                 : (d.Flags & Cdl::OFNFileMustExist) ? QFileDialog::ExistingFile
-                                                                     : QFileDialog::AnyFile);
+        dialog.setFileMode(multi                               ? QFileDialog::ExistingFiles
+                           : (d.Flags & Cdl::OFNFileMustExist) ? QFileDialog::ExistingFile
+                                                               : QFileDialog::AnyFile);
     }
     if (!d.FileName.isEmpty()) dialog.selectFile(d.FileName);
     if (dialog.exec() != QDialog::Accepted) return false;

@@ -16,7 +16,10 @@ int QtMessageUi::MsgBox(const QString& prompt, int style, const QString& title) 
     case Mb::Information: box.setIcon(QMessageBox::Information); break;
     default: box.setIcon(QMessageBox::NoIcon); break;
     }
-    struct Choice { QMessageBox::StandardButton button; int result; };
+    struct Choice {
+        QMessageBox::StandardButton button;
+        int result;
+    };
     std::vector<Choice> choices;
     switch (style & Mb::ButtonsMask) {
     case Mb::OKCancel: choices = {{QMessageBox::Ok, Mb::OK}, {QMessageBox::Cancel, Mb::Cancel}}; break;

@@ -67,8 +67,7 @@ void ResultsListView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) emit RightButtonUp(event->globalPosition().toPoint());
 }
 
-ListFileProxyModel::ListFileProxyModel(QAbstractItemModel& rows, std::unique_ptr<IListFileModel> file,
-                                       QObject* parent)
+ListFileProxyModel::ListFileProxyModel(QAbstractItemModel& rows, std::unique_ptr<IListFileModel> file, QObject* parent)
     : QIdentityProxyModel(parent), m_file(std::move(file)) {
     setSourceModel(&rows);
 }

@@ -172,9 +172,9 @@ void ReadWindowPos(QWidget* form) {
     WithTrail(CallSite(QStringLiteral("ReadWindowPos"), NameOf(form)), [&] {
         if (!form) RaiseError(ErrNo::ObjectNotSet);
         const QString name = form->objectName();
-        const int state = GetOptionSetting(kSection, name + QStringLiteral("State"), QStringLiteral("0"),
-                                           SettingType::Integer)
-                              .toInt();
+        const int state =
+            GetOptionSetting(kSection, name + QStringLiteral("State"), QStringLiteral("0"), SettingType::Integer)
+                .toInt();
         const Qt::WindowStates others = form->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized);
         if (state == 2) {
             form->setWindowState(others | Qt::WindowMaximized);

@@ -336,7 +336,8 @@ void RebuildSortKeys(QComboBox* keys, QCheckBox* sortBy, const QStringList& name
     const QString remembered = keys->currentIndex() >= 0 ? keys->currentText() : QString();
     keys->clear();
     keys->addItems(names);
-    keys->setCurrentIndex(remembered.isEmpty() ? -1 : keys->findText(remembered, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    keys->setCurrentIndex(
+        remembered.isEmpty() ? -1 : keys->findText(remembered, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     if (keys->currentIndex() < 0) sortBy->setChecked(false);
     sortBy->setEnabled(keys->count() > 0);
 }
@@ -350,7 +351,9 @@ void SortInterlock(QCheckBox* sortBy, QComboBox* keys, QComboBox* order) {
 
 }  // namespace
 
-void DialogOptions::UpdateComboSortKeyHTML() { RebuildSortKeys(ComboSortKeyHTML, CheckSortByHTML, mColumnsHTML.SortKeys()); }
+void DialogOptions::UpdateComboSortKeyHTML() {
+    RebuildSortKeys(ComboSortKeyHTML, CheckSortByHTML, mColumnsHTML.SortKeys());
+}
 
 void DialogOptions::CheckSortByHTML_Click() { SortInterlock(CheckSortByHTML, ComboSortKeyHTML, ComboOrderHTML); }
 
@@ -435,7 +438,9 @@ void DialogOptions::BtnDownText_Click() {
     SelectRow(ListIncludedText, next);
 }
 
-void DialogOptions::UpdateComboSortKeyText() { RebuildSortKeys(ComboSortKeyText, CheckSortByText, mColumnsText.SortKeys()); }
+void DialogOptions::UpdateComboSortKeyText() {
+    RebuildSortKeys(ComboSortKeyText, CheckSortByText, mColumnsText.SortKeys());
+}
 
 void DialogOptions::CheckSortByText_Click() { SortInterlock(CheckSortByText, ComboSortKeyText, ComboOrderText); }
 

@@ -125,14 +125,17 @@ QWidget* DialogOptions::BuildFileNamePage() {
     TextRulePoint2->setEnabled(false);
     UpDownRulePoint2Up->setEnabled(false);
     UpDownRulePoint2Down->setEnabled(false);
-    connect(ComboSimRules, &QComboBox::currentIndexChanged, this, [this] { ResumeNext([&] { ComboSimRules_Click(); }); });
+    connect(ComboSimRules, &QComboBox::currentIndexChanged, this,
+            [this] { ResumeNext([&] { ComboSimRules_Click(); }); });
     connect(ComboSimRuleRange, &QComboBox::currentIndexChanged, this,
             [this] { ResumeNext([&] { ComboSimRuleRange_Click(); }); });
     connect(ComboSimRulePoint, &QComboBox::activated, this, [this] { ResumeNext([&] { ComboSimRulePoint_Click(); }); });
-    connect(UpDownRulePoint1Up, &QToolButton::clicked, this, [this] { ResumeNext([&] { UpDownRulePoint1_UpClick(); }); });
+    connect(UpDownRulePoint1Up, &QToolButton::clicked, this,
+            [this] { ResumeNext([&] { UpDownRulePoint1_UpClick(); }); });
     connect(UpDownRulePoint1Down, &QToolButton::clicked, this,
             [this] { ResumeNext([&] { UpDownRulePoint1_DownClick(); }); });
-    connect(UpDownRulePoint2Up, &QToolButton::clicked, this, [this] { ResumeNext([&] { UpDownRulePoint2_UpClick(); }); });
+    connect(UpDownRulePoint2Up, &QToolButton::clicked, this,
+            [this] { ResumeNext([&] { UpDownRulePoint2_UpClick(); }); });
     connect(UpDownRulePoint2Down, &QToolButton::clicked, this,
             [this] { ResumeNext([&] { UpDownRulePoint2_DownClick(); }); });
     connect(BtnAddSimRule, &QPushButton::clicked, this, [this] { ResumeNext([&] { BtnAddSimRule_Click(); }); });
@@ -202,7 +205,9 @@ void DialogOptions::ComboFileNameFormat_LostFocus() {
     if (corrected != text) ComboFileNameFormat->setEditText(corrected);
 }
 
-void DialogOptions::CheckSourceSeparator_Click() { CheckDoubleBarrel->setEnabled(CheckSourceSeparator[0]->isChecked()); }
+void DialogOptions::CheckSourceSeparator_Click() {
+    CheckDoubleBarrel->setEnabled(CheckSourceSeparator[0]->isChecked());
+}
 
 void DialogOptions::TextSourceSeparator_Change(int index) {
     CheckSourceSeparator[4 + index]->setChecked(!TextSourceSeparator[index]->text().isEmpty());
@@ -212,8 +217,8 @@ void DialogOptions::LabelOrder_Click(int index) {
     for (int k = 0; k < 3; ++k) {
         m_orderSelected[k] = k == index;
         QPalette palette = LabelOrder[k]->palette();
-        palette.setColor(QPalette::Window, k == index ? this->palette().color(QPalette::Button)
-                                                      : this->palette().color(QPalette::Base));
+        palette.setColor(QPalette::Window,
+                         k == index ? this->palette().color(QPalette::Button) : this->palette().color(QPalette::Base));
         LabelOrder[k]->setPalette(palette);
     }
 }
@@ -225,13 +230,14 @@ int DialogOptions::SelectedOrderLabel() const {
 }
 
 void DialogOptions::SwapCaptions(int first, int second) {
-    WithTrail(CallSite(QStringLiteral("SwapCaptions"), LabelOrder[first]->objectName(), LabelOrder[second]->objectName()),
-              [&] {
-                  const QString caption = LabelOrder[first]->text();
-                  LabelOrder[first]->setText(LabelOrder[second]->text());
-                  LabelOrder[second]->setText(caption);
-                  LabelOrder_Click(second);
-              });
+    WithTrail(
+        CallSite(QStringLiteral("SwapCaptions"), LabelOrder[first]->objectName(), LabelOrder[second]->objectName()),
+        [&] {
+            const QString caption = LabelOrder[first]->text();
+            LabelOrder[first]->setText(LabelOrder[second]->text());
+            LabelOrder[second]->setText(caption);
+            LabelOrder_Click(second);
+        });
 }
 
 void DialogOptions::UpDownOrder_UpClick() {

@@ -69,7 +69,8 @@ void SelectStoredKey(QComboBox* keys, const QString& stored) {
 
 // ---- building -------------------------------------------------------------------------
 
-DialogOptions::DialogOptions(QWidget* parent) : OptionDialogBase(parent), CommonDialogColour(this, QStringLiteral("CommonDialogColour")) {
+DialogOptions::DialogOptions(QWidget* parent)
+    : OptionDialogBase(parent), CommonDialogColour(this, QStringLiteral("CommonDialogColour")) {
     setObjectName(QStringLiteral("DialogOptions"));
     setModal(true);
     BuildControls();
@@ -94,9 +95,9 @@ void DialogOptions::BuildControls() {
         FrameOptions[i]->setProperty(kTopicProperty, kOptionsPageTopics[i]);
     }
     ComboFill->setProperty(kTopicProperty, kHtmlColoursTopic);
-    for (QWidget* spinner : std::initializer_list<QWidget*>{UpDownRulePoint1Up, UpDownRulePoint1Down, UpDownRulePoint2Up,
-                                                             UpDownRulePoint2Down, UpDownOrderLeft, UpDownOrderRight,
-                                                             UpDownWidthText, UpDownWidthTextUp, UpDownWidthTextDown})
+    for (QWidget* spinner : std::initializer_list<QWidget*>{
+             UpDownRulePoint1Up, UpDownRulePoint1Down, UpDownRulePoint2Up, UpDownRulePoint2Down, UpDownOrderLeft,
+             UpDownOrderRight, UpDownWidthText, UpDownWidthTextUp, UpDownWidthTextDown})
         spinner->setProperty(kTopicProperty, 0);
 
     OKButton = Named(new QPushButton(this), QStringLiteral("OKButton"));
@@ -179,9 +180,9 @@ void DialogOptions::InitialiseDialogText() {
         for (int i = 0; i < 5; ++i) LabelLegend[i]->setText(Text(legends[i]));
         caption(LabelFileNameFormatInfo, O::ColonsNote, O::FileNameFormatExample);
         FrameSeparators->setTitle(Text(O::Separators));
-        const int32_t separators[6][2] = {{O::Hyphen, O::HyphenSeparatorTip},     {O::Tilde, O::TildeSeparatorTip},
+        const int32_t separators[6][2] = {{O::Hyphen, O::HyphenSeparatorTip},       {O::Tilde, O::TildeSeparatorTip},
                                           {O::SemiColon, O::SemiColonSeparatorTip}, {O::Comma, O::CommaSeparatorTip},
-                                          {O::Other, O::OtherSeparatorTip},       {O::Other, O::OtherSeparatorTip}};
+                                          {O::Other, O::OtherSeparatorTip},         {O::Other, O::OtherSeparatorTip}};
         for (int i = 0; i < 6; ++i) caption(CheckSourceSeparator[i], separators[i][0], separators[i][1]);
         for (QLineEdit* box : TextSourceSeparator) tip(box, O::OtherSeparatorTextTip);
         const int32_t orderTips[3] = {O::OrderFirstTip, O::OrderSecondTip, O::OrderThirdTip};
@@ -297,7 +298,8 @@ OptionsSettings DialogOptions::TakeSettings() const {
     s.ComboScanFilter = ComboScanFilter->currentText();
 
     s.ComboFileNameFormat.List.clear();
-    for (int i = 0; i < ComboFileNameFormat->count(); ++i) s.ComboFileNameFormat.List << ComboFileNameFormat->itemText(i);
+    for (int i = 0; i < ComboFileNameFormat->count(); ++i)
+        s.ComboFileNameFormat.List << ComboFileNameFormat->itemText(i);
     s.ComboFileNameFormat.Text = ComboFileNameFormat->currentText();
     s.FileNameFormatTyped = m_fileNameFormatTyped;
 
@@ -391,10 +393,8 @@ void DialogOptions::ShowSettings(const OptionsSettings& s) {
 
 void DialogOptions::SelectTab(int tab) {
     if (tab < 1 || tab > 5) return;
-    if (TabStripOptions->currentIndex() == tab - 1)
-        TabStripOptions_Click();
-    else
-        TabStripOptions->setCurrentIndex(tab - 1);
+    if (TabStripOptions->currentIndex() == tab - 1) TabStripOptions_Click();
+    else TabStripOptions->setCurrentIndex(tab - 1);
 }
 
 void DialogOptions::TabStripOptions_Click() {
@@ -517,10 +517,8 @@ bool DialogOptions::eventFilter(QObject* watched, QEvent* event) {
             (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
             const bool up = key->key() == Qt::Key_Up;
             ResumeNext([&] {
-                if (watched == TextRulePoint1)
-                    up ? UpDownRulePoint1_UpClick() : UpDownRulePoint1_DownClick();
-                else
-                    up ? UpDownRulePoint2_UpClick() : UpDownRulePoint2_DownClick();
+                if (watched == TextRulePoint1) up ? UpDownRulePoint1_UpClick() : UpDownRulePoint1_DownClick();
+                else up ? UpDownRulePoint2_UpClick() : UpDownRulePoint2_DownClick();
             });
             return true;
         }
@@ -541,4 +539,6 @@ void ShowOptionsDialog(int tab) {
     }
 }
 
-void RegisterOptionsDialog() { SetOptionsTabHandler([](int tab) { ShowOptionsDialog(tab); }); }
+void RegisterOptionsDialog() {
+    SetOptionsTabHandler([](int tab) { ShowOptionsDialog(tab); });
+}

@@ -60,7 +60,8 @@ QWidget* DialogOptions::BuildPreferencesPage() {
                                   QStringLiteral("CheckPLSPlaylistFiles"));
     ShowAssociationBoxes(kAssociationBoxesDesign);
     auto* associations = new QVBoxLayout(FrameFileAssociations);
-    for (QCheckBox* box : {CheckScanResultsFiles, CheckSimulateResultsFiles, CheckM3UPlaylistFiles, CheckPLSPlaylistFiles})
+    for (QCheckBox* box :
+         {CheckScanResultsFiles, CheckSimulateResultsFiles, CheckM3UPlaylistFiles, CheckPLSPlaylistFiles})
         associations->addWidget(box);
 
     auto* left = new QVBoxLayout;
@@ -94,7 +95,8 @@ void DialogOptions::GetSkinSchemes() {
 }
 
 void DialogOptions::ShowAssociationBoxes(const AssociationBoxes& boxes) {
-    QCheckBox* controls[] = {CheckScanResultsFiles, CheckSimulateResultsFiles, CheckM3UPlaylistFiles, CheckPLSPlaylistFiles};
+    QCheckBox* controls[] = {CheckScanResultsFiles, CheckSimulateResultsFiles, CheckM3UPlaylistFiles,
+                             CheckPLSPlaylistFiles};
     for (int i = 0; i < AssociatedTypeCount; ++i) controls[i]->setCheckState(boxes[i]);
 }
 

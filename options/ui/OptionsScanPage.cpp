@@ -51,12 +51,14 @@ QWidget* DialogOptions::BuildScanPage() {
     CheckCaseSensitive = Named(new QCheckBox(FrameScanRules), QStringLiteral("CheckCaseSensitive"));
     BtnAddScanRule = Named(new QPushButton(FrameScanRules), QStringLiteral("BtnAddScanRule"));
     BtnRemoveScanRule = Named(new QPushButton(FrameScanRules), QStringLiteral("BtnRemoveScanRule"));
-    connect(ComboScanRules, &QComboBox::currentIndexChanged, this, [this] { ResumeNext([&] { ComboScanRules_Click(); }); });
+    connect(ComboScanRules, &QComboBox::currentIndexChanged, this,
+            [this] { ResumeNext([&] { ComboScanRules_Click(); }); });
     connect(ComboScanRuleTarget, &QComboBox::currentIndexChanged, this,
             [this] { ResumeNext([&] { ComboScanRuleTarget_Click(); }); });
     // A target the user picks makes Add Rule the button Enter presses.
     connect(ComboScanRuleTarget, &QComboBox::activated, this, [this] { BtnAddScanRule->setDefault(true); });
-    connect(TextScanRuleFilter, &QLineEdit::textChanged, this, [this] { ResumeNext([&] { TextScanRuleFilter_Change(); }); });
+    connect(TextScanRuleFilter, &QLineEdit::textChanged, this,
+            [this] { ResumeNext([&] { TextScanRuleFilter_Change(); }); });
     connect(BtnAddScanRule, &QPushButton::clicked, this, [this] { ResumeNext([&] { BtnAddScanRule_Click(); }); });
     connect(BtnRemoveScanRule, &QPushButton::clicked, this, [this] { ResumeNext([&] { BtnRemoveScanRule_Click(); }); });
 
@@ -77,8 +79,8 @@ QWidget* DialogOptions::BuildScanPage() {
     filter->addWidget(LabelScanFilter);
     filter->addWidget(ComboScanFilter, 1);
     auto* layout = new QVBoxLayout(page);
-    for (QCheckBox* box : {CheckClearResults, CheckIncludeID3v1, CheckDontIncludeID3v1, CheckIncludeID3v2,
-                           CheckDontIncludeID3v2})
+    for (QCheckBox* box :
+         {CheckClearResults, CheckIncludeID3v1, CheckDontIncludeID3v1, CheckIncludeID3v2, CheckDontIncludeID3v2})
         layout->addWidget(box);
     layout->addLayout(filter);
     layout->addWidget(FrameScanRules);

@@ -79,16 +79,16 @@ DialogAutoTidyResults::DialogAutoTidyResults(const AutoTidyReport& report, QWidg
     LabelFound = new QLabel(this);
     LabelFound->setObjectName(QStringLiteral("LabelFound"));
     LabelFound->setWordWrap(true);
-    ListViewFound = MakeList(this, "ListViewFound",
-                             new TextRowsModel({QStringLiteral("Playlist Title"), QStringLiteral("File Name"),
-                                                QStringLiteral("Path Found")},
-                                               std::move(found), nullptr));
+    ListViewFound = MakeList(
+        this, "ListViewFound",
+        new TextRowsModel({QStringLiteral("Playlist Title"), QStringLiteral("File Name"), QStringLiteral("Path Found")},
+                          std::move(found), nullptr));
     LabelUnfound = new QLabel(this);
     LabelUnfound->setObjectName(QStringLiteral("LabelUnfound"));
     LabelUnfound->setWordWrap(true);
-    ListViewUnfound = MakeList(
-        this, "ListViewUnfound",
-        new TextRowsModel({QStringLiteral("Playlist Title"), QStringLiteral("File Name")}, std::move(unfound), nullptr));
+    ListViewUnfound = MakeList(this, "ListViewUnfound",
+                               new TextRowsModel({QStringLiteral("Playlist Title"), QStringLiteral("File Name")},
+                                                 std::move(unfound), nullptr));
     OKButton = new QPushButton(this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setDefault(true);
@@ -126,9 +126,9 @@ void DialogAutoTidyResults::InitialiseDialogText() {
 
 void DialogAutoTidyResults::ResizeColumns() {
     // The lists' widths less room for the scroll bar, shared out.
-    const double found = PixelsToTwipsX(ListViewFound->viewport()->width() > 100 ? ListViewFound->viewport()->width()
-                                                                                 : width() - 40) -
-                         300;
+    const double found =
+        PixelsToTwipsX(ListViewFound->viewport()->width() > 100 ? ListViewFound->viewport()->width() : width() - 40) -
+        300;
     const double unfound = found;
     const double shares[] = {0.3, 0.2, 0.5};
     for (int c = 0; c < 3; ++c) ListViewFound->header()->resizeSection(c, TwipsToPixelsX(found * shares[c]));

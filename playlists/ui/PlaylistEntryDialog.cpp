@@ -55,7 +55,9 @@ QString PlaylistEntryFileFilter() {
 }
 
 DialogPlaylistEntry::DialogPlaylistEntry(FormPlaylistManager& owner, int selectedRow)
-    : QDialog(&owner), CommonDialogFile(this, QStringLiteral("CommonDialogFile")), m_owner(owner),
+    : QDialog(&owner),
+      CommonDialogFile(this, QStringLiteral("CommonDialogFile")),
+      m_owner(owner),
       m_selectedRow(selectedRow) {
     setObjectName(QStringLiteral("DialogPlaylistEntry"));
     setModal(true);

@@ -142,12 +142,12 @@ void FormPlaylistManager::BuildControls() {
     TabStripPlaylist->addTab(QStringLiteral("Te&xt File View"));
     TabStripPlaylist->setDrawBase(false);
     TabStripPlaylist->hide();
-    connect(TabStripPlaylist, &QTabBar::currentChanged, this, [this] { ResumeNext([&] { TabStripPlaylist_Click(); }); });
+    connect(TabStripPlaylist, &QTabBar::currentChanged, this,
+            [this] { ResumeNext([&] { TabStripPlaylist_Click(); }); });
     for (int i = 1; i <= 2; ++i) {
-        const PictureFace face =
-            BuildPictureFace(this, QStringLiteral("ImagePlaylist"), QStringLiteral("LabelPlaylist"),
-                             ImageSkins[SkinPicture::ButtonUp],
-                             {120 + (i - 1) * 1260.0, kViewTop, kViewTabWidth, kViewTabHeight});
+        const PictureFace face = BuildPictureFace(this, QStringLiteral("ImagePlaylist"),
+                                                  QStringLiteral("LabelPlaylist"), ImageSkins[SkinPicture::ButtonUp],
+                                                  {120 + (i - 1) * 1260.0, kViewTop, kViewTabWidth, kViewTabHeight});
         face.picture->setProperty("Index", i);
         face.label->setProperty("Index", i);
         SetControlTag(face.picture, QStringLiteral("Button"));
@@ -426,11 +426,10 @@ void FormPlaylistManager::ResizeColumns() {
         QHeaderView* header = ListViewPlaylist->header();
         // The length column is 1000 twips, or as wide as its caption needs
         // in a larger font; the shown text column takes the rest.
-        const int length =
-            std::max(TwipsToPixelsX(1000),
-                     header->fontMetrics().horizontalAdvance(
-                         m_playlist->headerData(PlaylistColumn::Length, Qt::Horizontal).toString()) +
-                         24);
+        const int length = std::max(TwipsToPixelsX(1000),
+                                    header->fontMetrics().horizontalAdvance(
+                                        m_playlist->headerData(PlaylistColumn::Length, Qt::Horizontal).toString()) +
+                                        24);
         const int rest = std::max(0, ListViewPlaylist->width() - length - TwipsToPixelsX(300));
         header->resizeSection(PlaylistColumn::Length, length);
         // The hidden column keeps its data; it is only 0 wide.
@@ -455,10 +454,8 @@ void FormPlaylistManager::ImagePlaylist_Click(int Index) {
     ImagePlaylist[size_t(Index)]->setEnabled(false);
     LabelPlaylist[size_t(Index)]->setEnabled(false);
     for (int i = 1; i <= 2; ++i) ColourViewTabCaption(LabelPlaylist[size_t(i)], i == Index);
-    if (TabStripPlaylist->currentIndex() != Index - 1)
-        TabStripPlaylist->setCurrentIndex(Index - 1);
-    else
-        TabStripPlaylist_Click();
+    if (TabStripPlaylist->currentIndex() != Index - 1) TabStripPlaylist->setCurrentIndex(Index - 1);
+    else TabStripPlaylist_Click();
 }
 
 void FormPlaylistManager::TabStripPlaylist_Click() {

@@ -133,11 +133,12 @@ void FormPlaylistManager::mnuActionsSearchForFile_Click() {
             job.Yield();
         });
         if (folder.isEmpty()) {
-            MsgBox(GetResourceString(P::FileCouldntBeFound), Mb::OKOnly | Mb::Information, GetResourceString(P::FileNotFound));
+            MsgBox(GetResourceString(P::FileCouldntBeFound), Mb::OKOnly | Mb::Information,
+                   GetResourceString(P::FileNotFound));
             return;
         }
-        MsgBox(GetResourceString(P::FileFoundAt) + folder + GetResourceString(P::FileFoundEnd), Mb::OKOnly | Mb::Information,
-               GetResourceString(P::FileFound));
+        MsgBox(GetResourceString(P::FileFoundAt) + folder + GetResourceString(P::FileFoundEnd),
+               Mb::OKOnly | Mb::Information, GetResourceString(P::FileFound));
         gPlaylistEntries[size_t(row)].FileName = JoinPath(folder, name);
         UpdatePlaylistDisplayInJob(job);
     });

@@ -102,9 +102,8 @@ void FormPlaylistManager::CreatePlaylistInJob(JobHost& job) {
 }
 
 void FormPlaylistManager::CreatePlaylist() {
-    WithTrail(QStringLiteral("CreatePlaylist"), [&] {
-        RunLongJob(this, {}, [&](JobHost& job) { CreatePlaylistInJob(job); });
-    });
+    WithTrail(QStringLiteral("CreatePlaylist"),
+              [&] { RunLongJob(this, {}, [&](JobHost& job) { CreatePlaylistInJob(job); }); });
 }
 
 void FormPlaylistManager::UpdatePlaylistDisplay() {

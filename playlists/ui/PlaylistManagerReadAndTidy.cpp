@@ -51,10 +51,8 @@ void FormPlaylistManager::BtnRead_Click() {
         }
         mstrPlaylistFile = centre->LastScannedFolder();
         UpdatePlaylistDisplayInJob(job);
-        if (stopped)
-            job.ReportInterrupted(GetResourceString(TextId::Playlist::ScanResultsReadInterrupted));
-        else
-            job.ReportComplete(GetResourceString(TextId::Playlist::ScanResultsReadComplete));
+        if (stopped) job.ReportInterrupted(GetResourceString(TextId::Playlist::ScanResultsReadInterrupted));
+        else job.ReportComplete(GetResourceString(TextId::Playlist::ScanResultsReadComplete));
     });
 }
 
@@ -78,7 +76,8 @@ void FormPlaylistManager::BtnAutoTidy_Click() {
         UpdatePlaylistDisplayInJob(job);
         if (report.stopped) {
             // What was collected is dropped unseen.
-            ProgressIndication(this, GetResourceString(P::AutoTidyInterrupted), true, QString(), Mb::OKOnly | Mb::Exclamation);
+            ProgressIndication(this, GetResourceString(P::AutoTidyInterrupted), true, QString(),
+                               Mb::OKOnly | Mb::Exclamation);
         } else if (!report.found.empty() || !report.unfound.empty()) {
             const int view = ProgressIndication(this, GetResourceString(P::AutoTidyComplete), true,
                                                 GetResourceString(P::ViewResultsQuestion), Mb::YesNo | Mb::Question);

@@ -109,8 +109,8 @@ void FormCDRipper::BuildControls() {
                                     kButtonWidth, kButtonHeight},
                                    [this] { BtnBrowse_Click(); })
                     .standard;
-    BtnRip = BuildSkinnedButton(this, mbuttonRip, QStringLiteral("Rip"), {kLeft, kButtonsTop, kButtonWidth, kButtonHeight},
-                                [this] { BtnRip_Click(); })
+    BtnRip = BuildSkinnedButton(this, mbuttonRip, QStringLiteral("Rip"),
+                                {kLeft, kButtonsTop, kButtonWidth, kButtonHeight}, [this] { BtnRip_Click(); })
                  .standard;
     BtnStop = BuildSkinnedButton(this, mbuttonStop, QStringLiteral("Stop"),
                                  {kLeft + kButtonWidth + 120, kButtonsTop, kButtonWidth, kButtonHeight},
@@ -146,8 +146,8 @@ void FormCDRipper::LayoutControls() {
     // progress bar takes the room beside the buttons, on their row.
     if (ProgBar && BtnRip) {
         const int left = TwipsToPixelsX(kLeft + 3 * (kButtonWidth + 120));
-        ProgBar->setGeometry(left, BtnRip->y() + TwipsToPixelsY(60), std::max(0, width() - TwipsToPixelsX(kLeft) - left),
-                             TwipsToPixelsY(kButtonHeight - 120));
+        ProgBar->setGeometry(left, BtnRip->y() + TwipsToPixelsY(60),
+                             std::max(0, width() - TwipsToPixelsX(kLeft) - left), TwipsToPixelsY(kButtonHeight - 120));
     }
 }
 
@@ -291,8 +291,8 @@ void FormCDRipper::BtnRip_Click() {
 void FormCDRipper::BtnCDDB_Click() {
     // One query at a time; what comes back is not used.
     if (m_cddb->Running() || !m_drive) return;
-    const CdDatabaseServer server = ParseCdDatabaseServer(
-        Stored::Text(kCdDatabaseSection, kCdDatabaseServerKey, kCdDatabaseDefaultServer));
+    const CdDatabaseServer server =
+        ParseCdDatabaseServer(Stored::Text(kCdDatabaseSection, kCdDatabaseServerKey, kCdDatabaseDefaultServer));
     // A query that cannot even begin (no socket to be had) has reported its
     // end before Start returns: Stop follows whether the query still runs.
     m_cddb->Start(m_toc, server);

@@ -143,7 +143,8 @@ QByteArrayView FileBytes::heldAt(int64_t offset) {
         return offset < block.size() ? block.sliced(offset) : QByteArrayView();
     }
     if (m_haveTail && offset >= m_tailOffset && offset < m_tailOffset + static_cast<int64_t>(m_tailSize))
-        return QByteArrayView(m_tail.data() + (offset - m_tailOffset), static_cast<qsizetype>(m_tailSize - size_t(offset - m_tailOffset)));
+        return QByteArrayView(m_tail.data() + (offset - m_tailOffset),
+                              static_cast<qsizetype>(m_tailSize - size_t(offset - m_tailOffset)));
     return {};
 }
 

@@ -59,8 +59,7 @@ bool ReportFileError(const QString& path, int32_t actionCode, const SvError& err
     } else {
         return false;
     }
-    const QString message =
-        Message(path, actionCode, error, endingCode != 0 ? ScanEngineText(endingCode) : QString());
+    const QString message = Message(path, actionCode, error, endingCode != 0 ? ScanEngineText(endingCode) : QString());
     MsgBox(message, Mb::OKOnly | Mb::Exclamation, ScanEngineText(titleCode));
     return true;
 }

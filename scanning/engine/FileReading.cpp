@@ -78,10 +78,8 @@ namespace {
 // The trail entry of the reader that failed, as it would add it.
 QString ReaderTrail(const FileReading& r, const QString& path) {
     switch (r.step) {
-    case FileAction::ReadID3v1:
-        return CallSite(QStringLiteral("ReadID3v1TagInfo"), path, r.hasID3v1, r.filteredID3v1);
-    case FileAction::ReadID3v2:
-        return CallSite(QStringLiteral("ReadID3v2TagInfo"), path, r.hasID3v2, r.filteredID3v2);
+    case FileAction::ReadID3v1: return CallSite(QStringLiteral("ReadID3v1TagInfo"), path, r.hasID3v1, r.filteredID3v1);
+    case FileAction::ReadID3v2: return CallSite(QStringLiteral("ReadID3v2TagInfo"), path, r.hasID3v2, r.filteredID3v2);
     default: return CallSite(QStringLiteral("ReadMPEGInfo"), path, false);
     }
 }

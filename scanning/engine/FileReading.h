@@ -22,9 +22,9 @@ class ID3v2TagObject;
 
 struct FileReading {
     enum class Outcome {
-        Row,        // the file gets a row
-        Filtered,   // both tag filters or the scan rules keep it out
-        Failed,     // a step failed: `error` and `step` say how
+        Row,       // the file gets a row
+        Filtered,  // both tag filters or the scan rules keep it out
+        Failed,    // a step failed: `error` and `step` say how
     };
     ScanRecord record;
     Outcome outcome = Outcome::Row;

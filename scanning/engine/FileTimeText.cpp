@@ -26,7 +26,7 @@ FileTimeText::FileTimeText() : m_locale() {
                              : f.kind == Field::AmPm  ? std::max(m_amUpper.size(), m_pmUpper.size())
                                                       : 2;
         // Trust the fast path only where it agrees with the locale.
-        static constexpr int samples[][3] = {{0, 0, 0}, {1, 2, 3}, {9, 59, 7}, {11, 5, 30}, {12, 0, 0},
+        static constexpr int samples[][3] = {{0, 0, 0},    {1, 2, 3},  {9, 59, 7},   {11, 5, 30}, {12, 0, 0},
                                              {12, 34, 56}, {13, 5, 9}, {20, 10, 45}, {23, 59, 59}};
         for (const auto& s : samples) {
             if (timeText(s[0], s[1], s[2]) != m_locale.toString(QTime(s[0], s[1], s[2]), m_timeFormat)) {
@@ -55,7 +55,7 @@ bool FileTimeText::parseTimeFormat(const QString& format) {
         case 'm':
         case 's':
             if (run > 2) return false;
-            field.kind = c == QLatin1Char('H') ? Field::Hour24
+            field.kind = c == QLatin1Char('H')   ? Field::Hour24
                          : c == QLatin1Char('h') ? Field::Hour12
                          : c == QLatin1Char('m') ? Field::Minute
                                                  : Field::Second;

@@ -40,10 +40,11 @@ QString FieldText(const uint8_t* block, int offset, int width) {
 }
 
 void PutField(ID3v1Block& block, int offset, int width, const QString& text) {
-    const std::string bytes =
-        cp1252::Encode(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
+    const std::string bytes = cp1252::Encode(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
     for (int i = 0; i < width; ++i)
-        block[static_cast<size_t>(offset + i)] = i < static_cast<int>(bytes.size()) ? static_cast<uint8_t>(bytes[static_cast<size_t>(i)]) : 0x20;
+        block[static_cast<size_t>(offset + i)] =
+            i < static_cast<int>(bytes.size()) ? static_cast<uint8_t>(bytes[static_cast<size_t>(i)]) : 0x20;
 }
 
 bool FileMissing(const QString& path) {

@@ -36,12 +36,18 @@ struct FrameField {
     QString ID3v2Tag::*field;
 };
 constexpr FrameField kFrameFields[] = {
-    {quillmark::eTrack, &ID3v2Tag::Track},           {quillmark::eTitle, &ID3v2Tag::Title},
-    {quillmark::eArtist, &ID3v2Tag::Artist},         {quillmark::eAlbum, &ID3v2Tag::Album},
-    {quillmark::eYear, &ID3v2Tag::Year},             {quillmark::eComment, &ID3v2Tag::Comment},
-    {quillmark::eGenre, &ID3v2Tag::Genre},           {quillmark::eComposer, &ID3v2Tag::Composer},
-    {quillmark::eOrigArtist, &ID3v2Tag::OrigArtist}, {quillmark::eCopyright, &ID3v2Tag::Copyright},
-    {quillmark::eURL, &ID3v2Tag::URL},               {quillmark::eEncodedBy, &ID3v2Tag::EncodedBy},
+    {quillmark::eTrack, &ID3v2Tag::Track},
+    {quillmark::eTitle, &ID3v2Tag::Title},
+    {quillmark::eArtist, &ID3v2Tag::Artist},
+    {quillmark::eAlbum, &ID3v2Tag::Album},
+    {quillmark::eYear, &ID3v2Tag::Year},
+    {quillmark::eComment, &ID3v2Tag::Comment},
+    {quillmark::eGenre, &ID3v2Tag::Genre},
+    {quillmark::eComposer, &ID3v2Tag::Composer},
+    {quillmark::eOrigArtist, &ID3v2Tag::OrigArtist},
+    {quillmark::eCopyright, &ID3v2Tag::Copyright},
+    {quillmark::eURL, &ID3v2Tag::URL},
+    {quillmark::eEncodedBy, &ID3v2Tag::EncodedBy},
 };
 }  // namespace
 
@@ -142,8 +148,7 @@ void ClearID3v2Tag(const QString& path, bool writeReadOnly) {
 }
 
 bool CompareID3v2(const ID3v2Tag& a, const ID3v2Tag& b) {
-    return a.Title == b.Title && a.Artist == b.Artist && a.Track == b.Track && a.Album == b.Album &&
-           a.Year == b.Year && a.Comment == b.Comment && a.Genre == b.Genre && a.Composer == b.Composer &&
-           a.OrigArtist == b.OrigArtist && a.Copyright == b.Copyright && a.URL == b.URL &&
-           a.EncodedBy == b.EncodedBy;
+    return a.Title == b.Title && a.Artist == b.Artist && a.Track == b.Track && a.Album == b.Album && a.Year == b.Year &&
+           a.Comment == b.Comment && a.Genre == b.Genre && a.Composer == b.Composer && a.OrigArtist == b.OrigArtist &&
+           a.Copyright == b.Copyright && a.URL == b.URL && a.EncodedBy == b.EncodedBy;
 }

@@ -155,8 +155,7 @@ int64_t ID3v2TagEnd(ByteSource& source) {
     for (int tags = 0; tags < 8; ++tags) {
         uint8_t h[10];
         if (source.readAt(end, h, sizeof h) < sizeof h) break;
-        if (std::memcmp(h, "ID3", 3) != 0 || h[3] == 0xFF || h[4] == 0xFF ||
-            ((h[6] | h[7] | h[8] | h[9]) & 0x80))
+        if (std::memcmp(h, "ID3", 3) != 0 || h[3] == 0xFF || h[4] == 0xFF || ((h[6] | h[7] | h[8] | h[9]) & 0x80))
             break;
         const int64_t body = (int64_t(h[6]) << 21) | (int64_t(h[7]) << 14) | (int64_t(h[8]) << 7) | int64_t(h[9]);
         const int64_t footer = (h[3] >= 4 && (h[5] & 0x10)) ? 10 : 0;
@@ -226,8 +225,8 @@ void DecodeMPEGFrame(MPEGInfo& info, const uint8_t* frame, size_t frameBytes, in
     info.Layer = LayerOf(b1);
     static const QString modes[4] = {QStringLiteral("Stereo"), QStringLiteral("Joint-stereo"),
                                      QStringLiteral("Dual channels"), QStringLiteral("Mono")};
-    static const QString emphases[4] = {QStringLiteral("None"), QStringLiteral("50/15 ms"),
-                                        QStringLiteral("Reserved"), QStringLiteral("CCITT J.17")};
+    static const QString emphases[4] = {QStringLiteral("None"), QStringLiteral("50/15 ms"), QStringLiteral("Reserved"),
+                                        QStringLiteral("CCITT J.17")};
     const int mode = b3 >> 6;
     info.ChannelMode = modes[mode];
     info.Emphasis = emphases[b3 & 3];

@@ -26,8 +26,7 @@ constexpr int kWindow = 1024;
 int Rotational(dev_t dev) {
     const QString device = QStringLiteral("/sys/dev/block/%1:%2").arg(major(dev)).arg(minor(dev));
     const QString where = QFileInfo(device).canonicalFilePath();
-    if (where.isEmpty() || where.contains(QLatin1String("/virtio")) || where.contains(QLatin1String("/xen")))
-        return -1;
+    if (where.isEmpty() || where.contains(QLatin1String("/virtio")) || where.contains(QLatin1String("/xen"))) return -1;
     // A partition has no queue of its own: its disk's is one folder up.
     for (const char* flag : {"/queue/rotational", "/../queue/rotational"}) {
         QFile file(where + QLatin1String(flag));

@@ -128,8 +128,8 @@ bool FitsLatin1(const char16_t* in, size_t n) {
 size_t RowStore::BlockWords(const uint32_t* block) {
     const uint32_t header = block[0];
     const bool wide = header & kWideEnds;
-    const size_t total = wide ? block[kScanColumnCount]
-                              : reinterpret_cast<const uint16_t*>(block + 1)[kScanColumnCount - 1];
+    const size_t total =
+        wide ? block[kScanColumnCount] : reinterpret_cast<const uint16_t*>(block + 1)[kScanColumnCount - 1];
     const size_t endWords = wide ? kScanColumnCount : kScanColumnCount / 2;
     const size_t textWords = (header & kLatin1) ? (total + 3) / 4 : (total + 1) / 2;
     return 1 + endWords + textWords;
@@ -180,14 +180,11 @@ const uint32_t* RowStore::pack(const QStringView* cells) {
     uint32_t* ends32;
     void* text;
     uint32_t* block = newBlock(total, latin1, ends16, ends32, text);
-    if (latin1)
-        Narrow(static_cast<char*>(text), all, total);
-    else if (total)
-        std::memcpy(text, all, total * sizeof(char16_t));
+    if (latin1) Narrow(static_cast<char*>(text), all, total);
+    else if (total) std::memcpy(text, all, total * sizeof(char16_t));
     if (ends16)
         for (int i = 0; i < kScanColumnCount; ++i) ends16[i] = uint16_t(ends[i]);
-    else
-        std::memcpy(ends32, ends, sizeof ends);
+    else std::memcpy(ends32, ends, sizeof ends);
     return block;
 }
 
@@ -207,7 +204,9 @@ const uint32_t* RowStore::pack(const QAnyStringView* input) {
             } else if constexpr (!std::is_same_v<View, QLatin1StringView>) {
                 converted[i] = input[i].toString();
                 cells[i] = converted[i];
-                if (latin1 && !FitsLatin1(reinterpret_cast<const char16_t*>(converted[i].constData()), size_t(converted[i].size()))) latin1 = false;
+                if (latin1 && !FitsLatin1(reinterpret_cast<const char16_t*>(converted[i].constData()),
+                                          size_t(converted[i].size())))
+                    latin1 = false;
             }
         });
         total += size_t(cells[i].size());
@@ -231,17 +230,13 @@ const uint32_t* RowStore::pack(const QAnyStringView* input) {
                     for (size_t k = 0; k < n; ++k) text16[at + k] = char16_t(uchar(view.data()[k]));
                 }
             } else if constexpr (std::is_same_v<View, QStringView>) {
-                if (latin1)
-                    Narrow(text8 + at, view.utf16(), n);
-                else if (n)
-                    std::memcpy(text16 + at, view.utf16(), n * sizeof(char16_t));
+                if (latin1) Narrow(text8 + at, view.utf16(), n);
+                else if (n) std::memcpy(text16 + at, view.utf16(), n * sizeof(char16_t));
             }
         });
         at += uint32_t(n);
-        if (ends16)
-            ends16[i] = uint16_t(at);
-        else
-            ends32[i] = at;
+        if (ends16) ends16[i] = uint16_t(at);
+        else ends32[i] = at;
     }
     return block;
 }

@@ -5,7 +5,6 @@
 #include "foundation/ListFiles.h"
 #include "scanning/engine/ScanResultsModel.h"
 
-
 class ScanResultsListFile final : public IListFileModel {
 public:
     explicit ScanResultsListFile(ScanResultsModel& model) : m_model(model) {}

@@ -20,7 +20,7 @@ void ScanResultsModel::replaceTexts(Row& row, int firstColumn, const QString* te
     QAnyStringView cells[kScanColumnCount];
     for (int i = 0; i < kScanColumnCount; ++i)
         cells[i] = i >= firstColumn && i < firstColumn + count ? QAnyStringView(texts[i - firstColumn])
-                                                                 : RowStore::Cell(row.block, i);
+                                                               : RowStore::Cell(row.block, i);
     const uint32_t* old = row.block;
     row.block = m_store.pack(cells);
     m_store.release(old);
@@ -128,17 +128,49 @@ void ScanResultsModel::stageRecord(const ScanRecord& r, bool checked) {
     const MPEGInfo& m = r.MPEGInfo;
     const QString genre = ScanGenreName(v1.Genre);
     const Digits track(v1.Track);
-    const Digits size(m.FileSize), position(m.HeaderPosition), length(m.LengthMs), version(m.Version),
-        layer(m.Layer), bitrate(m.Bitrate), frames(m.FrameCount), rate(m.SampleRate), channels(m.Channels);
+    const Digits size(m.FileSize), position(m.HeaderPosition), length(m.LengthMs), version(m.Version), layer(m.Layer),
+        bitrate(m.Bitrate), frames(m.FrameCount), rate(m.SampleRate), channels(m.Channels);
     // The cells in column order (the texts of ScanRecordTexts).
-    const QStringView cells[kScanColumnCount] = {
-        r.FolderListEntry.FileName, r.FolderListEntry.Folder, v1.Title, v1.Artist,
-        v1.Track != 0 ? track.view() : QStringView(), v1.Album, v1.Year, v1.Comment, genre,
-        v2.Title, v2.Artist, v2.Track, v2.Album, v2.Year, v2.Comment, v2.Genre, v2.Composer, v2.OrigArtist,
-        v2.Copyright, v2.URL, v2.EncodedBy, size.view(), position.view(), length.view(), version.view(),
-        layer.view(), bitrate.view(), frames.view(), rate.view(), m.ChannelMode, m.Private, m.CRCs,
-        m.Copyrighted, m.Original, m.Emphasis, channels.view(), r.FileDetails.Attributes,
-        r.FileDetails.Created, r.FileDetails.Modified, r.FileDetails.Accessed};
+    const QStringView cells[kScanColumnCount] = {r.FolderListEntry.FileName,
+                                                 r.FolderListEntry.Folder,
+                                                 v1.Title,
+                                                 v1.Artist,
+                                                 v1.Track != 0 ? track.view() : QStringView(),
+                                                 v1.Album,
+                                                 v1.Year,
+                                                 v1.Comment,
+                                                 genre,
+                                                 v2.Title,
+                                                 v2.Artist,
+                                                 v2.Track,
+                                                 v2.Album,
+                                                 v2.Year,
+                                                 v2.Comment,
+                                                 v2.Genre,
+                                                 v2.Composer,
+                                                 v2.OrigArtist,
+                                                 v2.Copyright,
+                                                 v2.URL,
+                                                 v2.EncodedBy,
+                                                 size.view(),
+                                                 position.view(),
+                                                 length.view(),
+                                                 version.view(),
+                                                 layer.view(),
+                                                 bitrate.view(),
+                                                 frames.view(),
+                                                 rate.view(),
+                                                 m.ChannelMode,
+                                                 m.Private,
+                                                 m.CRCs,
+                                                 m.Copyrighted,
+                                                 m.Original,
+                                                 m.Emphasis,
+                                                 channels.view(),
+                                                 r.FileDetails.Attributes,
+                                                 r.FileDetails.Created,
+                                                 r.FileDetails.Modified,
+                                                 r.FileDetails.Accessed};
     m_staged.push_back(Row{m_store.pack(cells), checked});
 }
 

@@ -18,15 +18,15 @@ QString TargetValue(const QString& target, const ID3v1Tag& v1, const ID3v2Tag& v
         int field;
     };
     static constexpr Entry targets[] = {
-        {QLatin1StringView("in File Name"), 0},          {QLatin1StringView("in ID3v1 Title"), 1},
-        {QLatin1StringView("in ID3v1 Artist"), 2},       {QLatin1StringView("in ID3v1 Album"), 3},
-        {QLatin1StringView("in ID3v1 Year"), 4},         {QLatin1StringView("in ID3v1 Comment"), 5},
-        {QLatin1StringView("in ID3v1 Genre"), 6},        {QLatin1StringView("in ID3v2 Title"), 7},
-        {QLatin1StringView("in ID3v2 Artist"), 8},       {QLatin1StringView("in ID3v2 Album"), 9},
-        {QLatin1StringView("in ID3v2 Year"), 10},        {QLatin1StringView("in ID3v2 Comment"), 11},
-        {QLatin1StringView("in ID3v2 Genre"), 12},       {QLatin1StringView("in ID3v2 Composer"), 13},
+        {QLatin1StringView("in File Name"), 0},           {QLatin1StringView("in ID3v1 Title"), 1},
+        {QLatin1StringView("in ID3v1 Artist"), 2},        {QLatin1StringView("in ID3v1 Album"), 3},
+        {QLatin1StringView("in ID3v1 Year"), 4},          {QLatin1StringView("in ID3v1 Comment"), 5},
+        {QLatin1StringView("in ID3v1 Genre"), 6},         {QLatin1StringView("in ID3v2 Title"), 7},
+        {QLatin1StringView("in ID3v2 Artist"), 8},        {QLatin1StringView("in ID3v2 Album"), 9},
+        {QLatin1StringView("in ID3v2 Year"), 10},         {QLatin1StringView("in ID3v2 Comment"), 11},
+        {QLatin1StringView("in ID3v2 Genre"), 12},        {QLatin1StringView("in ID3v2 Composer"), 13},
         {QLatin1StringView("in ID3v2 Orig. Artist"), 14}, {QLatin1StringView("in ID3v2 Copyright"), 15},
-        {QLatin1StringView("in ID3v2 URL"), 16},         {QLatin1StringView("in ID3v2 Encoded by"), 17},
+        {QLatin1StringView("in ID3v2 URL"), 16},          {QLatin1StringView("in ID3v2 Encoded by"), 17},
     };
     for (const Entry& e : targets) {
         if (!Is(target, e.name)) continue;

@@ -119,11 +119,10 @@ int SortColumnForID3v1Item(int index) {
 }
 
 int SortColumnForID3v2Item(int index) {
-    static constexpr int columns[] = {ScanColumn::ID3v2Artist,     ScanColumn::ID3v2Album,
-                                      ScanColumn::ID3v2Genre,      ScanColumn::ID3v2Year,
-                                      ScanColumn::ID3v2Comment,    ScanColumn::ID3v2Composer,
-                                      ScanColumn::ID3v2OrigArtist, ScanColumn::ID3v2Copyright,
-                                      ScanColumn::ID3v2URL,        ScanColumn::ID3v2EncodedBy};
+    static constexpr int columns[] = {
+        ScanColumn::ID3v2Artist,  ScanColumn::ID3v2Album,    ScanColumn::ID3v2Genre,      ScanColumn::ID3v2Year,
+        ScanColumn::ID3v2Comment, ScanColumn::ID3v2Composer, ScanColumn::ID3v2OrigArtist, ScanColumn::ID3v2Copyright,
+        ScanColumn::ID3v2URL,     ScanColumn::ID3v2EncodedBy};
     return index >= 0 && index < int(std::size(columns)) ? columns[index] : -1;
 }
 
@@ -159,8 +158,7 @@ std::vector<SortMove> PlanSortIntoFolders(const ScanResultsModel& results, int c
     }
 }
 
-SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const QString& destination,
-                            JobHost& host) {
+SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const QString& destination, JobHost& host) {
     SortOutcome outcome = SortOutcome::Complete;
     bool failed = false;  // a row whose move failed, or a failed step
     bool ranToEnd = false;

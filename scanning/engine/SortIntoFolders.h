@@ -57,5 +57,4 @@ enum class SortOutcome {
 // "Destination folder was removed." (box), or, when a move or a subfolder
 // failed, "Sort into folders not complete" (box).  A "No" to replacing a file
 // is no failure.  Rows are not changed.
-SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const QString& destination,
-                            JobHost& host);
+SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const QString& destination, JobHost& host);

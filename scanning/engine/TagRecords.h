@@ -45,12 +45,12 @@ struct MPEGInfo {
     int32_t Padding = 0;         // the padding bit
     int32_t FrameLength = 0;     // bytes in the first frame
     int64_t FrameCount = 0;
-    int32_t SampleRate = 0;      // Hz; 0 = reserved code
-    QString ChannelMode;         // "Stereo", "Joint-stereo", "Dual channels", "Mono"
-    QString Private;             // "No" / "Yes"
-    QString CRCs;                // "Yes" when frames carry a CRC
-    QString Copyrighted;         // "No" / "Yes"
-    QString Original;            // "No" / "Yes"
-    QString Emphasis;            // "None", "50/15 ms", "Reserved", "CCITT J.17"
-    int32_t Channels = 0;        // 1 for mono, else 2
+    int32_t SampleRate = 0;  // Hz; 0 = reserved code
+    QString ChannelMode;     // "Stereo", "Joint-stereo", "Dual channels", "Mono"
+    QString Private;         // "No" / "Yes"
+    QString CRCs;            // "Yes" when frames carry a CRC
+    QString Copyrighted;     // "No" / "Yes"
+    QString Original;        // "No" / "Yes"
+    QString Emphasis;        // "None", "50/15 ms", "Reserved", "CCITT J.17"
+    int32_t Channels = 0;    // 1 for mono, else 2
 };

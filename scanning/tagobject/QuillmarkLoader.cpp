@@ -70,17 +70,17 @@ ID3v2TagObject CreateQuillmarkTagObject() {
     }
     if (path.isEmpty())
         throw SvError(ErrNo::FileNotFound, kSource,
-                      StandardErrorText(ErrNo::FileNotFound) + QStringLiteral(" (") +
-                          tried.join(QStringLiteral(", ")) + QLatin1Char(')'));
+                      StandardErrorText(ErrNo::FileNotFound) + QStringLiteral(" (") + tried.join(QStringLiteral(", ")) +
+                          QLatin1Char(')'));
 
     const QmDllGetClassObjectFn getClassObject = LoadFactoryEntry(path);
     void* factoryPointer = nullptr;
     const quillmark::Status got =
         getClassObject(&quillmark::CLSID_clsID3v2, &quillmark::IID_IQmClassFactory, &factoryPointer);
     if (got != quillmark::S_Ok || !factoryPointer)
-        throw SvError(got ? got : ErrNo::InvalidCall, kSource,
-                      StandardErrorText(got ? got : ErrNo::InvalidCall) +
-                          QStringLiteral(" (clsID3v2 from %1)").arg(path));
+        throw SvError(
+            got ? got : ErrNo::InvalidCall, kSource,
+            StandardErrorText(got ? got : ErrNo::InvalidCall) + QStringLiteral(" (clsID3v2 from %1)").arg(path));
     auto* factory = static_cast<quillmark::IQmClassFactory*>(factoryPointer);
     void* objectPointer = nullptr;
     const quillmark::Status made = factory->CreateInstance(quillmark::IID__clsID3v2, &objectPointer);

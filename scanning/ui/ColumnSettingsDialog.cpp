@@ -134,7 +134,8 @@ void DialogColumnSettings::InitiateDialog(QTreeView* list) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             if (ColumnCountsAsHidden(list, c)) {
                 item->setCheckState(0, Qt::Unchecked);
-                msngColumnWidths[static_cast<size_t>(c)] = static_cast<float>(ListColumnSettings::StoredWidth(list->objectName(), c));
+                msngColumnWidths[static_cast<size_t>(c)] =
+                    static_cast<float>(ListColumnSettings::StoredWidth(list->objectName(), c));
             } else {
                 item->setCheckState(0, Qt::Checked);
                 msngColumnWidths[static_cast<size_t>(c)] = static_cast<float>(ColumnWidthTwips(list, c));

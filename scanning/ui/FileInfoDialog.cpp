@@ -42,12 +42,9 @@ std::function<void(FormFileInfo&)>& Driver() {
 
 void SetComboText(QComboBox* combo, const QString& text) {
     const int index = combo->findText(text, Qt::MatchExactly);
-    if (index >= 0)
-        combo->setCurrentIndex(index);
-    else if (combo->isEditable())
-        combo->setEditText(text);
-    else
-        combo->setCurrentIndex(0);
+    if (index >= 0) combo->setCurrentIndex(index);
+    else if (combo->isEditable()) combo->setEditText(text);
+    else combo->setCurrentIndex(0);
 }
 }  // namespace
 
@@ -286,7 +283,8 @@ void FormFileInfo::FormLoad() {
 }
 
 QString FormFileInfo::MPEGDescription(const MPEGInfo& info) {
-    const QString version = info.Version == 25 ? QStringLiteral("2.5") : QString::number(info.Version) + QLatin1String(".0");
+    const QString version =
+        info.Version == 25 ? QStringLiteral("2.5") : QString::number(info.Version) + QLatin1String(".0");
     const QStringList lines = {
         QStringLiteral("Size: %1 bytes").arg(info.FileSize),
         QStringLiteral("Header found at: %1 bytes").arg(info.HeaderPosition),
@@ -304,14 +302,14 @@ QString FormFileInfo::MPEGDescription(const MPEGInfo& info) {
 }
 
 QList<QWidget*> FormFileInfo::ID3v1Boxes() const {
-    return {TextID3v1Track, TextID3v1Title, TextID3v1Artist, TextID3v1Album, TextID3v1Year, TextID3v1Comment,
-            ComboID3v1Genre};
+    return {TextID3v1Track, TextID3v1Title,   TextID3v1Artist, TextID3v1Album,
+            TextID3v1Year,  TextID3v1Comment, ComboID3v1Genre};
 }
 
 QList<QWidget*> FormFileInfo::ID3v2Boxes() const {
-    return {TextID3v2Track,    TextID3v2Title,      TextID3v2Artist,    TextID3v2Album,
-            TextID3v2Year,     TextID3v2Comment,    TextID3v2Composer,  TextID3v2OrigArtist,
-            TextID3v2Copyright, TextID3v2URL,       TextID3v2Encodedby, ComboID3v2Genre};
+    return {TextID3v2Track,     TextID3v2Title,   TextID3v2Artist,    TextID3v2Album,
+            TextID3v2Year,      TextID3v2Comment, TextID3v2Composer,  TextID3v2OrigArtist,
+            TextID3v2Copyright, TextID3v2URL,     TextID3v2Encodedby, ComboID3v2Genre};
 }
 
 void FormFileInfo::SetGroupEnabled(bool enabled, const QList<QWidget*>& boxes, QPushButton* copyButton) {
@@ -343,9 +341,7 @@ void FormFileInfo::CheckID3v1Tag_Click() {
     SetGroupEnabled(CheckID3v1Tag->isChecked(), ID3v1Boxes(), BtnCopyFromID3v1);
 }
 
-void FormFileInfo::CheckID3v2Tag_Click() {
-    SetGroupEnabled(CheckID3v2Tag->isChecked(), ID3v2Boxes(), BtnCopyToID3v1);
-}
+void FormFileInfo::CheckID3v2Tag_Click() { SetGroupEnabled(CheckID3v2Tag->isChecked(), ID3v2Boxes(), BtnCopyToID3v1); }
 
 void FormFileInfo::BtnCopyFromID3v1_Click() {
     CheckID3v2Tag->setChecked(true);

@@ -304,10 +304,8 @@ void FolderTreeModel::connectRoot(int root) {
         after.reserve(m_layoutProxy.size());
         for (size_t i = 0; i < m_layoutSource.size(); ++i) {
             const auto& [root, source] = m_layoutSource[i];
-            if (root < 0)
-                after.push_back(m_layoutProxy[static_cast<qsizetype>(i)]);  // Desktop and branch nodes stay
-            else
-                after.push_back(fromSource(root, source));
+            if (root < 0) after.push_back(m_layoutProxy[static_cast<qsizetype>(i)]);  // Desktop and branch nodes stay
+            else after.push_back(fromSource(root, source));
         }
         changePersistentIndexList(m_layoutProxy, after);
         m_layoutProxy.clear();
@@ -330,7 +328,7 @@ FolderTreeControl::FolderTreeControl(QWidget* parent) : QTreeView(parent) {
 }
 
 FolderTreeControl::FolderTreeControl(const QString& desktopPath, const std::vector<FolderTreeModel::Branch>& branches,
-                               QWidget* parent)
+                                     QWidget* parent)
     : QTreeView(parent) {
     m_model = new FolderTreeModel(desktopPath, branches, this);
     init();
@@ -364,8 +362,8 @@ void FolderTreeControl::init() {
 
 void FolderTreeControl::revealSelection() {
     if (m_revealPath.isEmpty()) return;
-    const QModelIndex target = m_revealPath == QLatin1String("Desktop") ? m_model->desktopIndex()
-                                                                        : m_model->indexOfPath(m_revealPath);
+    const QModelIndex target =
+        m_revealPath == QLatin1String("Desktop") ? m_model->desktopIndex() : m_model->indexOfPath(m_revealPath);
     if (!target.isValid()) return;
     for (QModelIndex p = target.parent(); p.isValid(); p = p.parent()) expand(p);
     if (currentIndex() != target) setCurrentIndex(target);
@@ -391,10 +389,8 @@ QString FolderTreeControl::SelectedFolder() const {
 
 void FolderTreeControl::SetSelectedFolder(const QString& folder) {
     QModelIndex target;
-    if (folder.compare(QLatin1String("Desktop"), Qt::CaseInsensitive) == 0)
-        target = m_model->desktopIndex();
-    else
-        target = m_model->indexOfPath(folder);
+    if (folder.compare(QLatin1String("Desktop"), Qt::CaseInsensitive) == 0) target = m_model->desktopIndex();
+    else target = m_model->indexOfPath(folder);
     if (!target.isValid()) return;
     m_revealPath = m_model->isDesktop(target) ? QStringLiteral("Desktop") : m_model->filePath(target);
     m_revealTimer.start();

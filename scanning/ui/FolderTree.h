@@ -96,7 +96,7 @@ public:
     explicit FolderTreeControl(QWidget* parent = nullptr);
     // For tests: a tree over given branches.
     FolderTreeControl(const QString& desktopPath, const std::vector<FolderTreeModel::Branch>& branches,
-                   QWidget* parent = nullptr);
+                      QWidget* parent = nullptr);
 
     // The selected folder: "Desktop" for the Desktop node, else its path;
     // empty when nothing is selected.

@@ -59,8 +59,7 @@ private:
 };
 }  // namespace
 
-ScanResultsView::ScanResultsView(QWidget* parent)
-    : ResultsListView(QStringLiteral("ListViewScanResults"), parent) {
+ScanResultsView::ScanResultsView(QWidget* parent) : ResultsListView(QStringLiteral("ListViewScanResults"), parent) {
     setAlternatingRowColors(true);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragDrop);

@@ -57,7 +57,7 @@ constexpr double kMinHeight = 5280;
 constexpr double kMinWidth = 8000;
 constexpr double kCheckLeft = 120, kCheckWidth = 2892, kCheckHeight = 252;
 constexpr double kScanLeft = 120, kStopLeft = 1680, kButtonWidth = 1368, kButtonHeight = 348;
-constexpr double kTreeToCheck = 168;   // from the tree's bottom to the check box
+constexpr double kTreeToCheck = 168;  // from the tree's bottom to the check box
 constexpr double kCheckToButtons = 360;
 constexpr double kRoomUnderTree = 900;  // the check box and the buttons
 constexpr double kStatusFromBottom = 420;
@@ -414,7 +414,8 @@ void FormMP3ScanningCentre::mnuFileOpen_Click() {
     RunLongJob(this, {}, [&](JobHost&) {
         // Nothing stored: the file dialog starts in the user's home folder.
         const QString folder = GetOptionSetting(QStringLiteral("Settings"), QStringLiteral("ScanResultsLocation"),
-                                                QString(), SettingType::String).toString();
+                                                QString(), SettingType::String)
+                                   .toString();
         QString fileName;
         if (!DisplayCommonDialogOpen(CommonDialogFile, GetResourceString(TextId::Scan::LoadScanResults),
                                      ScanResultsFilter(), fileName, folder))
@@ -428,14 +429,14 @@ void FormMP3ScanningCentre::mnuFileOpen_Click() {
 void FormMP3ScanningCentre::mnuFileSave_Click() {
     RunLongJob(this, {.needsScanResults = true}, [&](JobHost&) {
         CommonDialogFile.InitDir = GetOptionSetting(QStringLiteral("Settings"), QStringLiteral("ScanResultsLocation"),
-                                                    QString(), SettingType::String).toString();
+                                                    QString(), SettingType::String)
+                                       .toString();
         CommonDialogFile.DialogTitle = GetResourceString(TextId::Common::SaveScanResults);
         CommonDialogFile.Filter = ScanResultsFilter();
         QString chosen;
         const ScanResultsListFile list(*m_results);
         const bool saved = SaveListViewToTextFile(
-            list,
-            [&] { return chosen = CommonDialogFile.ChooseSavePath(); },
+            list, [&] { return chosen = CommonDialogFile.ChooseSavePath(); },
             GetResourceString(TextId::Common::NoScanResultsToSave));
         if (saved)
             SaveOptionSetting(QStringLiteral("Settings"), QStringLiteral("ScanResultsLocation"), ParentFolder(chosen),
@@ -562,7 +563,8 @@ void FormMP3ScanningCentre::mnuActionsSortIntoFoldersByID3v2Tag_Click(int Index)
 void FormMP3ScanningCentre::SortIntoFolders(int column) {
     RunLongJob(this, {}, [&](JobHost& job) {
         QString destination;
-        ResumeNext([&] { destination = BrowseForFolder(this, GetResourceString(TextId::Scan::SortDestinationPrompt)); });
+        ResumeNext(
+            [&] { destination = BrowseForFolder(this, GetResourceString(TextId::Scan::SortDestinationPrompt)); });
         // Only the checked rows are moved; the rows keep their cells.
         if (!destination.isEmpty()) ResumeNext([&] { ::SortIntoFolders(*m_results, column, destination, job); });
     });
@@ -597,10 +599,8 @@ void FormMP3ScanningCentre::ProcessShortcutKeys(int KeyCode, int Shift) {
     if (!(Shift & ShiftBit::Alt)) return;  // F1 is the key router's
     if (KeyCode == KeyCode::S) {
         // Both captions carry S: Scan when it can run, else Stop.
-        if (mbuttonScan.Enabled())
-            BtnScan_Click();
-        else if (mbuttonStop.Enabled())
-            BtnStop_Click();
+        if (mbuttonScan.Enabled()) BtnScan_Click();
+        else if (mbuttonStop.Enabled()) BtnStop_Click();
     } else if (KeyCode == 73) {  // I
         if (mcheckIncSubfolders.Enabled()) ResumeNext([&] { mcheckIncSubfolders.Click(); });
     }
@@ -691,8 +691,7 @@ void FormMP3ScanningCentre::ReadSettings() {
     ScanningCentreSettings settings = TakeScanningCentreSettings();
     // Columns not read keep their width.
     settings.ListViewScanResultsColumns.Widths.clear();
-    ReadThenShow([&] { settings.Read(m_results->columnCount()); },
-                 [&] { ShowScanningCentreSettings(settings); });
+    ReadThenShow([&] { settings.Read(m_results->columnCount()); }, [&] { ShowScanningCentreSettings(settings); });
 }
 
 void FormMP3ScanningCentre::WriteSettings() { TakeScanningCentreSettings().Write(); }

@@ -162,7 +162,6 @@ private:
     void ConcludeScan(bool clearFirst);
     void SortIntoFolders(int column);
 
-
     ScanResultsModel* m_results = nullptr;
     // The scan engine's view of this window (status, progress, stop, yield).
     std::unique_ptr<WindowJobHost> m_host;

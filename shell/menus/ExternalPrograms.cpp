@@ -121,7 +121,8 @@ QString DesktopEntryFile(const QString& desktopId) {
     QStringList candidates{desktopId};
     // "vendor-app.desktop" may live in "vendor/app.desktop", one level per dash.
     QString nested = desktopId;
-    for (qsizetype dash = nested.indexOf(QLatin1Char('-')); dash >= 0; dash = nested.indexOf(QLatin1Char('-'), dash + 1)) {
+    for (qsizetype dash = nested.indexOf(QLatin1Char('-')); dash >= 0;
+         dash = nested.indexOf(QLatin1Char('-'), dash + 1)) {
         QString candidate = nested;
         candidate[dash] = QLatin1Char('/');
         candidates << candidate;
@@ -168,7 +169,8 @@ bool DesktopEntryCommand(const QString& desktopFile, QString& program, QStringLi
 }
 
 bool StartDesktopEntry(const QString& desktopIdOrFile) {
-    const QString file = desktopIdOrFile.contains(QLatin1Char('/')) ? desktopIdOrFile : DesktopEntryFile(desktopIdOrFile);
+    const QString file =
+        desktopIdOrFile.contains(QLatin1Char('/')) ? desktopIdOrFile : DesktopEntryFile(desktopIdOrFile);
     QString program;
     QStringList arguments;
     if (file.isEmpty() || !DesktopEntryCommand(file, program, arguments)) return false;

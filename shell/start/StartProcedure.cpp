@@ -70,7 +70,8 @@ void Main(IStartHost& host, const QStringList& arguments) {
         const QString path = CommandLinePath(arguments);
         switch (CommandLineActionFor(path)) {
         case CommandLineAction::ScanResults:
-            host.LoadListFile(WindowNames::ScanningCentre, QStringLiteral("ListViewScanResults"), path, kInvalidScanResultsFile);
+            host.LoadListFile(WindowNames::ScanningCentre, QStringLiteral("ListViewScanResults"), path,
+                              kInvalidScanResultsFile);
             break;
         case CommandLineAction::SimulateResults:
             ResumeNext([&] {

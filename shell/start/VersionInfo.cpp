@@ -15,9 +15,7 @@ QString CompanyName() { return QStringLiteral("Brellick Software"); }
 int Major() { return Part(0); }
 int Minor() { return Part(1); }
 int Revision() { return Part(2); }
-QString VersionText() {
-    return QStringLiteral("%1.%2.%3").arg(Major()).arg(Minor()).arg(Revision());
-}
+QString VersionText() { return QStringLiteral("%1.%2.%3").arg(Major()).arg(Minor()).arg(Revision()); }
 QString LegalCopyright() {
     return QStringLiteral("Copyright \u00A9 2026 ") + CompanyName() + QStringLiteral(". All rights reserved.");
 }

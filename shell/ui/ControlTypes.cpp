@@ -39,9 +39,7 @@ QString ControlTypeName(const QWidget* c) {
 }
 
 namespace {
-bool IsInternal(const QWidget* w) {
-    return w->isWindow() || w->objectName().startsWith(QLatin1String("qt_"));
-}
+bool IsInternal(const QWidget* w) { return w->isWindow() || w->objectName().startsWith(QLatin1String("qt_")); }
 
 QList<QWidget*> ChildControls(QWidget* parent) {
     QList<QWidget*> list;

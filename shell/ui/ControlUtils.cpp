@@ -38,8 +38,7 @@ std::function<void()>& BeepHook() {
 
 // The point of a control's top-left corner in its window, in twips.
 QPointF TwipsInWindow(QWidget* control, QWidget* window) {
-    const QPoint p = control->parentWidget() == window ? control->pos()
-                                                       : control->mapTo(window, QPoint(0, 0));
+    const QPoint p = control->parentWidget() == window ? control->pos() : control->mapTo(window, QPoint(0, 0));
     return QPointF(PixelsToTwipsX(p.x()), PixelsToTwipsY(p.y()));
 }
 }  // namespace
@@ -58,10 +57,8 @@ QComboBox* NewEditableComboBox(QWidget* parent, const QString& name) {
 }
 
 void Beep() {
-    if (BeepHook())
-        BeepHook()();
-    else
-        QApplication::beep();
+    if (BeepHook()) BeepHook()();
+    else QApplication::beep();
 }
 
 void SetWindowFlagInPlace(QWidget* window, Qt::WindowType flag, bool on) {
@@ -162,11 +159,10 @@ void IncrementProgBar(QProgressBar* bar, int32_t value) {
 }
 
 void EnsureNumericTextBox(QLineEdit* textBox, bool blnAllowZero, bool blnAllowMinus, bool blnAllowDecimal) {
-    WithTrail(
-            CallSite(QStringLiteral("EnsureNumericTextBox"), NameOf(textBox), blnAllowZero, blnAllowMinus), [&] {
+    WithTrail(CallSite(QStringLiteral("EnsureNumericTextBox"), NameOf(textBox), blnAllowZero, blnAllowMinus), [&] {
         Required(textBox);
-        const NumericTextFix fix = EnsureNumericText(textBox->text(), textBox->cursorPosition(), blnAllowZero,
-                                                     blnAllowMinus, blnAllowDecimal);
+        const NumericTextFix fix =
+            EnsureNumericText(textBox->text(), textBox->cursorPosition(), blnAllowZero, blnAllowMinus, blnAllowDecimal);
         if (fix.changed) textBox->setText(fix.text);  // the change event cleans the next character
         textBox->setCursorPosition(std::min(fix.caret, static_cast<int>(textBox->text().size())));
         if (fix.changed) Beep();
@@ -208,22 +204,23 @@ int32_t ListItemsSelected(QAbstractItemView* list) {
 }
 
 void DrawTransparentFrame(QWidget* frm, QWidget* topLeft, QWidget* bottomRight, float sngMargin) {
-    WithTrail(CallSite(QStringLiteral("DrawTransparentFrame"), NameOf(frm), NameOf(topLeft),
-                                NameOf(bottomRight), sngMargin), [&] {
-        auto* window = qobject_cast<SkinnedWindow*>(Required(frm));
-        if (!window) RaiseError(ErrNo::MemberNotFound);
-        Required(topLeft);
-        Required(bottomRight);
-        const QPointF first = TwipsInWindow(topLeft, frm);
-        const QPointF second = TwipsInWindow(bottomRight, frm);
-        const double l = first.x() - sngMargin;
-        const double t = first.y() - sngMargin;
-        const double r = second.x() + PixelsToTwipsX(bottomRight->width()) + sngMargin;
-        const double b = second.y() + PixelsToTwipsY(bottomRight->height()) + sngMargin;
-        window->AddSurfaceFrame(topLeft, bottomRight,
-                                QRect(QPoint(TwipsToPixelsX(l), TwipsToPixelsY(t)),
-                                      QPoint(TwipsToPixelsX(r), TwipsToPixelsY(b))));
-    });
+    WithTrail(
+        CallSite(QStringLiteral("DrawTransparentFrame"), NameOf(frm), NameOf(topLeft), NameOf(bottomRight), sngMargin),
+        [&] {
+            auto* window = qobject_cast<SkinnedWindow*>(Required(frm));
+            if (!window) RaiseError(ErrNo::MemberNotFound);
+            Required(topLeft);
+            Required(bottomRight);
+            const QPointF first = TwipsInWindow(topLeft, frm);
+            const QPointF second = TwipsInWindow(bottomRight, frm);
+            const double l = first.x() - sngMargin;
+            const double t = first.y() - sngMargin;
+            const double r = second.x() + PixelsToTwipsX(bottomRight->width()) + sngMargin;
+            const double b = second.y() + PixelsToTwipsY(bottomRight->height()) + sngMargin;
+            window->AddSurfaceFrame(
+                topLeft, bottomRight,
+                QRect(QPoint(TwipsToPixelsX(l), TwipsToPixelsY(t)), QPoint(TwipsToPixelsX(r), TwipsToPixelsY(b))));
+        });
 }
 
 QCursor ProgramCursor(int32_t id) {

@@ -20,6 +20,4 @@ bool AccessKeysHidden(const QWidget* control) {
     return window && window->property(kProperty).toBool();
 }
 
-int MnemonicFlag(const QWidget* label) {
-    return AccessKeysHidden(label) ? Qt::TextHideMnemonic : Qt::TextShowMnemonic;
-}
+int MnemonicFlag(const QWidget* label) { return AccessKeysHidden(label) ? Qt::TextHideMnemonic : Qt::TextShowMnemonic; }

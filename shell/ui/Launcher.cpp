@@ -227,8 +227,8 @@ void FormIntegrator::BuildControls() {
     LabelInfo->setWordWrap(true);
     LabelInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetTextColour(LabelInfo, QColor(0, 255, 0));
-    LabelInfo->setGeometry(TwipsToPixelsX(kPanelLeft), TwipsToPixelsY(kInfoTop), TwipsToPixelsX(kPanelRight - kPanelLeft),
-                           TwipsToPixelsY(kInfoBottom - kInfoTop));
+    LabelInfo->setGeometry(TwipsToPixelsX(kPanelLeft), TwipsToPixelsY(kInfoTop),
+                           TwipsToPixelsX(kPanelRight - kPanelLeft), TwipsToPixelsY(kInfoBottom - kInfoTop));
 
     // The bar's own button pictures, at their own size.
     auto makeButton = [this](const QString& face, const QString& caption, const QPixmap& up, double left,
@@ -515,11 +515,12 @@ void ReadIntegratorSettings() {
     if (!bar) RaiseError(ErrNo::ObjectNotSet);
     IntegratorSettings settings;
     settings.CheckStayOnTop = bar->mintCheckStayOnTop != 0;
-    ReadThenShow([&] { settings.Read(); }, [&] {
-        // UpdateSkinControls flips the value once and applies it.
-        bar->mintCheckStayOnTop = settings.CheckStayOnTop ? 0 : 1;
-        bar->UpdateSkinControls();
-    });
+    ReadThenShow([&] { settings.Read(); },
+                 [&] {
+                     // UpdateSkinControls flips the value once and applies it.
+                     bar->mintCheckStayOnTop = settings.CheckStayOnTop ? 0 : 1;
+                     bar->UpdateSkinControls();
+                 });
 }
 
 void WriteIntegratorSettings() {

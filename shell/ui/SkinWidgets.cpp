@@ -12,9 +12,7 @@ void SetControlTag(QWidget* control, const QString& tag) {
     if (control) control->setProperty("Tag", tag);
 }
 
-QString ControlTag(const QWidget* control) {
-    return control ? control->property("Tag").toString() : QString();
-}
+QString ControlTag(const QWidget* control) { return control ? control->property("Tag").toString() : QString(); }
 
 namespace {
 int ButtonBits(Qt::MouseButtons buttons) {
@@ -95,10 +93,8 @@ void SkinImage::paintEvent(QPaintEvent*) {
     if (m_picture.isNull()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_stretch)
-        painter.drawPixmap(rect(), m_picture);
-    else
-        painter.drawPixmap(0, 0, m_picture);
+    if (m_stretch) painter.drawPixmap(rect(), m_picture);
+    else painter.drawPixmap(0, 0, m_picture);
 }
 
 void SkinImage::mousePressEvent(QMouseEvent* event) { RelayPress(*this, m_mouse, event); }
@@ -132,8 +128,8 @@ void SkinLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     drawFrame(&painter);
     // The caption's "&" marks the access letter, as on every other control.
-    style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()) | MnemonicFlag(this) |
-                                                        (wordWrap() ? Qt::TextWordWrap : 0),
+    style()->drawItemText(&painter, contentsRect(),
+                          static_cast<int>(alignment()) | MnemonicFlag(this) | (wordWrap() ? Qt::TextWordWrap : 0),
                           palette(), isEnabled(), text(), foregroundRole());
 }
 

@@ -86,10 +86,8 @@ PictureFace BuildPictureFace(QWidget* window, const QString& pictureName, const 
     const bool sized = at.width > 0 && at.height > 0;
     face.picture->SetStretch(sized);
     face.picture->SetPicture(picture);
-    if (sized)
-        face.picture->setGeometry(at.pixels());
-    else
-        face.picture->move(TwipsToPixelsX(at.left), TwipsToPixelsY(at.top));
+    if (sized) face.picture->setGeometry(at.pixels());
+    else face.picture->move(TwipsToPixelsX(at.left), TwipsToPixelsY(at.top));
     face.label = new SkinLabel(window);
     face.label->setObjectName(labelName);
     face.label->setAlignment(Qt::AlignCenter);

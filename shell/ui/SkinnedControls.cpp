@@ -167,9 +167,10 @@ void clsCheckBox::SetValue(int16_t value) {
     m_value = value;
     // May raise the standard box's change, which reaches Click while this
     // assignment still runs.
-    static_cast<QCheckBox&>(Standard()).setCheckState(value == 1   ? Qt::Checked
-                                                      : value == 2 ? Qt::PartiallyChecked
-                                                                   : Qt::Unchecked);
+    static_cast<QCheckBox&>(Standard())
+        .setCheckState(value == 1   ? Qt::Checked
+                       : value == 2 ? Qt::PartiallyChecked
+                                    : Qt::Unchecked);
     if (Options().Preferences.blnUseSkins) ShowSkinPicture(value == 1 ? SkinPicture::CheckOn : SkinPicture::CheckOff);
 }
 
@@ -196,9 +197,7 @@ void clsOption::SetControls(QWidget* window, QRadioButton* standard, SkinImage* 
 
 QString clsOption::StandardCaption() const { return static_cast<QRadioButton&>(Standard()).text(); }
 
-void clsOption::SetStandardCaption(const QString& caption) {
-    static_cast<QRadioButton&>(Standard()).setText(caption);
-}
+void clsOption::SetStandardCaption(const QString& caption) { static_cast<QRadioButton&>(Standard()).setText(caption); }
 
 void clsOption::SetValue(bool value) {
     mblnValueChanging = true;
@@ -227,7 +226,8 @@ void RouteButtonEvents(clsButton& button, std::function<void()> command) {
     auto* label = qobject_cast<SkinLabel*>(button.CaptionLabel());
     auto* standard = qobject_cast<QPushButton*>(button.StandardControl());
     if (picture) {
-        QObject::connect(picture, &SkinImage::MouseDown, picture, [b](int bt, int, float, float) { b->ButtonDown(bt); });
+        QObject::connect(picture, &SkinImage::MouseDown, picture,
+                         [b](int bt, int, float, float) { b->ButtonDown(bt); });
         QObject::connect(picture, &SkinImage::MouseUp, picture, [b](int bt, int, float, float) { b->ButtonUp(bt); });
         QObject::connect(picture, &SkinImage::Click, picture, run);
     }

@@ -66,7 +66,8 @@ void SkinnedWindow::RefreshSkinnedControls() {
 void SkinnedWindow::BuildChrome(const Features& features) {
     // The pictures the window is designed with, kept when a scheme is missing.
     const SkinPalette design = DesignSkinPalette();
-    for (int i = 0; i < 12; ++i) ImageSkins[static_cast<size_t>(i)] = QPixmap::fromImage(DrawSkinPicture(i + 1, design));
+    for (int i = 0; i < 12; ++i)
+        ImageSkins[static_cast<size_t>(i)] = QPixmap::fromImage(DrawSkinPicture(i + 1, design));
     PictureBoxBackground = QPixmap::fromImage(DrawSkinPicture(13, design));
 
     ImageTitleBar = new SkinImage(this);
@@ -187,10 +188,8 @@ void SkinnedWindow::BuildChrome(const Features& features) {
         });
         connect(label, &SkinLabel::Click, this, [this, i, guarded] {
             guarded([&] {
-                if (auto* host = dynamic_cast<IMenuHost*>(this))
-                    host->LabelMenu_Click(i);
-                else
-                    PopupLabelMenu(i);
+                if (auto* host = dynamic_cast<IMenuHost*>(this)) host->LabelMenu_Click(i);
+                else PopupLabelMenu(i);
             });
         });
     }
@@ -316,7 +315,8 @@ void SkinnedWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (m_inResize) return;
     m_inResize = true;
-    if (m_skin) ResumeNext([&] { MaintainDimensions(this, static_cast<float>(m_minHeight), static_cast<float>(m_minWidth)); });
+    if (m_skin)
+        ResumeNext([&] { MaintainDimensions(this, static_cast<float>(m_minHeight), static_cast<float>(m_minWidth)); });
     ResumeNext([&] { LayoutControls(); });
     if (m_skin) ResumeNext([&] { m_skin->Resize(); });
     m_inResize = false;
@@ -324,8 +324,7 @@ void SkinnedWindow::resizeEvent(QResizeEvent* event) {
 
 void SkinnedWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && m_skin && !m_inResize)
-        ResumeNext([&] { m_skin->Resize(); });
+    if (event->type() == QEvent::WindowStateChange && m_skin && !m_inResize) ResumeNext([&] { m_skin->Resize(); });
 }
 
 void SkinnedWindow::SetBackgroundCells(const QPixmap& cell, const std::vector<QRect>& cells) {
@@ -463,16 +462,12 @@ void SkinnedWindow::mouseMoveEvent(QMouseEvent* event) {
     else if ((edges & (Qt::RightEdge | Qt::TopEdge)) == (Qt::RightEdge | Qt::TopEdge) ||
              (edges & (Qt::LeftEdge | Qt::BottomEdge)) == (Qt::LeftEdge | Qt::BottomEdge))
         setCursor(Qt::SizeBDiagCursor);
-    else if (edges & (Qt::LeftEdge | Qt::RightEdge))
-        setCursor(Qt::SizeHorCursor);
-    else if (edges & (Qt::TopEdge | Qt::BottomEdge))
-        setCursor(Qt::SizeVerCursor);
+    else if (edges & (Qt::LeftEdge | Qt::RightEdge)) setCursor(Qt::SizeHorCursor);
+    else if (edges & (Qt::TopEdge | Qt::BottomEdge)) setCursor(Qt::SizeVerCursor);
     else if (m_edgeCursor) {
         m_edgeCursor = false;
-        if (m_hadOwnCursor)
-            setCursor(m_ownCursor);
-        else
-            unsetCursor();
+        if (m_hadOwnCursor) setCursor(m_ownCursor);
+        else unsetCursor();
     }
     QWidget::mouseMoveEvent(event);
 }
@@ -500,10 +495,8 @@ void SkinnedJobWindow::SetStatusBarCaption(const QString& text) {
 }
 
 void SkinnedJobWindow::SetBusyPointer(bool busy) {
-    if (busy)
-        setCursor(Qt::WaitCursor);
-    else
-        unsetCursor();
+    if (busy) setCursor(Qt::WaitCursor);
+    else unsetCursor();
 }
 
 SkinImage* SkinnedJobWindow::BuildRedIndicatorAndProgBar() {

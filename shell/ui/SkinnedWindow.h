@@ -48,8 +48,7 @@ public:
         bool statusBar = true;  // LabelStatusBar and ProgBar
     };
     explicit SkinnedWindow(const QString& name, Features features, QWidget* parent = nullptr);
-    explicit SkinnedWindow(const QString& name, QWidget* parent = nullptr)
-        : SkinnedWindow(name, Features{}, parent) {}
+    explicit SkinnedWindow(const QString& name, QWidget* parent = nullptr) : SkinnedWindow(name, Features{}, parent) {}
     ~SkinnedWindow() override;
 
     // ---- IToolWindow ----

@@ -25,9 +25,9 @@ class SkinDressState : public QObject {
 public:
     explicit SkinDressState(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("sv_skin_dress_state")); }
     bool plain = false;
-    int shift = 0;                            // pixels the direct controls moved up
-    QList<QPointer<QWidget>> hiddenChrome;    // chrome the plain dressing hid
-    QList<QPointer<QWidget>> shownStandard;   // standard controls it showed
+    int shift = 0;                           // pixels the direct controls moved up
+    QList<QPointer<QWidget>> hiddenChrome;   // chrome the plain dressing hid
+    QList<QPointer<QWidget>> shownStandard;  // standard controls it showed
 };
 
 SkinDressState* StateOf(const QWidget* frm) {
@@ -73,8 +73,7 @@ bool IsChromeTag(const QString& tag) {
 
 bool IsStandardType(const QString& type) {
     return type == QLatin1String("CommandButton") || type == QLatin1String("CheckBox") ||
-           type == QLatin1String("OptionButton") || type == QLatin1String("Frame") ||
-           type == QLatin1String("TabStrip");
+           type == QLatin1String("OptionButton") || type == QLatin1String("Frame") || type == QLatin1String("TabStrip");
 }
 
 int PictureIndexForTag(const QString& tag) {
@@ -119,7 +118,8 @@ void UndoPlainDressing(QWidget* frm) {
         if (c) c->show();
     for (const QPointer<QWidget>& c : state->shownStandard)
         if (c) c->hide();
-    if (auto* window = qobject_cast<SkinnedWindow*>(frm); window && window->ImageTitleBar) window->ImageTitleBar->show();
+    if (auto* window = qobject_cast<SkinnedWindow*>(frm); window && window->ImageTitleBar)
+        window->ImageTitleBar->show();
     state->hiddenChrome.clear();
     state->shownStandard.clear();
     state->plain = false;
@@ -229,10 +229,8 @@ void LoadSkin(QWidget* frm) {
     try {
         if (!frm) RaiseError(ErrNo::ObjectNotSet);
         frm->hide();
-        if (Options().Preferences.blnUseSkins)
-            DressSkinned(frm);
-        else
-            DressPlain(frm);
+        if (Options().Preferences.blnUseSkins) DressSkinned(frm);
+        else DressPlain(frm);
         if (show) frm->show();
     } catch (...) {
         if (show) frm->show();
@@ -308,20 +306,13 @@ void SystemMenuItemSelect(QWidget* frm, int Index) {
     try {
         if (!frm) RaiseError(ErrNo::ObjectNotSet);
         switch (Index) {
-        case 0:
-            frm->showMinimized();
-            break;
+        case 0: frm->showMinimized(); break;
         case 1:
-            if (frm->isMaximized())
-                frm->showNormal();
-            else
-                frm->showMaximized();
+            if (frm->isMaximized()) frm->showNormal();
+            else frm->showMaximized();
             break;
-        case 2:
-            frm->close();
-            break;
-        default:
-            break;
+        case 2: frm->close(); break;
+        default: break;
         }
     } catch (...) {
         DisplayErrorMessage();
@@ -332,8 +323,7 @@ int32_t TitleBarHeight(QWidget* frm) {
     try {
         if (!frm) RaiseError(ErrNo::ObjectNotSet);
         if (frm->windowFlags().testFlag(Qt::FramelessWindowHint)) return 0;
-        return static_cast<int32_t>(
-            std::nearbyint(CaptionHeightPixels(frm) * static_cast<double>(gsngTwipsPerPixelY)));
+        return static_cast<int32_t>(std::nearbyint(CaptionHeightPixels(frm) * static_cast<double>(gsngTwipsPerPixelY)));
     } catch (...) {
         PropagateError(CallSite(QStringLiteral("TitleBarHeight"), frm ? frm->objectName() : QString()));
     }

@@ -18,12 +18,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         QColor fill;
-        if (*m_held)
-            fill = ColorFromValue(*m_colour);  // as stored: black when unset
+        if (*m_held) fill = ColorFromValue(*m_colour);  // as stored: black when unset
         else if (*m_colour == 0 || *m_colour == static_cast<int32_t>(0x8000000F))
             fill = palette().color(QPalette::Button);
-        else
-            fill = ColorFromValue(*m_colour);
+        else fill = ColorFromValue(*m_colour);
         painter.fillRect(rect(), fill);
     }
 
@@ -115,8 +113,7 @@ void Splitter::LayoutPass() {
         const double top = PixelsToTwipsY(m_child1->y());
         if (m_stacked)
             m_child1->setGeometry(m_child1->x(), m_child1->y(), m_child1->width(), TwipsToPixelsY(pass.size1));
-        else
-            m_child1->setGeometry(m_child1->x(), m_child1->y(), TwipsToPixelsX(pass.size1), m_child1->height());
+        else m_child1->setGeometry(m_child1->x(), m_child1->y(), TwipsToPixelsX(pass.size1), m_child1->height());
         if (m_child2) {
             if (m_stacked)
                 m_child2->setGeometry(m_child1->x(), TwipsToPixelsY(top + pass.size1 + g.barThickness),
@@ -135,19 +132,14 @@ void Splitter::LayoutPass() {
 bool Splitter::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_bar) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            BarPressed();
-            return true;
+        case QEvent::MouseButtonPress: BarPressed(); return true;
         case QEvent::MouseMove: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             BarMoved(mouse->position(), mouse->buttons());
             return true;
         }
-        case QEvent::MouseButtonRelease:
-            BarReleased();
-            return true;
-        default:
-            break;
+        case QEvent::MouseButtonRelease: BarReleased(); return true;
+        default: break;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -159,17 +159,39 @@ public:
     Status QueryInterface(const Guid& iid, void** object) noexcept override {
         return queryAmong(iid, object, {IID__clsFrame});
     }
-    Status put_FrameID(const std::string&) noexcept override { return guard([] {}); }
-    Status get_FrameID(std::string& value) noexcept override { return guard([&] { value.clear(); }); }
-    Status get_FrameSize(int32_t& value) noexcept override { return guard([&] { value = 0; }); }
-    Status setFlags(const std::vector<uint8_t>&) noexcept override { return guard([] {}); }
-    Status getFlags(std::vector<uint8_t>&) noexcept override { return guard([] {}); }
-    Status parseBytes(const std::vector<uint8_t>&) noexcept override { return guard([] {}); }
-    Status getBytes(std::vector<uint8_t>&) noexcept override { return guard([] {}); }
-    Status get_TextEncoding(uint8_t& value) noexcept override { return guard([&] { value = 0; }); }
-    Status put_TextEncoding(uint8_t) noexcept override { return guard([] {}); }
-    Status get_Data(std::string& value) noexcept override { return guard([&] { value.clear(); }); }
-    Status put_Data(const std::string&) noexcept override { return guard([] {}); }
+    Status put_FrameID(const std::string&) noexcept override {
+        return guard([] {});
+    }
+    Status get_FrameID(std::string& value) noexcept override {
+        return guard([&] { value.clear(); });
+    }
+    Status get_FrameSize(int32_t& value) noexcept override {
+        return guard([&] { value = 0; });
+    }
+    Status setFlags(const std::vector<uint8_t>&) noexcept override {
+        return guard([] {});
+    }
+    Status getFlags(std::vector<uint8_t>&) noexcept override {
+        return guard([] {});
+    }
+    Status parseBytes(const std::vector<uint8_t>&) noexcept override {
+        return guard([] {});
+    }
+    Status getBytes(std::vector<uint8_t>&) noexcept override {
+        return guard([] {});
+    }
+    Status get_TextEncoding(uint8_t& value) noexcept override {
+        return guard([&] { value = 0; });
+    }
+    Status put_TextEncoding(uint8_t) noexcept override {
+        return guard([] {});
+    }
+    Status get_Data(std::string& value) noexcept override {
+        return guard([&] { value.clear(); });
+    }
+    Status put_Data(const std::string&) noexcept override {
+        return guard([] {});
+    }
 };
 
 // ---- class factories -------------------------------------------------------------------
@@ -212,10 +234,8 @@ public:
         return got;
     }
     Status LockServer(bool lock) noexcept override {
-        if (lock)
-            ++ServerLocks();
-        else
-            --ServerLocks();
+        if (lock) ++ServerLocks();
+        else --ServerLocks();
         return guard([] {});
     }
 

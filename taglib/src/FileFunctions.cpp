@@ -160,8 +160,8 @@ TempFile CreateTempBeside(const std::string& resolvedPath) {
     RaisePlatform(58);
 }
 
-void Rewrite(const Target& target, int sourceFd, uint64_t sourceSize, const std::vector<uint8_t>& prefix,
-             uint64_t from, bool makeWritable) {
+void Rewrite(const Target& target, int sourceFd, uint64_t sourceSize, const std::vector<uint8_t>& prefix, uint64_t from,
+             bool makeWritable) {
     TempFile temp = CreateTempBeside(target.path);
     Fd out(temp.fd);
     try {

@@ -61,7 +61,7 @@ TempFile CreateTempBeside(const std::string& resolvedPath);
 // the open source descriptor: new file, fsync, rename over.  The new file
 // keeps the old one's owner (where allowed) and mode, with the owner's write
 // bit added when `makeWritable`.
-void Rewrite(const Target& target, int sourceFd, uint64_t sourceSize, const std::vector<uint8_t>& prefix,
-             uint64_t from, bool makeWritable);
+void Rewrite(const Target& target, int sourceFd, uint64_t sourceSize, const std::vector<uint8_t>& prefix, uint64_t from,
+             bool makeWritable);
 
 }  // namespace quillmark::files

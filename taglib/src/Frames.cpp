@@ -64,10 +64,8 @@ void HandledFrame::keepRaw(const uint8_t* p, size_t n) {
     // Encodings 0 and 1 are the ones an ID3v2.3 tag can carry: such a body
     // goes back into the file exactly as it came.
     m_rawValid = m_encoding <= 1;
-    if (m_rawValid)
-        m_raw.assign(p, p + n);
-    else
-        m_raw.clear();
+    if (m_rawValid) m_raw.assign(p, p + n);
+    else m_raw.clear();
 }
 
 bool HandledFrame::appendRaw(std::vector<uint8_t>& out) const {

@@ -8,18 +8,18 @@ namespace quillmark {
 
 namespace {
 constexpr std::string_view kMessages[] = {
-    "The field ID, %ID%, supplied is invalid.",                                  // 101
-    "The frame ID, %ID%, supplied is invalid.",                                  // 102
-    "The frame object supplied is invalid.",                                     // 103
-    "The data supplied does not make a valid comment frame.",                    // 104
-    "The data supplied does not make a valid text frame",                        // 105
-    "The data supplied does not make a valid web frame.",                        // 106
-    "The flag data supplied is either invalid or out of an acceptable range.",   // 107
-    "An unknown frame ID (%FRAMEID%)  was supplied.",                            // 108
-    "The file, %FILE%, was not found.",                                          // 109
-    "The frame header data is of an incorrect size.",                            // 110
-    "Path/File access error.",                                                   // 111
-    "The file %FILE% has an invalid file size.",                                 // 112
+    "The field ID, %ID%, supplied is invalid.",                                 // 101
+    "The frame ID, %ID%, supplied is invalid.",                                 // 102
+    "The frame object supplied is invalid.",                                    // 103
+    "The data supplied does not make a valid comment frame.",                   // 104
+    "The data supplied does not make a valid text frame",                       // 105
+    "The data supplied does not make a valid web frame.",                       // 106
+    "The flag data supplied is either invalid or out of an acceptable range.",  // 107
+    "An unknown frame ID (%FRAMEID%)  was supplied.",                           // 108
+    "The file, %FILE%, was not found.",                                         // 109
+    "The frame header data is of an incorrect size.",                           // 110
+    "Path/File access error.",                                                  // 111
+    "The file %FILE% has an invalid file size.",                                // 112
     "The source array and destination array are not the same size",             // 113
 };
 constexpr int32_t kFirstMessage = Msg::FieldIdInvalid;
@@ -97,9 +97,7 @@ int32_t ErrnoToNumber(int err, bool writing) {
     }
 }
 
-void RaisePlatform(int32_t number) {
-    throw QmError(number, kLibrarySource, std::string(PlatformErrorText(number)));
-}
+void RaisePlatform(int32_t number) { throw QmError(number, kLibrarySource, std::string(PlatformErrorText(number))); }
 
 void RaiseErrno(int err, bool writing) { RaisePlatform(ErrnoToNumber(err, writing)); }
 

@@ -13,8 +13,7 @@
 namespace quillmark {
 
 struct QmError : std::exception {
-    QmError(int32_t n, std::string s, std::string d)
-        : number(n), source(std::move(s)), description(std::move(d)) {}
+    QmError(int32_t n, std::string s, std::string d) : number(n), source(std::move(s)), description(std::move(d)) {}
     const char* what() const noexcept override { return description.c_str(); }
     int32_t number;
     std::string source;

@@ -12,9 +12,7 @@ namespace quillmark {
 
 namespace {
 
-uint32_t Be32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
 uint32_t Syncsafe(const uint8_t* p) {
     return uint32_t(p[0] & 0x7F) << 21 | uint32_t(p[1] & 0x7F) << 14 | uint32_t(p[2] & 0x7F) << 7 | (p[3] & 0x7F);
@@ -302,10 +300,10 @@ void AddFrameV4(FrameCollection& frames, const FrameIdBytes& id, const uint8_t f
         dn = resynced.size();
     }
     // Status flags move up one bit; format flags take their 2.3 places.
-    const uint8_t v3flags[2] = {static_cast<uint8_t>((flags[0] << 1) & 0xE0),
-                                static_cast<uint8_t>((compressed ? FrameFlagV3::Compression : 0) |
-                                                     (encrypted ? FrameFlagV3::Encryption : 0) |
-                                                     (grouped ? FrameFlagV3::Grouping : 0))};
+    const uint8_t v3flags[2] = {
+        static_cast<uint8_t>((flags[0] << 1) & 0xE0),
+        static_cast<uint8_t>((compressed ? FrameFlagV3::Compression : 0) | (encrypted ? FrameFlagV3::Encryption : 0) |
+                             (grouped ? FrameFlagV3::Grouping : 0))};
     if (compressed || encrypted || grouped) {
         std::vector<uint8_t> body;
         body.reserve(dn + 6);
@@ -371,10 +369,8 @@ std::unique_ptr<FrameObject> MakeTextFrame(std::string_view id, const std::vecto
     const FrameIdBytes fid = {id[0], id[1], id[2], id[3]};
     const FrameKind kind = GetFrameKind(fid);
     std::unique_ptr<FrameObject> f;
-    if (kind == FrameKind::Unsupported)
-        f = std::make_unique<OpaqueFrame>();
-    else
-        f = MakeFrame(kind);
+    if (kind == FrameKind::Unsupported) f = std::make_unique<OpaqueFrame>();
+    else f = MakeFrame(kind);
     f->id = fid;
     f->parse(body.data(), body.size(), 3);
     return f;
@@ -446,7 +442,7 @@ void ConvertToV23(FrameCollection& frames, size_t first) {
             peopleSeen = true;
             for (const std::u16string& s : strings) people.push_back(s);
             if (!people.empty() && people.back().empty()) people.pop_back();  // a closing terminator
-            if (people.size() % 2) people.emplace_back();  // a role without a name
+            if (people.size() % 2) people.emplace_back();                     // a role without a name
         }
     }
     if (!people.empty() && !present.count("IPLS"))
@@ -487,10 +483,8 @@ void WalkV3V4(const TagHeader& h, const uint8_t* body, size_t S, size_t p, Frame
         const BodyView b = TakeBody(body, S, p + 10, static_cast<size_t>(s));
         const FrameIdBytes id = IdOf(fh);
         const uint8_t flags[2] = {fh[8], fh[9]};
-        if (h.major == 3)
-            AddFrameV3(frames, id, flags, b.p, b.n);
-        else
-            AddFrameV4(frames, id, flags, b.p, b.n, tagUnsync);
+        if (h.major == 3) AddFrameV3(frames, id, flags, b.p, b.n);
+        else AddFrameV4(frames, id, flags, b.p, b.n, tagUnsync);
         p += 10 + static_cast<size_t>(s);
     }
 }
@@ -534,8 +528,7 @@ void WalkV2(const uint8_t* body, size_t S, FrameCollection& frames) {
             if (b.n < 5 || std::string_view(reinterpret_cast<const char*>(b.p + 1), 3) == "-->") continue;
             std::string mime = "image/";
             const std::string_view format(reinterpret_cast<const char*>(b.p + 1), 3);
-            if (format == "JPG" || format == "jpg")
-                mime += "jpeg";
+            if (format == "JPG" || format == "jpg") mime += "jpeg";
             else
                 for (char c : format)
                     if (c) mime.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));

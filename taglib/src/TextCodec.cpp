@@ -68,8 +68,8 @@ std::u16string DecodeUtf16(const uint8_t* p, size_t n, bool bigEndian) {
     out.reserve(n / 2);
     bool atStart = true;
     for (size_t i = 0; i + 1 < n; i += 2) {
-        char16_t unit = bigEndian ? static_cast<char16_t>(p[i] << 8 | p[i + 1])
-                                  : static_cast<char16_t>(p[i] | p[i + 1] << 8);
+        char16_t unit =
+            bigEndian ? static_cast<char16_t>(p[i] << 8 | p[i + 1]) : static_cast<char16_t>(p[i] | p[i + 1] << 8);
         if (atStart) {
             atStart = false;
             if (unit == 0xFEFF) continue;

@@ -52,8 +52,8 @@ ID3v2Tag FileV2() {
     return t;
 }
 
-const TestRow kRow{QStringLiteral("song.mp3"), QStringLiteral("New Name.mp3"), QStringLiteral("7"),
-                   QStringLiteral("Row Album"), QStringLiteral("Row Artist"), QStringLiteral("Row Title")};
+const TestRow kRow{QStringLiteral("song.mp3"),  QStringLiteral("New Name.mp3"), QStringLiteral("7"),
+                   QStringLiteral("Row Album"), QStringLiteral("Row Artist"),   QStringLiteral("Row Title")};
 
 class ApplyTest : public ::testing::Test {
 protected:
@@ -94,10 +94,10 @@ struct PrecedenceCase {
 
 TEST_F(ApplyTest, EachFieldTakesTheOverrideInForceElseTheRowWhenItsSwitchIsOnElseKeepsItsValue) {
     const std::vector<PrecedenceCase> cases = {
-        {"only the ID3v2 switch", [](ApplySettings& s) { s.changeID3v2Tag = true; },
-         "Old Title", "Old Artist", "4", 17, "Row Title", "Row Artist", "7", "1999"},
-        {"both switches", [](ApplySettings& s) { s.changeID3v1Tag = s.changeID3v2Tag = true; },
-         "Row Title", "Row Artist", "7", 17, "Row Title", "Row Artist", "7", "1999"},
+        {"only the ID3v2 switch", [](ApplySettings& s) { s.changeID3v2Tag = true; }, "Old Title", "Old Artist", "4", 17,
+         "Row Title", "Row Artist", "7", "1999"},
+        {"both switches", [](ApplySettings& s) { s.changeID3v1Tag = s.changeID3v2Tag = true; }, "Row Title",
+         "Row Artist", "7", 17, "Row Title", "Row Artist", "7", "1999"},
         {"overrides in force win over the row",
          [](ApplySettings& s) {
              s.changeID3v1Tag = s.changeID3v2Tag = true;
@@ -224,8 +224,8 @@ TEST_F(ApplyTest, RenamesThenWritesTheTagsUnderTheNewName) {
 
 TEST_F(ApplyTest, AChangeOfLetterCaseAloneRenamesTheFile) {
     song(QStringLiteral("loud song.mp3"));
-    AddRow(table, folder.path(), {QStringLiteral("loud song.mp3"), QStringLiteral("Loud Song.mp3"), {}, {}, {},
-                                  QStringLiteral("Loud Song")});
+    AddRow(table, folder.path(),
+           {QStringLiteral("loud song.mp3"), QStringLiteral("Loud Song.mp3"), {}, {}, {}, QStringLiteral("Loud Song")});
     const ApplyReport report = apply(Switches(true, false, true));
     EXPECT_EQ(report.failed, 0);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Loud Song.mp3"});
@@ -306,10 +306,11 @@ TEST_F(ApplyTest, AFileRewrittenInPlaceSinceTheScanIsSkippedAsAReplacedOne) {
     // Same path, same inode: only the size or the modification time tells.
     struct Case {
         const char* name;
-        bool grow;        // one byte appended, else one byte changed
-        long shiftNs;     // then the modification time moved by this much
+        bool grow;     // one byte appended, else one byte changed
+        long shiftNs;  // then the modification time moved by this much
     };
-    const std::vector<Case> cases = {{"longer", true, 0}, {"same size, a nanosecond later", false, 1},
+    const std::vector<Case> cases = {{"longer", true, 0},
+                                     {"same size, a nanosecond later", false, 1},
                                      {"same size, an earlier time", false, -1000000000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -52,9 +52,9 @@ QString NewName(const QString& name) {
 void BuildRows(SimResultsModel& table, const QString& folder) {
     for (const QString& name : SongNames(folder)) {
         const QString number = name.mid(name.size() - 8, 4);
-        AddRow(table, folder, {name, NewName(name), QString::number(number.toInt() % 99 + 1),
-                               QStringLiteral("Batch Album"), QStringLiteral("Batch Artist"),
-                               QStringLiteral("Retitled ") + name.toLower()});
+        AddRow(table, folder,
+               {name, NewName(name), QString::number(number.toInt() % 99 + 1), QStringLiteral("Batch Album"),
+                QStringLiteral("Batch Artist"), QStringLiteral("Retitled ") + name.toLower()});
     }
 }
 
@@ -75,12 +75,14 @@ std::vector<QByteArray> Templates(const MusicFolder& scratch) {
 
 std::map<QString, QByteArray> Contents(const QString& folder) {
     std::map<QString, QByteArray> files;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) files[name] = ReadBytes(folder + "/" + name);
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files[name] = ReadBytes(folder + "/" + name);
     return files;
 }
 
 void CopyFolder(const QString& from, const QString& to) {
-    for (const QString& name : QDir(from).entryList(QDir::Files)) ASSERT_TRUE(QFile::copy(from + "/" + name, to + "/" + name));
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(from + "/" + name, to + "/" + name));
 }
 
 // The table of the letter-case run: the folder's one MP3 file ("song.mp3",
@@ -174,11 +176,10 @@ TEST(ApplyKill, ACaseChangeKilledBetweenItsTwoRenamesIsPutBackByTheNextRun) {
         QString stem;
         bool oldNameTakenMeanwhile;
     };
-    const std::vector<Case> cases = {
-        {"a short name, the old name free", QStringLiteral("song"), false},
-        {"a short name, another file took the old name", QStringLiteral("song"), true},
-        {"a long name, the old name free", longStem, false},
-        {"a long name, another file took the old name", longStem, true}};
+    const std::vector<Case> cases = {{"a short name, the old name free", QStringLiteral("song"), false},
+                                     {"a short name, another file took the old name", QStringLiteral("song"), true},
+                                     {"a long name, the old name free", longStem, false},
+                                     {"a long name, another file took the old name", longStem, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString name = c.stem + QStringLiteral(".mp3");
@@ -282,7 +283,9 @@ TEST(ApplyKill, AKilledRunLeavesEveryFileAsItWasOrAsItShouldBe) {
     const std::vector<QByteArray> shapes = Templates(scratch);
     for (int i = 0; i < kFiles; ++i)
         original.write(QString::fromLatin1(i % 3 == 0 ? "track%1.mp3" : "song%1.mp3").arg(i, 4, 10, QLatin1Char('0')),
-                       shapes[size_t(i % 7 == 0 ? 2 : i % 5 == 0 ? 1 : 0)]);
+                       shapes[size_t(i % 7 == 0   ? 2
+                                     : i % 5 == 0 ? 1
+                                                  : 0)]);
     const std::map<QString, QByteArray> before = Contents(original.path());
 
     // What a whole run makes of the same files, and how long it takes.

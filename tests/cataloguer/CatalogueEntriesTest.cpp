@@ -16,18 +16,42 @@ using namespace ScanColumn;
 
 // One row with every cell that a column reads.
 ScanRecord FullEntry() {
-    return EntryFrom({{FileName, "song.mp3"},        {Folder, "/music/x"},        {ID3v1Title, "T1"},
-                      {ID3v1Artist, "A1"},           {ID3v1Track, ""},            {ID3v1Album, "Al1"},
-                      {ID3v1Year, "1999"},           {ID3v1Comment, "C1"},        {ID3v1Genre, "No Such Genre"},
-                      {ID3v2Title, "T2"},            {ID3v2Artist, ""},           {ID3v2Track, "5"},
-                      {ID3v2Album, ""},              {ID3v2Year, "2001"},         {ID3v2Comment, "C2"},
-                      {ID3v2Genre, "Jazz (v2)"},     {ID3v2Composer, "Comp"},     {ID3v2OrigArtist, "Orig"},
-                      {ID3v2Copyright, "(c) Me"},    {ID3v2URL, "http://x/"},     {ID3v2EncodedBy, "Enc"},
-                      {Size, "10000"},               {HeaderFoundAt, "417"},      {LengthMs, "61999"},
-                      {MPEGVersion, "2"},            {LayerVersion, "3"},         {BitRate, "160"},
-                      {Frames, "2372"},              {Frequency, "22050"},        {Mode, "Mono"},
-                      {Private, "No"},               {CRCs, "Yes"},               {Copyrighted, "No"},
-                      {Original, "Yes"},             {Emphasis, "50/15 ms"},      {Channels, "1"}});
+    return EntryFrom({{FileName, "song.mp3"},
+                      {Folder, "/music/x"},
+                      {ID3v1Title, "T1"},
+                      {ID3v1Artist, "A1"},
+                      {ID3v1Track, ""},
+                      {ID3v1Album, "Al1"},
+                      {ID3v1Year, "1999"},
+                      {ID3v1Comment, "C1"},
+                      {ID3v1Genre, "No Such Genre"},
+                      {ID3v2Title, "T2"},
+                      {ID3v2Artist, ""},
+                      {ID3v2Track, "5"},
+                      {ID3v2Album, ""},
+                      {ID3v2Year, "2001"},
+                      {ID3v2Comment, "C2"},
+                      {ID3v2Genre, "Jazz (v2)"},
+                      {ID3v2Composer, "Comp"},
+                      {ID3v2OrigArtist, "Orig"},
+                      {ID3v2Copyright, "(c) Me"},
+                      {ID3v2URL, "http://x/"},
+                      {ID3v2EncodedBy, "Enc"},
+                      {Size, "10000"},
+                      {HeaderFoundAt, "417"},
+                      {LengthMs, "61999"},
+                      {MPEGVersion, "2"},
+                      {LayerVersion, "3"},
+                      {BitRate, "160"},
+                      {Frames, "2372"},
+                      {Frequency, "22050"},
+                      {Mode, "Mono"},
+                      {Private, "No"},
+                      {CRCs, "Yes"},
+                      {Copyrighted, "No"},
+                      {Original, "Yes"},
+                      {Emphasis, "50/15 ms"},
+                      {Channels, "1"}});
 }
 
 TEST(CatalogueColumns, EveryColumnCellUnderEachPreference) {
@@ -38,8 +62,8 @@ TEST(CatalogueColumns, EveryColumnCellUnderEachPreference) {
         const char* underID3v2;
     };
     const Case cases[] = {
-        {"Album", "Al1", "Al1"},          // the ID3v2 album is empty
-        {"Artist", "A1", "A1"},           // the ID3v2 artist is empty
+        {"Album", "Al1", "Al1"},  // the ID3v2 album is empty
+        {"Artist", "A1", "A1"},   // the ID3v2 artist is empty
         {"Bitrate", "160", "160"},
         {"Comment", "C1", "C2"},
         {"Composer", "Comp", "Comp"},
@@ -54,7 +78,7 @@ TEST(CatalogueColumns, EveryColumnCellUnderEachPreference) {
         {"Frequency", "22050", "22050"},
         {"Genre", "Jazz (v2)", "Jazz (v2)"},  // an unknown ID3v1 genre reads as none
         {"Layer Version", "3", "3"},
-        {"Length", "00:01:01", "00:01:01"},   // 61,999 ms: whole seconds
+        {"Length", "00:01:01", "00:01:01"},  // 61,999 ms: whole seconds
         {"Mode", "Mono", "Mono"},
         {"MPEG Version", "2", "2"},
         {"Orig. Artist", "Orig", "Orig"},
@@ -145,8 +169,8 @@ TEST(CatalogueBuild, CheckedRowsInListOrderWithEmptyNumbersAsZero) {
     RecordingJob job;
     CataloguerHTMLOptions html = FirstRunHTMLOptions();
     html.blnHTMLSortBy = false;
-    const Catalogue c = BuildCatalogue(model, {CatalogueOutput::HTML, QStringLiteral("3"), TagPreference::ID3v1},
-                                       html, FirstRunTextOptions(), job);
+    const Catalogue c = BuildCatalogue(model, {CatalogueOutput::HTML, QStringLiteral("3"), TagPreference::ID3v1}, html,
+                                       FirstRunTextOptions(), job);
     ASSERT_EQ(c.entryCount(), 7);
     EXPECT_EQ(FileNames(c).join(QLatin1Char('|')),
               QString::fromUtf8("01 - Intro.mp3|AC-DC & Friends.mp3|<script>alert('x')</script>.mp3|"
@@ -193,7 +217,8 @@ TEST(CatalogueBuild, TheHeaderPositionAndFileDetailsOfARowReadAsEmpty) {
 TEST(CatalogueBuild, SortFollowsTheSelectedOutputTypeOnly) {
     ScanResultsModel model;
     for (const char* artist : {"b", "C", "a", "B"})
-        model.appendRow(true, RowCells({{FileName, QString::fromUtf8(artist)}, {ID3v1Artist, QString::fromUtf8(artist)}}));
+        model.appendRow(true,
+                        RowCells({{FileName, QString::fromUtf8(artist)}, {ID3v1Artist, QString::fromUtf8(artist)}}));
     CataloguerHTMLOptions html;
     CataloguerTextOptions text;
     html.blnHTMLSortBy = true;
@@ -203,7 +228,8 @@ TEST(CatalogueBuild, SortFollowsTheSelectedOutputTypeOnly) {
     text.lngSortOrder = 1;
     auto order = [&](CatalogueOutput output) {
         RecordingJob job;
-        const Catalogue c = BuildCatalogue(model, {output, QStringLiteral("100"), TagPreference::ID3v1}, html, text, job);
+        const Catalogue c =
+            BuildCatalogue(model, {output, QStringLiteral("100"), TagPreference::ID3v1}, html, text, job);
         return FileNames(c).join(QString());
     };
     EXPECT_EQ(order(CatalogueOutput::HTML), "BCab");  // capitals first
@@ -217,7 +243,8 @@ TEST(CatalogueBuild, SortFollowsTheSelectedOutputTypeOnly) {
 TEST(CatalogueBuild, StopKeepsTheRowsReadSoFarUnsorted) {
     ScanResultsModel model;
     for (const char* artist : {"d", "c", "b", "a", "e"})
-        model.appendRow(true, RowCells({{FileName, QString::fromUtf8(artist)}, {ID3v1Artist, QString::fromUtf8(artist)}}));
+        model.appendRow(true,
+                        RowCells({{FileName, QString::fromUtf8(artist)}, {ID3v1Artist, QString::fromUtf8(artist)}}));
     RecordingJob job;
     job.stopAtYield = 4;  // Stop pressed before the fourth row
     const Catalogue c = BuildCatalogue(model, {CatalogueOutput::Text, QStringLiteral("2"), TagPreference::ID3v1},
@@ -229,10 +256,18 @@ TEST(CatalogueBuild, StopKeepsTheRowsReadSoFarUnsorted) {
 
 TEST(CatalogueBuild, EntriesPerPageFromTheBoxText) {
     const std::pair<const char*, int> cases[] = {
-        {"100", 100}, {"1", 1},         {"", 1},          {"0", 1},       {"abc", 1},
-        {"-5", 1},    {"12abc", 12},    {"9999999", 9999999}, {"99999999999", 2147483647},
+        {"100", 100},
+        {"1", 1},
+        {"", 1},
+        {"0", 1},
+        {"abc", 1},
+        {"-5", 1},
+        {"12abc", 12},
+        {"9999999", 9999999},
+        {"99999999999", 2147483647},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(EntriesPerPageFromText(QString::fromUtf8(text)), expected) << text;
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(EntriesPerPageFromText(QString::fromUtf8(text)), expected) << text;
 }
 
 TEST(CatalogueBuild, PagesAndTheirEntries) {
@@ -244,13 +279,9 @@ TEST(CatalogueBuild, PagesAndTheirEntries) {
         int lastEnd;
     };
     const Case cases[] = {
-        {250, 100, 3, 200, 250},
-        {200, 100, 2, 100, 200},
-        {1, 100, 1, 0, 1},
-        {7, 3, 3, 6, 7},
-        {40000, 35000, 2, 35000, 40000},  // past 32,767 entries and a large last page
-        {40000, 1, 40000, 39999, 40000},
-        {5, 0, 5, 4, 5},  // a page size below 1 counts as 1
+        {250, 100, 3, 200, 250},         {200, 100, 2, 100, 200}, {1, 100, 1, 0, 1}, {7, 3, 3, 6, 7},
+        {40000, 35000, 2, 35000, 40000},                   // past 32,767 entries and a large last page
+        {40000, 1, 40000, 39999, 40000}, {5, 0, 5, 4, 5},  // a page size below 1 counts as 1
     };
     for (const Case& c : cases) {
         const Catalogue catalogue(std::vector<ScanRecord>(size_t(c.entries)), CatalogueOutput::Text, c.perPage);

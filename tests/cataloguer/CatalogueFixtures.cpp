@@ -83,7 +83,11 @@ CataloguePageContext FixedContext(TagPreference preference) {
     c.locale = QLocale(QLocale::English, QLocale::UnitedStates);
     c.outputFileName = QStringLiteral("My Music Collection");
     c.preference = preference;
-    c.program = {QStringLiteral("Sonivard"), QStringLiteral("Brellick Software"), 1, 0, 0,
+    c.program = {QStringLiteral("Sonivard"),
+                 QStringLiteral("Brellick Software"),
+                 1,
+                 0,
+                 0,
                  QStringLiteral("https://www.brellick.example/")};
     return c;
 }
@@ -117,42 +121,40 @@ void AddSampleRows(ScanResultsModel& model) {
                                          {ID3v2Title, "Intro (v2)"},
                                          {ID3v2Artist, "Alpha"},
                                          {ID3v2Track, "1/12"}}),
-                           "3145728", "61999"));
+                               "3145728", "61999"));
     model.appendRow(true, mpeg(RowCells({{FileName, "AC-DC & Friends.mp3"},
                                          {Folder, "/music/R&B <live>"},
                                          {ID3v1Title, "Tom \"The Bomb\" Jones"},
                                          {ID3v1Artist, "AC/DC & Friends"}}),
-                           "5242880", "245000"));
+                               "5242880", "245000"));
     model.appendRow(true, mpeg(RowCells({{FileName, "<script>alert('x')</script>.mp3"},
                                          {Folder, "/music/zed"},
                                          {ID3v1Title, "<script>alert(\"x\")</script>"},
                                          {ID3v1Artist, "zed"}}),
-                           "1048575", "999"));
+                               "1048575", "999"));
     model.appendRow(true, mpeg(RowCells({{FileName, "Bj\u00f6rk - J\u00f3ga.mp3"},
                                          {Folder, "/music/Bj\u00f6rk"},
                                          {ID3v1Title, "J\u00f3ga"},
                                          {ID3v1Artist, "Bj\u00f6rk"},
                                          {ID3v2Title, "J\u00f3ga \U0001F3B5"},
                                          {ID3v2Artist, "Bj\u00f6rk"}}),
-                           "7340032", "305123"));
+                               "7340032", "305123"));
     model.appendRow(true, mpeg(RowCells({{FileName, "First Love.mp3"},
                                          {Folder, "/music/\u5b87\u591a\u7530"},
                                          {ID3v2Title, "First Love"},
                                          {ID3v2Artist, "\u5b87\u591a\u7530\u30d2\u30ab\u30eb"}}),
-                           "6291456", "260000"));
+                               "6291456", "260000"));
     // Numbers the list never held: they read as 0.
-    model.appendRow(true, RowCells({{FileName, "02 - Outro.mp3"},
-                                    {Folder, "/music/Alpha"},
-                                    {ID3v1Title, "Outro"},
-                                    {ID3v1Artist, "Alpha"}}));
-    model.appendRow(false, mpeg(RowCells({{FileName, "unchecked.mp3"},
-                                          {Folder, "/music/Beta"},
-                                          {ID3v1Artist, "Beta"}}),
-                            "1000", "1000"));
+    model.appendRow(
+        true,
+        RowCells(
+            {{FileName, "02 - Outro.mp3"}, {Folder, "/music/Alpha"}, {ID3v1Title, "Outro"}, {ID3v1Artist, "Alpha"}}));
+    model.appendRow(false, mpeg(RowCells({{FileName, "unchecked.mp3"}, {Folder, "/music/Beta"}, {ID3v1Artist, "Beta"}}),
+                                "1000", "1000"));
     model.appendRow(true, mpeg(RowCells({{FileName, "03 - Reprise.mp3"},
                                          {Folder, "/music/Alpha"},
                                          {ID3v1Title, "Reprise"},
                                          {ID3v1Artist, "Alpha"},
                                          {ID3v1Track, "3"}}),
-                           "2097152", "120500"));
+                               "2097152", "120500"));
 }

@@ -41,16 +41,24 @@ void AllHeaderOptions(CataloguerHTMLOptions& h, bool on) {
 }
 void AllHeaderOptions(CataloguerTextOptions& t, bool on) {
     t.blnHeaderTitle = t.blnCollectionProps = t.blnTotalNumFiles = t.blnTotalSizeFiles = t.blnTotalLengthFiles =
-        t.blnListProps = t.blnListCreationDate = t.blnListCreationTime = t.blnNumPagesInList = t.blnColumnHeadings =
-            on;
+        t.blnListProps = t.blnListCreationDate = t.blnListCreationTime = t.blnNumPagesInList = t.blnColumnHeadings = on;
 }
 
 const QString kName = QStringLiteral("My Music Collection");
 
 const PageSet kSets[] = {
-    {"html-first-run", CatalogueOutput::HTML, TagPreference::ID3v1, "3", kName,
-     [](CataloguerHTMLOptions&, CataloguerTextOptions&) {}, {1, 3}},
-    {"html-bare", CatalogueOutput::HTML, TagPreference::ID3v1, "100", kName,
+    {"html-first-run",
+     CatalogueOutput::HTML,
+     TagPreference::ID3v1,
+     "3",
+     kName,
+     [](CataloguerHTMLOptions&, CataloguerTextOptions&) {},
+     {1, 3}},
+    {"html-bare",
+     CatalogueOutput::HTML,
+     TagPreference::ID3v1,
+     "100",
+     kName,
      [](CataloguerHTMLOptions& h, CataloguerTextOptions&) {
          AllHeaderOptions(h, false);
          h.lngPageLinksAppear = 2;
@@ -64,7 +72,11 @@ const PageSet kSets[] = {
          h.intHTMLNumColumnHeadings = int(h.strHTMLColumnHeadings.size());
      },
      {1}},
-    {"html-styled", CatalogueOutput::HTML, TagPreference::ID3v2, "3", QStringLiteral("Mix & <Match> 100%"),
+    {"html-styled",
+     CatalogueOutput::HTML,
+     TagPreference::ID3v2,
+     "3",
+     QStringLiteral("Mix & <Match> 100%"),
      [](CataloguerHTMLOptions& h, CataloguerTextOptions&) {
          h.strHTMLSortKey = QStringLiteral("File Size");
          h.lngHTMLSortOrder = 1;
@@ -77,7 +89,8 @@ const PageSet kSets[] = {
          h.strPageDescription = QStringLiteral("Songs \"old\" & <new>");
          h.strPageKeywords = QStringLiteral("caf\u00e9, \u97f3\u697d");
          h.strBackgroundImage = QStringLiteral("pics/<b>&\"bg\".png");
-         h.strHTMLTitleText = QStringLiteral("\u03a4\u03b1 \u03c4\u03c1\u03b1\u03b3\u03bf\u03cd\u03b4\u03b9\u03b1 \u03bc\u03bf\u03c5");
+         h.strHTMLTitleText =
+             QStringLiteral("\u03a4\u03b1 \u03c4\u03c1\u03b1\u03b3\u03bf\u03cd\u03b4\u03b9\u03b1 \u03bc\u03bf\u03c5");
          h.strPageColour = {QStringLiteral("Default"), QStringLiteral("DEFAULT"), QStringLiteral("#1A2B3C"),
                             QStringLiteral("default"), QStringLiteral("Navy")};
          h.strMargin = {QStringLiteral("10"), QStringLiteral("5\" onload=\"x"), QString(), QStringLiteral("0")};
@@ -93,9 +106,18 @@ const PageSet kSets[] = {
          SetHTMLColumns(h, {"Track", "Title", "Artist", "Genre", "<Bogus> & \"Column\"", "Path"});
      },
      {2}},
-    {"text-first-run", CatalogueOutput::Text, TagPreference::ID3v1, "3", kName,
-     [](CataloguerHTMLOptions&, CataloguerTextOptions&) {}, {1, 3}},
-    {"text-bare", CatalogueOutput::Text, TagPreference::ID3v1, "100", kName,
+    {"text-first-run",
+     CatalogueOutput::Text,
+     TagPreference::ID3v1,
+     "3",
+     kName,
+     [](CataloguerHTMLOptions&, CataloguerTextOptions&) {},
+     {1, 3}},
+    {"text-bare",
+     CatalogueOutput::Text,
+     TagPreference::ID3v1,
+     "100",
+     kName,
      [](CataloguerHTMLOptions&, CataloguerTextOptions& t) {
          AllHeaderOptions(t, false);
          t.blnSortBy = false;
@@ -105,7 +127,11 @@ const PageSet kSets[] = {
          t.blnColumnHeadings = true;
      },
      {1}},
-    {"text-mixed", CatalogueOutput::Text, TagPreference::ID3v2, "4", kName,
+    {"text-mixed",
+     CatalogueOutput::Text,
+     TagPreference::ID3v2,
+     "4",
+     kName,
      [](CataloguerHTMLOptions&, CataloguerTextOptions& t) {
          t.blnHeaderTitle = false;
          t.blnTotalNumFiles = false;
@@ -157,9 +183,9 @@ TEST(CataloguePages, EveryPageEqualsItsGoldenFile) {
             const QList<QByteArray> a = made.split('\n'), b = golden.split('\n');
             qsizetype line = 0;
             while (line < a.size() && line < b.size() && a[line] == b[line]) ++line;
-            ADD_FAILURE() << name.toStdString() << " differs at line " << line + 1 << ":\n  made:   "
-                          << (line < a.size() ? a[line].toStdString() : "<end>") << "\n  golden: "
-                          << (line < b.size() ? b[line].toStdString() : "<end>");
+            ADD_FAILURE() << name.toStdString() << " differs at line " << line + 1
+                          << ":\n  made:   " << (line < a.size() ? a[line].toStdString() : "<end>")
+                          << "\n  golden: " << (line < b.size() ? b[line].toStdString() : "<end>");
         }
     }
 }

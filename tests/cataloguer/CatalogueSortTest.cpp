@@ -63,13 +63,11 @@ TEST(CatalogueSort, KeysCompareAsTheirColumnDoes) {
         const char* expected;
     };
     const Case cases[] = {
-        {"File Size", false, "b a c"},  // numbers: 9,000 before 10,000
-        {"File Size", true, "c a b"},
-        {"Track", false, "b c a"},      // text: "10" before "2" before "9"
-        {"Title", false, "b c a"},      // capitals first; a beginning sorts first
-        {"Title", true, "a c b"},
-        {"Length", false, "b c a"},     // milliseconds, though all show 00:00:01
-        {"Bogus", false, "a b c"},      // not a column: the order stays
+        {"File Size", false, "b a c"},                              // numbers: 9,000 before 10,000
+        {"File Size", true, "c a b"},  {"Track", false, "b c a"},   // text: "10" before "2" before "9"
+        {"Title", false, "b c a"},                                  // capitals first; a beginning sorts first
+        {"Title", true, "a c b"},      {"Length", false, "b c a"},  // milliseconds, though all show 00:00:01
+        {"Bogus", false, "a b c"},                                  // not a column: the order stays
         {"title", true, "a b c"},
     };
     for (const Case& c : cases)

@@ -59,7 +59,8 @@ TEST(FontDescription, ATextThatIsNoDescriptionFailsWithItsTrail) {
 TEST(FontDescription, SizesTheDialogAccepts) {
     for (const char* size : {"", "Default", "dEFAULT", "1", "7", "+1", "+7", "-1", "-7", "12", " 3 "})
         EXPECT_TRUE(IsFontSizeText(QString::fromUtf8(size))) << size;
-    for (const char* size : {"big", "+", "3px", "Default2"}) EXPECT_FALSE(IsFontSizeText(QString::fromUtf8(size))) << size;
+    for (const char* size : {"big", "+", "3px", "Default2"})
+        EXPECT_FALSE(IsFontSizeText(QString::fromUtf8(size))) << size;
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ TEST(HtmlPage, TextIsEscapedForElementsAndQuotedValues) {
         {"\u5b87\u591a\u7530", "&#23431;&#22810;&#30000;"},
         {"\U0001F3B5", "&#127925;"},  // one reference for the pair of halves
         {"a\tb\r\nc", "a\tb\r\nc"},
-        {"a\x01" "b", "a b"},  // control characters would make the page invalid
+        {"a\x01"
+         "b",
+         "a b"},  // control characters would make the page invalid
         {"\u0085", "&#65533;"},
     };
     for (const auto& [text, escaped] : cases) EXPECT_EQ(HtmlText(QString::fromUtf8(text)), escaped) << text;
@@ -57,8 +59,7 @@ TEST(HtmlPage, FontTagsOpenAndCloseInOrder) {
         {"Font: Default, Size Default, Colour ", "<font size=\"\" face=\"\">", "</font>"},
         {"Font: Arial, Helvetica, Size 3, Colour #FF0000, Bold Italic Underline",
          "<font size=\"3\" face=\"Arial, Helvetica\" color=\"#FF0000\"><i><b><u>", "</u></b></i></font>"},
-        {"Font: Arial, Size 1, Colour navy Underline", "<font size=\"1\" face=\"Arial\" color=navy><u>",
-         "</u></font>"},
+        {"Font: Arial, Size 1, Colour navy Underline", "<font size=\"1\" face=\"Arial\" color=navy><u>", "</u></font>"},
         {"Font: default, Size default, Colour default", "<font size=\"default\" face=\"default\">", "</font>"},
         {"Font: A\"B, Size 1, Colour red", "<font size=\"1\" face=\"A&quot;B\" color=red>", "</font>"},
     };
@@ -89,8 +90,8 @@ TEST(HtmlPage, HostileTextsLeaveTheMarkupAsPlainTextsDo) {
         std::vector<ScanRecord> entries;
         for (int column = 0; column < kScanColumnCount; ++column) {
             QStringList cells(kScanColumnCount, text);
-            for (int n : {Size, HeaderFoundAt, LengthMs, MPEGVersion, LayerVersion, BitRate, Frames, Frequency,
-                          Channels})
+            for (int n :
+                 {Size, HeaderFoundAt, LengthMs, MPEGVersion, LayerVersion, BitRate, Frames, Frequency, Channels})
                 cells[n] = QStringLiteral("1");
             entries.push_back(ScanRecordFromTexts(cells));
         }
@@ -160,10 +161,12 @@ TEST(HtmlPage, PageLinksStandWhereTheOptionSays) {
     const CataloguePageContext context = FixedContext();
     CataloguerHTMLOptions options = FileNameOnly();
     options.strOutputExtension = QStringLiteral("htm");
-    const QString links = QStringLiteral("<a href=\"My%20Music%20Collection%20001.htm\">1 </a>\r\n\t\t\t"
-                                         "<a href=\"My%20Music%20Collection%20002.htm\">2 </a>\r\n\t\t\t"
-                                         "<a href=\"My%20Music%20Collection%20003.htm\">3 </a>\r\n");
-    const std::tuple<int, bool, bool> cases[] = {{0, true, true}, {1, true, false}, {2, false, true}, {3, false, false}};
+    const QString links = QStringLiteral(
+        "<a href=\"My%20Music%20Collection%20001.htm\">1 </a>\r\n\t\t\t"
+        "<a href=\"My%20Music%20Collection%20002.htm\">2 </a>\r\n\t\t\t"
+        "<a href=\"My%20Music%20Collection%20003.htm\">3 </a>\r\n");
+    const std::tuple<int, bool, bool> cases[] = {
+        {0, true, true}, {1, true, false}, {2, false, true}, {3, false, false}};
     for (const auto& [where, top, bottom] : cases) {
         options.lngPageLinksAppear = where;
         const HtmlCataloguePage writer(catalogue, options, context);
@@ -204,7 +207,8 @@ TEST(HtmlPage, ListPropertiesFollowTheirSwitches) {
         o.blnHTMLListCreationTime = c.time;
         o.blnHTMLNumPagesInList = c.pages;
         const QString header = HtmlCataloguePage(catalogue, o, FixedContext()).CreatePageHeader_HTML();
-        const QString start = QStringLiteral("<td bgcolor=darkgreen align=\"left\" nowrap><font size=\"\" face=\"Tahoma\" color=lime>");
+        const QString start =
+            QStringLiteral("<td bgcolor=darkgreen align=\"left\" nowrap><font size=\"\" face=\"Tahoma\" color=lime>");
         const qsizetype from = header.indexOf(start) + start.size();
         EXPECT_EQ(header.mid(from, header.indexOf(QStringLiteral("</font></td>"), from) - from), c.expected)
             << c.date << c.time << c.pages;

@@ -26,7 +26,7 @@ TEST(TextPage, CellsAreCutOrPaddedToTheirWidth) {
         {"J\u00f3ga", 4, "J\u00f3ga"},
         {"ab\U0001F3B5", 3, "ab "},  // never half a character
         {"ab\U0001F3B5", 4, "ab\U0001F3B5"},
-        {"<b>&amp;", 8, "<b>&amp;"},  // raw
+        {"<b>&amp;", 8, "<b>&amp;"},                            // raw
         {"line one\r\nline\ttwo", 20, "line one  line two  "},  // a row never splits
     };
     for (const Case& c : cases) EXPECT_EQ(TextCatalogueCell(QString::fromUtf8(c.text), c.width), c.cell) << c.text;

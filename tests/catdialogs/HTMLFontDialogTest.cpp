@@ -186,8 +186,8 @@ TEST_F(HTMLFontDialogTest, OKBuildsTheDescriptionAndKeepsTheHistoryOfCombination
     }
 
     // With twelve remembered, a new one drops the oldest.
-    for (int n = 1; n <= 12; ++n) SaveOptionSetting(kHistory, QString::number(n), QStringLiteral("A%1, B").arg(n),
-                                                    SettingType::String);
+    for (int n = 1; n <= 12; ++n)
+        SaveOptionSetting(kHistory, QString::number(n), QStringLiteral("A%1, B").arg(n), SettingType::String);
     auto full = Open(built);
     full->ComboFontCombination->setEditText("New, Pair");
     full->OKButton->click();

@@ -48,8 +48,8 @@ QMap<QString, QString> Section(const QString& section) {
 }
 
 QStringList HeaderKeys() {
-    return {"HeaderTitle",      "TitleText",        "CollectionProps",  "TotalNumFiles",
-            "TotalSizeFiles",   "TotalLengthFiles", "ListProps",        "ListCreationDate",
+    return {"HeaderTitle",      "TitleText",        "CollectionProps", "TotalNumFiles",
+            "TotalSizeFiles",   "TotalLengthFiles", "ListProps",       "ListCreationDate",
             "ListCreationTime", "NumPagesInList",   "ColumnHeadings"};
 }
 
@@ -64,9 +64,16 @@ protected:
 };
 
 std::vector<QCheckBox*> Checks(const CataloguerHeaderDialog& d) {
-    return {d.CheckTitle,          d.CheckCollectionProperties, d.CheckTotalNumFiles,  d.CheckTotalSizeFiles,
-            d.CheckTotalLengthFiles, d.CheckListProperties,     d.CheckListCreationDate, d.CheckListCreationTime,
-            d.CheckNumPagesInList, d.CheckColumnHeadings};
+    return {d.CheckTitle,
+            d.CheckCollectionProperties,
+            d.CheckTotalNumFiles,
+            d.CheckTotalSizeFiles,
+            d.CheckTotalLengthFiles,
+            d.CheckListProperties,
+            d.CheckListCreationDate,
+            d.CheckListCreationTime,
+            d.CheckNumPagesInList,
+            d.CheckColumnHeadings};
 }
 
 TEST_F(HeaderDialogsTest, HTMLHeaderOpensOnTheFirstRunValues) {
@@ -151,8 +158,8 @@ TEST_F(HeaderDialogsTest, AStoredUntickedTitleComesBackUnticked) {
         }
         DialogHTMLCataloguerHeader html;
         DialogTextCataloguerHeader text;
-        for (CataloguerHeaderDialog* d : {static_cast<CataloguerHeaderDialog*>(&html),
-                                          static_cast<CataloguerHeaderDialog*>(&text)}) {
+        for (CataloguerHeaderDialog* d :
+             {static_cast<CataloguerHeaderDialog*>(&html), static_cast<CataloguerHeaderDialog*>(&text)}) {
             EXPECT_FALSE(d->CheckTitle->isChecked()) << d->objectName().toStdString();
             EXPECT_FALSE(d->TextTitle->isEnabled());
             EXPECT_EQ(d->TextTitle->text(), stored);

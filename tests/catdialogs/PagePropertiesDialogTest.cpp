@@ -71,7 +71,7 @@ TEST_F(PagePropertiesTest, OKStoresEveryValueReloadsTheRecordAndTheNextDialogSho
     EXPECT_EQ(d->ComboColour[1]->currentText(), "NavY");
     const QString margins[4] = {"5", "10", "0", "-7"};
     for (int i = 0; i < 4; ++i) d->TextMargin[i]->setText(margins[i]);
-    EXPECT_EQ(d->TextMargin[2]->text(), "");  // a lone 0 is cleared
+    EXPECT_EQ(d->TextMargin[2]->text(), "");   // a lone 0 is cleared
     EXPECT_EQ(d->TextMargin[3]->text(), "7");  // no minus sign
     EXPECT_TRUE(ui.shown.empty());
 

@@ -32,8 +32,8 @@ QStringList TabCaptions(const QTabBar* tabs) {
 // The page as the core's writer makes it from the same catalogue.
 QString CorePage(const FormMusicCataloguer& w, int page) {
     JobHost job;
-    CataloguePageContext context = FixedContext(w.moptionID3v1Pref.Value() ? TagPreference::ID3v1
-                                                                           : TagPreference::ID3v2);
+    CataloguePageContext context =
+        FixedContext(w.moptionID3v1Pref.Value() ? TagPreference::ID3v1 : TagPreference::ID3v2);
     context.outputFileName = w.TextOutputFileName->text();
     if (w.Entries().output() == CatalogueOutput::HTML)
         return HtmlCataloguePage(w.Entries(), Options().CataloguerHTML, context).page(page, job);
@@ -131,9 +131,8 @@ TEST_F(BuildAndViewTest, BuildRefusesWithoutColumnsOfTheChosenOutputAndKeepsTheL
     Build(QStringLiteral("2"));
     ASSERT_EQ(ui.shown.size(), 1u) << Shown();
     EXPECT_EQ(ui.shown[0].title, "No Column Headings Selected");
-    EXPECT_EQ(ui.shown[0].prompt,
-              "You have not selected which column headings you wish to include. Please go to the " +
-                  GetResourceString(TextId::Launcher::MusicCataloguer) + " Options to do this.");
+    EXPECT_EQ(ui.shown[0].prompt, "You have not selected which column headings you wish to include. Please go to the " +
+                                      GetResourceString(TextId::Launcher::MusicCataloguer) + " Options to do this.");
     EXPECT_EQ(ui.shown[0].style & Mb::IconMask, Mb::Exclamation);
     EXPECT_EQ(w.TabStripViewer->count(), 3);
     EXPECT_EQ(w.Entries().entryCount(), 7);

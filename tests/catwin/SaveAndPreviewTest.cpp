@@ -193,11 +193,13 @@ TEST_F(SaveAndPreviewTest, AReadOnlyPageIsRefusedNamedAndNeverReportedAsSaved) {
     EXPECT_EQ(Bytes(out + "/My Music Collection 003.html"), Golden("html-first-run-3.html"));
     ASSERT_EQ(ui.shown.size(), 2u) << Shown();
     EXPECT_EQ(ui.shown[0].title, "Path/File Access Error");
-    EXPECT_EQ(ui.shown[0].prompt, "My Music Collection 002.html\r\n\r\nCannot save file. Path/File access error. A "
-                                  "file of this name already exists and may be read-only.");
+    EXPECT_EQ(ui.shown[0].prompt,
+              "My Music Collection 002.html\r\n\r\nCannot save file. Path/File access error. A "
+              "file of this name already exists and may be read-only.");
     EXPECT_TRUE(StatusIs("One or more errors occurred whilst saving"));
     EXPECT_EQ(ui.shown[1].title, w.windowTitle());
-    EXPECT_TRUE(ui.shown[1].prompt.startsWith("One or more errors occurred whilst saving. The last error was:\r\n\r\n0 - "))
+    EXPECT_TRUE(
+        ui.shown[1].prompt.startsWith("One or more errors occurred whilst saving. The last error was:\r\n\r\n0 - "))
         << ui.shown[1].prompt;
     EXPECT_TRUE(ui.shown[1].prompt.contains("One or more files may not have been successfully created."));
     EXPECT_TRUE(ui.shown[1].prompt.endsWith("These files were not saved:\r\nMy Music Collection 002.html"))

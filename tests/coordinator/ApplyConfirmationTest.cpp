@@ -22,8 +22,9 @@ TEST(ApplyConfirmation, OnlyTheFileNameSwitchGivesOneRowAtTheTop) {
     const auto rows = ApplyConfirmationRows(in);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].index, ConfirmRow::FileName);
-    EXPECT_EQ(rows[0].caption, "All file names to be changed according to the 'New File Name' column in the "
-                               "Simulate Results table.");
+    EXPECT_EQ(rows[0].caption,
+              "All file names to be changed according to the 'New File Name' column in the "
+              "Simulate Results table.");
     EXPECT_EQ(rows[0].top, 840);
     EXPECT_TRUE(ApplyConfirmationRows({}).empty());
 }
@@ -37,7 +38,8 @@ TEST(ApplyConfirmation, TheTagSwitchNamesTheColumnsNoOverrideTakes) {
     const std::vector<Case> cases = {
         {{V1Field::Track, V1Field::Title}, true, "'Artist', 'Album' columns in the Simulate Results table."},
         {{V1Field::Track, V1Field::Title, V1Field::Artist}, true, "'Album' column in the Simulate Results table."},
-        {{V1Field::Track, V1Field::Title}, false,
+        {{V1Field::Track, V1Field::Title},
+         false,
          "'Track', 'Title', 'Artist', 'Album' columns in the Simulate Results table."},
     };
     for (const Case& c : cases) {
@@ -95,7 +97,7 @@ TEST(ApplyConfirmation, RowsStandWhereTheDialogPutsThem) {
 TEST(ApplyConfirmation, RemovalsAndDeletionsAreListedAndOverridesOfAGroupSwitchedOffAreNot) {
     ApplyConfirmationInput in;
     in.changeID3v1Tag = true;
-    in.overrides.id3v1Remove = true;  // group off: no removal, the switch stays
+    in.overrides.id3v1Remove = true;                                   // group off: no removal, the switch stays
     in.overrides.id3v2[V2Field::Title] = {true, QStringLiteral("x")};  // group off: no row
     EXPECT_EQ(Indices(ApplyConfirmationRows(in)), (std::vector<int>{ConfirmRow::ID3v1Table}));
 

@@ -69,9 +69,17 @@ TEST(SimResultsModel, ActionsSetTickAndColour) {
     };
     // A row starts ticked without colour; an unknown action leaves it so.
     const std::vector<Case> cases = {
-        {"Change", true, 1},  {"change", true, 1},        {"Change ??", true, 2}, {"CHANGE ??", true, 2},
-        {"No Change", false, 3}, {"no change", false, 3}, {"Delete", true, 4},    {"DELETE", true, 4},
-        {"Rename", true, std::nullopt}, {"", true, std::nullopt}, {"Change?", true, std::nullopt},
+        {"Change", true, 1},
+        {"change", true, 1},
+        {"Change ??", true, 2},
+        {"CHANGE ??", true, 2},
+        {"No Change", false, 3},
+        {"no change", false, 3},
+        {"Delete", true, 4},
+        {"DELETE", true, 4},
+        {"Rename", true, std::nullopt},
+        {"", true, std::nullopt},
+        {"Change?", true, std::nullopt},
     };
     SimResultsModel model;
     for (const Case& c : cases) {
@@ -81,7 +89,9 @@ TEST(SimResultsModel, ActionsSetTickAndColour) {
         model.updateSimResultEntry(row, adv);
         EXPECT_EQ(model.isChecked(row), c.checked);
         EXPECT_EQ(model.colour(row), c.colour);
-        if (c.colour) EXPECT_EQ(model.data(model.index(row, 4), Qt::ForegroundRole).value<QColor>(), QColor(*c.colour & 0xFF, 0, 0));
+        if (c.colour)
+            EXPECT_EQ(model.data(model.index(row, 4), Qt::ForegroundRole).value<QColor>(),
+                      QColor(*c.colour & 0xFF, 0, 0));
         else EXPECT_FALSE(model.data(model.index(row, 4), Qt::ForegroundRole).isValid());
 
         // The same rule when a derived row is added (unticked until an action ticks it).

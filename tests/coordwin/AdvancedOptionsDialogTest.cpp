@@ -129,9 +129,8 @@ TEST_F(AdvancedOptionsTest, SpecialWordBoxesTakeTheirListsCase) {
         const char* typed;
         const char* shown;
     } cases[] = {
-        {0, "abc", "ABC"},   {3, "abc", "ABC"},   {1, "ABC", "abc"},          {4, "MiXed", "mixed"},
-        {2, "aBC", "Abc"},   {5, "mcCOY", "Mccoy"}, {2, "", ""},              {0, "my word", "MYWORD"},
-        {1, "a/b:c", "abc"},
+        {0, "abc", "ABC"},     {3, "abc", "ABC"}, {1, "ABC", "abc"},        {4, "MiXed", "mixed"}, {2, "aBC", "Abc"},
+        {5, "mcCOY", "Mccoy"}, {2, "", ""},       {0, "my word", "MYWORD"}, {1, "a/b:c", "abc"},
     };
     for (const auto& c : cases) {
         d->TextSpecialWordFormat[c.list]->setText(QString::fromUtf8(c.typed));

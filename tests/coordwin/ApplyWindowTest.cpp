@@ -393,8 +393,8 @@ TEST_F(ApplyWindowTest, TypingTicksItsFieldAndNumericBoxesKeepDigitsOnly) {
         {tool->TextID3v1[V1Field::Year], tool->CheckID3v1[V1Field::Year], "-19999", "1999"},
         {tool->TextID3v2[V2Field::Year], tool->CheckID3v2[V2Field::Year], "20240101", "2024010"},
         {tool->TextID3v2[V2Field::Track], tool->CheckID3v2[V2Field::Track], "3/12", "3/12"},
-        {tool->TextID3v1[V1Field::Title], tool->CheckID3v1[V1Field::Title],
-         "0123456789012345678901234567890123", "012345678901234567890123456789"},
+        {tool->TextID3v1[V1Field::Title], tool->CheckID3v1[V1Field::Title], "0123456789012345678901234567890123",
+         "012345678901234567890123456789"},
         {tool->TextID3v1[V1Field::Track], tool->CheckID3v1[V1Field::Track], "0", "0"},
     };
     for (const Case& c : cases) {

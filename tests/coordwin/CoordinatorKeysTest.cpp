@@ -116,8 +116,8 @@ TEST_F(CoordinatorKeysTest, AltLettersMoveTheFocusToTheProposedChangeBoxes) {
         Qt::Key key;
         QLineEdit* FormFileNameTagCoordinator::*box;
     } cases[] = {
-        {Qt::Key_K, &FormFileNameTagCoordinator::TextTrack},     {Qt::Key_L, &FormFileNameTagCoordinator::TextAlbum},
-        {Qt::Key_R, &FormFileNameTagCoordinator::TextArtist},    {Qt::Key_I, &FormFileNameTagCoordinator::TextTitle},
+        {Qt::Key_K, &FormFileNameTagCoordinator::TextTrack},       {Qt::Key_L, &FormFileNameTagCoordinator::TextAlbum},
+        {Qt::Key_R, &FormFileNameTagCoordinator::TextArtist},      {Qt::Key_I, &FormFileNameTagCoordinator::TextTitle},
         {Qt::Key_W, &FormFileNameTagCoordinator::TextNewFileName},
     };
     for (const auto& c : cases) {

@@ -137,8 +137,8 @@ TEST_F(SimFilesTest, OpenRefusesAScanResultsFileAndKeepsTheRowsButRemembersTheFo
 }
 
 TEST_F(SimFilesTest, OneDroppedSimFileReplacesTheRowsAndTwoAreNotTaken) {
-    const QString file =
-        WriteFile(saved, QStringLiteral("DROPPED.SIM"), "ListViewSimResults\r\n0x.mp3\t/m\t\t\t\t\tx.mp3\tDelete\t\r\n");
+    const QString file = WriteFile(saved, QStringLiteral("DROPPED.SIM"),
+                                   "ListViewSimResults\r\n0x.mp3\t/m\t\t\t\t\tx.mp3\tDelete\t\r\n");
     const QString other = WriteFile(saved, QStringLiteral("other.sim"), "ListViewSimResults\r\n");
     coordinator->SimResults()->appendRow(true, Row{"old.mp3", "/m", "", "", "", "", "old.mp3", "Change"});
 
@@ -169,7 +169,8 @@ TEST_F(SimFilesTest, OneDroppedSimFileReplacesTheRowsAndTwoAreNotTaken) {
 }
 
 TEST_F(SimFilesTest, RowsDraggedFromTheResultsListAreAppendedInListOrder) {
-    ScanFiles({"01 - Cher - Believe.mp3", "02 - Blur - Song 2.mp3", "03 - Suede - Trash.mp3", "04 - Pulp - Babies.mp3"});
+    ScanFiles(
+        {"01 - Cher - Believe.mp3", "02 - Blur - Song 2.mp3", "03 - Suede - Trash.mp3", "04 - Pulp - Babies.mp3"});
     coordinator->SimResults()->appendRow(true, Row{"first.mp3", "/m", "", "", "", "", "first.mp3", "Change"});
     ScanResultsView* list = window->ListViewScanResults;
     // Selected from the bottom up: the rows still come in the list's order.
@@ -193,7 +194,8 @@ TEST_F(SimFilesTest, RowsDraggedFromTheResultsListAreAppendedInListOrder) {
 }
 
 TEST_F(SimFilesTest, ADropWhileAJobRunsShowsProcessRunningAndAddsNothing) {
-    const QString file = WriteFile(saved, QStringLiteral("a.sim"), "ListViewSimResults\r\n1x.mp3\t/m\t\t\t\t\tx.mp3\tChange\t\r\n");
+    const QString file =
+        WriteFile(saved, QStringLiteral("a.sim"), "ListViewSimResults\r\n1x.mp3\t/m\t\t\t\t\tx.mp3\tChange\t\r\n");
     coordinator->mblnProcessRunning = true;
     coordinator->ListViewSimResults_OLEDragDrop({file});
     coordinator->mblnProcessRunning = false;

@@ -322,8 +322,8 @@ TEST_F(RowActionsTest, TheBoxesShowTheCurrentRowAndWriteBackOnlyTheirCell) {
     EXPECT_EQ(coordinator->TextTitle->text(), "Ti");
     EXPECT_EQ(coordinator->TextNewFileName->text(), "new.mp3");
     // Selecting never alters the row.
-    EXPECT_EQ(coordinator->SimResults()->rowTexts(1), (Row{"Change ??.mp3", music, "1", "Al", "Ar", "Ti", "new.mp3",
-                                                           "Change ??"}));
+    EXPECT_EQ(coordinator->SimResults()->rowTexts(1),
+              (Row{"Change ??.mp3", music, "1", "Al", "Ar", "Ti", "new.mp3", "Change ??"}));
 
     const struct {
         QLineEdit* box;
@@ -438,8 +438,8 @@ TEST_F(RowActionsTest, TheBoxesAndTheListShareTheWidthAsBuilt) {
     const double W = PixelsToTwipsX(coordinator->width());
     const double pixel = PixelsToTwipsX(1);
     auto widthOf = [](const QWidget* w) { return PixelsToTwipsX(w->width()); };
-    const double wider = PixelsToTwipsX(coordinator->TextAlbum->x()) - 1920 +
-                         widthOf(coordinator->LabelArtist) - 588 + widthOf(coordinator->LabelMP3Title) - 588;
+    const double wider = PixelsToTwipsX(coordinator->TextAlbum->x()) - 1920 + widthOf(coordinator->LabelArtist) - 588 +
+                         widthOf(coordinator->LabelMP3Title) - 588;
     EXPECT_GE(wider, -3 * pixel);
     const double third = (W - 4032 - std::max(0.0, wider)) / 3;
     EXPECT_NEAR(widthOf(coordinator->TextAlbum), third, 3 * pixel);

@@ -38,8 +38,8 @@ protected:
     }
     QStringList listed() const {
         QStringList names;
-        for (int r = 0; r < list.rows(); ++r) names << list.text(r, DuplicateColumn::FileName) +
-                                                           (list.isChecked(r) ? "+" : "");
+        for (int r = 0; r < list.rows(); ++r)
+            names << list.text(r, DuplicateColumn::FileName) + (list.isChecked(r) ? "+" : "");
         return names;
     }
 

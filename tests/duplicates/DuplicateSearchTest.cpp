@@ -78,10 +78,34 @@ QStringList Names(const std::vector<DuplicateEntry>& entries) {
 
 // Titles that meet each other only ignoring case, some only in one of the
 // two ways of folding, and characters outside the first plane.
-const QStringList kTitlePool = {
-    "", "", "Song", "song", "SONG", " song", "Song ", "Ärger", "äRGER", "straße", "STRASSE", "Straße",
-    "ǅungla", "ǆungla", "Ǆungla", "ΣΑΣ", "σας", "σασ", QString::fromUtf8("\xF0\x90\x90\x80x"),
-    QString::fromUtf8("\xF0\x90\x90\xA8X"), "İstanbul", "istanbul", "ıstanbul", "K", "k", "\u212A", "Blue", "blue"};
+const QStringList kTitlePool = {"",
+                                "",
+                                "Song",
+                                "song",
+                                "SONG",
+                                " song",
+                                "Song ",
+                                "Ärger",
+                                "äRGER",
+                                "straße",
+                                "STRASSE",
+                                "Straße",
+                                "ǅungla",
+                                "ǆungla",
+                                "Ǆungla",
+                                "ΣΑΣ",
+                                "σας",
+                                "σασ",
+                                QString::fromUtf8("\xF0\x90\x90\x80x"),
+                                QString::fromUtf8("\xF0\x90\x90\xA8X"),
+                                "İstanbul",
+                                "istanbul",
+                                "ıstanbul",
+                                "K",
+                                "k",
+                                "\u212A",
+                                "Blue",
+                                "blue"};
 const QStringList kFolderPool = {"/music", "/Music", "/other"};
 const QStringList kFilePool = {"a.mp3", "A.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"};
 

@@ -149,8 +149,8 @@ TEST_F(DuplicateFinderTest, SelectRulesTickRowsAndTheDeleteRuleFollowsTheTicks) 
 
 TEST_F(DuplicateFinderTest, DeleteRemovesTheTickedFilesAndTheirRowsInBothLists) {
     Options().Preferences.blnUseRecycleBin = false;
-    ScanFiles({{"1.mp3", "Song", "", ""}, {"2.mp3", "song", "", ""}, {"3.mp3", "Song", "", ""},
-               {"4.mp3", "Alone", "", ""}});
+    ScanFiles(
+        {{"1.mp3", "Song", "", ""}, {"2.mp3", "song", "", ""}, {"3.mp3", "Song", "", ""}, {"4.mp3", "Alone", "", ""}});
     OpenFinder();
     finder->BtnFind_Click();
     finder->mnuActionsSelectAllDupsBarOne_Click();

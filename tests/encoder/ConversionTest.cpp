@@ -156,8 +156,18 @@ TEST_F(RealLameTest, EncodesInEveryModeAndTheHeaderSaysSo) {
     };
     const Case cases[] = {
         {"VBR", [](auto&) {}, 1, 44100, 0},
-        {"CBR 160", [](auto& o) { o.blnEnableVBR = false; o.lngBitrate = 14; }, 1, 44100, 160},
-        {"ABR 192", [](auto& o) { o.blnUseABR = true; o.intTargetBitrateForABR = 192; }, 1, 44100, 0},
+        {"CBR 160",
+         [](auto& o) {
+             o.blnEnableVBR = false;
+             o.lngBitrate = 14;
+         },
+         1, 44100, 160},
+        {"ABR 192",
+         [](auto& o) {
+             o.blnUseABR = true;
+             o.intTargetBitrateForABR = 192;
+         },
+         1, 44100, 0},
         {"CBR 32 at 16 kHz (MPEG-2)",
          [](auto& o) {
              o.blnEnableVBR = false;
@@ -165,14 +175,16 @@ TEST_F(RealLameTest, EncodesInEveryModeAndTheHeaderSaysSo) {
              o.lngOutputSamplingFrequency = 5;
          },
          2, 16000, 32},
-        {"mono CBR with filters", [](auto& o) {
+        {"mono CBR with filters",
+         [](auto& o) {
              o.blnEnableVBR = false;
              o.lngMode = 5;
              o.blnLowPassFilteringFreq = true;
              o.dblLowPassFilteringFreqkHz = 15.5;
              o.blnHighPassFilteringFreq = true;
              o.dblHighPassFilteringFreqkHz = 0.1;
-         }, 1, 44100, 128},
+         },
+         1, 44100, 128},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,7 +340,8 @@ TEST_F(ConversionTest, RunsFromAnArgumentVectorWithAbsolutePaths) {
 TEST_F(ConversionTest, DecodingPassesNoEncodingSwitches) {
     if (LameProgram().isEmpty()) GTEST_SKIP() << "lame is not installed";
     WriteFile(path(QStringLiteral("t.wav")), MakeWav(44100, 1, 200));
-    ASSERT_TRUE(RunLame({QStringLiteral("-b"), QStringLiteral("64"), path(QStringLiteral("t.wav")), path(QStringLiteral("t.mp3"))}));
+    ASSERT_TRUE(RunLame(
+        {QStringLiteral("-b"), QStringLiteral("64"), path(QStringLiteral("t.wav")), path(QStringLiteral("t.mp3"))}));
     QFile::remove(path(QStringLiteral("t.wav")));
     converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.wav\" > \"$out\""));
     EncoderDecoderOptions o = Defaults();
@@ -367,9 +380,10 @@ TEST_F(ConversionTest, AFailedRunLeavesNothingAndReportsLamesLastLine) {
         EXPECT_EQ(Names(folder), QStringList{"s.wav"});  // source kept, no output, no temporary file
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].title, QStringLiteral("Conversion Failed"));
-        EXPECT_EQ(ui.shown[0].prompt, path(QStringLiteral("s.wav")) +
-                                          QStringLiteral("\r\n\r\nLAME could not convert this file. Its last message was:\r\n\r\n") +
-                                          QString::fromUtf8(c.detail));
+        EXPECT_EQ(ui.shown[0].prompt,
+                  path(QStringLiteral("s.wav")) +
+                      QStringLiteral("\r\n\r\nLAME could not convert this file. Its last message was:\r\n\r\n") +
+                      QString::fromUtf8(c.detail));
         EXPECT_FALSE(stop);
     }
 }
@@ -616,7 +630,8 @@ TEST_F(ConversionTest, MissingSourceOrOutputFolderIsRefusedWithItsBox) {
     // A vanished file: OK goes on, Cancel (offered in a decode batch) stops.
     EXPECT_EQ(run(QStringLiteral("gone.wav"), ConversionMode::Encode, Defaults()), ConversionResult::Refused);
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].prompt, path(QStringLiteral("gone.wav")) + QStringLiteral("\r\n\r\nThis file no longer exists."));
+    EXPECT_EQ(ui.shown[0].prompt,
+              path(QStringLiteral("gone.wav")) + QStringLiteral("\r\n\r\nThis file no longer exists."));
     EXPECT_EQ(ui.shown[0].title, QStringLiteral("Source File Doesn't Exist"));
     EXPECT_EQ(ui.shown[0].style, Mb::Exclamation | Mb::OKOnly);
     EXPECT_FALSE(stop);
@@ -664,7 +679,8 @@ TEST_F(ConversionTest, OutOfRangeOptionsAreRefusedBeforeLameRuns) {
     o = Defaults();
     o.lngMode = 8;
     EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, o), ConversionResult::Refused);
-    EXPECT_TRUE(ui.shown[1].prompt.startsWith(QStringLiteral("A setting in Encoder Decoder Options is outside its range: Mode")));
+    EXPECT_TRUE(ui.shown[1].prompt.startsWith(
+        QStringLiteral("A setting in Encoder Decoder Options is outside its range: Mode")));
     stop = false;
 
     o = Defaults();
@@ -687,12 +703,13 @@ TEST_F(ConversionTest, BitratesTheOutputCannotHoldAreRefusedUnlessFreeFormat) {
     EXPECT_TRUE(stop);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, QStringLiteral("File Cannot Be Processed"));
-    EXPECT_EQ(ui.shown[0].prompt,
-              QStringLiteral("A sampling frequency of 16kHz was specified in Encoder Decoder Options, which LAME encodes "
-                             "into an MPEG-2 Layer III file.\r\n\r\nA bitrate of 192kbit was specified in Encoder Decoder "
-                             "Options.\r\n\r\nOnly the following bitrates may be used for this version and layer of "
-                             "MPEG:\r\n\r\n\t0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160 (kbit)\r\n\r\n"
-                             "Please change the Encoder Decoder Options to fit this criteria."));
+    EXPECT_EQ(
+        ui.shown[0].prompt,
+        QStringLiteral("A sampling frequency of 16kHz was specified in Encoder Decoder Options, which LAME encodes "
+                       "into an MPEG-2 Layer III file.\r\n\r\nA bitrate of 192kbit was specified in Encoder Decoder "
+                       "Options.\r\n\r\nOnly the following bitrates may be used for this version and layer of "
+                       "MPEG:\r\n\r\n\t0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160 (kbit)\r\n\r\n"
+                       "Please change the Encoder Decoder Options to fit this criteria."));
     stop = false;
 
     o.strCustomOptions = QStringLiteral("--FreeFormat");
@@ -704,7 +721,8 @@ TEST_F(ConversionTest, BitratesTheOutputCannotHoldAreRefusedUnlessFreeFormat) {
     o.lngMaximumVBRBitrate = 18;
     ui.shown.clear();
     EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, o), ConversionResult::Refused);
-    EXPECT_TRUE(ui.shown[0].prompt.contains(QStringLiteral("A bitrate of 128kbit and a maximum VBR bitrate of 320kbit was")));
+    EXPECT_TRUE(
+        ui.shown[0].prompt.contains(QStringLiteral("A bitrate of 128kbit and a maximum VBR bitrate of 320kbit was")));
     EXPECT_TRUE(ui.shown[0].prompt.startsWith(QStringLiteral("A sampling frequency of 22.05kHz was")));
 }
 
@@ -716,14 +734,15 @@ TEST_F(ConversionTest, ADecodeRefusalAsksAboutFurtherFilesOnce) {
     EXPECT_EQ(run(QStringLiteral("one.mp3"), ConversionMode::Decode, Defaults(), true), ConversionResult::Refused);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].style, Mb::Exclamation | Mb::YesNoCancel);
-    EXPECT_EQ(ui.shown[0].prompt,
-              path(QStringLiteral("one.mp3")) +
-                  QStringLiteral("\r\n\r\nThis file is an MPEG-2.5 Layer III file.\r\n\r\nA bitrate of 128kbit and a maximum "
-                                 "VBR bitrate of 128kbit was specified in Encoder Decoder Options.\r\n\r\nOnly the following "
-                                 "bitrates may be used for this version and layer of MPEG:\r\n\r\n\tBitrate list not "
-                                 "available as source file MPEG header information could not be read.\r\n\r\nThe file will "
-                                 "not be processed. Would you like to be notified of further files in this batch that "
-                                 "cannot be processed? Press Cancel to stop processing the batch."));
+    EXPECT_EQ(
+        ui.shown[0].prompt,
+        path(QStringLiteral("one.mp3")) +
+            QStringLiteral("\r\n\r\nThis file is an MPEG-2.5 Layer III file.\r\n\r\nA bitrate of 128kbit and a maximum "
+                           "VBR bitrate of 128kbit was specified in Encoder Decoder Options.\r\n\r\nOnly the following "
+                           "bitrates may be used for this version and layer of MPEG:\r\n\r\n\tBitrate list not "
+                           "available as source file MPEG header information could not be read.\r\n\r\nThe file will "
+                           "not be processed. Would you like to be notified of further files in this batch that "
+                           "cannot be processed? Press Cancel to stop processing the batch."));
     EXPECT_EQ(run(QStringLiteral("two.mp3"), ConversionMode::Decode, Defaults(), true), ConversionResult::Refused);
     EXPECT_EQ(ui.shown.size(), 1u);  // silenced by No
     EXPECT_FALSE(stop);

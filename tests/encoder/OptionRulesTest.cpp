@@ -63,13 +63,19 @@ TEST(EncoderOptionRules, EnablingFollowsTheConditions) {
           {"BtnBrowse", true}}},
         {"ABR: the target instead of the quality",
          with([](auto& c) { c.useABR = true; }),
-         {{"TextQuality", false}, {"LabelQuality", false}, {"TextTargetBitrateForABR", true}, {"UpDownTargetBitrateForABR", true}}},
+         {{"TextQuality", false},
+          {"LabelQuality", false},
+          {"TextTargetBitrateForABR", true},
+          {"UpDownTargetBitrateForABR", true}}},
         {"VBR off: quality and target grey whatever ABR holds",
          with([](auto& c) {
              c.enableVBR = false;
              c.useABR = true;
          }),
-         {{"TextQuality", false}, {"TextTargetBitrateForABR", false}, {"CheckUseABR", false}, {"SliderBitrate1", false},
+         {{"TextQuality", false},
+          {"TextTargetBitrateForABR", false},
+          {"CheckUseABR", false},
+          {"SliderBitrate1", false},
           {"SliderBitrate0", true}}},
         {"a width box checked under an unchecked filter stays grey",
          with([](auto& c) { c.highPassWidth = c.lowPassWidth = true; }),
@@ -79,7 +85,10 @@ TEST(EncoderOptionRules, EnablingFollowsTheConditions) {
              c.highPassFreq = true;
              c.lowPassFreq = c.lowPassWidth = true;
          }),
-         {{"TextHighPassFreq", true}, {"CheckHighPassWidth", true}, {"TextHighPassWidth", false}, {"TextLowPassWidth", true}}},
+         {{"TextHighPassFreq", true},
+          {"CheckHighPassWidth", true},
+          {"TextHighPassWidth", false},
+          {"TextLowPassWidth", true}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -99,12 +108,14 @@ TEST(EncoderOptionRules, EnablingFollowsTheConditions) {
 }
 
 TEST(EncoderOptionRules, NumberBoxesOnLeaving) {
-    const std::pair<const char*, const char*> abr[] = {{"3", "4"}, {"", "4"}, {"999", "310"}, {"50", "50"},
-                                                       {"4", "4"}, {"310", "310"}};
-    for (const auto& [in, out] : abr) EXPECT_EQ(ABRTargetOnLeaving(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+    const std::pair<const char*, const char*> abr[] = {{"3", "4"},   {"", "4"},  {"999", "310"},
+                                                       {"50", "50"}, {"4", "4"}, {"310", "310"}};
+    for (const auto& [in, out] : abr)
+        EXPECT_EQ(ABRTargetOnLeaving(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 
-    const std::pair<const char*, bool> freq[] = {{"0", false},     {"", false},       {".", false},     {"0.001", true},
-                                                 {"44.1", true},   {"50000", true},   {"50000.5", false}, {"0.0009", false}};
+    const std::pair<const char*, bool> freq[] = {{"0", false},       {"", false},      {".", false},
+                                                 {"0.001", true},    {"44.1", true},   {"50000", true},
+                                                 {"50000.5", false}, {"0.0009", false}};
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // "," would be the point there
     for (const auto& [in, ok] : freq) EXPECT_EQ(FilterFrequencyAccepted(QString::fromUtf8(in)), ok) << in;

@@ -29,7 +29,7 @@ EncoderDecoderOptions Defaults() {
 struct SwitchCase {
     const char* name;
     std::function<void(EncoderDecoderOptions&)> set;
-    const char* switches;  // the switch string
+    const char* switches;    // the switch string
     const char* encodeArgs;  // the encode arguments joined by "|"
 };
 
@@ -44,7 +44,12 @@ EncoderDecoderOptions With(const std::function<void(EncoderDecoderOptions&)>& se
 TEST(LameSwitches, EveryModeAndOptionMixInOrder) {
     const SwitchCase cases[] = {
         {"defaults (VBR)", [](auto&) {}, " -b 128 -V 4 -B 128 ", "-b|128|-V|4|-B|128"},
-        {"CBR 192", [](auto& o) { o.blnEnableVBR = false; o.lngBitrate = 15; }, " -b 192 ", "-b|192"},
+        {"CBR 192",
+         [](auto& o) {
+             o.blnEnableVBR = false;
+             o.lngBitrate = 15;
+         },
+         " -b 192 ", "-b|192"},
         {"CBR ignores the VBR group",
          [](auto& o) {
              o.blnEnableVBR = false;
@@ -64,7 +69,11 @@ TEST(LameSwitches, EveryModeAndOptionMixInOrder) {
          },
          " -b 128 --abr 200 -B 320 -t -F ", "-b|128|--abr|200|-B|320|-t|-F"},
         {"VBR quality 0 and bitrate ends of the list",
-         [](auto& o) { o.intQuality = 0; o.lngBitrate = 1; o.lngMaximumVBRBitrate = 18; },
+         [](auto& o) {
+             o.intQuality = 0;
+             o.lngBitrate = 1;
+             o.lngMaximumVBRBitrate = 18;
+         },
          " -b 8 -V 0 -B 320 ", "-b|8|-V|0|-B|320"},
         {"every flag, mode, optimisation, ATH, quality, resample",
          [](auto& o) {
@@ -124,13 +133,29 @@ TEST(LameSwitches, EveryModeAndOptionMixInOrder) {
              o.strCustomOptions = QStringLiteral("--tt \"My Song\" --ta 'A B'");
          },
          " -b 128 --tt \"My Song\" --ta 'A B'", "-b|128|--tt|My Song|--ta|A B"},
-        {"only custom options", [](auto& o) { o.blnOnlyUseCustom = true; o.strCustomOptions = QStringLiteral("-b 64 -h"); },
+        {"only custom options",
+         [](auto& o) {
+             o.blnOnlyUseCustom = true;
+             o.strCustomOptions = QStringLiteral("-b 64 -h");
+         },
          " -b 64 -h", "-b|64|-h"},
-        {"only custom options, none given", [](auto& o) { o.blnOnlyUseCustom = true; o.lngBitrate = 99; }, " ", ""},
+        {"only custom options, none given",
+         [](auto& o) {
+             o.blnOnlyUseCustom = true;
+             o.lngBitrate = 99;
+         },
+         " ", ""},
         {"an empty ABR target is clamped to 4",
-         [](auto& o) { o.blnUseABR = true; o.intTargetBitrateForABR = 0; }, " -b 128 --abr 4 -B 128 ",
-         "-b|128|--abr|4|-B|128"},
-        {"an ABR target above 310 is clamped", [](auto& o) { o.blnUseABR = true; o.intTargetBitrateForABR = 999; },
+         [](auto& o) {
+             o.blnUseABR = true;
+             o.intTargetBitrateForABR = 0;
+         },
+         " -b 128 --abr 4 -B 128 ", "-b|128|--abr|4|-B|128"},
+        {"an ABR target above 310 is clamped",
+         [](auto& o) {
+             o.blnUseABR = true;
+             o.intTargetBitrateForABR = 999;
+         },
          " -b 128 --abr 310 -B 128 ", "-b|128|--abr|310|-B|128"},
         {"a VBR quality above 9 is clamped", [](auto& o) { o.intQuality = 12; }, " -b 128 -V 9 -B 128 ",
          "-b|128|-V|9|-B|128"},
@@ -139,8 +164,7 @@ TEST(LameSwitches, EveryModeAndOptionMixInOrder) {
         SCOPED_TRACE(c.name);
         const EncoderDecoderOptions o = With(c.set);
         EXPECT_EQ(BuildLameSwitchString(o), QString::fromUtf8(c.switches));
-        const QStringList expected =
-            QString::fromUtf8(c.encodeArgs).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        const QStringList expected = QString::fromUtf8(c.encodeArgs).split(QLatin1Char('|'), Qt::SkipEmptyParts);
         EXPECT_EQ(BuildLameArguments(o, false), expected);
     }
 }
@@ -180,7 +204,8 @@ TEST(LameSwitches, NumbersUseAPointWhateverTheLocale) {
 
 TEST(LameSwitches, DecimalTextIsShortAndNeverAnExponent) {
     const std::pair<double, const char*> cases[] = {
-        {0.001, "0.001"}, {50000, "50000"}, {44.1, "44.1"}, {0, "0"}, {0.00001, "0.00001"}, {1e21, "1000000000000000000000"},
+        {0.001, "0.001"}, {50000, "50000"},     {44.1, "44.1"},
+        {0, "0"},         {0.00001, "0.00001"}, {1e21, "1000000000000000000000"},
     };
     for (const auto& [value, expected] : cases) EXPECT_EQ(DecimalText(value), QString::fromUtf8(expected)) << value;
 }
@@ -197,15 +222,35 @@ TEST(LameSwitches, ValuesNoDialogCouldStoreAreRefusedBeforeAnythingIsBuilt) {
         {[](auto& o) { o.lngMode = 7; }, "Mode"},
         {[](auto& o) { o.lngOptimisation = -1; }, "Optimisation"},
         {[](auto& o) { o.lngMaximumVBRBitrate = 40; }, "MaximumVBRBitrate"},
-        {[](auto& o) { o.blnEnableVBR = false; o.lngMaximumVBRBitrate = 40; }, nullptr},
+        {[](auto& o) {
+             o.blnEnableVBR = false;
+             o.lngMaximumVBRBitrate = 40;
+         },
+         nullptr},
         {[](auto& o) { o.lngATHControl = 4; }, "ATHControl"},
         {[](auto& o) { o.lngAlgorithmQuality = 11; }, "AlgorithmQuality"},
         {[](auto& o) { o.lngOutputSamplingFrequency = 0; }, "OutputSamplingFrequency"},
         {[](auto& o) { o.lngOutputSamplingFrequency = 11; }, "OutputSamplingFrequency"},
-        {[](auto& o) { o.blnHighPassFilteringFreq = true; o.dblHighPassFilteringFreqkHz = 0; }, "HighPassFilteringFreqkHz"},
-        {[](auto& o) { o.blnHighPassFilteringFreq = false; o.dblHighPassFilteringFreqkHz = 0; }, nullptr},
-        {[](auto& o) { o.blnLowPassFilteringFreq = true; o.dblLowPassFilteringFreqkHz = 50000.5; }, "LowPassFilteringFreqkHz"},
-        {[](auto& o) { o.blnLowPassFilteringFreq = true; o.dblLowPassFilteringFreqkHz = 50000; }, nullptr},
+        {[](auto& o) {
+             o.blnHighPassFilteringFreq = true;
+             o.dblHighPassFilteringFreqkHz = 0;
+         },
+         "HighPassFilteringFreqkHz"},
+        {[](auto& o) {
+             o.blnHighPassFilteringFreq = false;
+             o.dblHighPassFilteringFreqkHz = 0;
+         },
+         nullptr},
+        {[](auto& o) {
+             o.blnLowPassFilteringFreq = true;
+             o.dblLowPassFilteringFreqkHz = 50000.5;
+         },
+         "LowPassFilteringFreqkHz"},
+        {[](auto& o) {
+             o.blnLowPassFilteringFreq = true;
+             o.dblLowPassFilteringFreqkHz = 50000;
+         },
+         nullptr},
         {[](auto& o) {
              o.blnLowPassFilteringFreq = true;
              o.blnWidthOfLowPassFilter = true;
@@ -218,7 +263,11 @@ TEST(LameSwitches, ValuesNoDialogCouldStoreAreRefusedBeforeAnythingIsBuilt) {
              o.dblWidthOfHighPassFilterkHz = 0;
          },
          nullptr},
-        {[](auto& o) { o.blnOnlyUseCustom = true; o.lngBitrate = 99; }, nullptr},
+        {[](auto& o) {
+             o.blnOnlyUseCustom = true;
+             o.lngBitrate = 99;
+         },
+         nullptr},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -255,8 +304,8 @@ TEST(LameSwitches, CustomOptionsSplitAsAShellWouldWithoutRunningOne) {
         {"--tt \"say \\\"hi\\\"\"", QStringList{"--tt", "say \"hi\""}},
         {"--tt 'a \\ b'", QStringList{"--tt", "a \\ b"}},
         {"a\\ b", QStringList{"a b"}},
-        {"$(touch /tmp/x) `id` ; rm -rf * | cat > f", QStringList{"$(touch", "/tmp/x)", "`id`", ";", "rm", "-rf", "*", "|",
-                                                                 "cat", ">", "f"}},
+        {"$(touch /tmp/x) `id` ; rm -rf * | cat > f",
+         QStringList{"$(touch", "/tmp/x)", "`id`", ";", "rm", "-rf", "*", "|", "cat", ">", "f"}},
         {"\"\"", QStringList{""}},
         {"--tt \"open", std::nullopt},
         {"--tt 'open", std::nullopt},

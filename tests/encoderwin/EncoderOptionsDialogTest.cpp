@@ -76,14 +76,29 @@ TEST_F(EncoderOptionsDialogTest, AFirstRunShowsTheDefaultsAndOKStoresAll35Keys) 
     EXPECT_EQ(d->TextLowPassFreq->text(), "50000");
     EXPECT_EQ(d->TabStripOptions->currentIndex(), 0);
     EXPECT_FALSE(d->TextUse->isEnabled());
-    EXPECT_EQ(d->ComboMode->toolTip(), "Default is joint stereo with fixed bitrates of 160 kbit or less or VBR quality 4 or greater. Otherwise, default is stereo.");
+    EXPECT_EQ(d->ComboMode->toolTip(),
+              "Default is joint stereo with fixed bitrates of 160 kbit or less or VBR quality 4 or greater. Otherwise, "
+              "default is stereo.");
     d->OKButton->click();
-    const std::pair<const char*, const char*> expected[] = {
-        {"Bitrate", "12"}, {"Mode", "0"}, {"SameAsInputDirectory", "True"}, {"Use", "False"}, {"UseFolder", ""},
-        {"Optimisation", "0"}, {"IncludeCRCChecksums", "0"}, {"EnableVBR", "1"}, {"MaximumVBRBitrate", "12"},
-        {"Quality", "4"}, {"TargetBitrateForABR", "128"}, {"AlgorithmQuality", "0"}, {"CustomOptions", ""},
-        {"OutputSamplingFrequency", "1"}, {"HighPassFilteringFreqkHz", "0.001"}, {"WidthOfHighPassFilterkHz", "0"},
-        {"LowPassFilteringFreqkHz", "50000"}, {"WidthOfLowPassFilter", "0"}, {"WidthOfLowPassFilterkHz", "0"}};
+    const std::pair<const char*, const char*> expected[] = {{"Bitrate", "12"},
+                                                            {"Mode", "0"},
+                                                            {"SameAsInputDirectory", "True"},
+                                                            {"Use", "False"},
+                                                            {"UseFolder", ""},
+                                                            {"Optimisation", "0"},
+                                                            {"IncludeCRCChecksums", "0"},
+                                                            {"EnableVBR", "1"},
+                                                            {"MaximumVBRBitrate", "12"},
+                                                            {"Quality", "4"},
+                                                            {"TargetBitrateForABR", "128"},
+                                                            {"AlgorithmQuality", "0"},
+                                                            {"CustomOptions", ""},
+                                                            {"OutputSamplingFrequency", "1"},
+                                                            {"HighPassFilteringFreqkHz", "0.001"},
+                                                            {"WidthOfHighPassFilterkHz", "0"},
+                                                            {"LowPassFilteringFreqkHz", "50000"},
+                                                            {"WidthOfLowPassFilter", "0"},
+                                                            {"WidthOfLowPassFilterkHz", "0"}};
     for (const auto& [key, value] : expected) EXPECT_EQ(Stored(key), QLatin1String(value)) << key;
 }
 
@@ -93,8 +108,9 @@ TEST_F(EncoderOptionsDialogTest, OKStoresEveryControlTheRecordFollowsAndTheNextD
         d->SliderBitrate[0]->setValue(15);
         EXPECT_EQ(d->LabelCurrentBitrate[0]->text(), "Current bitrate: 192 kbit");
         d->ComboMode->setCurrentIndex(5);
-        EXPECT_EQ(d->ComboMode->toolTip(),
-                  "The input will be encoded as a mono signal. If it was a stereo signal, it will be downsampled to mono.");
+        EXPECT_EQ(
+            d->ComboMode->toolTip(),
+            "The input will be encoded as a mono signal. If it was a stereo signal, it will be downsampled to mono.");
         d->CheckUseABR->setChecked(true);
         d->TextTargetBitrateForABR->setText("200");
         d->ComboOutputSamplingFrequency->setCurrentIndex(9);
@@ -136,10 +152,8 @@ TEST_F(EncoderOptionsDialogTest, CancelAndTheCloseBoxStoreNothingEvenWithABadFre
         d->TextHighPassFreq->setText("0");
         d->TextHighPassFreq->setFocus();
         d->SliderBitrate[0]->setValue(3);
-        if (closeBox)
-            d->close();
-        else
-            {
+        if (closeBox) d->close();
+        else {
             d->CancelButton->setFocus();  // a click gives the button the focus first
             d->CancelButton->click();
         }

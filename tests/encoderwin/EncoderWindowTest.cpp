@@ -82,9 +82,7 @@ protected:
         }
         Settle();
     }
-    QString Wav(const QString& name, int ms = 300) {
-        return WriteFile(music, name, MakeWav(44100, 2, ms));
-    }
+    QString Wav(const QString& name, int ms = 300) { return WriteFile(music, name, MakeWav(44100, 2, ms)); }
     // A stand-in LAME running `body` with $out its last argument.
     QString FakeLame(const QString& body) {
         const QString path = tools + QStringLiteral("/lame");
@@ -102,8 +100,7 @@ protected:
 
 TEST_F(EncoderWindowTest, EncodeAllConvertsTheCheckedRowsNotYetMP3) {
     if (LameProgram().isEmpty()) GTEST_SKIP() << "lame is not installed";
-    encoder->AddFilesToEncoderList({Wav("a.wav"), Wav("b.wav"), Wav("c.wav"),
-                                    WriteFile(music, "d.mp3", MakeMp3({}))});
+    encoder->AddFilesToEncoderList({Wav("a.wav"), Wav("b.wav"), Wav("c.wav"), WriteFile(music, "d.mp3", MakeMp3({}))});
     encoder->Files()->setChecked(1, false);
     ui.answers = {Mb::OK};
     encoder->BtnEncodeAll_Click();
@@ -118,7 +115,7 @@ TEST_F(EncoderWindowTest, EncodeAllConvertsTheCheckedRowsNotYetMP3) {
     EXPECT_EQ(ui.shown[0].style, Mb::OKCancel | Mb::Information);
     EXPECT_EQ(Status(), "Encoding complete");
     EXPECT_EQ(ui.shown.size(), 1u) << Shown();  // no box at the end without DisplayMessageBox
-    EXPECT_EQ(encoder->Files()->rows(), 4);    // the list is not changed
+    EXPECT_EQ(encoder->Files()->rows(), 4);     // the list is not changed
     EXPECT_FALSE(encoder->mblnProcessRunning);
     EXPECT_TRUE(encoder->ListViewFiles->isVisible());
     EXPECT_EQ(encoder->ProgBar->value(), 0);
@@ -242,8 +239,7 @@ TEST_F(EncoderWindowTest, ASecondStopDuringOneFilesEncodeKillsLameRemovesItsOutp
     const QByteArray source = ReadBytes(wav);
     encoder->AddFilesToEncoderList({wav});
     // LAME leaves its process id behind and would run on for a long while.
-    encoder->Converter().lameProgram =
-        FakeLame("echo $$ > '" + tools + "/pid'; printf 'MP' > \"$out\"; exec sleep 30");
+    encoder->Converter().lameProgram = FakeLame("echo $$ > '" + tools + "/pid'; printf 'MP' > \"$out\"; exec sleep 30");
     int yields = 0;
     encoder->Converter().yield = [&] {
         QCoreApplication::processEvents();
@@ -286,8 +282,8 @@ TEST_F(EncoderWindowTest, PlayOpensTheSelectedFileThroughTheDesktop) {
 TEST_F(EncoderWindowTest, FileInformationShowsTheSelectedFilesDetailsOrSaysItIsMissing) {
     Mp3Recipe tagged;
     tagged.v2 = {{"TIT2", QStringLiteral("Second Title")}, {"TPE1", QStringLiteral("Second Band")}};
-    encoder->AddFilesToEncoderList({WriteFile(music, "first.mp3", MakeMp3({})),
-                                    WriteFile(music, "second.mp3", MakeMp3(tagged))});
+    encoder->AddFilesToEncoderList(
+        {WriteFile(music, "first.mp3", MakeMp3({})), WriteFile(music, "second.mp3", MakeMp3(tagged))});
     QString shownFile, shownTitle, shownArtist, shownMpeg;
     SetFileInfoDialogDriver([&](FormFileInfo& w) {
         shownFile = w.TextFileName->text();

@@ -326,7 +326,8 @@ TEST_F(FileOperations, CaseOnlyRenameAsksNothingAndLeavesNoIntermediate) {
 }
 
 TEST_F(FileOperations, MoveAcrossFileSystemsCopiesSyncsThenRemovesTheSource) {
-    struct stat here {}, shm {};
+    struct stat here {
+    }, shm{};
     if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(dir.path()).constData(), &here) != 0 ||
         shm.st_dev == here.st_dev || ::access("/dev/shm", W_OK) != 0)
         GTEST_SKIP() << "no second file system at /dev/shm";

@@ -34,9 +34,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         root = dir.path();
-        for (const char* name : {"b.mp3", "A.MP3", "c.Mp3", ".hidden.mp3", "readonly.mp3", "notes.txt", "*.mp3",
-                                 "[Live].mp3", "Sub/d.mp3", "Sub/deeper/e.mp3", ".hiddendir/f.mp3", "ro_dir/g.mp3",
-                                 "a_sub/h.mp3"})
+        for (const char* name :
+             {"b.mp3", "A.MP3", "c.Mp3", ".hidden.mp3", "readonly.mp3", "notes.txt", "*.mp3", "[Live].mp3", "Sub/d.mp3",
+              "Sub/deeper/e.mp3", ".hiddendir/f.mp3", "ro_dir/g.mp3", "a_sub/h.mp3"})
             WriteBytes(root + QLatin1Char('/') + QLatin1String(name), "x");
         SetMode(root + "/readonly.mp3", 0444);
         SetMode(root + "/ro_dir", 0555);
@@ -63,9 +63,17 @@ protected:
 
 TEST_F(FolderWalk, ScanMaskListsMatchingFilesSortedThenSubfoldersDepthFirst) {
     const Entries expected = {
-        {"~", "*.mp3"},       {"~", "[Live].mp3"},     {"~", "A.MP3"},          {"~", "b.mp3"},
-        {"~", "c.Mp3"},       {"~", "link-to-b.mp3"},  {"~", "readonly.mp3"},   {"~/a_sub", "h.mp3"},
-        {"~/ro_dir", "g.mp3"}, {"~/Sub", "d.mp3"},     {"~/Sub/deeper", "e.mp3"},
+        {"~", "*.mp3"},
+        {"~", "[Live].mp3"},
+        {"~", "A.MP3"},
+        {"~", "b.mp3"},
+        {"~", "c.Mp3"},
+        {"~", "link-to-b.mp3"},
+        {"~", "readonly.mp3"},
+        {"~/a_sub", "h.mp3"},
+        {"~/ro_dir", "g.mp3"},
+        {"~/Sub", "d.mp3"},
+        {"~/Sub/deeper", "e.mp3"},
     };
     // Hidden files and folders, the FIFO, the dangling link, the folder link
     // and the link loop back to the top are all left out.
@@ -81,18 +89,33 @@ TEST_F(FolderWalk, AttributeMaskDecidesReadOnlyHiddenAndFolderEntries) {
         QStringList names;  // FileName column only
     };
     const std::vector<Case> cases = {
-        {"plain files only: read-only file and read-only folder left out", 0, "*.MP3", true,
+        {"plain files only: read-only file and read-only folder left out",
+         0,
+         "*.MP3",
+         true,
          {"*.mp3", "[Live].mp3", "A.MP3", "b.mp3", "c.Mp3", "link-to-b.mp3", "h.mp3", "d.mp3", "e.mp3"}},
-        {"hidden allowed: hidden file listed, hidden folder walked", FileAttribute::Hidden | FileAttribute::ReadOnly,
-         "*.mp3", true,
+        {"hidden allowed: hidden file listed, hidden folder walked",
+         FileAttribute::Hidden | FileAttribute::ReadOnly,
+         "*.mp3",
+         true,
          {"*.mp3", ".hidden.mp3", "[Live].mp3", "A.MP3", "b.mp3", "c.Mp3", "link-to-b.mp3", "readonly.mp3", "f.mp3",
           "h.mp3", "g.mp3", "d.mp3", "e.mp3"}},
-        {"folder bit with *.*: folders (and the folder link) listed like files", FileAttribute::Directory, "*.*", false,
+        {"folder bit with *.*: folders (and the folder link) listed like files",
+         FileAttribute::Directory,
+         "*.*",
+         false,
          {"*.mp3", "[Live].mp3", "A.MP3", "a_sub", "b.mp3", "c.Mp3", "link-to-b.mp3", "linkdir", "notes.txt", "Sub"}},
-        {"empty pattern means every file", 0, "", false,
+        {"empty pattern means every file",
+         0,
+         "",
+         false,
          {"*.mp3", "[Live].mp3", "A.MP3", "b.mp3", "c.Mp3", "link-to-b.mp3", "notes.txt"}},
         {"brackets are plain characters", 0, "[live]*", true, {"[Live].mp3"}},
-        {"question mark is one character", 0, "?.mp3", true, {"*.mp3", "A.MP3", "b.mp3", "c.Mp3", "h.mp3", "d.mp3", "e.mp3"}},
+        {"question mark is one character",
+         0,
+         "?.mp3",
+         true,
+         {"*.mp3", "A.MP3", "b.mp3", "c.Mp3", "h.mp3", "d.mp3", "e.mp3"}},
     };
     for (const Case& c : cases) {
         QStringList names;

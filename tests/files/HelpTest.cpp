@@ -46,9 +46,7 @@ protected:
         SetAppPathForTesting(program.path());
         WriteBytes(program.filePath("WebHelp/MP3_Scanning_Centre/MP3_Scanning_Centre.htm"), "<html></html>");
     }
-    void TearDown() override {
-        SetAppPathForTesting(QString());
-    }
+    void TearDown() override { SetAppPathForTesting(QString()); }
     QUrl localPage() const {
         return QUrl::fromLocalFile(program.path() + "/WebHelp/MP3_Scanning_Centre/MP3_Scanning_Centre.htm");
     }
@@ -78,8 +76,9 @@ TEST_F(Help, WebOrLocalPageByPreferenceAndConnection) {
         bool webHelp, online;
         bool web;  // the web page is asked for (else only the local one)
     };
-    for (const Case& c : {Case{"WebHelp off, online", false, true, false}, Case{"WebHelp off, offline", false, false, false},
-                          Case{"WebHelp on, online", true, true, true}, Case{"WebHelp on, offline", true, false, false}}) {
+    for (const Case& c :
+         {Case{"WebHelp off, online", false, true, false}, Case{"WebHelp off, offline", false, false, false},
+          Case{"WebHelp on, online", true, true, true}, Case{"WebHelp on, offline", true, false, false}}) {
         Options().Preferences.blnWebHelp = c.webHelp;
         desktop.online = c.online;
         desktop.opened.clear();

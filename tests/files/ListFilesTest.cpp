@@ -80,7 +80,8 @@ TEST_F(ListFiles, WriterProducesTheExactFormat) {
         {true, {"b.mp3", "", "x"}},
         {false, {"c.mp3", "tab\there", "line\r\nbreak"}},
     });
-    EXPECT_TRUE(SaveListViewToTextFile(list, [&] { return path("out.scn"); }, "empty"));
+    EXPECT_TRUE(SaveListViewToTextFile(
+        list, [&] { return path("out.scn"); }, "empty"));
     EXPECT_EQ(ReadBytes(path("out.scn")),
               "ListViewScanResults\r\n"
               "1One, Two, Three.mp3\t/music/Bj\xc3\xb6rk\t\t\r\n"
@@ -161,19 +162,24 @@ TEST_F(ListFiles, ReaderAcceptsLineEndsBomAndShortOrLongLines) {
         std::vector<Row> rows;
     };
     const std::vector<Case> cases = {
-        {"CR LF", "ListViewScanResults\r\n1a\tb\tc\t\r\n0d\te\tf\t\r\n", {{true, {"a", "b", "c"}}, {false, {"d", "e", "f"}}}},
+        {"CR LF",
+         "ListViewScanResults\r\n1a\tb\tc\t\r\n0d\te\tf\t\r\n",
+         {{true, {"a", "b", "c"}}, {false, {"d", "e", "f"}}}},
         {"LF", "ListViewScanResults\n1a\tb\tc\t\n0d\te\tf\t\n", {{true, {"a", "b", "c"}}, {false, {"d", "e", "f"}}}},
-        {"lone CR, no final line end", "ListViewScanResults\r1a\tb\tc\t\r0d\te\tf\t",
+        {"lone CR, no final line end",
+         "ListViewScanResults\r1a\tb\tc\t\r0d\te\tf\t",
          {{true, {"a", "b", "c"}}, {false, {"d", "e", "f"}}}},
         {"BOM", "\xef\xbb\xbfListViewScanResults\r\n1a\tb\tc\t\r\n", {{true, {"a", "b", "c"}}}},
         // Past the start of the file U+FEFF is text: the check mark of a line
         // that starts with it.  A line of it alone is an empty line: no row.
-        {"a BOM starting a row line is its check mark", "ListViewScanResults\r\n" + kBom + "1a\tb\tc\t\r\n",
+        {"a BOM starting a row line is its check mark",
+         "ListViewScanResults\r\n" + kBom + "1a\tb\tc\t\r\n",
          {{false, {"1a", "b", "c"}}}},
         {"a line that is only a BOM",
          kBom + "ListViewScanResults\r\n1a\tb\tc\t\r\n" + kBom + "\r\n0d\te\tf\t\r\n",
          {{true, {"a", "b", "c"}}, {false, {"d", "e", "f"}}}},
-        {"a BOM inside a cell", "ListViewScanResults\r\n1" + kBom + "a\tb" + kBom + "\tc\t\r\n",
+        {"a BOM inside a cell",
+         "ListViewScanResults\r\n1" + kBom + "a\tb" + kBom + "\tc\t\r\n",
          {{true, {QStringLiteral("\uFEFFa"), QStringLiteral("b\uFEFF"), "c"}}}},
         {"blank lines are skipped", "ListViewScanResults\r\n\r\n1a\tb\tc\t\r\n\r\n\r\n", {{true, {"a", "b", "c"}}}},
         {"only a check mark", "ListViewScanResults\r\n1\r\n", {{true, {"", "", ""}}}},
@@ -239,7 +245,13 @@ TEST_F(ListFiles, MissingFileDoesNothing) {
 TEST_F(ListFiles, EmptyListAndCancelWriteNothing) {
     VectorList empty = ScanList({});
     bool asked = false;
-    EXPECT_FALSE(SaveListViewToTextFile(empty, [&] { asked = true; return path("x.scn"); }, "There are no Scan Results"));
+    EXPECT_FALSE(SaveListViewToTextFile(
+        empty,
+        [&] {
+            asked = true;
+            return path("x.scn");
+        },
+        "There are no Scan Results"));
     EXPECT_FALSE(asked) << "no dialog for an empty list";
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].prompt, "There are no Scan Results");
@@ -247,7 +259,8 @@ TEST_F(ListFiles, EmptyListAndCancelWriteNothing) {
 
     ui.shown.clear();
     const VectorList list = ScanList({{true, {"a", "b", "c"}}});
-    EXPECT_FALSE(SaveListViewToTextFile(list, [] { return QString(); }, "empty"));
+    EXPECT_FALSE(SaveListViewToTextFile(
+        list, [] { return QString(); }, "empty"));
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_TRUE(Names(dir.path()).isEmpty());
 }
@@ -256,7 +269,8 @@ TEST_F(ListFiles, ReadOnlyTargetIsRefusedAndKept) {
     WriteBytes(path("locked.scn"), "previous");
     SetMode(path("locked.scn"), 0444);
     const VectorList list = ScanList({{true, {"a", "b", "c"}}});
-    EXPECT_FALSE(SaveListViewToTextFile(list, [&] { return path("locked.scn"); }, "empty"));
+    EXPECT_FALSE(SaveListViewToTextFile(
+        list, [&] { return path("locked.scn"); }, "empty"));
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].prompt, path("locked.scn") + "\r\n\r\n" +
                                       "Cannot save file. Path/File access error. A file of this name already exists "
@@ -269,7 +283,8 @@ TEST_F(ListFiles, ExistingFileIsReplacedWholeWithItsMode) {
     WriteBytes(path("old.scn"), QByteArray(5000, 'z'));
     SetMode(path("old.scn"), 0640);
     const VectorList list = ScanList({{true, {"a", "b", "c"}}});
-    EXPECT_TRUE(SaveListViewToTextFile(list, [&] { return path("old.scn"); }, "empty"));
+    EXPECT_TRUE(SaveListViewToTextFile(
+        list, [&] { return path("old.scn"); }, "empty"));
     EXPECT_EQ(ReadBytes(path("old.scn")), "ListViewScanResults\r\n1a\tb\tc\t\r\n");
     EXPECT_EQ(ModeOf(path("old.scn")), 0640u);
     EXPECT_EQ(Names(dir.path()), QStringList{"old.scn"});
@@ -278,7 +293,8 @@ TEST_F(ListFiles, ExistingFileIsReplacedWholeWithItsMode) {
 TEST_F(ListFiles, WriteFailuresAreReportedOrPassedUp) {
     const VectorList list = ScanList({{true, {"a", "b", "c"}}});
     QDir(dir.path()).mkdir("folder.scn");
-    EXPECT_FALSE(SaveListViewToTextFile(list, [&] { return path("folder.scn"); }, "empty"));
+    EXPECT_FALSE(SaveListViewToTextFile(
+        list, [&] { return path("folder.scn"); }, "empty"));
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].prompt,
               path("folder.scn") + "\r\n\r\nCannot save file. Path/File access error. The file may be read-only.");
@@ -286,7 +302,8 @@ TEST_F(ListFiles, WriteFailuresAreReportedOrPassedUp) {
     EXPECT_EQ(Names(dir.path()), QStringList{"folder.scn"}) << "no temporary file left";
 
     try {
-        SaveListViewToTextFile(list, [&] { return path("missing/x.scn"); }, "empty");
+        SaveListViewToTextFile(
+            list, [&] { return path("missing/x.scn"); }, "empty");
         ADD_FAILURE() << "other errors go up the error trail";
     } catch (const SvError& e) {
         EXPECT_EQ(e.number(), ErrNo::FileNotFound);
@@ -325,8 +342,9 @@ TEST_F(ListFiles, WholeFileTextEndsEveryLineWithCrLf) {
         QByteArray bytes;
         QString text;
     };
-    for (const Case& c : {Case{"a\r\nb", "a\r\nb\r\n"}, Case{"a\nb\n", "a\r\nb\r\n"}, Case{"a\rb\r\n\r\n", "a\r\nb\r\n\r\n"},
-                          Case{"", ""}, Case{"\xef\xbb\xbfx", "x\r\n"}, Case{"caf\xe9", "café\r\n"}}) {
+    for (const Case& c :
+         {Case{"a\r\nb", "a\r\nb\r\n"}, Case{"a\nb\n", "a\r\nb\r\n"}, Case{"a\rb\r\n\r\n", "a\r\nb\r\n\r\n"},
+          Case{"", ""}, Case{"\xef\xbb\xbfx", "x\r\n"}, Case{"caf\xe9", "café\r\n"}}) {
         WriteBytes(path("t.txt"), c.bytes);
         EXPECT_EQ(GetTextFromFile(path("t.txt")), c.text) << c.bytes.constData();
     }

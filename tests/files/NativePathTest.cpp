@@ -21,11 +21,16 @@ TEST(NativePath, BytesComeBackThroughTheText) {
         {"Latin-1 byte", "/music/caf\xE9.mp3", QStringLiteral("/music/caf\u00E9.mp3"), true},
         {"Windows-1252 quote", "/music/Don\x92t.mp3", QStringLiteral("/music/Don\u2019t.mp3"), true},
         {"truncated sequence at the end", "a\xC3", QStringLiteral("a\u00C3"), true},
-        {"overlong slash", "a\xC0\xAF" "b", QStringLiteral("a\u00C0\u00AF" "b"), true},
+        {"overlong slash",
+         "a\xC0\xAF"
+         "b",
+         QStringLiteral("a\u00C0\u00AF"
+                        "b"),
+         true},
         {"encoded surrogate", "\xED\xA0\x80", QStringLiteral("\u00ED\u00A0\u20AC"), true},
         {"past U+10FFFF", "\xF4\x90\x80\x80", QStringLiteral("\u00F4\u0090\u20AC\u20AC"), true},
-        {"valid and invalid mixed", "\xC3\xA9\xE9\xF0\x9F\x8E\xB5\xFF",
-         QStringLiteral("\u00E9\u00E9\U0001F3B5\u00FF"), true},
+        {"valid and invalid mixed", "\xC3\xA9\xE9\xF0\x9F\x8E\xB5\xFF", QStringLiteral("\u00E9\u00E9\U0001F3B5\u00FF"),
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

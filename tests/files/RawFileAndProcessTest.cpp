@@ -94,11 +94,19 @@ TEST(ChildProcess, WaitKeepsTheEventLoopAliveAndGivesTheExitCode) {
 TEST(ChildProcess, ArgumentsReachTheChildUnchangedAndUnexpanded) {
     QTemporaryDir dir;
     const QString out = dir.filePath("args.txt");
-    const QStringList arguments = {"plain", "with blanks", "\"double\" and 'single'", "$(touch " + dir.filePath("pwned") + ")",
-                                   "`id`", "a;b|c&d", "", "tab\there", "*.mp3"};
+    const QStringList arguments = {"plain",
+                                   "with blanks",
+                                   "\"double\" and 'single'",
+                                   "$(touch " + dir.filePath("pwned") + ")",
+                                   "`id`",
+                                   "a;b|c&d",
+                                   "",
+                                   "tab\there",
+                                   "*.mp3"};
     clsProcess process;
     // The script prints each argument it got on its own line.
-    ASSERT_TRUE(process.StartNewProcess("/bin/sh", QStringList{"-c", "printf '%s\\n' \"$@\" > \"$0\"", out} + arguments, true));
+    ASSERT_TRUE(
+        process.StartNewProcess("/bin/sh", QStringList{"-c", "printf '%s\\n' \"$@\" > \"$0\"", out} + arguments, true));
     EXPECT_EQ(process.ExitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(ReadBytes(out)), arguments.join('\n') + '\n');
     EXPECT_FALSE(QFile::exists(dir.filePath("pwned")));

@@ -31,12 +31,13 @@ TEST(RegistryStandIn, ValuesSurviveAnyTextAndAreTrimmedOnReading) {
     TempHome home;
     RegistryCreateKey(HKLM, "SOFTWARE\\Tools");
     const std::vector<std::pair<QString, QString>> values = {
-        {"Name=with=equals", "a=b=c"},   {"[bracket]", "[not a section]"}, {"Percent", "100% %20 %41"},
-        {"Lines", "one\r\ntwo\nthree"},   {";comment", "#not a comment"},   {"@", "at"},
+        {"Name=with=equals", "a=b=c"},  {"[bracket]", "[not a section]"}, {"Percent", "100% %20 %41"},
+        {"Lines", "one\r\ntwo\nthree"}, {";comment", "#not a comment"},   {"@", "at"},
         {"Unicode ✓", "Björk – Jóga"},
     };
     for (const auto& [name, value] : values) EXPECT_EQ(RegistrySetValue(HKLM, "SOFTWARE\\Tools", name, value), 0);
-    for (const auto& [name, value] : values) EXPECT_EQ(RegistryGetValue(HKLM, "SOFTWARE\\Tools", name, "-"), value) << qPrintable(name);
+    for (const auto& [name, value] : values)
+        EXPECT_EQ(RegistryGetValue(HKLM, "SOFTWARE\\Tools", name, "-"), value) << qPrintable(name);
 
     RegistrySetValue(HKLM, "SOFTWARE\\Tools", "Spaced", "  padded  ");
     EXPECT_EQ(RegistryGetValue(HKLM, "SOFTWARE\\Tools", "Spaced", "-"), "padded");

@@ -13,9 +13,9 @@ TEST(NumberReaders, AgreeOnOrdinaryNumbersAndDifferOnCarriageReturnsAndHexWords)
         const char* text;
         double typed, stored;
     };
-    for (const Case& c : {Case{"42", 42, 42}, Case{" 4 2", 42, 42}, Case{"\t-3.5e2", -350, -350},
-                          Case{"12abc", 12, 12}, Case{"abc", 0, 0}, Case{"1.5.2", 1.5, 1.5}, Case{"&O17", 15, 15},
-                          Case{"&H1F", 31, 31}, Case{"&H10000", 65536, 65536},
+    for (const Case& c : {Case{"42", 42, 42}, Case{" 4 2", 42, 42}, Case{"\t-3.5e2", -350, -350}, Case{"12abc", 12, 12},
+                          Case{"abc", 0, 0}, Case{"1.5.2", 1.5, 1.5}, Case{"&O17", 15, 15}, Case{"&H1F", 31, 31},
+                          Case{"&H10000", 65536, 65536},
                           // A carriage return is a blank in a typed text (a pasted line end) but
                           // ends a stored value.
                           Case{"1\r2", 12, 1},

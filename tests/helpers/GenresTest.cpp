@@ -24,12 +24,29 @@ TEST(Genres, NamesAsTheTableSpellsThem) {
         const char* name;
         uint8_t id;
     } cases[] = {
-        {"Blues", 0},         {"rock", 17},           {"ROCK", 17},        {"Synthpop", 147},
-        {"Phychedelic", 67},  {"Psychedelic", 255},   {"Psychedelic Rock", 93},
-        {"AlternRock", 40},   {"Bebob", 85},          {"Humour", 100},     {"A Capella", 123},
-        {"BritPop", 132},     {"JPop", 146},          {"R&B", 14},         {"Rock & Roll", 78},
-        {"Top 40", 60},       {"Jazz+Funk", 29},      {"Pop/Punk", 62},    {"Drum & Bass", 127},
-        {"", 255},            {" Rock", 255},         {"Rock ", 255},      {"Blues|Classic Rock", 255},
+        {"Blues", 0},
+        {"rock", 17},
+        {"ROCK", 17},
+        {"Synthpop", 147},
+        {"Phychedelic", 67},
+        {"Psychedelic", 255},
+        {"Psychedelic Rock", 93},
+        {"AlternRock", 40},
+        {"Bebob", 85},
+        {"Humour", 100},
+        {"A Capella", 123},
+        {"BritPop", 132},
+        {"JPop", 146},
+        {"R&B", 14},
+        {"Rock & Roll", 78},
+        {"Top 40", 60},
+        {"Jazz+Funk", 29},
+        {"Pop/Punk", 62},
+        {"Drum & Bass", 127},
+        {"", 255},
+        {" Rock", 255},
+        {"Rock ", 255},
+        {"Blues|Classic Rock", 255},
     };
     for (const auto& c : cases) EXPECT_EQ(GetIDFromGenre(c.name), c.id) << c.name;
     EXPECT_EQ(GetGenreFromID(0), QStringLiteral("Blues"));

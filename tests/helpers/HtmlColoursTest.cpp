@@ -52,10 +52,17 @@ TEST(HtmlColours, Conversions) {
         bool colour;
         const char* out;
     } cases[] = {
-        {"navy", true, "&H800000"},      {"#ff8000", true, "&H0080FF"},  {"Default", true, "&H000000"},
-        {"AliceBlue", true, "&HFFF8F0"}, {"ff8000", true, "&H0080FF"},   {"#12345", false, "12345"},
-        {"notacolour", false, "notacolour"},                             {"#navy", false, "navy"},
-        {"#0x12AB", false, "0x12AB"},    {"", false, ""},                {"#", false, ""},
+        {"navy", true, "&H800000"},
+        {"#ff8000", true, "&H0080FF"},
+        {"Default", true, "&H000000"},
+        {"AliceBlue", true, "&HFFF8F0"},
+        {"ff8000", true, "&H0080FF"},
+        {"#12345", false, "12345"},
+        {"notacolour", false, "notacolour"},
+        {"#navy", false, "navy"},
+        {"#0x12AB", false, "0x12AB"},
+        {"", false, ""},
+        {"#", false, ""},
     };
     for (const auto& c : cases) {
         QString text = QString::fromUtf8(c.in);

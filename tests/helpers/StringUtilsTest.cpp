@@ -17,14 +17,21 @@ TEST(Text, CapitaliseAndIsAlphabetic) {
         QString text;
         bool alphabetic;
     } cases[] = {
-        {"a", true},        {"Z", true},          {QString(QChar(0xE9)), true},  // e acute
-        {QString(QChar(0xD8)), true},                                           // O stroke
-        {QString(QChar(0xFF)), true},                                           // y diaeresis
-        {QString(QChar(0xD7)), false},                                          // multiplication sign
-        {QString(QChar(0xF7)), false},                                          // division sign
-        {"7", false},       {"_", false},         {"", false},
-        {"[", false},       {"`", false},         {QString(QChar(0x100)), false},
-        {"Ab", true},       {"Zz", false},        // compared as a whole with each bound
+        {"a", true},
+        {"Z", true},
+        {QString(QChar(0xE9)), true},   // e acute
+        {QString(QChar(0xD8)), true},   // O stroke
+        {QString(QChar(0xFF)), true},   // y diaeresis
+        {QString(QChar(0xD7)), false},  // multiplication sign
+        {QString(QChar(0xF7)), false},  // division sign
+        {"7", false},
+        {"_", false},
+        {"", false},
+        {"[", false},
+        {"`", false},
+        {QString(QChar(0x100)), false},
+        {"Ab", true},
+        {"Zz", false},  // compared as a whole with each bound
     };
     for (const auto& c : cases) EXPECT_EQ(IsAlphabetic(c.text), c.alphabetic) << c.text.toStdString();
 }
@@ -57,9 +64,8 @@ TEST(Text, PadChars) {
         int32_t side;
         QString result;
     } cases[] = {
-        {"7", 3, "0", 1, "007"},         {"7", 3, "0", 0, "700"},      {"7", 3, "xy", -5, "xx7"},
-        {"12345", 3, "0", 1, "123"},     {"12345", 3, "0", 0, "123"},  {"abc", 3, "", 1, "abc"},
-        {"abc", 0, "0", 1, ""},          {"", 2, " ", 0, "  "},
+        {"7", 3, "0", 1, "007"},     {"7", 3, "0", 0, "700"},  {"7", 3, "xy", -5, "xx7"}, {"12345", 3, "0", 1, "123"},
+        {"12345", 3, "0", 0, "123"}, {"abc", 3, "", 1, "abc"}, {"abc", 0, "0", 1, ""},    {"", 2, " ", 0, "  "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PadChars(c.text, c.length, c.pad, c.side), c.result) << c.text.toStdString() << " " << c.length;
@@ -177,8 +183,8 @@ TEST(Radix, HexTexts) {
     struct {
         const char* text;
         bool hex;
-    } cases[] = {{"0xFF", true}, {"ff", true},   {"09afAF", true}, {"0X1F", false},
-                 {"0x", false},  {"", false},    {"G1", false},    {"0x0x1", false}};
+    } cases[] = {{"0xFF", true}, {"ff", true}, {"09afAF", true}, {"0X1F", false},
+                 {"0x", false},  {"", false},  {"G1", false},    {"0x0x1", false}};
     for (const auto& c : cases) EXPECT_EQ(IsHex(c.text), c.hex) << c.text;
 
     EXPECT_EQ(ZHex(255, 4, true), QStringLiteral("0x00FF"));

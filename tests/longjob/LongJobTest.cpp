@@ -247,9 +247,9 @@ TEST_F(LongJob, CloseCheckOfAToolWindowLooksAtItsOwnJobOnly) {
 
 TEST_F(LongJob, ProgressIndicationWritesTheStatusAndShowsTheBoxOnlyWhenAsked) {
     FakeWindow encoder(WindowNames::EncoderDecoder, QStringLiteral("Encoder Decoder"));
-    EXPECT_EQ(ProgressIndication(&encoder, QStringLiteral("Encoding 3 of 9"), false, QStringLiteral("ignored"),
-                                 Mb::YesNo),
-              0);
+    EXPECT_EQ(
+        ProgressIndication(&encoder, QStringLiteral("Encoding 3 of 9"), false, QStringLiteral("ignored"), Mb::YesNo),
+        0);
     EXPECT_EQ(encoder.status, "Encoding 3 of 9");
     EXPECT_TRUE(ui.shown.empty());
 
@@ -273,7 +273,8 @@ TEST_F(LongJob, AWindowThatIsNoJobHostFailsWithItsTrail) {
     const std::vector<Case> cases = {
         {[&] { InitialiseNewProcess(&plain, true, false); }, "|InitialiseNewProcess;DialogPlain;True;False"},
         {[&] { ConcludeProcess(&plain); }, "|ConcludeProcess;DialogPlain"},
-        {[&] { ProgressIndication(&plain, "Done", false, "x", 64); }, "|ProgressIndication;DialogPlain;Done;False;x;64"},
+        {[&] { ProgressIndication(&plain, "Done", false, "x", 64); },
+         "|ProgressIndication;DialogPlain;Done;False;x;64"},
     };
     for (const Case& c : cases) {
         try {
@@ -323,13 +324,13 @@ TEST_F(LongJob, RunLongJobRunsTheBodyOnTheBusyWindowWithTheWindowsOwnStopFlag) {
 TEST_F(LongJob, RunLongJobEndsTheJobOnEveryPath) {
     struct Case {
         const char* what;
-        bool running;          // a job of the window runs already
-        int64_t rows;          // rows in the results list
-        bool failStart;        // the window's EnableControls fails when the job starts
+        bool running;    // a job of the window runs already
+        int64_t rows;    // rows in the results list
+        bool failStart;  // the window's EnableControls fails when the job starts
         bool bodyThrows;
         bool expectRan;
         bool expectBody;
-        QString expectTitle;   // of the one box shown
+        QString expectTitle;  // of the one box shown
     };
     const QString critical = QStringLiteral("Critical Error");
     const std::vector<Case> cases = {

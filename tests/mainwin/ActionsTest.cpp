@@ -129,8 +129,8 @@ namespace {
 TEST_F(ActionsTest, TheEditMenuActsOnTheSelectedRows) {
     Scan(folder);
     QAbstractItemModel* shown = window->ListViewScanResults->model();
-    window->ListViewScanResults->selectionModel()->select(
-        shown->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    window->ListViewScanResults->selectionModel()->select(shown->index(1, 0),
+                                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
     window->mnuEdit_Click(3);  // Delete: the row goes, the file stays
     EXPECT_EQ(FileNames(rows()), (QStringList{"1.mp3", "3.mp3"}));
     EXPECT_TRUE(QFileInfo::exists(folder + "/2.mp3"));

@@ -103,7 +103,8 @@ TEST_F(FileInfoWindowTest, OKWithoutChangesLeavesTheFileUntouched) {
     // own way go back as they were stored.
     QStringList paths{taggedPath, barePath};
     const QString comments[] = {QStringLiteral("line one\r\nline two"), QStringLiteral("lone\rreturn"),
-                                QString::fromUtf8("no\xC2\xA0" "break")};
+                                QString::fromUtf8("no\xC2\xA0"
+                                                  "break")};
     for (const QString& comment : comments) {
         Mp3Recipe recipe;
         recipe.v2 = {{"TIT2", QStringLiteral("Title")}, {"COMM", comment}};
@@ -280,10 +281,12 @@ TEST_F(FileInfoWindowTest, ARowWhoseNameIsNotUtf8ReachesItsFile) {
     EXPECT_TRUE(ui.shown.empty()) << Shown();
 
     ScanResultsView* list = window->ListViewScanResults;
-    list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->selectionModel()->select(list->model()->index(row, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     std::unique_ptr<QMimeData> data(ScanResultsView::FileListData([list] { return list->SelectedPaths(); }));
     ASSERT_EQ(data->urls().size(), 1);
-    EXPECT_EQ(data->urls()[0].toEncoded(), "file://" + QFile::encodeName(folder).toPercentEncoding("/") + "/caf%E9.mp3");
+    EXPECT_EQ(data->urls()[0].toEncoded(),
+              "file://" + QFile::encodeName(folder).toPercentEncoding("/") + "/caf%E9.mp3");
     EXPECT_EQ(ScanResultsView::DroppedFiles(data.get()), QStringList{PathFromNative(real)});
 }
 

@@ -87,15 +87,13 @@ TEST_F(KeysTest, AltIFlipsTheSubfolderBoxOnceFromAnyControl) {
 TEST_F(KeysTest, DeleteRemovesTheSelectedRowsOnlyFromTheList) {
     ScanResultsView* list = window->ListViewScanResults;
     list->setFocus();
-    list->selectionModel()->select(list->model()->index(0, 0),
-                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     Key(list, Qt::Key_Delete, Qt::NoModifier);
     EXPECT_EQ(FileNames(*window->ScanResults()), (QStringList{"2.mp3", "3.mp3"}));
 
     // With the folder tree focused the key is the tree's.
     window->FolderTreeview->setFocus();
-    list->selectionModel()->select(list->model()->index(0, 0),
-                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     Key(window->FolderTreeview, Qt::Key_Delete, Qt::NoModifier);
     EXPECT_EQ(window->ScanResults()->rows(), 2);
 }

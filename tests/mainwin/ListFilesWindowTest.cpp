@@ -35,9 +35,7 @@ protected:
 
     ScanResultsModel& rows() { return *window->ScanResults(); }
 
-    QString StoredLocation() {
-        return GetOptionSetting("Settings", "ScanResultsLocation", "(none)", 8).toString();
-    }
+    QString StoredLocation() { return GetOptionSetting("Settings", "ScanResultsLocation", "(none)", 8).toString(); }
 
     QString folder;
 };
@@ -106,8 +104,8 @@ TEST_F(ListFilesWindowTest, CancelledDialogsAndEmptyListsChangeNothing) {
 }
 
 TEST_F(ListFilesWindowTest, ADroppedListFileReplacesTheRows) {
-    const QString file = WriteFile(work.path(), "DROPPED.SCN",
-                                   "ListViewScanResults\r\n0x.mp3\t/some/folder\t\r\n1y.mp3\t/other\t\r\n");
+    const QString file =
+        WriteFile(work.path(), "DROPPED.SCN", "ListViewScanResults\r\n0x.mp3\t/some/folder\t\r\n1y.mp3\t/other\t\r\n");
     Options().ScanningCentre.blnClearResults = false;
     window->ListViewScanResults_OLEDragDrop({file});
     ASSERT_EQ(FileNames(rows()), (QStringList{"x.mp3", "y.mp3"}));

@@ -60,9 +60,7 @@ protected:
         OpenWindow();
     }
     bool Loaded() const { return window && WindowRegistry::Find(WindowNames::ScanningCentre) != nullptr; }
-    static QString State(const QString& name) {
-        return GetOptionSetting("WindowStates", name, "(none)", 8).toString();
-    }
+    static QString State(const QString& name) { return GetOptionSetting("WindowStates", name, "(none)", 8).toString(); }
     const QString exitQuestion =
         QStringLiteral("Closing VE3 Zuvarozu Riride will exit the program. Are you sure you wish to do this?");
 };
@@ -134,8 +132,9 @@ TEST_F(ShutdownTest, ARunningJobAnywhereRefusesTheClose) {
         EXPECT_TRUE(Loaded());
         ASSERT_EQ(ui.shown.size(), 1u) << Shown();  // no exit question
         EXPECT_EQ(ui.shown[0].title, "Process Running");
-        EXPECT_EQ(ui.shown[0].prompt, "There is currently a process running in Duplicate Finder. Please stop the "
-                                      "process before closing the window.");
+        EXPECT_EQ(ui.shown[0].prompt,
+                  "There is currently a process running in Duplicate Finder. Please stop the "
+                  "process before closing the window.");
     }
     // After Stop the same close asks the exit question.
     finder->mblnProcessRunning = false;

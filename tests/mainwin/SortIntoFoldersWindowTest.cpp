@@ -61,8 +61,10 @@ TEST_F(SortIntoFoldersWindowTest, CheckedFilesMoveIntoOneFolderPerValue) {
     // One question for all the files without a value, then the report.
     ASSERT_EQ(ui.shown.size(), 2u) << Shown();
     EXPECT_EQ(ui.shown[0].title, "Files Without Field Value");
-    EXPECT_EQ(ui.shown[0].prompt, "There are one or more files that do not have a value in the specified field. "
-                                  "Do you wish these to be moved to folder " + destination + "?");
+    EXPECT_EQ(ui.shown[0].prompt,
+              "There are one or more files that do not have a value in the specified field. "
+              "Do you wish these to be moved to folder " +
+                  destination + "?");
     EXPECT_EQ(ui.shown[0].style, Mb::YesNo | Mb::Question);
     EXPECT_EQ(ui.shown[1].title, window->Caption());
     EXPECT_EQ(ui.shown[1].prompt, "Sort into folders complete. ");

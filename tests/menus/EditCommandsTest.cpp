@@ -70,8 +70,7 @@ struct EditWindow {
     void selectRows(const std::vector<int>& rows) {
         list->selectionModel()->clearSelection();
         for (int r : rows)
-            list->selectionModel()->select(model.index(r, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            list->selectionModel()->select(model.index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         if (!rows.empty())
             list->selectionModel()->setCurrentIndex(model.index(rows.front(), 0), QItemSelectionModel::NoUpdate);
     }
@@ -101,13 +100,21 @@ TEST(ListCopy, CopiesShownColumnsOfSelectedRowsAsTabSeparatedCrLfLines) {
         QString expected;
     };
     const std::vector<Case> cases = {
-        {"hidden middle column adds nothing, not even its tab", false, {1500, 0, 900}, {0, 1},
+        {"hidden middle column adds nothing, not even its tab",
+         false,
+         {1500, 0, 900},
+         {0, 1},
          QStringLiteral("a\tc\r\nd\tf\r\n")},
-        {"narrow first column with check boxes shows only the box", true, {200, 900, 900}, {0},
+        {"narrow first column with check boxes shows only the box",
+         true,
+         {200, 900, 900},
+         {0},
          QStringLiteral("\tb\tc\r\n")},
-        {"first column wider than the box is copied", true, {600, 900, 900}, {1},
-         QStringLiteral("d\te\tf\r\n")},
-        {"rows come in list order whatever the selection order", false, {900, 900, 900}, {1, 0},
+        {"first column wider than the box is copied", true, {600, 900, 900}, {1}, QStringLiteral("d\te\tf\r\n")},
+        {"rows come in list order whatever the selection order",
+         false,
+         {900, 900, 900},
+         {1, 0},
          QStringLiteral("a\tb\tc\r\nd\te\tf\r\n")},
         {"rows with nothing selected copy the empty text", false, {900, 900, 900}, {}, QString()},
     };
@@ -152,8 +159,7 @@ TEST(ListEdit, DeleteWorksOnListsLongerThanASixteenBitCount) {
     QStandardItemModel& m = w.model;
     m.setColumnCount(1);
     for (int i = 0; i < 40000; ++i) m.appendRow(new QStandardItem(QString::number(i)));
-    w.list->selectionModel()->select(QItemSelection(m.index(39990, 0), m.index(39999, 0)),
-                                     QItemSelectionModel::Select);
+    w.list->selectionModel()->select(QItemSelection(m.index(39990, 0), m.index(39999, 0)), QItemSelectionModel::Select);
     EditDelete(w.list);
     EXPECT_EQ(m.rowCount(), 39990);
     EXPECT_EQ(m.item(39989)->text(), QStringLiteral("39989"));

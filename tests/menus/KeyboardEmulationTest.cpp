@@ -114,10 +114,10 @@ TEST_F(KeyboardEmulation, DuringAJobOnlyToolsAndHelpAnswerTheKeyboard) {
     EXPECT_FALSE(window->LabelMenu[3]->isEnabled());
     EXPECT_TRUE(window->LabelMenu[4]->isEnabled());
     for (int key : {Qt::Key_F, Qt::Key_E, Qt::Key_T, Qt::Key_A, Qt::Key_H}) PressRelease(window, key, Qt::AltModifier);
-    for (int key : {Qt::Key_O, Qt::Key_S, Qt::Key_Q, Qt::Key_C, Qt::Key_A}) PressRelease(window, key, Qt::ControlModifier);
+    for (int key : {Qt::Key_O, Qt::Key_S, Qt::Key_Q, Qt::Key_C, Qt::Key_A})
+        PressRelease(window, key, Qt::ControlModifier);
     PressRelease(window, Qt::Key_Delete, Qt::NoModifier);
-    EXPECT_EQ(window->log.filter(QStringLiteral("_Click")),
-              (QStringList{"LabelMenu_Click 2", "LabelMenu_Click 4"}));
+    EXPECT_EQ(window->log.filter(QStringLiteral("_Click")), (QStringList{"LabelMenu_Click 2", "LabelMenu_Click 4"}));
     EnableMenus(window, true);
     EXPECT_TRUE(window->LabelMenu[0]->isEnabled());
 }
@@ -157,19 +157,25 @@ TEST_F(KeyboardEmulation, AKeyActsWithTheModifiersHeldWhenItWentDown) {
         QStringList clicks;
     };
     const Case cases[] = {
-        {"Ctrl let go before O", {{down, Qt::Key_Control, ctrl}, {down, Qt::Key_O, ctrl}, {up, Qt::Key_Control, none},
-                                  {up, Qt::Key_O, none}}, {"mnuFileOpen_Click"}},
-        {"Ctrl let go before S", {{down, Qt::Key_Control, ctrl}, {down, Qt::Key_S, ctrl}, {up, Qt::Key_Control, none},
-                                  {up, Qt::Key_S, none}}, {"mnuFileSave_Click"}},
-        {"Ctrl let go before Q", {{down, Qt::Key_Control, ctrl}, {down, Qt::Key_Q, ctrl}, {up, Qt::Key_Control, none},
-                                  {up, Qt::Key_Q, none}}, {"mnuFileExit_Click"}},
-        {"Alt let go before F", {{down, Qt::Key_Alt, alt}, {down, Qt::Key_F, alt}, {up, Qt::Key_Alt, none},
-                                 {up, Qt::Key_F, none}}, {"LabelMenu_Click 0"}},
-        {"Alt let go before H", {{down, Qt::Key_Alt, alt}, {down, Qt::Key_H, alt}, {up, Qt::Key_Alt, none},
-                                 {up, Qt::Key_H, none}}, {"LabelMenu_Click 4"}},
+        {"Ctrl let go before O",
+         {{down, Qt::Key_Control, ctrl}, {down, Qt::Key_O, ctrl}, {up, Qt::Key_Control, none}, {up, Qt::Key_O, none}},
+         {"mnuFileOpen_Click"}},
+        {"Ctrl let go before S",
+         {{down, Qt::Key_Control, ctrl}, {down, Qt::Key_S, ctrl}, {up, Qt::Key_Control, none}, {up, Qt::Key_S, none}},
+         {"mnuFileSave_Click"}},
+        {"Ctrl let go before Q",
+         {{down, Qt::Key_Control, ctrl}, {down, Qt::Key_Q, ctrl}, {up, Qt::Key_Control, none}, {up, Qt::Key_Q, none}},
+         {"mnuFileExit_Click"}},
+        {"Alt let go before F",
+         {{down, Qt::Key_Alt, alt}, {down, Qt::Key_F, alt}, {up, Qt::Key_Alt, none}, {up, Qt::Key_F, none}},
+         {"LabelMenu_Click 0"}},
+        {"Alt let go before H",
+         {{down, Qt::Key_Alt, alt}, {down, Qt::Key_H, alt}, {up, Qt::Key_Alt, none}, {up, Qt::Key_H, none}},
+         {"LabelMenu_Click 4"}},
         {"O alone", {{down, Qt::Key_O, none}, {up, Qt::Key_O, none}}, {}},
-        {"Ctrl+O, then O alone", {{down, Qt::Key_O, ctrl}, {up, Qt::Key_O, none}, {down, Qt::Key_O, none},
-                                  {up, Qt::Key_O, none}}, {"mnuFileOpen_Click"}},
+        {"Ctrl+O, then O alone",
+         {{down, Qt::Key_O, ctrl}, {up, Qt::Key_O, none}, {down, Qt::Key_O, none}, {up, Qt::Key_O, none}},
+         {"mnuFileOpen_Click"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,7 +210,7 @@ TEST_F(KeyboardEmulation, EditKeysOnAListActOnReleaseWhileTheirItemIsEnabled) {
 
     PressRelease(window, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("b\r\n"));
-    PressRelease(window, Qt::Key_V, Qt::ControlModifier);  // Paste is never enabled for a list
+    PressRelease(window, Qt::Key_V, Qt::ControlModifier);     // Paste is never enabled for a list
     PressRelease(window, Qt::Key_Delete, Qt::ShiftModifier);  // Delete with any shift state
     EXPECT_EQ(window->log.filter(QStringLiteral("mnuEdit")), (QStringList{"mnuEdit_Click 1", "mnuEdit_Click 3"}));
     EXPECT_EQ(model->rowCount(), 2);

@@ -74,8 +74,8 @@ TEST(SharedMenus, CaptionsAndItemNumbersInBothLanguages) {
                   (QStringList{c.scanningCentre, "-", "&File Name and Tag Coordinator", c.cataloguer,
                                "&Duplicate Finder", "&Playlist Manager", "&Encoder Decoder", "-", "&Music Player", "-",
                                "&Options...", "P&references..."}));
-        EXPECT_EQ(Captions(w.mnuHelpRoot), (QStringList{"&Contents && Index", "-", "Go to &www.brellick.example",
-                                                         "-", "&About Sonivard..."}));
+        EXPECT_EQ(Captions(w.mnuHelpRoot),
+                  (QStringList{"&Contents && Index", "-", "Go to &www.brellick.example", "-", "&About Sonivard..."}));
         // The coordinator builds Paste hidden: rows are never pasted into its table.
         EXPECT_EQ(Captions(w.mnuEditRoot),
                   (QStringList{"Cu&t", "&Copy", "&Delete", "-", "Select &All", "&Invert Selection"}));
@@ -133,9 +133,7 @@ TEST(SharedMenus, LabelClicksSetTheirMenuBeforeItPopsUp) {
     auto* actions = new QMenu(&window);
     window.SetLabelMenuPopup(3, actions);
     QStringList steps;
-    const auto tools = [&] {
-        steps << (window.mnuTools[ToolsItem::Options]->isEnabled() ? "tools on" : "tools off");
-    };
+    const auto tools = [&] { steps << (window.mnuTools[ToolsItem::Options]->isEnabled() ? "tools on" : "tools off"); };
     const auto actionsSet = [&] { steps << QStringLiteral("actions"); };
     auto shown = [&](QMenu* menu) {
         const bool visible = menu && menu->isVisible();
@@ -149,16 +147,14 @@ TEST(SharedMenus, LabelClicksSetTheirMenuBeforeItPopsUp) {
         QStringList steps;
     };
     worker.mblnProcessRunning = true;
-    for (const Case& c : {Case{-1, true, nullptr, {}}, Case{5, true, nullptr, {}},
-                          Case{1, true, window.mnuEditRoot, {}},
-                          Case{2, true, window.mnuToolsRoot, {"tools off"}},  // after the shared rules
-                          Case{3, true, actions, {"actions"}}, Case{3, false, nullptr, {}},  // no Actions menu
-                          Case{4, true, window.mnuHelpRoot, {}}}) {
+    for (const Case& c :
+         {Case{-1, true, nullptr, {}}, Case{5, true, nullptr, {}}, Case{1, true, window.mnuEditRoot, {}},
+          Case{2, true, window.mnuToolsRoot, {"tools off"}},                 // after the shared rules
+          Case{3, true, actions, {"actions"}}, Case{3, false, nullptr, {}},  // no Actions menu
+          Case{4, true, window.mnuHelpRoot, {}}}) {
         steps.clear();
-        if (c.withHooks)
-            LabelMenuClick(&window, c.index, nullptr, actionsSet, tools);
-        else
-            LabelMenuClick(&window, c.index, nullptr, {});
+        if (c.withHooks) LabelMenuClick(&window, c.index, nullptr, actionsSet, tools);
+        else LabelMenuClick(&window, c.index, nullptr, {});
         EXPECT_EQ(steps, c.steps) << c.index;
         for (QMenu* menu : {window.mnuEditRoot, window.mnuToolsRoot, window.mnuHelpRoot, actions})
             EXPECT_EQ(shown(menu), menu == c.expected) << c.index << " " << menu->objectName().toStdString();
@@ -300,9 +296,7 @@ QString WriteFile(const QString& path, const QByteArray& text) {
     return path;
 }
 
-QString PlayerPath() {
-    return GetOptionSetting("Settings", "PlayerPath", "<none>", SettingType::String).toString();
-}
+QString PlayerPath() { return GetOptionSetting("Settings", "PlayerPath", "<none>", SettingType::String).toString(); }
 
 }  // namespace
 

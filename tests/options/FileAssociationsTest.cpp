@@ -50,12 +50,11 @@ TEST_F(FileAssociationsTest, RegistrationWritesPackageDesktopEntryAndDefault) {
     const Case cases[] = {
         {AssociatedType::ScanResults, "application/x-sonivard-scan-results", "*.scn", "Scan Results File", true,
          "sonivard-scnfile.desktop"},
-        {AssociatedType::SimulateResults, "application/x-sonivard-simulate-results", "*.sim",
-         "Simulate Results File", true, "sonivard-simfile.desktop"},
+        {AssociatedType::SimulateResults, "application/x-sonivard-simulate-results", "*.sim", "Simulate Results File",
+         true, "sonivard-simfile.desktop"},
         {AssociatedType::M3UPlaylist, "audio/x-mpegurl", "*.m3u", "M3U Playlist File", false,
          "sonivard-m3ufile.desktop"},
-        {AssociatedType::PLSPlaylist, "audio/x-scpls", "*.pls", "PLS Playlist File", false,
-         "sonivard-plsfile.desktop"},
+        {AssociatedType::PLSPlaylist, "audio/x-scpls", "*.pls", "PLS Playlist File", false, "sonivard-plsfile.desktop"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.glob);
@@ -111,8 +110,8 @@ TEST_F(FileAssociationsTest, OtherEntriesSurviveRegisteringAndRemoving) {
     RegisterFileType(AssociatedType::ScanResults);
     RegisterFileType(AssociatedType::M3UPlaylist);
     const QString registered = ReadText(MimeAppsListPath());
-    EXPECT_TRUE(registered.contains(
-        "\napplication/x-sonivard-scan-results=sonivard-scnfile.desktop;editor.desktop;\n"));
+    EXPECT_TRUE(
+        registered.contains("\napplication/x-sonivard-scan-results=sonivard-scnfile.desktop;editor.desktop;\n"));
     EXPECT_TRUE(registered.contains("\naudio/x-mpegurl=sonivard-m3ufile.desktop;player.desktop;other.desktop;\n"));
     EXPECT_TRUE(registered.contains("\ntext/html=browser.desktop;\n"));
     EXPECT_TRUE(registered.contains("[Removed Associations]\nimage/png=viewer.desktop;\n"));
@@ -207,7 +206,8 @@ TEST_F(FileAssociationsTest, DetectionComparesOnlyTheCommandIgnoringCase) {
 TEST_F(FileAssociationsTest, ProgramPathIsQuotedForTheExecLine) {
     const QString path = QStringLiteral("/opt/My Music/\"q\"/$x/50%/c\\d/sonivard");
     SetAssociationProgramPath(path);
-    EXPECT_EQ(AssociationCommand(), QStringLiteral("\"/opt/My Music/\\\\\"q\\\\\"/\\\\$x/50%%/c\\\\\\\\d/sonivard\" %f"));
+    EXPECT_EQ(AssociationCommand(),
+              QStringLiteral("\"/opt/My Music/\\\\\"q\\\\\"/\\\\$x/50%%/c\\\\\\\\d/sonivard\" %f"));
     RegisterFileType(AssociatedType::ScanResults);
     EXPECT_TRUE(IsFileTypeAssociated(AssociatedType::ScanResults));
 

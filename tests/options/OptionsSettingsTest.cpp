@@ -65,46 +65,77 @@ OptionsSettings EveryValueChanged() {
 TEST_F(OptionsSettingsTest, WrittenKeysMatchTheTableAndTheOptionReadersReadThemBack) {
     const OptionsSettings s = EveryValueChanged();
     const std::vector<ScanRule> scan = {Scan("Only include files", "containing", "Live", "in ID3v2 Title", true), {}};
-    const std::vector<SimulateRule> sim = {Sim("Don't include", "between", 3, 9, "separator"),
-                                           Sim("Only include", "up to", 12, 12, "character"), {}};
+    const std::vector<SimulateRule> sim = {
+        Sim("Don't include", "between", 3, 9, "separator"), Sim("Only include", "up to", 12, 12, "character"), {}};
     s.Write(scan, sim);
 
     const std::map<std::pair<QString, QString>, QString> expected = {
-        {{"Preferences", "DisplayMessageBox"}, "0"},      {{"Preferences", "UseRecycleBin"}, "1"},
-        {{"Preferences", "WebHelp"}, "1"},                {{"Preferences", "WriteReadOnly"}, "1"},
-        {{"Preferences", "SplashScreen"}, "0"},           {{"Preferences", "RetainWindows"}, "1"},
-        {{"Preferences", "UseSkins"}, "0"},               {{"Preferences", "SkinScheme"}, "Deep Green"},
-        {{"MP3ScanningCentre", "ClearResults"}, "0"},     {{"MP3ScanningCentre", "IncFilesWithID3v1"}, "0"},
-        {{"MP3ScanningCentre", "IncFilesWithoutID3v1"}, "1"}, {{"MP3ScanningCentre", "IncFilesWithID3v2"}, "0"},
-        {{"MP3ScanningCentre", "IncFilesWithoutID3v2"}, "1"}, {{"MP3ScanningCentre", "ScanFilter"}, "*.wav"},
-        {{"ScanRules", "NumScanRules"}, "1"},              {{"ScanRules", "1Choice"}, "Only include files"},
-        {{"ScanRules", "1Scope"}, "containing"},          {{"ScanRules", "1Filter"}, "Live"},
-        {{"ScanRules", "1Target"}, "in ID3v2 Title"},     {{"ScanRules", "1CaseSensitive"}, "True"},
-        {{"ComboFileNameFormat", "Text"}, "%A - %T"},     {{"ComboFileNameFormat", "1"}, "%A - %T"},
+        {{"Preferences", "DisplayMessageBox"}, "0"},
+        {{"Preferences", "UseRecycleBin"}, "1"},
+        {{"Preferences", "WebHelp"}, "1"},
+        {{"Preferences", "WriteReadOnly"}, "1"},
+        {{"Preferences", "SplashScreen"}, "0"},
+        {{"Preferences", "RetainWindows"}, "1"},
+        {{"Preferences", "UseSkins"}, "0"},
+        {{"Preferences", "SkinScheme"}, "Deep Green"},
+        {{"MP3ScanningCentre", "ClearResults"}, "0"},
+        {{"MP3ScanningCentre", "IncFilesWithID3v1"}, "0"},
+        {{"MP3ScanningCentre", "IncFilesWithoutID3v1"}, "1"},
+        {{"MP3ScanningCentre", "IncFilesWithID3v2"}, "0"},
+        {{"MP3ScanningCentre", "IncFilesWithoutID3v2"}, "1"},
+        {{"MP3ScanningCentre", "ScanFilter"}, "*.wav"},
+        {{"ScanRules", "NumScanRules"}, "1"},
+        {{"ScanRules", "1Choice"}, "Only include files"},
+        {{"ScanRules", "1Scope"}, "containing"},
+        {{"ScanRules", "1Filter"}, "Live"},
+        {{"ScanRules", "1Target"}, "in ID3v2 Title"},
+        {{"ScanRules", "1CaseSensitive"}, "True"},
+        {{"ComboFileNameFormat", "Text"}, "%A - %T"},
+        {{"ComboFileNameFormat", "1"}, "%A - %T"},
         {{"ComboFileNameFormat", "2"}, "%N2 - :%A: - %T"},
-        {{"SourceSeparator", "0"}, "0"},                  {{"SourceSeparator", "1"}, "1"},
-        {{"SourceSeparator", "2"}, "1"},                  {{"SourceSeparator", "3"}, "0"},
-        {{"SourceSeparator", "4"}, "1"},                  {{"SourceSeparator", "5"}, "0"},
-        {{"SourceSeparator", "TextSourceSeparator1"}, "+"}, {{"SourceSeparator", "TextSourceSeparator2"}, ""},
-        {{"FileNameTagCoordinator", "Order1"}, "Title"},  {{"FileNameTagCoordinator", "Order2"}, "Album"},
-        {{"FileNameTagCoordinator", "Order3"}, "Artist"}, {{"FileNameTagCoordinator", "ID3v1TagPref"}, "False"},
-        {{"FileNameTagCoordinator", "ID3v2TagPref"}, "True"}, {{"FileNameTagCoordinator", "DoubleBarrel"}, "0"},
-        {{"SimulateRules", "NumSimulateRules"}, "2"},      {{"SimulateRules", "1Choice"}, "Don't include"},
-        {{"SimulateRules", "1Range"}, "between"},         {{"SimulateRules", "1Point"}, "separator"},
-        {{"SimulateRules", "1Point1"}, "3"},              {{"SimulateRules", "1Point2"}, "9"},
-        {{"SimulateRules", "2Choice"}, "Only include"},   {{"SimulateRules", "2Range"}, "up to"},
-        {{"SimulateRules", "2Point"}, "character"},       {{"SimulateRules", "2Point1"}, "12"},
+        {{"SourceSeparator", "0"}, "0"},
+        {{"SourceSeparator", "1"}, "1"},
+        {{"SourceSeparator", "2"}, "1"},
+        {{"SourceSeparator", "3"}, "0"},
+        {{"SourceSeparator", "4"}, "1"},
+        {{"SourceSeparator", "5"}, "0"},
+        {{"SourceSeparator", "TextSourceSeparator1"}, "+"},
+        {{"SourceSeparator", "TextSourceSeparator2"}, ""},
+        {{"FileNameTagCoordinator", "Order1"}, "Title"},
+        {{"FileNameTagCoordinator", "Order2"}, "Album"},
+        {{"FileNameTagCoordinator", "Order3"}, "Artist"},
+        {{"FileNameTagCoordinator", "ID3v1TagPref"}, "False"},
+        {{"FileNameTagCoordinator", "ID3v2TagPref"}, "True"},
+        {{"FileNameTagCoordinator", "DoubleBarrel"}, "0"},
+        {{"SimulateRules", "NumSimulateRules"}, "2"},
+        {{"SimulateRules", "1Choice"}, "Don't include"},
+        {{"SimulateRules", "1Range"}, "between"},
+        {{"SimulateRules", "1Point"}, "separator"},
+        {{"SimulateRules", "1Point1"}, "3"},
+        {{"SimulateRules", "1Point2"}, "9"},
+        {{"SimulateRules", "2Choice"}, "Only include"},
+        {{"SimulateRules", "2Range"}, "up to"},
+        {{"SimulateRules", "2Point"}, "character"},
+        {{"SimulateRules", "2Point1"}, "12"},
         {{"SimulateRules", "2Point2"}, "12"},
-        {{"MusicCataloguerHTML", "NumColumnHeadings"}, "3"}, {{"MusicCataloguerHTML", "ColumnHeading1"}, "Title"},
-        {{"MusicCataloguerHTML", "ColumnHeading2"}, "Artist"}, {{"MusicCataloguerHTML", "ColumnHeading3"}, "Year"},
-        {{"MusicCataloguerHTML", "SortBy"}, "1"},         {{"MusicCataloguerHTML", "SortKey"}, "Artist"},
+        {{"MusicCataloguerHTML", "NumColumnHeadings"}, "3"},
+        {{"MusicCataloguerHTML", "ColumnHeading1"}, "Title"},
+        {{"MusicCataloguerHTML", "ColumnHeading2"}, "Artist"},
+        {{"MusicCataloguerHTML", "ColumnHeading3"}, "Year"},
+        {{"MusicCataloguerHTML", "SortBy"}, "1"},
+        {{"MusicCataloguerHTML", "SortKey"}, "Artist"},
         {{"MusicCataloguerHTML", "SortOrder"}, "1"},
         {{"MusicCataloguerHTML", "ListTextFont"}, "Font: Arial, Size 3, Colour Default"},
-        {{"MusicCataloguerHTML", "ListTextColour"}, "#FF0000"}, {{"MusicCataloguerHTML", "OutputExtension"}, "htm"},
-        {{"MusicCataloguerText", "NumColumnHeadings"}, "2"}, {{"MusicCataloguerText", "ColumnHeading1"}, "Year"},
-        {{"MusicCataloguerText", "ColumnHeadingWidth1"}, "7"}, {{"MusicCataloguerText", "ColumnHeading2"}, "Path"},
-        {{"MusicCataloguerText", "ColumnHeadingWidth2"}, "200"}, {{"MusicCataloguerText", "SortBy"}, "1"},
-        {{"MusicCataloguerText", "SortKey"}, "Path"},     {{"MusicCataloguerText", "SortOrder"}, "1"},
+        {{"MusicCataloguerHTML", "ListTextColour"}, "#FF0000"},
+        {{"MusicCataloguerHTML", "OutputExtension"}, "htm"},
+        {{"MusicCataloguerText", "NumColumnHeadings"}, "2"},
+        {{"MusicCataloguerText", "ColumnHeading1"}, "Year"},
+        {{"MusicCataloguerText", "ColumnHeadingWidth1"}, "7"},
+        {{"MusicCataloguerText", "ColumnHeading2"}, "Path"},
+        {{"MusicCataloguerText", "ColumnHeadingWidth2"}, "200"},
+        {{"MusicCataloguerText", "SortBy"}, "1"},
+        {{"MusicCataloguerText", "SortKey"}, "Path"},
+        {{"MusicCataloguerText", "SortOrder"}, "1"},
     };
     std::map<std::pair<QString, QString>, QString> stored;
     for (const auto& [section, key] : StoredKeys()) stored[{section, key}] = Stored(section, key);
@@ -277,24 +308,33 @@ TEST_F(OptionsSettingsTest, RuleListsKeepTheirSpareAndStopAtTheLargestCountTheRe
 
 TEST_F(OptionsSettingsTest, PointNumbersRoundHalvesToEvenAndRefuseWhatA16BitFieldCannotHold) {
     const std::pair<const char*, std::optional<int>> cases[] = {
-        {"7", 7}, {"2.5", 2}, {"3.5", 4}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"-4", -4},
-        {"32767", 32767}, {"32768", std::nullopt}, {"-40000", std::nullopt}, {"1e300", std::nullopt},
+        {"7", 7},
+        {"2.5", 2},
+        {"3.5", 4},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"-4", -4},
+        {"32767", 32767},
+        {"32768", std::nullopt},
+        {"-40000", std::nullopt},
+        {"1e300", std::nullopt},
     };
     for (const auto& [text, want] : cases) EXPECT_EQ(RulePointNumber(text), want) << text;
 }
 
 TEST_F(OptionsSettingsTest, FilterLimitsAndFileNameMaskCorrection) {
     const std::pair<const char*, int> limits[] = {
-        {"in File Name", 256}, {"in ID3v1 Title", 30}, {"IN ID3V1 COMMENT", 30}, {"in ID3v1 Year", 4},
-        {"in ID3v1 Genre", 25}, {"in ID3v2 Year", 7},  {"in ID3v2 Title", 0},    {"in ID3v2 Encoded by", 0},
+        {"in File Name", 256},  {"in ID3v1 Title", 30}, {"IN ID3V1 COMMENT", 30}, {"in ID3v1 Year", 4},
+        {"in ID3v1 Genre", 25}, {"in ID3v2 Year", 7},   {"in ID3v2 Title", 0},    {"in ID3v2 Encoded by", 0},
     };
     for (const auto& [target, limit] : limits) EXPECT_EQ(ScanFilterLengthLimit(target), limit) << target;
     EXPECT_TRUE(ScanTargetIsYear("in id3v2 year"));
     EXPECT_FALSE(ScanTargetIsYear("in ID3v2 Title"));
 
     const std::pair<const char*, const char*> masks[] = {
-        {"%N - %T", "%N1 - %T"}, {"%N2 - %T", "%N2 - %T"}, {"%N1 - %T", "%N1 - %T"}, {"%n - %T", "%n1 - %T"},
-        {"%N3 - %T", "%N13 - %T"}, {"%A - %T", "%A - %T"}, {"%T - %N", "%T - %N1"},
+        {"%N - %T", "%N1 - %T"},   {"%N2 - %T", "%N2 - %T"}, {"%N1 - %T", "%N1 - %T"}, {"%n - %T", "%n1 - %T"},
+        {"%N3 - %T", "%N13 - %T"}, {"%A - %T", "%A - %T"},   {"%T - %N", "%T - %N1"},
     };
     for (const auto& [typed, left] : masks) EXPECT_EQ(CorrectedFileNameFormat(typed), left) << typed;
 }
@@ -337,8 +377,8 @@ TEST_F(OptionsSettingsTest, ColumnMovesKeepEveryNameOnExactlyOneSide) {
 
 TEST_F(OptionsSettingsTest, TextColumnWidthsStartFromTheTableAndTheSpinnerKeepsThemInRange) {
     const std::pair<const char*, std::pair<int, int>> table[] = {
-        {"Year", {7, 7}}, {"Path", {260, 15}}, {"File Name", {256, 15}}, {"Mode", {16, 15}}, {"crc's", {6, 6}},
-        {"Album", {999, 15}}, {"Bitrate", {8, 8}},
+        {"Year", {7, 7}},  {"Path", {260, 15}},  {"File Name", {256, 15}}, {"Mode", {16, 15}},
+        {"crc's", {6, 6}}, {"Album", {999, 15}}, {"Bitrate", {8, 8}},
     };
     for (const auto& [name, widths] : table) {
         EXPECT_EQ(TextColumnMaxWidth(name), widths.first) << name;
@@ -412,7 +452,7 @@ TEST_F(OptionsSettingsTest, OKRefusesWhatTheReadersWouldRejectBeforeAnythingIsSt
     OptionsSettings s;
     EXPECT_FALSE(CheckOptionsForStore(s, {{}}, {{}}).has_value());
 
-    const std::pair<const char*, bool> widths[] = {{"7", true}, {"1", true}, {"8", false}, {"0", false},
+    const std::pair<const char*, bool> widths[] = {{"7", true},     {"1", true}, {"8", false},  {"0", false},
                                                    {"wide", false}, {"", false}, {"3.5", false}};
     for (const auto& [width, good] : widths) {
         s.ListIncludedText = {{"Title", "15"}, {"Year", width}};
@@ -428,8 +468,9 @@ TEST_F(OptionsSettingsTest, OKRefusesWhatTheReadersWouldRejectBeforeAnythingIsSt
     }
     s.ListIncludedText.clear();
 
-    const auto point = CheckOptionsForStore(s, {{}}, {Sim("Only include", "from", 2, 2, "character"),
-                                                     Sim("Only include", "from", 40000, 2, "character"), {}});
+    const auto point = CheckOptionsForStore(
+        s, {{}},
+        {Sim("Only include", "from", 2, 2, "character"), Sim("Only include", "from", 40000, 2, "character"), {}});
     ASSERT_TRUE(point.has_value());
     EXPECT_EQ(point->kind, K::RulePointOutOfRange);
     EXPECT_EQ(point->row, 1);

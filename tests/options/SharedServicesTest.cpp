@@ -72,16 +72,16 @@ TEST(SharedServices, IsDoubleBarrelNeedsALetterOnEachSide) {
     const Case cases[] = {
         {"Jean-Luc", 5, true, true},
         {"Jean-Luc", 5, false, false},
-        {"Jean-Luc", 4, true, false},   // not a hyphen
-        {"-ab", 1, true, false},        // first position
-        {"ab-", 3, true, false},        // last position
-        {"3-D", 2, true, false},        // digit before
-        {"a-3", 2, true, false},        // digit after
+        {"Jean-Luc", 4, true, false},  // not a hyphen
+        {"-ab", 1, true, false},       // first position
+        {"ab-", 3, true, false},       // last position
+        {"3-D", 2, true, false},       // digit before
+        {"a-3", 2, true, false},       // digit after
         {"a--b", 2, true, false},
-        {QString::fromUtf8("é-Ø"), 2, true, true},       // Latin-1 letters
-        {QString::fromUtf8("a-×"), 2, true, false},      // multiplication sign
-        {QString::fromUtf8("÷-a"), 2, true, false},      // division sign
-        {QString::fromUtf8("Ω-a"), 2, true, false},      // beyond Latin-1
+        {QString::fromUtf8("é-Ø"), 2, true, true},   // Latin-1 letters
+        {QString::fromUtf8("a-×"), 2, true, false},  // multiplication sign
+        {QString::fromUtf8("÷-a"), 2, true, false},  // division sign
+        {QString::fromUtf8("Ω-a"), 2, true, false},  // beyond Latin-1
         {"a-b", 0, true, false},
         {"a-b", -1, true, false},
         {"a-b", 9, true, false},
@@ -96,10 +96,17 @@ TEST(SharedServices, IsDoubleBarrelNeedsALetterOnEachSide) {
 
 TEST(SharedServices, TimeFromSecondsPadsEveryPart) {
     const std::pair<int64_t, const char*> cases[] = {
-        {0, "00:00:00"},       {59, "00:00:59"},        {60, "00:01:00"},
-        {3599, "00:59:59"},    {3600, "01:00:00"},      {3725, "01:02:05"},
-        {86399, "23:59:59"},   {86400, "24:00:00"},     {360000, "100:00:00"},
-        {-5, "00:00:00"},      {std::numeric_limits<int32_t>::max(), "596523:14:07"},
+        {0, "00:00:00"},
+        {59, "00:00:59"},
+        {60, "00:01:00"},
+        {3599, "00:59:59"},
+        {3600, "01:00:00"},
+        {3725, "01:02:05"},
+        {86399, "23:59:59"},
+        {86400, "24:00:00"},
+        {360000, "100:00:00"},
+        {-5, "00:00:00"},
+        {std::numeric_limits<int32_t>::max(), "596523:14:07"},
         {3000000000LL, "833333:20:00"},
     };
     for (const auto& [seconds, expected] : cases) EXPECT_EQ(TimeFromSeconds(seconds), expected) << seconds;
@@ -122,8 +129,8 @@ TEST(SharedServices, GetFontTakesADescriptionApart) {
         {"Font: Arial, Size 2, Colour , Italic", "Arial", "2", "", true, false, false},
         {"Font: Arial, Size 2, Colour ", "Arial", "2", "", false, false, false},
         {"Font: Arial, Size 2, Colour  Underline", "Arial", "2", "", false, false, true},
-        {"Font: Arial, Helvetica, sans-serif, Size 4, Colour navy", "Arial, Helvetica, sans-serif", "4", "navy",
-         false, false, false},
+        {"Font: Arial, Helvetica, sans-serif, Size 4, Colour navy", "Arial, Helvetica, sans-serif", "4", "navy", false,
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
@@ -158,7 +165,7 @@ TEST(SharedServices, GetFontRefusesAnIncompleteDescription) {
         } catch (const SvError& e) {
             EXPECT_EQ(e.number(), ErrNo::InvalidCall);
             EXPECT_TRUE(e.description().endsWith(QStringLiteral("|GetFont;") + QString::fromUtf8(description) +
-                                                  QStringLiteral(";;;;False;False;False")))
+                                                 QStringLiteral(";;;;False;False;False")))
                 << e.description().toStdString();
         }
     }

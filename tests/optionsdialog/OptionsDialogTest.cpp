@@ -296,7 +296,8 @@ TEST_F(OptionsDialogTest, EveryPageStoredByOKIsReadBackByTheOptionReadersAndTheN
 }
 
 TEST_F(OptionsDialogTest, CancelStoresNothingAndKeepsTheRulesInForce) {
-    Options().ScanningCentre.udtScanRules = {ScanRule{"Only include files", "equal to", "a", "in File Name", false}, {}};
+    Options().ScanningCentre.udtScanRules = {ScanRule{"Only include files", "equal to", "a", "in File Name", false},
+                                             {}};
     auto d = Open(1);
     AddScanRule(*d, "Only include files", "equal to", "b", "in File Name", false);
     EXPECT_EQ(d->ComboScanRules->count(), 2);
@@ -462,7 +463,9 @@ TEST_F(OptionsDialogTest, FileNamePageSeparatorsOrderAndMask) {
     d->TextSourceSeparator[1]->clear();
     EXPECT_FALSE(d->CheckSourceSeparator[5]->isChecked());
 
-    auto order = [&] { return d->LabelOrder[0]->text() + "," + d->LabelOrder[1]->text() + "," + d->LabelOrder[2]->text(); };
+    auto order = [&] {
+        return d->LabelOrder[0]->text() + "," + d->LabelOrder[1]->text() + "," + d->LabelOrder[2]->text();
+    };
     d->LabelOrder_Click(2);
     d->UpDownOrder_DownClick();
     EXPECT_EQ(order(), "Album,Title,Artist");
@@ -472,8 +475,8 @@ TEST_F(OptionsDialogTest, FileNamePageSeparatorsOrderAndMask) {
     d->UpDownOrder_DownClick();  // from the first place to the third
     EXPECT_EQ(order(), "Album,Artist,Title");
 
-    const std::pair<const char*, const char*> masks[] = {{"%N - %T", "%N1 - %T"}, {"%N2 - %T", "%N2 - %T"},
-                                                         {"%n - %T", "%n1 - %T"}, {"%T - %N", "%T - %N1"}};
+    const std::pair<const char*, const char*> masks[] = {
+        {"%N - %T", "%N1 - %T"}, {"%N2 - %T", "%N2 - %T"}, {"%n - %T", "%n1 - %T"}, {"%T - %N", "%T - %N1"}};
     for (const auto& [typed, left] : masks) {
         d->ComboFileNameFormat->setEditText(typed);
         d->ComboFileNameFormat_LostFocus();
@@ -581,8 +584,8 @@ TEST_F(OptionsDialogTest, CatalogueButtonsOpenTheCataloguersDialogsWhenRegistere
     d->SelectTab(4);
     d->BtnHeaderText->click();
     SetCataloguerDialogHooks(old);
-    EXPECT_EQ(opened, (QStringList{"font:Font: Default, Size Default, Colour Default", "page", "html header",
-                                   "text header"}));
+    EXPECT_EQ(opened,
+              (QStringList{"font:Font: Default, Size Default, Colour Default", "page", "html header", "text header"}));
     EXPECT_EQ(d->LabelFont->text(), "Font: Arial, Size 2, Colour Default");
 }
 
@@ -665,9 +668,14 @@ TEST_F(OptionsDialogTest, PreferencesAskAboutTheRecycleBinAndWarnAboutSkins) {
 }
 
 TEST_F(OptionsDialogTest, StoredSortKeyNoLongerIncludedLeavesTheFirstKeyChosen) {
-    for (const auto& [key, value] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"NumColumnHeadings", "2"}, {"ColumnHeading1", "Title"}, {"ColumnHeadingWidth1", "15"},
-             {"ColumnHeading2", "Artist"}, {"ColumnHeadingWidth2", "15"}, {"SortBy", "1"}, {"SortKey", "Genre"}})
+    for (const auto& [key, value] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"NumColumnHeadings", "2"},
+                                                                    {"ColumnHeading1", "Title"},
+                                                                    {"ColumnHeadingWidth1", "15"},
+                                                                    {"ColumnHeading2", "Artist"},
+                                                                    {"ColumnHeadingWidth2", "15"},
+                                                                    {"SortBy", "1"},
+                                                                    {"SortKey", "Genre"}})
         SaveOptionSetting("MusicCataloguerText", key, value, SettingType::String);
     auto d = Open(4);
     EXPECT_TRUE(d->CheckSortByText->isChecked());
@@ -692,11 +700,20 @@ TEST_F(OptionsDialogTest, F1OpensThePageOfTheControlsPageAndEscapeDoesNothing) {
         int topic;
     };
     const Case cases[] = {
-        {d->ComboFill, 3, 19},          {d->PictureFill, 3, 10},          {d->TextOutputFileNameExtension, 3, 10},
-        {d->OKButton, 3, 10},           {d->TabStripOptions, 3, 10},      {d->CancelButton, 5, 7},
-        {d->CheckPLSPlaylistFiles, 5, 7}, {d->ListViewSkinSchemes, 5, 7}, {d->ComboScanRuleTarget, 1, 8},
-        {d->TextRulePoint1, 2, 9},      {d->CheckSourceSeparator[3], 2, 9}, {d->ListIncludedText, 4, 11},
-        {d->BtnHeaderText, 4, 11},      {d->OKButton, 1, 8},
+        {d->ComboFill, 3, 19},
+        {d->PictureFill, 3, 10},
+        {d->TextOutputFileNameExtension, 3, 10},
+        {d->OKButton, 3, 10},
+        {d->TabStripOptions, 3, 10},
+        {d->CancelButton, 5, 7},
+        {d->CheckPLSPlaylistFiles, 5, 7},
+        {d->ListViewSkinSchemes, 5, 7},
+        {d->ComboScanRuleTarget, 1, 8},
+        {d->TextRulePoint1, 2, 9},
+        {d->CheckSourceSeparator[3], 2, 9},
+        {d->ListIncludedText, 4, 11},
+        {d->BtnHeaderText, 4, 11},
+        {d->OKButton, 1, 8},
     };
     for (const Case& c : cases) {
         d->SelectTab(c.tab);

@@ -75,9 +75,8 @@ TEST_F(AutoTidyTest, NoStartFolderRemovesEveryMissingEntryWithoutASearch) {
 }
 
 TEST_F(AutoTidyTest, AStopKeepsWhatWasDoneAndASearchCutShortRemovesNothing) {
-    PlaylistEntries entries = {{"/gone/first.mp3", "First", 1},
-                               {"/gone/second.mp3", "Second", 2},
-                               {"/gone/third.mp3", "Third", 3}};
+    PlaylistEntries entries = {
+        {"/gone/first.mp3", "First", 1}, {"/gone/second.mp3", "Second", 2}, {"/gone/third.mp3", "Third", 3}};
     AutoTidyServices services = Services(dir.path());
     // The user presses Stop while the second file visited is searched for.
     services.findFile = [&](const QString&, const QString& name) {

@@ -37,8 +37,11 @@ TEST(PlaylistEdits, NewEntriesHaveNoLengthAndEditsKeepIt) {
     InsertPlaylistEntry(entries, 3, QStringLiteral("/end.mp3"), QStringLiteral("End"));
     AddPlaylistEntry(entries, QStringLiteral("/added.mp3"), QStringLiteral("Added"));
     EditPlaylistEntry(entries, 1, QStringLiteral("/edited.mp3"), QStringLiteral("Edited"));
-    const PlaylistEntries expected{{"/new.mp3", "New", 0},     {"/edited.mp3", "Edited", 1}, {"/2.mp3", "b", 2},
-                                   {"/end.mp3", "End", 0},     {"/added.mp3", "Added", 0}};
+    const PlaylistEntries expected{{"/new.mp3", "New", 0},
+                                   {"/edited.mp3", "Edited", 1},
+                                   {"/2.mp3", "b", 2},
+                                   {"/end.mp3", "End", 0},
+                                   {"/added.mp3", "Added", 0}};
     EXPECT_EQ(entries, expected);
 }
 
@@ -109,7 +112,8 @@ TEST(PlaylistSort, OrdersByCharacterCodeAndKeepsTheExchangeOrderOfEqualKeys) {
          Titled({"\xEF\xBC\x81", "\xF0\x9F\x8E\xB5", "\xC3\xA9", "z", "Z"}),  // U+FF01, U+1F3B5, é
          {"/5.mp3", "/4.mp3", "/3.mp3", "/2.mp3", "/1.mp3"}},
         {"AllEqualRotate", Titled({"x", "x", "x", "x"}), {"/1.mp3", "/2.mp3", "/3.mp3", "/4.mp3"}},
-        {"EqualKeysAroundSmallerOnes", Titled({"b", "a", "b", "b", "a", "b"}),
+        {"EqualKeysAroundSmallerOnes",
+         Titled({"b", "a", "b", "b", "a", "b"}),
          {"/2.mp3", "/5.mp3", "/3.mp3", "/4.mp3", "/1.mp3", "/6.mp3"}},
     };
     for (const auto& c : cases) {
@@ -196,8 +200,8 @@ TEST(PlaylistShuffle, EveryOrderEquallyLikely) {
 // generator.
 TEST(PlaylistShuffle, PrintOneShuffleForTheParent) {
     if (qEnvironmentVariableIsEmpty("SV_PRINT_SHUFFLE")) GTEST_SKIP() << "only run by DiffersFromRunToRun";
-    PlaylistEntries entries = Titled({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p",
-                                      "q", "r", "s", "t"});
+    PlaylistEntries entries =
+        Titled({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t"});
     RandomisePlaylist(entries);
     printf("SHUFFLE %s\n", qPrintable(FileNames(entries).join(QLatin1Char(','))));
 }

@@ -25,7 +25,8 @@
 namespace {
 
 const QString kM3U = QStringLiteral("#EXTM3U\r\n#EXTINF:5,Five\r\n/five.mp3\r\n");
-const QString kPLS = QStringLiteral("[playlist]\r\nFile1=/one.mp3\r\nTitle1=One\r\nLength1=1\r\nNumberOfEntries=1\r\nVersion=2");
+const QString kPLS =
+    QStringLiteral("[playlist]\r\nFile1=/one.mp3\r\nTitle1=One\r\nLength1=1\r\nNumberOfEntries=1\r\nVersion=2");
 const QString kB4S = QStringLiteral(
     "<?xml version=\"1.0\"?><WinampXML><playlist><entry Playstring=\"file:/b.mp3\"><Name>B</Name>"
     "<Length>2</Length></entry></playlist></WinampXML>");
@@ -33,10 +34,14 @@ const QString kB4S = QStringLiteral(
 // Non-Latin titles and paths: Greek, Cyrillic, CJK, Arabic, and a character
 // beyond the 16-bit range.
 PlaylistEntries WorldEntries() {
-    return {{QStringLiteral("/m\u00FAsica/\u03A9\u03BC\u03AD\u03B3\u03B1.mp3"), QStringLiteral("\u03A9\u03BC\u03AD\u03B3\u03B1 - \u0391\u03BB\u03C6\u03B1"), 215000},
-            {QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442/\u043F\u0435\u0441\u043D\u044F.mp3"), QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440"), 3000},
-            {QStringLiteral("/\u6771\u4EAC/\u6B4C.mp3"), QStringLiteral("\u6771\u4EAC & \u5927\u962A <\u30E9\u30A4\u30D6>"), -1000},
-            {QStringLiteral("/\u0645\u0648\u0633\u064A\u0642\u0649.mp3"), QStringLiteral("\u0623\u063A\u0646\u064A\u0629 \U0001F3B5"), 0}};
+    return {{QStringLiteral("/m\u00FAsica/\u03A9\u03BC\u03AD\u03B3\u03B1.mp3"),
+             QStringLiteral("\u03A9\u03BC\u03AD\u03B3\u03B1 - \u0391\u03BB\u03C6\u03B1"), 215000},
+            {QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442/\u043F\u0435\u0441\u043D\u044F.mp3"),
+             QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440"), 3000},
+            {QStringLiteral("/\u6771\u4EAC/\u6B4C.mp3"),
+             QStringLiteral("\u6771\u4EAC & \u5927\u962A <\u30E9\u30A4\u30D6>"), -1000},
+            {QStringLiteral("/\u0645\u0648\u0633\u064A\u0642\u0649.mp3"),
+             QStringLiteral("\u0623\u063A\u0646\u064A\u0629 \U0001F3B5"), 0}};
 }
 
 TEST(PlaylistFiles, FormatIsFoundByContentWhateverTheName) {
@@ -90,7 +95,8 @@ TEST(PlaylistFiles, AMissingFileIsAnErrorOnTheTrail) {
         ADD_FAILURE() << "no error";
     } catch (const SvError& e) {
         EXPECT_EQ(e.number(), ErrNo::FileNotFound);
-        EXPECT_TRUE(e.description().endsWith(QStringLiteral("|LoadPlaylistFile;") + path)) << e.description().toStdString();
+        EXPECT_TRUE(e.description().endsWith(QStringLiteral("|LoadPlaylistFile;") + path))
+            << e.description().toStdString();
     }
 }
 
@@ -109,8 +115,9 @@ TEST(PlaylistFiles, AFileThatMayNotBeReadIsReportedOnce) {
     EXPECT_TRUE(entries.empty());
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, QStringLiteral("Permission Denied"));
-    EXPECT_EQ(ui.shown[0].prompt, QStringLiteral("locked.m3u\r\n\r\nCannot load file. Permission denied. The file may be "
-                                                 "locked by another process."));
+    EXPECT_EQ(ui.shown[0].prompt,
+              QStringLiteral("locked.m3u\r\n\r\nCannot load file. Permission denied. The file may be "
+                             "locked by another process."));
     EXPECT_EQ(ui.shown[0].style, Mb::OKOnly | Mb::Exclamation);
 }
 
@@ -134,7 +141,8 @@ TEST(PlaylistFiles, EveryFormatKeepsNonLatinTextsThroughSaveAndLoad) {
 TEST(PlaylistFiles, PlaylistsBeyond32767Entries) {
     MusicFolder folder;
     PlaylistEntries entries;
-    for (int i = 0; i < 40000; ++i) entries.push_back({QStringLiteral("/m/%1.mp3").arg(i), QStringLiteral("T%1").arg(i), 1000 * (i % 500)});
+    for (int i = 0; i < 40000; ++i)
+        entries.push_back({QStringLiteral("/m/%1.mp3").arg(i), QStringLiteral("T%1").arg(i), 1000 * (i % 500)});
     for (int32_t format : {PlaylistFileFormat::M3U, PlaylistFileFormat::PLS, PlaylistFileFormat::B4S}) {
         const QString path = folder.file(QStringLiteral("long%1").arg(format));
         const QString text = ConstructPlaylist(format, entries);
@@ -148,8 +156,9 @@ TEST(PlaylistFiles, PlaylistsBeyond32767Entries) {
     PlaylistEntries sorted = entries;
     SortPlaylist(sorted, PlaylistSortKey::FileName);
     EXPECT_EQ(sorted.size(), entries.size());
-    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(),
-                               [](const PlaylistEntryInfo& a, const PlaylistEntryInfo& b) { return a.FileName < b.FileName; }));
+    EXPECT_TRUE(
+        std::is_sorted(sorted.begin(), sorted.end(),
+                       [](const PlaylistEntryInfo& a, const PlaylistEntryInfo& b) { return a.FileName < b.FileName; }));
 }
 
 TEST(PlaylistFiles, SavingReplacesTheWholeFileAndKeepsItsMode) {
@@ -175,7 +184,8 @@ TEST(PlaylistFiles, AFailedSaveLeavesTheOldFileWhole) {
         } catch (const SvError& e) {
             raised = true;
             EXPECT_EQ(e.number(), ErrNo::PathFileAccess);
-            EXPECT_TRUE(e.description().contains(QStringLiteral("|SavePlaylistFile;"))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("|SavePlaylistFile;")))
+                << e.description().toStdString();
         }
     }
     SetMode(folder.path(), 0755);
@@ -264,8 +274,8 @@ TEST(PlaylistFiles, PLSOfAnotherVersionKeepsAnEntryWhosePathNoFileCanHave) {
 
 TEST(PlaylistFiles, ScanFromPlaylistGetsThePathsBesideThePlaylist) {
     MusicFolder folder;
-    const QString path = folder.write(QStringLiteral("lists/mix.m3u"),
-                                      "#EXTM3U\n#EXTINF:1,A\nsongs/a.mp3\n#EXTINF:2,B\n/abs/b.mp3\n");
+    const QString path =
+        folder.write(QStringLiteral("lists/mix.m3u"), "#EXTM3U\n#EXTINF:1,A\nsongs/a.mp3\n#EXTINF:2,B\n/abs/b.mp3\n");
     QStringList paths;
     EXPECT_EQ(ReadPlaylistFilePaths(path, paths), PlaylistFileFormat::M3U);
     EXPECT_EQ(paths, (QStringList{folder.file(QStringLiteral("lists/songs/a.mp3")), QStringLiteral("/abs/b.mp3")}));
@@ -308,7 +318,8 @@ public:
 };
 
 TEST(PlaylistBuild, ShowsItsProgressAndStopsBetweenEntries) {
-    const PlaylistEntries entries{{"/1", "1", 1000}, {"/2", "2", 2000}, {"/3", "3", 3000}, {"/4", "4", 4000}, {"/5", "5", 5000}};
+    const PlaylistEntries entries{
+        {"/1", "1", 1000}, {"/2", "2", 2000}, {"/3", "3", 3000}, {"/4", "4", 4000}, {"/5", "5", 5000}};
     const struct {
         int32_t format;
         const char* name;
@@ -325,7 +336,8 @@ TEST(PlaylistBuild, ShowsItsProgressAndStopsBetweenEntries) {
         RecordingJob complete;
         EXPECT_EQ(ConstructPlaylist(c.format, entries, &complete), ConstructPlaylist(c.format, entries)) << c.name;
         ASSERT_EQ(complete.statuses.size(), 5) << c.name;
-        EXPECT_EQ(complete.statuses[2], QStringLiteral("Creating %1 playlist entry 3 of 5 - Please wait...").arg(c.name));
+        EXPECT_EQ(complete.statuses[2],
+                  QStringLiteral("Creating %1 playlist entry 3 of 5 - Please wait...").arg(c.name));
         EXPECT_EQ(complete.progress.back(), qMakePair(int64_t(5), int64_t(6))) << c.name;
         EXPECT_EQ(complete.yields, 5) << c.name;
 

@@ -60,7 +60,8 @@ std::vector<Shape> Shapes() {
         // An empty ID3v2 field is taken from the ID3v1 tag.
         {"v2-artist-v1-title.mp3", ID3v23Tag({{"TPE1", TextBody("Artist Two")}}) + kAudio + V1("Old Song", ""),
          "Artist Two - Old Song"},
-        {"utf16.mp3", ID3v23Tag({{"TIT2", Utf16Body(QStringLiteral("Caf\u00e9 \u0416\u0438\u0437\u043d\u044c"))}}) + kAudio,
+        {"utf16.mp3",
+         ID3v23Tag({{"TIT2", Utf16Body(QStringLiteral("Caf\u00e9 \u0416\u0438\u0437\u043d\u044c"))}}) + kAudio,
          QStringLiteral("Caf\u00e9 \u0416\u0438\u0437\u043d\u044c")},
         {"artist-only.mp3", ID3v23Tag({{"TPE1", TextBody("Lone Artist")}}) + kAudio, "Lone Artist"},
         {"none.mp3", kAudio, "none"},

@@ -31,14 +31,16 @@ protected:
     void FiveEntries() {
         gPlaylistEntries.clear();
         for (const char* name : {"a", "b", "c", "d", "e"})
-            gPlaylistEntries.push_back({QStringLiteral("/m/%1.mp3").arg(name), QString::fromLatin1(name).toUpper(), 1000});
+            gPlaylistEntries.push_back(
+                {QStringLiteral("/m/%1.mp3").arg(name), QString::fromLatin1(name).toUpper(), 1000});
         manager->UpdatePlaylistDisplay();
     }
     void SelectRows(std::initializer_list<int> rows) {
         QItemSelectionModel* selection = manager->ListViewPlaylist->selectionModel();
         selection->clear();
         for (int row : rows)
-            selection->select(manager->Playlist()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            selection->select(manager->Playlist()->index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
         selection->setCurrentIndex(manager->Playlist()->index(*rows.begin(), 0), QItemSelectionModel::NoUpdate);
     }
     QStringList Titles() const {
@@ -189,8 +191,8 @@ TEST_F(EditDropTest, DroppedFilesAndPlaylistsAreAppendedInTheirOrder) {
     const QString three = WriteFile(music, QStringLiteral("three.mp3"), MakeMp3({}));
 
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(one), QUrl::fromLocalFile(list), QUrl::fromLocalFile(notes),
-                  QUrl::fromLocalFile(three)});
+    data.setUrls(
+        {QUrl::fromLocalFile(one), QUrl::fromLocalFile(list), QUrl::fromLocalFile(notes), QUrl::fromLocalFile(three)});
     QWidget* viewport = manager->ListViewPlaylist->viewport();
     const QPoint at(10, 10);
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);

@@ -176,7 +176,8 @@ TEST_F(LoadSaveTest, WithTheRecycleBinTheOldFileGoesToTheTrashOnlyWithTheNewOneI
     ASSERT_EQ(manager->PlaylistFile(), path);
     EXPECT_TRUE(ReadBytes(path).startsWith("<?xml")) << ReadBytes(path).constData();
     // The old text is in the trash, whole.
-    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    const QString trash =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
     EXPECT_EQ(ReadBytes(trash + QStringLiteral("/files/") + name), kPls);
     QFile::remove(trash + QStringLiteral("/files/") + name);
     QFile::remove(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
@@ -195,8 +196,9 @@ TEST_F(LoadSaveTest, AReadOnlyPlaylistIsRefusedNotReplaced) {
         manager->mnuFileSave_Click();
         ASSERT_EQ(ui.shown.size(), 1u) << Shown();
         EXPECT_EQ(ui.shown[0].title, "Path/File Access Error");
-        EXPECT_EQ(ui.shown[0].prompt, path + "\r\n\r\nCannot save file. Path/File access error. A file of this name "
-                                             "already exists and may be read-only.");
+        EXPECT_EQ(ui.shown[0].prompt, path +
+                                          "\r\n\r\nCannot save file. Path/File access error. A file of this name "
+                                          "already exists and may be read-only.");
         EXPECT_EQ(ReadBytes(path), kPls);
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QFile::remove(path);

@@ -57,8 +57,7 @@ protected:
 TEST_F(TidyReadTest, AutoTidyKeepsARelativeEntryWhoseFileIsBesideThePlaylist) {
     // The program runs elsewhere: the entry is found beside its playlist.
     const QString folder = work.path() + QStringLiteral("/lists");
-    WriteFile(folder + QStringLiteral("/sub"), QStringLiteral("here.mp3"),
-              TaggedMp3("Band", "Here"));
+    WriteFile(folder + QStringLiteral("/sub"), QStringLiteral("here.mp3"), TaggedMp3("Band", "Here"));
     const QString list = WriteFile(folder, QStringLiteral("rel.m3u"), "#EXTM3U\r\n#EXTINF:1,old\r\nsub/here.mp3\r\n");
     ASSERT_NE(QDir::currentPath(), folder);
     manager->LoadPlaylist(list);
@@ -97,9 +96,8 @@ TEST_F(TidyReadTest, AutoTidyKeepsAnEntryWrittenWithBackslashesAndWritesItBackAs
 
 TEST_F(TidyReadTest, AutoTidyAsksForTheFolderOnceFindsWhatItCanAndRemovesTheRest) {
     const QString found = WriteFile(music + QStringLiteral("/deep/er"), QStringLiteral("moved.mp3"), MakeMp3({}));
-    gPlaylistEntries = {{"/gone/lost1.mp3", "Lost one", 1},
-                        {"/old/place/moved.mp3", "Moved", 2},
-                        {"/gone/lost2.mp3", "Lost two", 3}};
+    gPlaylistEntries = {
+        {"/gone/lost1.mp3", "Lost one", 1}, {"/old/place/moved.mp3", "Moved", 2}, {"/gone/lost2.mp3", "Lost two", 3}};
     manager->UpdatePlaylistDisplay();
     BrowserAnswers(music);
     QStringList foundRows, unfoundRows;
@@ -122,8 +120,9 @@ TEST_F(TidyReadTest, AutoTidyAsksForTheFolderOnceFindsWhatItCanAndRemovesTheRest
     EXPECT_EQ(unfoundRows, (QStringList{"Lost two|/gone/lost2.mp3", "Lost one|/gone/lost1.mp3"}));
     ASSERT_EQ(ui.shown.size(), 2u) << Shown();
     EXPECT_EQ(ui.shown[0].title, "Auto-Tidy Playlist");
-    EXPECT_EQ(ui.shown[1].prompt,
-              "Auto-Tidy of playlist complete. Do you wish to view the results for the entries whose files were missing?");
+    EXPECT_EQ(
+        ui.shown[1].prompt,
+        "Auto-Tidy of playlist complete. Do you wish to view the results for the entries whose files were missing?");
 }
 
 TEST_F(TidyReadTest, AutoTidyCancelledAtTheFolderRemovesEveryMissingEntryAndNoSaysNoToTheResults) {

@@ -125,10 +125,10 @@ TEST(CdLibraryErrorTextTest, EveryCodeHasItsTextAndOthersNone) {
     const struct {
         int32_t code;
         int32_t text;
-    } cases[] = {{0, TextId::Ripper::CDNoError},          {-1, TextId::Ripper::CDLibraryNotLoaded},
-                 {-4, TextId::Ripper::CDManagerError},    {-5, TextId::Ripper::CDUnused},
-                 {-6, TextId::Ripper::CDBufferTooSmall},  {-7, TextId::Ripper::CDInvalidHandle},
-                 {-10, TextId::Ripper::CDNotACDROM},      {-15, TextId::Ripper::CDJitterAdjustFailed}};
+    } cases[] = {{0, TextId::Ripper::CDNoError},         {-1, TextId::Ripper::CDLibraryNotLoaded},
+                 {-4, TextId::Ripper::CDManagerError},   {-5, TextId::Ripper::CDUnused},
+                 {-6, TextId::Ripper::CDBufferTooSmall}, {-7, TextId::Ripper::CDInvalidHandle},
+                 {-10, TextId::Ripper::CDNotACDROM},     {-15, TextId::Ripper::CDJitterAdjustFailed}};
     for (const auto& c : cases) EXPECT_EQ(CdLibraryErrorText(c.code), GetResourceString(c.text)) << c.code;
     for (int32_t code : {1, -16, 36}) EXPECT_TRUE(CdLibraryErrorText(code).isEmpty()) << code;
 }

@@ -248,8 +248,7 @@ TEST_F(CDRipperWindowTest, RipWritesTheTickedTracksAndHandsThemToTheEncoderDecod
     w->ProcessShortcutKeys(82, ShiftBit::Alt);
     EXPECT_EQ(encoder.added, (QStringList{OutFile("Track 1.wav"), OutFile("Second Song.wav")}));
     // The Encoder Decoder's job starts first and ends last; the files arrive in between.
-    EXPECT_EQ(encoder.events,
-              (QStringList{"encoder off", "add Track 1.wav", "add Second Song.wav", "encoder on"}));
+    EXPECT_EQ(encoder.events, (QStringList{"encoder off", "add Track 1.wav", "add Second Song.wav", "encoder on"}));
     EXPECT_FALSE(encoder.mblnProcessRunning);
     EXPECT_FALSE(w->mblnProcessRunning);
     EXPECT_TRUE(w->mbuttonRip.Enabled());

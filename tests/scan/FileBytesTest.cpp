@@ -19,8 +19,8 @@ TEST(FileBytes, ReadsMatchTheFileWhateverIsKept) {
     const struct {
         int64_t offset;
         size_t count;
-    } reads[] = {{0, 10}, {9997, 3}, {9872, 128}, {4090, 20}, {4000, 96}, {100, 4096}, {9800, 400},
-                 {9990, 100}, {10000, 5}, {5000, 0}, {0, 20000}};
+    } reads[] = {{0, 10},     {9997, 3},   {9872, 128}, {4090, 20}, {4000, 96}, {100, 4096},
+                 {9800, 400}, {9990, 100}, {10000, 5},  {5000, 0},  {0, 20000}};
     for (const auto& r : reads) {
         SCOPED_TRACE(r.offset);
         std::vector<uint8_t> buffer(r.count + 1, 0xEE);

@@ -65,7 +65,8 @@ TEST(FileErrorReport, TheDescriptionAndTheEndingShareOneFullStop) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
         ScriptedUi ui;
-        EXPECT_TRUE(ReportFileError("/music/song.mp3", FileAction::ModifyID3v2, SvError(c.number, "src", c.description)));
+        EXPECT_TRUE(
+            ReportFileError("/music/song.mp3", FileAction::ModifyID3v2, SvError(c.number, "src", c.description)));
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].prompt, c.prompt);
     }
@@ -105,8 +106,8 @@ TEST(FileErrorReport, TheMessageShowsTheDescriptionUpToItsTrail) {
 
 TEST(FileErrorReport, OtherErrorsShowNothing) {
     const int32_t base = ErrNo::ComponentErrorBase;
-    for (int32_t number : {ErrNo::OutOfMemory, ErrNo::Overflow, ErrNo::FileNotFound, ErrNo::DeviceIO, base + 100,
-                           base + 114, 0}) {
+    for (int32_t number :
+         {ErrNo::OutOfMemory, ErrNo::Overflow, ErrNo::FileNotFound, ErrNo::DeviceIO, base + 100, base + 114, 0}) {
         ScriptedUi ui;
         EXPECT_FALSE(ReportFileError("/a/b.mp3", FileAction::ReadID3v1, SvError(number, "src", "d"))) << number;
         EXPECT_TRUE(ui.shown.empty());

@@ -74,8 +74,7 @@ TEST(ID3v1, TagBlocksDecode) {
          Tag("T", "A", 0, "B", "2001", "123456789012345678901234567890", 147)},
         {"blank at 125 is no track marker", trackByteNoMarker, Tag("T", "A", 0, "B", "2001", "X", 0)},
         {"cut at the first zero, blanks trimmed", cutAtZero, Tag("Left", "padded", 0, "", "", "", 255)},
-        {"Windows-1252 text", ansi,
-         Tag(QString::fromUtf8("Café € “quoted”"), "", 0, "", "", "", 200)},
+        {"Windows-1252 text", ansi, Tag(QString::fromUtf8("Café € “quoted”"), "", 0, "", "", "", 200)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,10 +109,8 @@ TEST(ID3v1, ReadingFilesAndTheIncludeFlags) {
             ASSERT_TRUE(ReadID3v1TagInfo(f.path, read, hasTag, filtered, &include));
             EXPECT_EQ(hasTag, f.hasTag);
             EXPECT_EQ(filtered, f.hasTag ? !o[0] : !o[1]);
-            if (f.hasTag)
-                ExpectTag(read, Tag("Song", "Band", 0, "Record", "2003", "Nice", 17));
-            else
-                ExpectTag(read, ID3v1Tag());
+            if (f.hasTag) ExpectTag(read, Tag("Song", "Band", 0, "Record", "2003", "Nice", 17));
+            else ExpectTag(read, ID3v1Tag());
             // The flags are only ever set.
             bool hasTagIn = true, filteredIn = true;
             ASSERT_TRUE(ReadID3v1TagInfo(f.path, read, hasTagIn, filteredIn, &include));
@@ -170,7 +167,9 @@ TEST(ID3v1, WriteRefusals) {
 
     // An equal tag is not written: the file and its time stay.
     const QString same = dir.write("same.mp3", Audio(300) + Block("T", "A", "B", "2000", "C", 3, ' '));
-    struct utimbuf old {1000000000, 1000000000};
+    struct utimbuf old {
+        1000000000, 1000000000
+    };
     ASSERT_EQ(::utime(QFile::encodeName(same).constData(), &old), 0);
     EXPECT_FALSE(WriteID3v1TagInfo(same, Tag("T", "A", 0, "B", "2000", "C", 3), false));
     struct stat st {};
@@ -305,9 +304,9 @@ TEST(ID3v1, TrackTextToByte) {
         const char* text;
         int track;
     } cases[] = {
-        {"7", 7},      {"3/12", 3},  {"", 0},     {"300", 0},  {"255", 255}, {"256", 0}, {"  12", 12},
-        {"04", 4},     {"2.5", 2},   {"3.5", 4},  {"abc", 0},  {"1e2", 100}, {"-3", 0},  {"-0.4", 0},
-        {"255.4", 0},  {"+9", 9},    {"&H10", 16}, {"1 2", 12},
+        {"7", 7},     {"3/12", 3}, {"", 0},      {"300", 0}, {"255", 255}, {"256", 0},
+        {"  12", 12}, {"04", 4},   {"2.5", 2},   {"3.5", 4}, {"abc", 0},   {"1e2", 100},
+        {"-3", 0},    {"-0.4", 0}, {"255.4", 0}, {"+9", 9},  {"&H10", 16}, {"1 2", 12},
     };
     for (const auto& c : cases) EXPECT_EQ(int(GetID3v1Track(QString::fromUtf8(c.text))), c.track) << c.text;
 }

@@ -89,10 +89,15 @@ TEST_F(LameFiles, LengthAndFrameCountMatchTheEncodedFrames) {
 
 TEST_F(LameFiles, TagsAroundTheAudio) {
     ScriptedUi ui;
-    const Encoding e{"tagged", 44100, 2, 700,
-                     {"-b", "128", "--add-id3v2", "--pad-id3v2-size", "2000", "--tt", "Title", "--ta",
-                      "Artist", "--tl", "Album", "--ty", "2003", "--tc", "Comment", "--tn", "7", "--tg", "Rock"},
-                     1, 44100, true};
+    const Encoding e{"tagged",
+                     44100,
+                     2,
+                     700,
+                     {"-b", "128", "--add-id3v2", "--pad-id3v2-size", "2000", "--tt", "Title", "--ta", "Artist", "--tl",
+                      "Album", "--ty", "2003", "--tc", "Comment", "--tn", "7", "--tg", "Rock"},
+                     1,
+                     44100,
+                     true};
     const QString path = encode(e, "tagged");
     ASSERT_FALSE(path.isEmpty());
     const QByteArray bytes = ReadBytes(path);

@@ -56,8 +56,8 @@ TEST(MPEGHeader, HeaderBytesGiveTheColumnTexts) {
          "1000000|0|25000|1|3|320|957|44100|Joint-stereo|No|No|No|Yes|None|2", 1044, 0},
         {"free format", Bytes({0xFF, 0xFB, 0x00, 0x64}), 1000,
          "1000|0|0|1|3|0|0|44100|Joint-stereo|No|No|No|Yes|None|2", 0, 0},
-        {"mono", Bytes({0xFF, 0xFB, 0x90, 0xC4}), 10000,
-         "10000|0|625|1|3|128|23|44100|Mono|No|No|No|Yes|None|1", 417, 0},
+        {"mono", Bytes({0xFF, 0xFB, 0x90, 0xC4}), 10000, "10000|0|625|1|3|128|23|44100|Mono|No|No|No|Yes|None|1", 417,
+         0},
         {"CRC present", Bytes({0xFF, 0xFA, 0x90, 0x64}), 4170,
          "4170|0|260|1|3|128|10|44100|Joint-stereo|No|Yes|No|Yes|None|2", 417, 0},
         {"private, copyright, original, CCITT J.17", Bytes({0xFF, 0xFB, 0x91, 0x6F}), 4170,
@@ -126,7 +126,7 @@ TEST(MPEGHeader, NoHeaderLeavesOnlySizeAndPosition) {
     // A header is a header only when all four of its bytes lie in the file:
     // the bytes past the end are no zeros to complete one.
     QByteArray noise(10000, char(0x11));
-    noise[50] = char(0xFF);  // 0xFF followed by a byte that is no sync
+    noise[50] = char(0xFF);    // 0xFF followed by a byte that is no sync
     noise[9999] = char(0xFF);  // 0xFF as the very last byte
     QByteArray syncAtTheEnd(300, char(0x11));
     syncAtTheEnd.replace(297, 3, Bytes({0xFF, 0xFB, 0x90}));
@@ -194,7 +194,9 @@ TEST(MPEGHeader, TrailingID3v1TagIsNotCountedAsAudio) {
 }
 
 TEST(MPEGHeader, XingInfoAndVbriFramesGiveCountLengthAndAverageRate) {
-    auto be32 = [](uint32_t v) { return Bytes({int(v >> 24), int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)}); };
+    auto be32 = [](uint32_t v) {
+        return Bytes({int(v >> 24), int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)});
+    };
     // A VBR file's first frame is its Xing or VBRI frame, at whatever rate;
     // with the stream's byte count the bit rate is the average (bytes x 8 /
     // length, rounded).  An Info frame marks a file of constant rate, whose
@@ -222,9 +224,8 @@ TEST(MPEGHeader, XingInfoAndVbriFramesGiveCountLengthAndAverageRate) {
          10LL * 1152 * 1000 / 44100, 61},  // 16,000 bits in 261 ms
         {"Xing, MPEG-2.5 stereo", Bytes({0xFF, 0xE3, 0x40, 0x44}), 21, "Xing" + be32(0x01) + be32(77), 77,
          77LL * 576 * 1000 / 11025, 32},
-        {"VBRI", Bytes({0xFF, 0xFB, 0x90, 0x64}), 36,
-         "VBRI" + Bytes({0, 1, 4, 0, 0, 75}) + be32(1234567) + be32(2000), 2000, 2000LL * 1152 * 1000 / 44100,
-         189},  // 9,876,536 bits in 52,244 ms: 189.05
+        {"VBRI", Bytes({0xFF, 0xFB, 0x90, 0x64}), 36, "VBRI" + Bytes({0, 1, 4, 0, 0, 75}) + be32(1234567) + be32(2000),
+         2000, 2000LL * 1152 * 1000 / 44100, 189},  // 9,876,536 bits in 52,244 ms: 189.05
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,8 +239,8 @@ TEST(MPEGHeader, XingInfoAndVbriFramesGiveCountLengthAndAverageRate) {
         EXPECT_EQ(info.Bitrate, c.bitrate);
         // The first frame's length follows its own header's rate.
         const int32_t frameRate = info.Version == 1 ? 128 : info.Version == 2 ? 64 : 32;
-        EXPECT_EQ(info.FrameLength, (info.Layer == 3 && info.Version != 1 ? 72000 : 144000) * frameRate /
-                                        info.SampleRate + info.Padding);
+        EXPECT_EQ(info.FrameLength,
+                  (info.Layer == 3 && info.Version != 1 ? 72000 : 144000) * frameRate / info.SampleRate + info.Padding);
     }
 
     // A Xing frame without a frame count falls back to the audio bytes.
@@ -272,8 +273,7 @@ TEST(MPEGHeader, SizesPastTwoGigabytesDoNotOverflow) {
     HugeSource source;
     bool found = false;
     const MPEGInfo info = AnalyseMPEG(source, found);
-    EXPECT_EQ(MpegCells(info),
-              Cells("3000000000|0|187500000|1|3|128|7194244|44100|Joint-stereo|No|No|No|Yes|None|2"));
+    EXPECT_EQ(MpegCells(info), Cells("3000000000|0|187500000|1|3|128|7194244|44100|Joint-stereo|No|No|No|Yes|None|2"));
 
     // The same through a real (sparse) file.
     ScanTempDir dir;

@@ -34,12 +34,46 @@ QStringList ToList(const ScanRowTexts& texts) { return QStringList(texts.begin()
 }  // namespace
 
 TEST(ScanRecord, RecordToFortyTexts) {
-    const QStringList expected = {
-        "01 - Song.mp3", "/music/album", "t1", "a1", "7", "b1", "2003", "c1", "Synthpop",
-        "t2", "a2", "3/12", "b2", "2004", "c2", "(17)", "k2", "o2", "r2", "http://u2", "e2",
-        "3000000000", "4096", "-1", "25", "3", "32", "123456789012", "11025",
-        "Mono", "Yes", "No", "Yes", "No", "CCITT J.17", "1",
-        "R", "01/02/2003 04:05:06", "02/02/2003 04:05:06", "03/02/2003 04:05:06"};
+    const QStringList expected = {"01 - Song.mp3",
+                                  "/music/album",
+                                  "t1",
+                                  "a1",
+                                  "7",
+                                  "b1",
+                                  "2003",
+                                  "c1",
+                                  "Synthpop",
+                                  "t2",
+                                  "a2",
+                                  "3/12",
+                                  "b2",
+                                  "2004",
+                                  "c2",
+                                  "(17)",
+                                  "k2",
+                                  "o2",
+                                  "r2",
+                                  "http://u2",
+                                  "e2",
+                                  "3000000000",
+                                  "4096",
+                                  "-1",
+                                  "25",
+                                  "3",
+                                  "32",
+                                  "123456789012",
+                                  "11025",
+                                  "Mono",
+                                  "Yes",
+                                  "No",
+                                  "Yes",
+                                  "No",
+                                  "CCITT J.17",
+                                  "1",
+                                  "R",
+                                  "01/02/2003 04:05:06",
+                                  "02/02/2003 04:05:06",
+                                  "03/02/2003 04:05:06"};
     EXPECT_EQ(ToList(ScanRecordTexts(FullRecord())), expected);
 }
 

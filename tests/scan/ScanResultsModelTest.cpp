@@ -19,7 +19,9 @@ struct Notices {
     explicit Notices(QAbstractItemModel& model) {
         QObject::connect(&model, &QAbstractItemModel::rowsInserted, [this] { ++inserted; });
         QObject::connect(&model, &QAbstractItemModel::dataChanged,
-                         [this](const QModelIndex& from, const QModelIndex& to) { changed.push_back({from, to}); });
+                         [this](const QModelIndex& from, const QModelIndex& to) {
+                             changed.push_back({from, to});
+                         });
     }
     int inserted = 0;
     std::vector<std::pair<QModelIndex, QModelIndex>> changed;
@@ -165,8 +167,9 @@ TEST(ScanResultsModel, SortingByColumnText) {
         for (const char* name : {"\xC3\x89T\xC3\x89 b", "\xCE\xA9MEGA d", "\xC3\xA9t\xC3\xA9 a", "\xCF\x89mega c"})
             wide.appendRow(true, Row(QString::fromUtf8(name)));
         wide.sort(ScanColumn::FileName, Qt::AscendingOrder);
-        EXPECT_EQ(Column(wide, 0), QStringList({QString::fromUtf8("\xC3\xA9t\xC3\xA9 a"), QString::fromUtf8("\xC3\x89T\xC3\x89 b"),
-                                                QString::fromUtf8("\xCF\x89mega c"), QString::fromUtf8("\xCE\xA9MEGA d")}));
+        EXPECT_EQ(Column(wide, 0),
+                  QStringList({QString::fromUtf8("\xC3\xA9t\xC3\xA9 a"), QString::fromUtf8("\xC3\x89T\xC3\x89 b"),
+                               QString::fromUtf8("\xCF\x89mega c"), QString::fromUtf8("\xCE\xA9MEGA d")}));
     }
 }
 

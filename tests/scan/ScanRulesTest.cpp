@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-ScanRule Rule(const char* choice, const char* scope, const char* filter, const char* target, bool caseSensitive = false) {
+ScanRule Rule(const char* choice, const char* scope, const char* filter, const char* target,
+              bool caseSensitive = false) {
     return ScanRule{QString::fromUtf8(choice), QString::fromUtf8(scope), QString::fromUtf8(filter),
                     QString::fromUtf8(target), caseSensitive};
 }
@@ -50,7 +51,8 @@ TEST(ScanRules, FirstDecidingRuleWins) {
         {"... a file without ID3v1 tag is out", Rules({Rule(kOnly, "equal to", "Rock", "in ID3v1 Genre")}), untagged,
          false},
         {"only-rule that matches ends evaluation",
-         Rules({Rule(kOnly, "equal to", "Rock", "in ID3v1 Genre"), Rule(kOut, "containing", "Band", "in ID3v1 Artist")}),
+         Rules(
+             {Rule(kOnly, "equal to", "Rock", "in ID3v1 Genre"), Rule(kOut, "containing", "Band", "in ID3v1 Artist")}),
          rock, true},
         {"no decision by rule 1, rule 2 only-rule does not match",
          Rules({Rule(kOut, "equal to", "Jazz", "in ID3v1 Genre"), Rule(kOnly, "equal to", "1999", "in ID3v1 Year")}),
@@ -85,12 +87,12 @@ TEST(ScanRules, EveryTargetReadsItsField) {
         const char* target;
         const char* value;
     } cases[] = {
-        {"in File Name", "name.mp3"},      {"in ID3v1 Title", "t1"},      {"in ID3v1 Artist", "a1"},
-        {"in ID3v1 Album", "b1"},          {"in ID3v1 Year", "y1"},       {"in ID3v1 Comment", "c1"},
-        {"in ID3v1 Genre", "Synthpop"},    {"in ID3v2 Title", "t2"},      {"in ID3v2 Artist", "a2"},
-        {"in ID3v2 Album", "b2"},          {"in ID3v2 Year", "y2"},       {"in ID3v2 Comment", "c2"},
-        {"in ID3v2 Genre", "(17)"},        {"in ID3v2 Composer", "k2"},   {"in ID3v2 Orig. Artist", "o2"},
-        {"in ID3v2 Copyright", "r2"},      {"in ID3v2 URL", "u2"},        {"in ID3v2 Encoded by", "e2"},
+        {"in File Name", "name.mp3"},   {"in ID3v1 Title", "t1"},    {"in ID3v1 Artist", "a1"},
+        {"in ID3v1 Album", "b1"},       {"in ID3v1 Year", "y1"},     {"in ID3v1 Comment", "c1"},
+        {"in ID3v1 Genre", "Synthpop"}, {"in ID3v2 Title", "t2"},    {"in ID3v2 Artist", "a2"},
+        {"in ID3v2 Album", "b2"},       {"in ID3v2 Year", "y2"},     {"in ID3v2 Comment", "c2"},
+        {"in ID3v2 Genre", "(17)"},     {"in ID3v2 Composer", "k2"}, {"in ID3v2 Orig. Artist", "o2"},
+        {"in ID3v2 Copyright", "r2"},   {"in ID3v2 URL", "u2"},      {"in ID3v2 Encoded by", "e2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
@@ -121,8 +123,8 @@ TEST(ScanRules, Comparisons) {
         {"greater than", "1999", "2000", false, false},
         {"greater than", "", "2000", false, false},
         {"less than", "", "2000", false, true},
-        {"less than", "9", "10", false, true},      // numbers, not texts
-        {"greater than", "9", "10", true, false},   // numbers whatever the case flag
+        {"less than", "9", "10", false, true},     // numbers, not texts
+        {"greater than", "9", "10", true, false},  // numbers whatever the case flag
         {"greater than", " 1e3 ", "999.5", false, true},
         {"less than", "-5", "+2", false, true},
         {"less than", "abc", "B", false, true},
@@ -148,11 +150,10 @@ TEST(ScanRules, NumericTexts) {
         bool numeric;
         double value;
     } cases[] = {
-        {"2000", true, 2000},   {" 12 ", true, 12},   {"-3.5", true, -3.5}, {"+7", true, 7},
-        {"1e3", true, 1000},    {"2D2", true, 200},   {"1,000", true, 1},   {"5-", true, 5},
-        {".5", true, 0.5},      {"&H1F", true, 31},   {"&O17", true, 15},   {"", false, 0},
-        {"abc", false, 0},      {"12abc", false, 12}, {"1e", false, 1},     {"-", false, 0},
-        {"1.2.3", false, 1.2},  {"3/12", false, 3},
+        {"2000", true, 2000}, {" 12 ", true, 12},    {"-3.5", true, -3.5}, {"+7", true, 7},      {"1e3", true, 1000},
+        {"2D2", true, 200},   {"1,000", true, 1},    {"5-", true, 5},      {".5", true, 0.5},    {"&H1F", true, 31},
+        {"&O17", true, 15},   {"", false, 0},        {"abc", false, 0},    {"12abc", false, 12}, {"1e", false, 1},
+        {"-", false, 0},      {"1.2.3", false, 1.2}, {"3/12", false, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

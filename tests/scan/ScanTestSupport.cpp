@@ -39,7 +39,7 @@ FrameWalk WalkLayer3Frames(const QByteArray& file, int64_t offset) {
     int64_t pos = offset;
     const auto* d = reinterpret_cast<const uint8_t*>(file.constData());
     while (pos + 4 <= file.size() && d[pos] == 0xFF && (d[pos + 1] & 0xE0) == 0xE0) {
-        const int version = (d[pos + 1] >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+        const int version = (d[pos + 1] >> 3) & 3;                // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
         if (version == 1 || ((d[pos + 1] >> 1) & 3) != 1) break;  // Layer III only
         const int row = version == 3 ? 0 : version == 2 ? 1 : 2;
         const int bitrate = (version == 3 ? v1 : v2)[d[pos + 2] >> 4];

@@ -35,8 +35,6 @@ struct IncludeOptions : ScanningCentreOptions {
     IncludeOptions(bool withV1 = true, bool withoutV1 = true, bool withV2 = true, bool withoutV2 = true);
 };
 
-
-
 // Walks the MPEG Layer III frames from `offset` by their headers and counts
 // them (independent of the engine's own parser).
 struct FrameWalk {

@@ -91,8 +91,7 @@ TEST_F(FolderScanTest, RowsHoldEveryColumnOfTheFile) {
         // the header reader finds them on its own path.
         const QByteArray bytes = ReadBytes(e.path);
         const auto* h = reinterpret_cast<const uint8_t*>(bytes.constData());
-        const qint64 tagSize =
-            bytes.startsWith("ID3") ? 10 + ((h[6] << 21) | (h[7] << 14) | (h[8] << 7) | h[9]) : 0;
+        const qint64 tagSize = bytes.startsWith("ID3") ? 10 + ((h[6] << 21) | (h[7] << 14) | (h[8] << 7) | h[9]) : 0;
         EXPECT_EQ(model.text(row, ScanColumn::Size), QString::number(bytes.size()));
         EXPECT_EQ(model.text(row, ScanColumn::HeaderFoundAt), QString::number(tagSize));
         EXPECT_EQ(model.text(row, ScanColumn::MPEGVersion), QStringLiteral("1"));

@@ -41,7 +41,7 @@ TEST_F(ID3v2TagInfoTest, WriteToAnUntaggedFileMakesAllTwelveFramesInOrder) {
     ASSERT_TRUE(WriteID3v2TagInfo(path, tag, false));
     const QByteArray bytes = ReadBytes(path);
     EXPECT_EQ(FrameIDs(bytes), (QList<QByteArray>{"TRCK", "TIT2", "TPE1", "TALB", "TYER", "COMM", "TCON", "TCOM",
-                                                   "TOPE", "TCOP", "WXXX", "TENC"}));
+                                                  "TOPE", "TCOP", "WXXX", "TENC"}));
     EXPECT_TRUE(bytes.endsWith(LameAudio().right(4096)));
     EXPECT_TRUE(CompareID3v2(read(path, &has), tag));
     EXPECT_TRUE(has);
@@ -144,10 +144,12 @@ TEST_F(ID3v2TagInfoTest, ReadOnlyFileFollowsTheWriteReadOnlyPreference) {
         EXPECT_TRUE(box.prompt.endsWith(QStringLiteral(". The file may be read-only.")));
         EXPECT_EQ(box.style, Mb::OKOnly | Mb::Exclamation);
     }
-    EXPECT_EQ(ui.shown[0].prompt,
-              QStringLiteral("ro.mp3\r\n\r\nCannot modify ID3v2 Tag. Path/File access error. The file may be read-only."));
-    EXPECT_EQ(ui.shown[1].prompt,
-              QStringLiteral("ro.mp3\r\n\r\nCannot clear ID3v2 Tag. Path/File access error. The file may be read-only."));
+    EXPECT_EQ(
+        ui.shown[0].prompt,
+        QStringLiteral("ro.mp3\r\n\r\nCannot modify ID3v2 Tag. Path/File access error. The file may be read-only."));
+    EXPECT_EQ(
+        ui.shown[1].prompt,
+        QStringLiteral("ro.mp3\r\n\r\nCannot clear ID3v2 Tag. Path/File access error. The file may be read-only."));
 
     EXPECT_TRUE(WriteID3v2TagInfo(path, changed, true));
     EXPECT_EQ(read(path).Artist, changed.Artist);
@@ -205,7 +207,8 @@ TEST_F(ID3v2TagInfoTest, EmptyTagObjectIsErrorNinetyOneUpTheTrail) {
         ADD_FAILURE() << "no error";
     } catch (const SvError& e) {
         EXPECT_EQ(e.number(), ErrNo::ObjectNotSet);
-        EXPECT_TRUE(e.description().endsWith(QStringLiteral("|ReadID3v2TagInfo;") + path + QStringLiteral(";False;False")));
+        EXPECT_TRUE(
+            e.description().endsWith(QStringLiteral("|ReadID3v2TagInfo;") + path + QStringLiteral(";False;False")));
     }
     EXPECT_THROW(WriteID3v2TagInfo(path, SampleID3v2(), false), SvError);
     EXPECT_THROW(ClearID3v2Tag(path, false), SvError);

@@ -99,7 +99,8 @@ TEST_F(ReadAheadTest, TheGeneratedCollectionGivesTheSameRows) {
     QProcess make;
     make.start(QStringLiteral("/usr/bin/python3"), {generator, music.path(), QStringLiteral("240")});
     ASSERT_TRUE(make.waitForFinished(300000));
-    if (make.exitCode() != 0) GTEST_SKIP() << "the generator could not run: " << make.readAllStandardError().toStdString();
+    if (make.exitCode() != 0)
+        GTEST_SKIP() << "the generator could not run: " << make.readAllStandardError().toStdString();
 
     const std::vector<FolderListEntry> work = walk(music.path());
     ASSERT_GE(work.size(), 240u);
@@ -176,7 +177,8 @@ TEST_F(ReadAheadTest, FailuresFifosVanishedFilesAndLinkLoopsGiveTheSameRowsAndRe
 TEST_F(ReadAheadTest, AStopLeavesTheRowsOfAScanStoppedAtThatFile) {
     MusicFolder music;
     const ID3v1Tag v1 = SampleID3v1();
-    for (int i = 0; i < 60; ++i) music.mp3(QStringLiteral("%1.mp3").arg(i, 2, 10, QLatin1Char('0')), i % 2 ? &v1 : nullptr);
+    for (int i = 0; i < 60; ++i)
+        music.mp3(QStringLiteral("%1.mp3").arg(i, 2, 10, QLatin1Char('0')), i % 2 ? &v1 : nullptr);
     music.mp3(QStringLiteral("07-unreadable.mp3"));
     const std::vector<FolderListEntry> work = walk(music.path());
     FileFault faults(&FailUnreadable);

@@ -71,7 +71,8 @@ QString MusicFolder::writeNative(const QByteArray& relative, const QByteArray& b
         ::close(fd);
         fd = next;
     }
-    const int out = fd >= 0 ? ::openat(fd, parts.back().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
+    const int out =
+        fd >= 0 ? ::openat(fd, parts.back().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
     if (out < 0 || ::write(out, bytes.constData(), size_t(bytes.size())) != bytes.size())
         ADD_FAILURE() << "cannot write " << relative.constData();
     if (out >= 0) ::close(out);

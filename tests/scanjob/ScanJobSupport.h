@@ -43,7 +43,6 @@ private:
 // levels on, a file inside it has a path longer than the system allows.
 QByteArray DeepFolders(int levels);
 
-
 // A fully filled tag of each kind.
 ID3v1Tag SampleID3v1(const QString& title = QStringLiteral("Song One"));
 ID3v2Tag SampleID3v2(const QString& title = QStringLiteral("Song One (v2)"));

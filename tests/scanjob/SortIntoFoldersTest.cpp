@@ -34,8 +34,9 @@ protected:
         return SortIntoFolders(model, ScanColumn::ID3v1Artist, destination(), host);
     }
     QString noValueQuestion() const {
-        return QStringLiteral("There are one or more files that do not have a value in the specified field. "
-                              "Do you wish these to be moved to folder ") +
+        return QStringLiteral(
+                   "There are one or more files that do not have a value in the specified field. "
+                   "Do you wish these to be moved to folder ") +
                destination() + QLatin1Char('?');
     }
 
@@ -209,7 +210,7 @@ TEST_F(SortIntoFoldersTest, AFailureThatEndsTheRunIsNotComplete) {
 }
 
 TEST(SortFolderName, CellsBecomeSafeFolderNames) {
-    const QString e = QString(QChar(0xE9));          // é: 2 bytes in UTF-8
+    const QString e = QString(QChar(0xE9));                 // é: 2 bytes in UTF-8
     const QString clef = QString::fromUcs4(U"\U0001D11E");  // 4 bytes, a surrogate pair
     struct Case {
         QString cell, name;

@@ -12,7 +12,7 @@
 namespace {
 
 struct Expect {
-    QVariant value;          // invalid: an empty value
+    QVariant value;            // invalid: an empty value
     std::optional<int> error;  // error number raised instead
 };
 Expect Value(const QVariant& v) { return {v, std::nullopt}; }
@@ -195,10 +195,17 @@ TEST_F(Conversion, StoredTextOfValues) {
         QVariant value;
         const char* stored;
     } cases[] = {
-        {true, "True"},          {false, "False"},          {42, "42"},
-        {-7, "-7"},              {2.5, "2.5"},              {0.1, "0.1"},
-        {1e20, "1e+20"},         {-0.0, "0"},               {QVariant(1.1f), "1.1"},
-        {qint64(1) << 40, "1099511627776"},                 {QStringLiteral("text"), "text"},
+        {true, "True"},
+        {false, "False"},
+        {42, "42"},
+        {-7, "-7"},
+        {2.5, "2.5"},
+        {0.1, "0.1"},
+        {1e20, "1e+20"},
+        {-0.0, "0"},
+        {QVariant(1.1f), "1.1"},
+        {qint64(1) << 40, "1099511627776"},
+        {QStringLiteral("text"), "text"},
         {QVariant(), ""},
     };
     for (const auto& c : cases) {

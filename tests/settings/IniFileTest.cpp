@@ -15,7 +15,6 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-
 class Ini : public testing::Test {
 protected:
     TempHome home;
@@ -43,12 +42,14 @@ TEST_F(Ini, ReadsWithThePlatformRules) {
              "no equals sign here\r\n"
              "Dup=first\r\n"
              "DUP=second\r\n"
-             "Long=" + longValue + "\r\n"
-             "Inline=value ; not a comment\r\n"
-             "[colours]\r\n"
-             "Later=in a repeated section\r\n"
-             "[Positions]\n"
-             "TitleFromLeft=120\n");
+             "Long=" +
+                 longValue +
+                 "\r\n"
+                 "Inline=value ; not a comment\r\n"
+                 "[colours]\r\n"
+                 "Later=in a repeated section\r\n"
+                 "[Positions]\n"
+                 "TitleFromLeft=120\n");
     EXPECT_EQ(LoadFromIni("COLOURS", "labelforecolor", "0", SettingType::Long, path, false), QVariant(12582912));
     EXPECT_EQ(Text("Colours", "Quoted"), QStringLiteral("  kept inside  "));
     EXPECT_EQ(Text("Colours", "Single"), QStringLiteral("x"));
@@ -118,8 +119,8 @@ TEST(EdgeEscapes, OneBlankAtEachEnd) {
         const char* plain;
         const char* escaped;
     } cases[] = {
-        {"  ab ", "%20 ab%20"}, {" ", "%20"},   {"", ""},          {"ab", "ab"},
-        {" a", "%20a"},         {"a ", "a%20"}, {"a b", "a b"},    {"  ", "%20%20"},
+        {"  ab ", "%20 ab%20"}, {" ", "%20"},   {"", ""},       {"ab", "ab"},
+        {" a", "%20a"},         {"a ", "a%20"}, {"a b", "a b"}, {"  ", "%20%20"},
     };
     for (const auto& c : cases) {
         QString text = QString::fromUtf8(c.plain);

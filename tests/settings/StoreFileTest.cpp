@@ -16,7 +16,6 @@
 
 namespace {
 
-
 void WriteAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -77,8 +76,12 @@ TEST_F(Store, EveryTextRoundTripsThroughTheFile) {
         QString(QChar(0xFEFF)) + QStringLiteral("bom"),
         QString(5000, QLatin1Char('x')),
     };
-    const QString keys[] = {QStringLiteral("Plain"), QStringLiteral("key=with=equals"), QStringLiteral("[br]ackets"),
-                            QStringLiteral(";semi"), QStringLiteral(" spaced key "), QStringLiteral("a\nb"),
+    const QString keys[] = {QStringLiteral("Plain"),
+                            QStringLiteral("key=with=equals"),
+                            QStringLiteral("[br]ackets"),
+                            QStringLiteral(";semi"),
+                            QStringLiteral(" spaced key "),
+                            QStringLiteral("a\nb"),
                             QString(QChar(0xFEFF)) + QStringLiteral("bom")};
     const QString section = QStringLiteral("Odd ] [ = section");
     int i = 0;

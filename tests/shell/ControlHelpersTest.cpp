@@ -24,13 +24,11 @@ TEST(ControlRules, ProgressBarSteps) {
         double min, max, present, requested, expected;
     };
     const std::vector<Case> cases = {
-        {0, 10, 4, -1, 5},     // one step
-        {0, 10, 10, -1, 0},    // a step on a full bar starts again
-        {0, 10, 3, 15, 10},    // clamped to the maximum
-        {0, 10, 3, -5, 0},     // and to the minimum
-        {2, 10, 3, 1, 2},
-        {0, 10, 3, 7, 7},
-        {0, 100000, 70000, -1, 70001},  // counts beyond 16 bits
+        {0, 10, 4, -1, 5},                                                    // one step
+        {0, 10, 10, -1, 0},                                                   // a step on a full bar starts again
+        {0, 10, 3, 15, 10},                                                   // clamped to the maximum
+        {0, 10, 3, -5, 0},                                                    // and to the minimum
+        {2, 10, 3, 1, 2},   {0, 10, 3, 7, 7}, {0, 100000, 70000, -1, 70001},  // counts beyond 16 bits
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProgBarStep(c.min, c.max, c.present, c.requested), c.expected)
@@ -45,12 +43,15 @@ TEST(ControlRules, SpinnerSteps) {
         std::optional<QString> expected;
     };
     const std::vector<Case> cases = {
-        {"9", 1, 10, 1, QString("10")},  {"10", 1, 10, 1, std::nullopt}, {"", -1, 0, 1, std::nullopt},
-        {"abc", 1, 5, 1, QString("1")},  {"8", 1, 10, 5, QString("13")}, {"13", 1, 10, 5, std::nullopt},
-        {"5", -1, 0, 1, QString("4")},   {"5", 2, 10, 1, std::nullopt},  {" 4 2x", 1, 100, 1, QString("43")},
-        {"1.5", 1, 5, 1, QString("2.5")}, {"-3", -1, -5, 1, QString("-4")}, {"12345678", 1, 20000000, 1, QString("12345679")},
+        {"9", 1, 10, 1, QString("10")},      {"10", 1, 10, 1, std::nullopt},
+        {"", -1, 0, 1, std::nullopt},        {"abc", 1, 5, 1, QString("1")},
+        {"8", 1, 10, 5, QString("13")},      {"13", 1, 10, 5, std::nullopt},
+        {"5", -1, 0, 1, QString("4")},       {"5", 2, 10, 1, std::nullopt},
+        {" 4 2x", 1, 100, 1, QString("43")}, {"1.5", 1, 5, 1, QString("2.5")},
+        {"-3", -1, -5, 1, QString("-4")},    {"12345678", 1, 20000000, 1, QString("12345679")},
     };
-    for (const Case& c : cases) EXPECT_EQ(IncDecText(c.text, c.direction, c.limit, c.step), c.expected) << c.text.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(IncDecText(c.text, c.direction, c.limit, c.step), c.expected) << c.text.toStdString();
 }
 
 TEST(ControlRules, NumericTextCleansOneCharacterAPass) {
@@ -63,14 +64,10 @@ TEST(ControlRules, NumericTextCleansOneCharacterAPass) {
         bool changed;
     };
     const std::vector<Case> cases = {
-        {"0", 1, false, true, true, "", 0, true},
-        {"0", 1, true, true, true, "0", 1, false},
-        {"-12", 3, true, false, false, "12", 2, true},
-        {"-12", 3, true, true, false, "-12", 3, false},
-        {"1.5", 3, true, true, true, "1.5", 3, false},
-        {"1.5.", 4, true, true, true, "1.5", 3, true},
-        {"1.5", 3, true, true, false, "15", 2, true},
-        {"12a3", 3, true, true, true, "123", 2, true},
+        {"0", 1, false, true, true, "", 0, true},      {"0", 1, true, true, true, "0", 1, false},
+        {"-12", 3, true, false, false, "12", 2, true}, {"-12", 3, true, true, false, "-12", 3, false},
+        {"1.5", 3, true, true, true, "1.5", 3, false}, {"1.5.", 4, true, true, true, "1.5", 3, true},
+        {"1.5", 3, true, true, false, "15", 2, true},  {"12a3", 3, true, true, true, "123", 2, true},
         {"a1b2", 0, true, true, true, "1b2", 0, true},  // one at a time, the caret never below 0
         {"1-2", 3, true, true, true, "12", 2, true},
     };
@@ -184,8 +181,7 @@ TEST(ControlUtils, ListSelectionsChecksAndSortColumns) {
     EXPECT_EQ(ListItemsChecked(&list), 2);
     list.setCurrentIndex(model->index(1, 0));
     EXPECT_TRUE(ListItemSelected(&list));
-    list.selectionModel()->select(model->index(2, 0),
-                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list.selectionModel()->select(model->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(ListItemsSelected(&list), 2);
 
     ChangeListViewRowColour(&list, 1, 255);

@@ -55,20 +55,20 @@ TEST_F(SkinEngine, SkinsOnDressTheWindowFromTheScheme) {
         SkinImage* image;
         int picture;
     };
-    for (const Shown& s : {Shown{w->ImageScan, 1}, Shown{w->ImageSub, 4}, Shown{w->ImageOptionA, 10},
-                           Shown{w->ImageSystemMenu[0], 7}, Shown{w->ImageSystemMenu[1], 11},
-                           Shown{w->ImageSystemMenu[2], 5}})
+    for (const Shown& s :
+         {Shown{w->ImageScan, 1}, Shown{w->ImageSub, 4}, Shown{w->ImageOptionA, 10}, Shown{w->ImageSystemMenu[0], 7},
+          Shown{w->ImageSystemMenu[1], 11}, Shown{w->ImageSystemMenu[2], 5}})
         EXPECT_EQ(SkinFolder::PictureNumber(s.image->Picture(), 0), s.picture) << s.image->objectName().toStdString();
 
     // Colours by control type and tag.
     const QColor red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255), yellow(255, 255, 0), magenta(255, 0, 255),
         cyan(0, 255, 255);
-    EXPECT_EQ(TextColour(w->LabelScan), blue);       // "Button"
-    EXPECT_EQ(TextColour(w->LabelTitle), green);     // "Title"
-    EXPECT_EQ(TextColour(w->LabelOptionA), red);     // "SkinLabel"
-    EXPECT_EQ(TextColour(w->LabelPlain), red);       // untagged
-    EXPECT_EQ(TextColour(w->LabelMenu[0]), red);     // menu bar
-    EXPECT_EQ(TextColour(w->LabelInFrame), red);     // inside a frame
+    EXPECT_EQ(TextColour(w->LabelScan), blue);    // "Button"
+    EXPECT_EQ(TextColour(w->LabelTitle), green);  // "Title"
+    EXPECT_EQ(TextColour(w->LabelOptionA), red);  // "SkinLabel"
+    EXPECT_EQ(TextColour(w->LabelPlain), red);    // untagged
+    EXPECT_EQ(TextColour(w->LabelMenu[0]), red);  // menu bar
+    EXPECT_EQ(TextColour(w->LabelInFrame), red);  // inside a frame
     EXPECT_EQ(TextColour(w->TextName, QPalette::Text), magenta);
     EXPECT_EQ(TextColour(w->TextName, QPalette::Base), yellow);
     EXPECT_EQ(TextColour(w->ComboRules, QPalette::Base), cyan);
@@ -161,9 +161,9 @@ TEST_F(SkinEngine, SkinsOffShowTheStandardControlsAndMoveTheWindowsOwnControlsUp
 
     EXPECT_FALSE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(gudtSkinSettings.TitleFromLeft, 1234.0f);
-    for (QWidget* chrome : std::initializer_list<QWidget*>{w->ImageTitleBar, w->LabelTitle, w->ImageSystemMenu[0],
-                                                          w->ImageSystemMenu[2], w->ImageScan, w->LabelScan,
-                                                          w->ImageSub, w->ImageOptionA, w->LabelOptionA})
+    for (QWidget* chrome :
+         std::initializer_list<QWidget*>{w->ImageTitleBar, w->LabelTitle, w->ImageSystemMenu[0], w->ImageSystemMenu[2],
+                                         w->ImageScan, w->LabelScan, w->ImageSub, w->ImageOptionA, w->LabelOptionA})
         EXPECT_TRUE(chrome->isHidden()) << chrome->objectName().toStdString();
     for (QWidget* standard : std::initializer_list<QWidget*>{w->CmdScan, w->CheckSub, w->OptionA, w->FrameGroup})
         EXPECT_TRUE(standard->isVisible()) << standard->objectName().toStdString();

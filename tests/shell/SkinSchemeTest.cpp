@@ -21,12 +21,13 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 TEST(SkinScheme, SettingsAreReadWithTheirDefaults) {
     TempHome home;
     const QString ini = home.file(QStringLiteral("Settings.ini"));
-    WriteFile(ini, "[colours]\nlabelforecolor = 255\nTitleForeColor=\nButtonForeColor=\"-16777216\"\n"
-                   "[Positions]\r\nTitleFromLeft=120.5\r\nCloseFromTop=\r\n");
+    WriteFile(ini,
+              "[colours]\nlabelforecolor = 255\nTitleForeColor=\nButtonForeColor=\"-16777216\"\n"
+              "[Positions]\r\nTitleFromLeft=120.5\r\nCloseFromTop=\r\n");
     SkinSettings s;
     ReadSkinSettings(ini, s);
-    EXPECT_EQ(s.LabelForeColor, 255);       // names match whatever their case
-    EXPECT_EQ(s.TitleForeColor, 0);         // empty: the default
+    EXPECT_EQ(s.LabelForeColor, 255);  // names match whatever their case
+    EXPECT_EQ(s.TitleForeColor, 0);    // empty: the default
     EXPECT_EQ(s.ButtonForeColor, -16777216);
     EXPECT_EQ(s.TextBoxBackColor, 16777215);
     EXPECT_EQ(s.ListBoxBackColor, 16777215);
@@ -76,9 +77,7 @@ TEST(SkinScheme, PlatformColourValuesHoldRedInTheLowestByte) {
 // The schemes built beside the program.
 class ShippedSchemes : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetAppPathForTesting(QStringLiteral(SV_BIN_DIR));
-    }
+    void SetUp() override { SetAppPathForTesting(QStringLiteral(SV_BIN_DIR)); }
     void TearDown() override {
         for (IToolWindow* w : WindowRegistry::Loaded()) delete dynamic_cast<QWidget*>(w);
         FlushDeletes();

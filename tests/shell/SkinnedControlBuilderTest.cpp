@@ -98,10 +98,10 @@ TEST_F(SkinnedControlBuilder, EachKindIsNamedTaggedPlacedAndBoundToItsWrapper) {
          "LabelApply", "Button", kApplyAt, kButtonUp, -1},
         {"check box", w.change.standard, w.change.picture, w.change.label, w.mcheckChangeFileName,
          "CheckChangeFileName", "ImageChangeFileName", "LabelChangeFileName", "Check", kChangeAt, kCheckOff, -1},
-        {"option 0", w.output[0].standard, w.output[0].picture, w.output[0].label, w.moptionHTMLOutput,
-         "OptionOutput", "ImageOutput", "LabelOutput", "Option", kOutputAt[0], kRadioOff, 0},
-        {"option 1", w.output[1].standard, w.output[1].picture, w.output[1].label, w.moptionTextOutput,
-         "OptionOutput", "ImageOutput", "LabelOutput", "Option", kOutputAt[1], kRadioOff, 1},
+        {"option 0", w.output[0].standard, w.output[0].picture, w.output[0].label, w.moptionHTMLOutput, "OptionOutput",
+         "ImageOutput", "LabelOutput", "Option", kOutputAt[0], kRadioOff, 0},
+        {"option 1", w.output[1].standard, w.output[1].picture, w.output[1].label, w.moptionTextOutput, "OptionOutput",
+         "ImageOutput", "LabelOutput", "Option", kOutputAt[1], kRadioOff, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,7 +225,10 @@ TEST_F(SkinnedControlBuilder, WithoutAWindowOrWithUnmatchedPlacesNothingIsBuilt)
         {"button without a window", [&] { BuildSkinnedButton(nullptr, button, "Go", kApplyAt, {}); },
          ErrNo::ObjectNotSet},
         {"two options, one place",
-         [&] { BuildSkinnedOptionGroup(&w, {&first, &second}, "Pick", {kOutputAt[0]}, {}); }, ErrNo::InvalidCall},
+         [&] {
+             BuildSkinnedOptionGroup(&w, {&first, &second}, "Pick", {kOutputAt[0]}, {});
+         },
+         ErrNo::InvalidCall},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -79,8 +79,8 @@ namespace {
 void DoubleClick(QWidget* control) {
     const QPointF at(4, 4);
     const QPointF global = control->mapToGlobal(at);
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                                     QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease}) {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
         QCoreApplication::sendEvent(control, &event);
@@ -141,7 +141,7 @@ TEST_F(SkinnedControls, SetControlsCopiesTheStandardControlAndVisibilityFollowsT
     EXPECT_EQ(stop.ToolTipText(), "Stop the scan");
     EXPECT_EQ(stop.Top(), 3000.0f);
     EXPECT_EQ(stop.Left(), 450.0f);
-    EXPECT_FALSE(stop.Visible());  // whatever the standard control shows
+    EXPECT_FALSE(stop.Visible());         // whatever the standard control shows
     EXPECT_EQ(label->text(), QString());  // the picture and label are left alone
 
     stop.SetVisible(true);

@@ -120,7 +120,8 @@ TEST(Launcher, StayOnTopIsRestoredFromTheStoreAndSavedAtUnload) {
         const char* stored;  // nullptr: nothing stored
         bool onTop;
     };
-    for (const Case& c : {Case{nullptr, true}, Case{"1", true}, Case{"0", false}, Case{"2", false}, Case{"-1", false}}) {
+    for (const Case& c :
+         {Case{nullptr, true}, Case{"1", true}, Case{"0", false}, Case{"2", false}, Case{"-1", false}}) {
         SCOPED_TRACE(c.stored ? c.stored : "none");
         TempHome home;
         ScriptedUi ui;
@@ -136,9 +137,8 @@ TEST(Launcher, StayOnTopIsRestoredFromTheStoreAndSavedAtUnload) {
         bar->UnloadWindow();
         EXPECT_EQ(GetOptionSetting("Integrator", "StayOnTop", "x", SettingType::String).toString(),
                   c.onTop ? QStringLiteral("0") : QStringLiteral("1"));
-        EXPECT_FALSE(GetOptionSetting("WindowPositions", "FormIntegratorLeft", "", SettingType::String)
-                         .toString()
-                         .isEmpty());
+        EXPECT_FALSE(
+            GetOptionSetting("WindowPositions", "FormIntegratorLeft", "", SettingType::String).toString().isEmpty());
         EXPECT_EQ(FormIntegrator::Instance(), nullptr);
         delete bar;
         EXPECT_TRUE(ui.shown.empty());

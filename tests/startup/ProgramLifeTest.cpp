@@ -90,7 +90,8 @@ public:
             const auto* window = dynamic_cast<QWidget*>(tool);
             ASSERT_TRUE(window && window->windowHandle());
             ASSERT_TRUE(places.contains(tool->Name())) << tool->Name().toStdString();
-            EXPECT_EQ(places.value(tool->Name()), window->windowHandle()->framePosition()) << tool->Name().toStdString();
+            EXPECT_EQ(places.value(tool->Name()), window->windowHandle()->framePosition())
+                << tool->Name().toStdString();
         }
     }
 
@@ -132,7 +133,8 @@ TEST(ProgramLife, StartsWithTheLauncherTheMainWindowAndTheWindowsOfTheLastRun) {
     EXPECT_TRUE(gblnStartupComplete);
     EXPECT_EQ(LoadedNames(), (QStringList{"FormIntegrator", "FormMP3ScanningCentre", "FormDuplicateFinder",
                                           "FormCDRipper", "FormPlaylistManager"}));
-    for (IToolWindow* w : WindowRegistry::Loaded()) EXPECT_TRUE(dynamic_cast<QWidget*>(w)->isVisible()) << w->Name().toStdString();
+    for (IToolWindow* w : WindowRegistry::Loaded())
+        EXPECT_TRUE(dynamic_cast<QWidget*>(w)->isVisible()) << w->Name().toStdString();
     EXPECT_EQ(WindowRegistry::Find("FormDuplicateFinder")->Caption(), QStringLiteral("Duplicate Finder"));
     EXPECT_EQ(WindowRegistry::Find("FormCDRipper")->Caption(), QStringLiteral("CD Ripper"));
     // The CD Ripper has no menus, but its title-bar buttons carry their tool tips.
@@ -187,12 +189,14 @@ TEST(ProgramLife, WindowsOfTheLastRunOpenWhereTheyWereStored) {
     const struct {
         QString name;
         QPoint place;  // twips / 15
-    } stored[] = {{WindowNames::ScanningCentre, {40, 20}}, {WindowNames::DuplicateFinder, {300, 200}},
+    } stored[] = {{WindowNames::ScanningCentre, {40, 20}},
+                  {WindowNames::DuplicateFinder, {300, 200}},
                   {WindowNames::CDRipper, {700, 360}}};
     for (const auto& w : stored) {
         SaveOptionSetting("WindowPositions", w.name + "Left", w.place.x() * 15, SettingType::Single);
         SaveOptionSetting("WindowPositions", w.name + "Top", w.place.y() * 15, SettingType::Single);
-        if (w.name != WindowNames::ScanningCentre) SaveOptionSetting("WindowStates", w.name, true, SettingType::Boolean);
+        if (w.name != WindowNames::ScanningCentre)
+            SaveOptionSetting("WindowStates", w.name, true, SettingType::Boolean);
     }
     FirstShowPlaces shown;
     StartHost host;
@@ -255,7 +259,8 @@ TEST(ProgramLife, AListFileOnTheCommandLineOpensInItsWindow) {
     // A scan-results file of two rows, as the program writes them.
     QStandardItemModel rows(2, kScanColumnCount);
     for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < kScanColumnCount; ++c) rows.setData(rows.index(r, c), QStringLiteral("r%1c%2").arg(r).arg(c));
+        for (int c = 0; c < kScanColumnCount; ++c)
+            rows.setData(rows.index(r, c), QStringLiteral("r%1c%2").arg(r).arg(c));
     ItemModelListFile source(rows, ListFileName::ScanResults);
     const QString scn = home.file("my results.scn");
     WriteListFile(source, scn);

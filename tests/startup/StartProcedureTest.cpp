@@ -65,7 +65,9 @@ TEST(StartProcedure, RunsItsStepsInOrderAndEndsReady) {
         Main(host, {});
         QStringList expected = kCommonStart;
         if (splash) expected << "splash";
-        expected << "show FormIntegrator" << "show FormMP3ScanningCentre" << "front FormIntegrator";
+        expected << "show FormIntegrator"
+                 << "show FormMP3ScanningCentre"
+                 << "front FormIntegrator";
         EXPECT_EQ(host.steps, expected);
         EXPECT_TRUE(gblnStartupComplete);
     }
@@ -74,8 +76,8 @@ TEST(StartProcedure, RunsItsStepsInOrderAndEndsReady) {
 
 TEST(StartProcedure, AFailingStepIsShownAndTheStartGoesOn) {
     TempHome home;
-    for (const QString& failing : {QStringLiteral("tag object"), QStringLiteral("options"),
-                                   QStringLiteral("show FormIntegrator")}) {
+    for (const QString& failing :
+         {QStringLiteral("tag object"), QStringLiteral("options"), QStringLiteral("show FormIntegrator")}) {
         SCOPED_TRACE(failing.toStdString());
         ScriptedUi ui;
         RecordingHost host;
@@ -108,9 +110,9 @@ TEST(StartProcedure, ReopensTheWindowsOfTheLastRunOnlyWhenRetainWindowsIsOn) {
     on.retainOption = true;
     Main(on, {});
     // In the fixed order, after the main window, and the launcher bar last in front.
-    EXPECT_EQ(Tail(on.steps, 4), (QStringList{"show FormIntegrator", "show FormMP3ScanningCentre",
-                                              "show FormFileNameTagCoordinator", "show FormPlaylistManager",
-                                              "show DialogMassTaggingOverrideTool", "front FormIntegrator"}));
+    EXPECT_EQ(Tail(on.steps, 4),
+              (QStringList{"show FormIntegrator", "show FormMP3ScanningCentre", "show FormFileNameTagCoordinator",
+                           "show FormPlaylistManager", "show DialogMassTaggingOverrideTool", "front FormIntegrator"}));
     EXPECT_TRUE(ui.shown.empty());
 }
 
@@ -192,6 +194,6 @@ TEST(Shutdown, WritesWindowStatesForTheSevenWindowsWhenRetainWindowsIsOn) {
     host.retainOption = true;
     ScriptedUi ui;
     Main(host, {});
-    EXPECT_EQ(Tail(host.steps, 6), (QStringList{"show FormMusicCataloguer", "show FormCDRipper",
-                                                "front FormIntegrator"}));
+    EXPECT_EQ(Tail(host.steps, 6),
+              (QStringList{"show FormMusicCataloguer", "show FormCDRipper", "front FormIntegrator"}));
 }

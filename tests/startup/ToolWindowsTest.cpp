@@ -12,10 +12,9 @@ namespace {
 
 TEST(ToolWindowsTest, ReopenWalkAndCoreToolsKeepTheirStoredOrderAndMembers) {
     // The order windows reopen in at start (the last one opened is in front).
-    EXPECT_EQ(ReopenableWindows(),
-              (QStringList{"FormFileNameTagCoordinator", "FormMusicCataloguer", "FormDuplicateFinder",
-                           "FormPlaylistManager", "FormEncoderDecoder", "FormCDRipper",
-                           "DialogMassTaggingOverrideTool"}));
+    EXPECT_EQ(ReopenableWindows(), (QStringList{"FormFileNameTagCoordinator", "FormMusicCataloguer",
+                                                "FormDuplicateFinder", "FormPlaylistManager", "FormEncoderDecoder",
+                                                "FormCDRipper", "DialogMassTaggingOverrideTool"}));
     QStringList core;
     for (const ToolWindowInfo& window : ToolWindows())
         if (IsCoreTool(window.name)) core << window.name;

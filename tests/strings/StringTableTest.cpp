@@ -124,8 +124,16 @@ TEST_F(StringTables, BothTablesHoldTheSameCodes) {
     // The first table's codes and every area's block of later ones.
     for (int32_t code = 1; code <= 8999; ++code) {
         bool inUs = true, inUk = true;
-        try { In(StringTableLanguage::US, code); } catch (const SvError&) { inUs = false; }
-        try { In(StringTableLanguage::UK, code); } catch (const SvError&) { inUk = false; }
+        try {
+            In(StringTableLanguage::US, code);
+        } catch (const SvError&) {
+            inUs = false;
+        }
+        try {
+            In(StringTableLanguage::UK, code);
+        } catch (const SvError&) {
+            inUk = false;
+        }
         EXPECT_EQ(inUs, inUk) << "code " << code;
         present += inUs ? 1 : 0;
         if (inUs && inUk) {
@@ -138,8 +146,8 @@ TEST_F(StringTables, BothTablesHoldTheSameCodes) {
 
 TEST_F(StringTables, MissingEntryRaisesResourceNotFoundToTheCaller) {
     SetStringTableLanguage(StringTableLanguage::UK);
-    for (int32_t code : {0, 40, 860, -1, -1000, std::numeric_limits<int32_t>::min(),
-                         std::numeric_limits<int32_t>::max() - 1000}) {
+    for (int32_t code :
+         {0, 40, 860, -1, -1000, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max() - 1000}) {
         const SvError e = ErrorOf(code);
         EXPECT_EQ(e.number(), ErrNo::ResourceNotFound) << code;
         // No trap of its own: the description carries no trail entry.
@@ -157,12 +165,10 @@ TEST(StringTableLanguageChoice, BritishAndOtherNonUsEnglishPickTheUkTable) {
         const char* locale;
         StringTableLanguage expected;
     } cases[] = {
-        {"en_GB", StringTableLanguage::UK}, {"en_IE", StringTableLanguage::UK},
-        {"en_AU", StringTableLanguage::UK}, {"en_NZ", StringTableLanguage::UK},
-        {"en_IN", StringTableLanguage::UK}, {"en_ZA", StringTableLanguage::UK},
-        {"en_CA", StringTableLanguage::UK}, {"en_US", StringTableLanguage::US},
-        {"en_PR", StringTableLanguage::US}, {"en", StringTableLanguage::US},
-        {"C", StringTableLanguage::US},     {"de_DE", StringTableLanguage::US},
+        {"en_GB", StringTableLanguage::UK}, {"en_IE", StringTableLanguage::UK}, {"en_AU", StringTableLanguage::UK},
+        {"en_NZ", StringTableLanguage::UK}, {"en_IN", StringTableLanguage::UK}, {"en_ZA", StringTableLanguage::UK},
+        {"en_CA", StringTableLanguage::UK}, {"en_US", StringTableLanguage::US}, {"en_PR", StringTableLanguage::US},
+        {"en", StringTableLanguage::US},    {"C", StringTableLanguage::US},     {"de_DE", StringTableLanguage::US},
         {"fr_GB", StringTableLanguage::US}, {"cy_GB", StringTableLanguage::US},
     };
     for (const auto& c : cases)

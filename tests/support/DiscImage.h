@@ -82,7 +82,8 @@ inline DiscImage WriteDiscImage(const QString& folder, const QString& name, cons
                    .toUtf8();
     }
     QFile cueFile(image.cuePath);
-    if (!cueFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write the cue sheet");
+    if (!cueFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write the cue sheet");
     cueFile.write(cue);
     return image;
 }

@@ -36,12 +36,20 @@ public:
     }
 
     // Common answers.
-    static Answer Cancel() { return [](CommonDialog&) { return false; }; }
+    static Answer Cancel() {
+        return [](CommonDialog&) { return false; };
+    }
     static Answer ChooseFile(QString path) {
-        return [path](CommonDialog& d) { d.FileName = path; return true; };
+        return [path](CommonDialog& d) {
+            d.FileName = path;
+            return true;
+        };
     }
     static Answer ChooseColour(int32_t colour) {
-        return [colour](CommonDialog& d) { d.Color = colour; return true; };
+        return [colour](CommonDialog& d) {
+            d.Color = colour;
+            return true;
+        };
     }
 
     std::vector<ShownDialog> shown;

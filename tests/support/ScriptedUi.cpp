@@ -15,6 +15,8 @@ TempHome::TempHome() {
 }
 
 TempHome::~TempHome() {
-    if (m_hadConfig) qputenv("XDG_CONFIG_HOME", m_oldConfig); else qunsetenv("XDG_CONFIG_HOME");
-    if (m_hadData) qputenv("XDG_DATA_HOME", m_oldData); else qunsetenv("XDG_DATA_HOME");
+    if (m_hadConfig) qputenv("XDG_CONFIG_HOME", m_oldConfig);
+    else qunsetenv("XDG_CONFIG_HOME");
+    if (m_hadData) qputenv("XDG_DATA_HOME", m_oldData);
+    else qunsetenv("XDG_DATA_HOME");
 }

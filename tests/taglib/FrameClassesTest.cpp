@@ -72,10 +72,15 @@ TEST(FrameClasses, BodiesParseAndBuildBack) {
         {"UTF-16 big-endian mark", 'T', B({1, 0xFE, 0xFF, 0x65, 0xE5}), 0, "", "\u65E5", "", {}},
         // Encodings 2 and 3 are written as 0 or 1.
         {"UTF-16BE text", 'T', B({2, 0, 'A', 0, 0xE9}), 0, "", "A\u00E9", "", B({0, 'A', 0xE9})},
-        {"UTF-8 text", 'T', B({3, 0xE6, 0x97, 0xA5}), 0, "", "\u65E5", "",
-         B({1, 0xFF, 0xFE, 0xE5, 0x65})},
-        {"UTF-16 comment", 'C', B({1, 'e', 'n', 'g', 0xFF, 0xFE, 0, 0, 0xFF, 0xFE, 'h', 0, 'i', 0}), 0, "", "hi",
-         "\0"s, {}},
+        {"UTF-8 text", 'T', B({3, 0xE6, 0x97, 0xA5}), 0, "", "\u65E5", "", B({1, 0xFF, 0xFE, 0xE5, 0x65})},
+        {"UTF-16 comment",
+         'C',
+         B({1, 'e', 'n', 'g', 0xFF, 0xFE, 0, 0, 0xFF, 0xFE, 'h', 0, 'i', 0}),
+         0,
+         "",
+         "hi",
+         "\0"s,
+         {}},
         // Rebuilt, a comment keeps at least its description's terminator.
         {"UTF-16BE comment with half a description", 'C', B({2, 'e', 'n', 'g', 0}), 0, "", "", "",
          B({0, 'e', 'n', 'g', 0})},
@@ -163,8 +168,7 @@ TEST(FrameClasses, FrameIdFlagsAndLanguageChecks) {
 
         EXPECT_EQ(f.setFlags(B({1, 2, 3})), Err::FlagsInvalid);
         EXPECT_EQ(f.LastError().source, cls + "::setFlags");
-        EXPECT_EQ(f.LastError().description,
-                  "The flag data supplied is either invalid or out of an acceptable range.");
+        EXPECT_EQ(f.LastError().description, "The flag data supplied is either invalid or out of an acceptable range.");
         EXPECT_EQ(f.setFlags(B({0x40, 0x20})), 0);
         Bytes flags;
         EXPECT_EQ(f.getFlags(flags), 0);

@@ -111,8 +111,8 @@ TEST_F(Loader, LoadsOnlyFromBesideTheProgramOrTheNamedFolder) {
                 ADD_FAILURE() << "loaded from " << QuillmarkLoader::LoadedPath().toStdString();
             } catch (const SvError& e) {
                 EXPECT_EQ(e.number(), ErrNo::FileNotFound);
-                EXPECT_TRUE(e.description().contains(
-                    (c.programFolderSet ? program : named).filePath("libquillmark.so")))
+                EXPECT_TRUE(
+                    e.description().contains((c.programFolderSet ? program : named).filePath("libquillmark.so")))
                     << e.description().toStdString();
             }
         } else {

@@ -70,8 +70,6 @@ inline QJsonArray OracleReadAll(const std::vector<std::string>& files) {
     return tags;
 }
 
-inline QJsonObject OracleRead(const std::string& file) {
-    return OracleReadAll({file})[0].toObject();
-}
+inline QJsonObject OracleRead(const std::string& file) { return OracleReadAll({file})[0].toObject(); }
 
 }  // namespace tagtest

@@ -47,16 +47,16 @@ TEST_F(TagObject, ReadsTheFramesOfEveryVersion) {
         {"frame of 300 bytes, 7-bit size",
          Tag(TextFrame("TIT2", longTitle, SizeForm::Seven) + TextFrame("TPE1", "A", SizeForm::Seven), 50), true,
          longTitle, "A"},
-        {"7-bit size as the last frame",
-         Tag(TextFrame("TPE1", "A") + TextFrame("TIT2", longTitle, SizeForm::Seven)), true, longTitle, "A"},
+        {"7-bit size as the last frame", Tag(TextFrame("TPE1", "A") + TextFrame("TIT2", longTitle, SizeForm::Seven)),
+         true, longTitle, "A"},
         {"frame ID of four NULs ends the walk",
          Tag(TextFrame("TIT2", "T") + Frame(std::string(4, '\0'), S("zz")) + TextFrame("TPE1", "A")), true, "T", ""},
         {"frame ID of four blanks does not",
          Tag(TextFrame("TIT2", "T") + Frame("    ", S("zzz")) + TextFrame("TPE1", "A")), true, "T", "A"},
         {"lower-case ID is not a title", Tag(TextFrame("tit2", "T") + TextFrame("TPE1", "A")), true, "", "A"},
         {"frame size 0 costs its header", Tag(Frame("TIT2", {}) + TextFrame("TPE1", "A")), true, "", "A"},
-        {"frame larger than the tag costs its header",
-         Tag(S("TIT2") + Be32(5000) + B({0, 0}) + TextFrame("TPE1", "A")), true, "", "A"},
+        {"frame larger than the tag costs its header", Tag(S("TIT2") + Be32(5000) + B({0, 0}) + TextFrame("TPE1", "A")),
+         true, "", "A"},
         {"frame past the end of the tag reads zeros",
          Tag(TextFrame("TPE1", "A") + S("TIT2") + Be32(20) + B({0, 0}) + B({0}) + S("abcd")), true, "abcd", "A"},
         {"text with NULs inside", Tag(TextFrame("TIT2", "a\0b\0"s)), true, "ab", ""},
@@ -66,17 +66,17 @@ TEST_F(TagObject, ReadsTheFramesOfEveryVersion) {
         {"unsynchronised 2.3 tag",
          Tag(S("TIT2") + Be32(3) + B({0, 0}) + B({0, 0xFF, 0x00, 0xE9}) + TextFrame("TPE1", "A"), 4, 3, 0x80), true,
          "\u00FF\u00E9", "A"},
-        {"2.3 extended header skipped",
-         Tag(Be32(6) + B({0, 0, 0, 0, 0, 0}) + TextFrame("TIT2", "T"), 10, 3, 0x40), true, "T", ""},
+        {"2.3 extended header skipped", Tag(Be32(6) + B({0, 0, 0, 0, 0, 0}) + TextFrame("TIT2", "T"), 10, 3, 0x40),
+         true, "T", ""},
         {"2.4 with 7-bit sizes and UTF-8",
          Tag(Frame("TIT2", B({3}) + S("\xC3\xA9t\xC3\xA9"), SizeForm::Seven) + TextFrame("TPE1", "A", SizeForm::Seven),
              20, 4),
          true, "\u00E9t\u00E9", "A"},
         {"2.4 values joined", Tag(Frame("TPE1", B({0}) + S("A\0B"s), SizeForm::Seven), 0, 4), true, "", "A/B"},
-        {"2.4 extended header skipped",
-         Tag(Seven(6) + B({1, 0}) + TextFrame("TIT2", "T", SizeForm::Seven), 0, 4, 0x40), true, "T", ""},
-        {"2.4 frame unsynchronised",
-         Tag(Frame("TIT2", B({0, 'a', 0xFF, 0x00, 0xE9}), SizeForm::Seven, 0, 0x02), 0, 4), true, "a\u00FF\u00E9", ""},
+        {"2.4 extended header skipped", Tag(Seven(6) + B({1, 0}) + TextFrame("TIT2", "T", SizeForm::Seven), 0, 4, 0x40),
+         true, "T", ""},
+        {"2.4 frame unsynchronised", Tag(Frame("TIT2", B({0, 'a', 0xFF, 0x00, 0xE9}), SizeForm::Seven, 0, 0x02), 0, 4),
+         true, "a\u00FF\u00E9", ""},
         {"2.4 frame with data length indicator",
          Tag(Frame("TIT2", Seven(3) + B({0, 'o', 'k'}), SizeForm::Seven, 0, 0x01), 0, 4), true, "ok", ""},
         {"2.2", Tag(S("TT2") + B({0, 0, 3}) + B({0, 'T', 'i'}) + S("TP1") + B({0, 0, 2}) + B({0, 'A'}), 10, 2), true,
@@ -144,8 +144,8 @@ TEST_F(TagObject, TheRenderedTagIsTheOneAWriteWouldPutInFrontOfTheAudio) {
 TEST_F(TagObject, Version24YearAndFooter) {
     // A 2.4 tag with a footer: the recording time becomes year and date, and
     // a write replaces header, frames and footer.
-    const Bytes frames = Frame("TDRC", B({3}) + S("1999-04-01"), SizeForm::Seven) +
-                         Frame("TIT2", B({3}) + S("T"), SizeForm::Seven);
+    const Bytes frames =
+        Frame("TDRC", B({3}) + S("1999-04-01"), SizeForm::Seven) + Frame("TIT2", B({3}) + S("T"), SizeForm::Seven);
     const Bytes header = S("ID3") + B({4, 0, 0x10}) + Seven(uint32_t(frames.size()));
     const Bytes footer = S("3DI") + B({4, 0, 0x10}) + Seven(uint32_t(frames.size()));
     const Bytes audio = Audio(500);
@@ -168,12 +168,13 @@ TEST_F(TagObject, Version24TimesAreWrittenInTheirVersion23Frames) {
     // time stamp, a space before the hour, a tag that already holds a year.
     struct Case {
         const char* name;
-        Bytes frames;  // of the 2.4 tag, before a title
+        Bytes frames;                                              // of the 2.4 tag, before a title
         std::vector<std::pair<std::string, std::string>> written;  // ID and text of each frame before the title
     };
     const Case cases[] = {
         {"no time stamp", Frame("TDRC", B({3}) + S("spring 1971"), SizeForm::Seven), {{"TRDA", "spring 1971"}}},
-        {"space before the hour", Frame("TDRC", B({0}) + S("1999-04-01 12:30"), SizeForm::Seven),
+        {"space before the hour",
+         Frame("TDRC", B({0}) + S("1999-04-01 12:30"), SizeForm::Seven),
          {{"TYER", "1999"}, {"TDAT", "0104"}, {"TIME", "1230"}}},
         {"year already there",
          Frame("TYER", B({0}) + S("2001"), SizeForm::Seven) + Frame("TDRC", B({0}) + S("1999-04-01"), SizeForm::Seven),
@@ -309,9 +310,9 @@ TEST_F(TagObject, WriteThenReadGivesTheSameFramesInOrder) {
     const Bytes audio = Audio(4000);
     const std::string file = put(audio);  // no tag: the new one goes in front of everything
     const std::pair<eID3FrameIDs, std::string> values[] = {
-        {eTrack, "7/12"},        {eTitle, "Caf\u00E9 \u20AC"}, {eArtist, "\u65E5\u672C"}, {eAlbum, "Album"},
-        {eYear, "1999"},         {eComment, "A comment"},      {eGenre, "(17)"},            {eComposer, "Comp"},
-        {eOrigArtist, "Orig"},   {eCopyright, "\u00A9 2001"},  {eURL, "http://e.org/x"},   {eEncodedBy, ""},
+        {eTrack, "7/12"},      {eTitle, "Caf\u00E9 \u20AC"}, {eArtist, "\u65E5\u672C"}, {eAlbum, "Album"},
+        {eYear, "1999"},       {eComment, "A comment"},      {eGenre, "(17)"},          {eComposer, "Comp"},
+        {eOrigArtist, "Orig"}, {eCopyright, "\u00A9 2001"},  {eURL, "http://e.org/x"},  {eEncodedBy, ""},
     };
     auto writer = NewTag();
     for (const auto& [id, value] : values) ASSERT_EQ(writer->SetFrameValue(id, value), 0);
@@ -320,8 +321,8 @@ TEST_F(TagObject, WriteThenReadGivesTheSameFramesInOrder) {
     EXPECT_EQ(AfterTag(w), audio);
     std::vector<std::string> ids;
     for (const RawFrame& f : FramesOf(w)) ids.push_back(f.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"TRCK", "TIT2", "TPE1", "TALB", "TYER", "COMM", "TCON", "TCOM",
-                                             "TOPE", "TCOP", "WXXX", "TENC"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"TRCK", "TIT2", "TPE1", "TALB", "TYER", "COMM", "TCON", "TCOM", "TOPE",
+                                             "TCOP", "WXXX", "TENC"}));
     EXPECT_EQ(FramesOf(w)[5].body, B({0, 0, 0, 0, 0}) + S("A comment") + B({0}));
     EXPECT_EQ(FramesOf(w)[11].body, B({0, 0})) << "an empty value still makes a frame";
 

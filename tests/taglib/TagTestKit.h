@@ -64,15 +64,12 @@ inline Bytes operator+(Bytes a, const Bytes& b) {
 }
 
 inline Bytes Be32(uint32_t v) { return B({int(v >> 24), int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)}); }
-inline Bytes Seven(uint32_t v) {
-    return B({int(v >> 21 & 127), int(v >> 14 & 127), int(v >> 7 & 127), int(v & 127)});
-}
+inline Bytes Seven(uint32_t v) { return B({int(v >> 21 & 127), int(v >> 14 & 127), int(v >> 7 & 127), int(v & 127)}); }
 
 enum class SizeForm { Plain, Seven };
 
 // One ID3v2.3/2.4 frame: ID, size in the chosen form, flags, body.
-inline Bytes Frame(const std::string& id, const Bytes& body, SizeForm form = SizeForm::Plain, int f0 = 0,
-                   int f1 = 0) {
+inline Bytes Frame(const std::string& id, const Bytes& body, SizeForm form = SizeForm::Plain, int f0 = 0, int f1 = 0) {
     auto size = static_cast<uint32_t>(body.size());
     return S(id) + (form == SizeForm::Plain ? Be32(size) : Seven(size)) + B({f0, f1}) + body;
 }
@@ -173,8 +170,8 @@ inline std::vector<RawFrame> FramesOf(const Bytes& file) {
     const size_t end = TagLength(file);
     size_t p = 10;
     while (p + 10 <= end && file[p] != 0) {
-        const uint32_t s = uint32_t(file[p + 4]) << 24 | uint32_t(file[p + 5]) << 16 | uint32_t(file[p + 6]) << 8 |
-                           file[p + 7];
+        const uint32_t s =
+            uint32_t(file[p + 4]) << 24 | uint32_t(file[p + 5]) << 16 | uint32_t(file[p + 6]) << 8 | file[p + 7];
         if (p + 10 + s > end) break;
         out.push_back({std::string(file.begin() + long(p), file.begin() + long(p) + 4),
                        Bytes(file.begin() + long(p) + 8, file.begin() + long(p) + 10),

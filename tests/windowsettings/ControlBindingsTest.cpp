@@ -177,16 +177,23 @@ namespace {
 // the title check, the title check enables the title box.
 struct HeaderDialog {
     HeaderDialog() {
-        QCheckBox** checks[] = {&c.CheckTitle,          &c.CheckCollectionProperties, &c.CheckTotalNumFiles,
-                                &c.CheckTotalSizeFiles, &c.CheckTotalLengthFiles,     &c.CheckListProperties,
-                                &c.CheckListCreationDate, &c.CheckListCreationTime,   &c.CheckNumPagesInList,
+        QCheckBox** checks[] = {&c.CheckTitle,
+                                &c.CheckCollectionProperties,
+                                &c.CheckTotalNumFiles,
+                                &c.CheckTotalSizeFiles,
+                                &c.CheckTotalLengthFiles,
+                                &c.CheckListProperties,
+                                &c.CheckListCreationDate,
+                                &c.CheckListCreationTime,
+                                &c.CheckNumPagesInList,
                                 &c.CheckColumnHeadings};
         for (QCheckBox** check : checks) {
             *check = new QCheckBox(&window);
             (*check)->setChecked(true);
         }
         c.TextTitle = new QLineEdit("My Music Collection", &window);
-        QObject::connect(c.TextTitle, &QLineEdit::textChanged, c.CheckTitle, [this] { c.CheckTitle->setChecked(true); });
+        QObject::connect(c.TextTitle, &QLineEdit::textChanged, c.CheckTitle,
+                         [this] { c.CheckTitle->setChecked(true); });
         QObject::connect(c.CheckTitle, &QCheckBox::toggled, c.TextTitle, &QLineEdit::setEnabled);
         c.ComboPageLinks = new QComboBox(&window);
         c.ComboPageLinks->addItems({"top and bottom of each page", "top of each page", "bottom of each page"});

@@ -50,26 +50,36 @@ TEST_F(DialogSettingsTest, AdvancedOptionsRoundTrip) {
         from.push_back({QString::number(n), s.TextChangeSpecialWordFrom[n]});
         to.push_back({QString::number(n), s.TextChangeSpecialWordTo[n]});
     }
-    const std::vector<StoredRow> expected =
-        Rows("FileNameTagCoordinator",
-             {{"ArtistUpperCase", "True"}, {"ArtistLowerCase", "False"}, {"ArtistCapitalise", "False"},
-              {"ArtistDontChange", "False"}, {"ArtistRemoveUnder", "0"}, {"TitleUpperCase", "False"},
-              {"TitleLowerCase", "False"}, {"TitleCapitalise", "False"}, {"TitleDontChange", "True"},
-              {"TitleRemoveUnder", "1"}, {"TheAtEnd", "1"}, {"RemoveDoubleSpaces", "0"}, {"RigorousTrackNum", "1"},
-              {"ColourChange", "-2147483640"}, {"ColourChangeQ", "255"}, {"ColourNoChange", "8421504"},
-              {"ColourDelete", "65280"}, {"TrackNumLimit", ""}}) +
-        Rows("CSWFrom", from) + Rows("CSWTo", to) +
-        Rows("SpecialWordsFormat", {{"0", "2"},
-                                    {"01", "ABBA"},
-                                    {"02", "REM"},
-                                    {"1", "0"},
-                                    {"2", "0"},
-                                    {"3", "0"},
-                                    {"4", "1"},
-                                    {"41", "a"},
-                                    {"5", "2"},
-                                    {"51", "of"},
-                                    {"52", "the"}});
+    const std::vector<StoredRow> expected = Rows("FileNameTagCoordinator", {{"ArtistUpperCase", "True"},
+                                                                            {"ArtistLowerCase", "False"},
+                                                                            {"ArtistCapitalise", "False"},
+                                                                            {"ArtistDontChange", "False"},
+                                                                            {"ArtistRemoveUnder", "0"},
+                                                                            {"TitleUpperCase", "False"},
+                                                                            {"TitleLowerCase", "False"},
+                                                                            {"TitleCapitalise", "False"},
+                                                                            {"TitleDontChange", "True"},
+                                                                            {"TitleRemoveUnder", "1"},
+                                                                            {"TheAtEnd", "1"},
+                                                                            {"RemoveDoubleSpaces", "0"},
+                                                                            {"RigorousTrackNum", "1"},
+                                                                            {"ColourChange", "-2147483640"},
+                                                                            {"ColourChangeQ", "255"},
+                                                                            {"ColourNoChange", "8421504"},
+                                                                            {"ColourDelete", "65280"},
+                                                                            {"TrackNumLimit", ""}}) +
+                                            Rows("CSWFrom", from) + Rows("CSWTo", to) +
+                                            Rows("SpecialWordsFormat", {{"0", "2"},
+                                                                        {"01", "ABBA"},
+                                                                        {"02", "REM"},
+                                                                        {"1", "0"},
+                                                                        {"2", "0"},
+                                                                        {"3", "0"},
+                                                                        {"4", "1"},
+                                                                        {"41", "a"},
+                                                                        {"5", "2"},
+                                                                        {"51", "of"},
+                                                                        {"52", "the"}});
     EXPECT_EQ(Contents(), expected);
     FileNameTagCoordAdvSettings back;
     back.Read();
@@ -87,8 +97,10 @@ TEST_F(DialogSettingsTest, AdvancedOptionsOfANewUser) {
     EXPECT_EQ(s, FileNameTagCoordAdvSettings{});
     EXPECT_EQ(s.PictureColour, (std::array<int32_t, 4>{-2147483640, 12582912, 8421504, 192}));
     s.Write();
-    for (const auto& [key, text] : {std::pair{"ColourChange", "-2147483640"}, {"ColourChangeQ", "12582912"},
-                                    {"ColourNoChange", "8421504"}, {"ColourDelete", "192"}})
+    for (const auto& [key, text] : {std::pair{"ColourChange", "-2147483640"},
+                                    {"ColourChangeQ", "12582912"},
+                                    {"ColourNoChange", "8421504"},
+                                    {"ColourDelete", "192"}})
         EXPECT_EQ(Stored("FileNameTagCoordinator", key), text);
 }
 
@@ -200,45 +212,44 @@ TEST_F(DialogSettingsTest, OverrideToolRoundTrip) {
     s.TextID3v2Encodedby = "me";
     s.CheckID3v2Track = s.CheckID3v2Genre = s.CheckID3v2Encodedby = true;
     s.Write();
-    EXPECT_EQ(Contents(), Rows("MassTaggingOverrideTool",
-                               {{"OverrideID3v1Tag", "1"},
-                                {"ID3v1Artist", "Artist 1"},
-                                {"ID3v1Title", "Title 1"},
-                                {"ID3v1Album", "Album 1"},
-                                {"ID3v1Year", "1999"},
-                                {"ID3v1Genre", "18"},
-                                {"ID3v1Comment", "Comment 1"},
-                                {"OverrideID3v1Artist", "1"},
-                                {"OverrideID3v1Title", "0"},
-                                {"OverrideID3v1Album", "0"},
-                                {"OverrideID3v1Year", "0"},
-                                {"OverrideID3v1Genre", "1"},
-                                {"OverrideID3v1Comment", "0"},
-                                {"OverrideID3v2Tag", "1"},
-                                {"ID3v2Track", "7"},
-                                {"ID3v2Artist", "Artist 2"},
-                                {"ID3v2Title", "Title 2"},
-                                {"ID3v2Album", "Album 2"},
-                                {"ID3v2Year", "2001"},
-                                {"ID3v2Genre", "Trip-Hop"},
-                                {"ID3v2Comment", "Comment 2"},
-                                {"ID3v2Composer", "Composer"},
-                                {"ID3v2OrigArtist", "Original"},
-                                {"ID3v2Copyright", "(c) me"},
-                                {"ID3v2URL", "https://example.org/"},
-                                {"ID3v2Encodedby", "me"},
-                                {"OverrideID3v2Track", "1"},
-                                {"OverrideID3v2Artist", "0"},
-                                {"OverrideID3v2Title", "0"},
-                                {"OverrideID3v2Album", "0"},
-                                {"OverrideID3v2Year", "0"},
-                                {"OverrideID3v2Genre", "1"},
-                                {"OverrideID3v2Comment", "0"},
-                                {"OverrideID3v2Composer", "0"},
-                                {"OverrideID3v2OrigArtist", "0"},
-                                {"OverrideID3v2Copyright", "0"},
-                                {"OverrideID3v2URL", "0"},
-                                {"OverrideID3v2Encodedby", "1"}}));
+    EXPECT_EQ(Contents(), Rows("MassTaggingOverrideTool", {{"OverrideID3v1Tag", "1"},
+                                                           {"ID3v1Artist", "Artist 1"},
+                                                           {"ID3v1Title", "Title 1"},
+                                                           {"ID3v1Album", "Album 1"},
+                                                           {"ID3v1Year", "1999"},
+                                                           {"ID3v1Genre", "18"},
+                                                           {"ID3v1Comment", "Comment 1"},
+                                                           {"OverrideID3v1Artist", "1"},
+                                                           {"OverrideID3v1Title", "0"},
+                                                           {"OverrideID3v1Album", "0"},
+                                                           {"OverrideID3v1Year", "0"},
+                                                           {"OverrideID3v1Genre", "1"},
+                                                           {"OverrideID3v1Comment", "0"},
+                                                           {"OverrideID3v2Tag", "1"},
+                                                           {"ID3v2Track", "7"},
+                                                           {"ID3v2Artist", "Artist 2"},
+                                                           {"ID3v2Title", "Title 2"},
+                                                           {"ID3v2Album", "Album 2"},
+                                                           {"ID3v2Year", "2001"},
+                                                           {"ID3v2Genre", "Trip-Hop"},
+                                                           {"ID3v2Comment", "Comment 2"},
+                                                           {"ID3v2Composer", "Composer"},
+                                                           {"ID3v2OrigArtist", "Original"},
+                                                           {"ID3v2Copyright", "(c) me"},
+                                                           {"ID3v2URL", "https://example.org/"},
+                                                           {"ID3v2Encodedby", "me"},
+                                                           {"OverrideID3v2Track", "1"},
+                                                           {"OverrideID3v2Artist", "0"},
+                                                           {"OverrideID3v2Title", "0"},
+                                                           {"OverrideID3v2Album", "0"},
+                                                           {"OverrideID3v2Year", "0"},
+                                                           {"OverrideID3v2Genre", "1"},
+                                                           {"OverrideID3v2Comment", "0"},
+                                                           {"OverrideID3v2Composer", "0"},
+                                                           {"OverrideID3v2OrigArtist", "0"},
+                                                           {"OverrideID3v2Copyright", "0"},
+                                                           {"OverrideID3v2URL", "0"},
+                                                           {"OverrideID3v2Encodedby", "1"}}));
     MassTaggingOverrideToolSettings back;
     back.Read();
     EXPECT_EQ(back, s);
@@ -397,8 +408,11 @@ TEST_F(DialogSettingsTest, ThePageLinksBoxRefusesAPlaceItDoesNotHave) {
         int32_t error;
         int place;
     };
-    const Case cases[] = {{"1", 0, 1}, {"2", 0, 2}, {"top", 0, 0},
-                          {"3", ErrNo::InvalidPropertyValue, 1}, {"-1", ErrNo::InvalidPropertyValue, 1}};
+    const Case cases[] = {{"1", 0, 1},
+                          {"2", 0, 2},
+                          {"top", 0, 0},
+                          {"3", ErrNo::InvalidPropertyValue, 1},
+                          {"-1", ErrNo::InvalidPropertyValue, 1}};
     Store("MusicCataloguerHTML", "HeaderTitle", "0");
     for (const Case& c : cases) {
         Store("MusicCataloguerHTML", "PageLinksAppear", c.stored);

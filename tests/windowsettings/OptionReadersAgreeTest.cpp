@@ -65,9 +65,15 @@ void ExpectSameHTML(const HTMLPagePropertiesSettings& page, const HTMLCataloguer
                                      o.blnHTMLTotalSizeFiles,   o.blnHTMLTotalLengthFiles, o.blnHTMLListProps,
                                      o.blnHTMLListCreationDate, o.blnHTMLListCreationTime, o.blnHTMLNumPagesInList,
                                      o.blnHTMLColumnHeadings};
-    const std::array<bool, 10> checks{h.CheckTitle,          h.CheckCollectionProperties, h.CheckTotalNumFiles,
-                                      h.CheckTotalSizeFiles, h.CheckTotalLengthFiles,     h.CheckListProperties,
-                                      h.CheckListCreationDate, h.CheckListCreationTime,   h.CheckNumPagesInList,
+    const std::array<bool, 10> checks{h.CheckTitle,
+                                      h.CheckCollectionProperties,
+                                      h.CheckTotalNumFiles,
+                                      h.CheckTotalSizeFiles,
+                                      h.CheckTotalLengthFiles,
+                                      h.CheckListProperties,
+                                      h.CheckListCreationDate,
+                                      h.CheckListCreationTime,
+                                      h.CheckNumPagesInList,
                                       h.CheckColumnHeadings};
     EXPECT_EQ(flags, checks);
     EXPECT_EQ(o.strHTMLTitleText, h.TextTitle);
@@ -77,13 +83,18 @@ void ExpectSameHTML(const HTMLPagePropertiesSettings& page, const HTMLCataloguer
 
 void ExpectSameText(const TextCataloguerHeaderSettings& h) {
     const CataloguerTextOptions& o = Options().CataloguerText;
-    const std::array<bool, 10> flags{o.blnHeaderTitle,      o.blnCollectionProps,  o.blnTotalNumFiles,
-                                     o.blnTotalSizeFiles,   o.blnTotalLengthFiles, o.blnListProps,
-                                     o.blnListCreationDate, o.blnListCreationTime, o.blnNumPagesInList,
-                                     o.blnColumnHeadings};
-    const std::array<bool, 10> checks{h.CheckTitle,          h.CheckCollectionProperties, h.CheckTotalNumFiles,
-                                      h.CheckTotalSizeFiles, h.CheckTotalLengthFiles,     h.CheckListProperties,
-                                      h.CheckListCreationDate, h.CheckListCreationTime,   h.CheckNumPagesInList,
+    const std::array<bool, 10> flags{
+        o.blnHeaderTitle, o.blnCollectionProps,  o.blnTotalNumFiles,    o.blnTotalSizeFiles, o.blnTotalLengthFiles,
+        o.blnListProps,   o.blnListCreationDate, o.blnListCreationTime, o.blnNumPagesInList, o.blnColumnHeadings};
+    const std::array<bool, 10> checks{h.CheckTitle,
+                                      h.CheckCollectionProperties,
+                                      h.CheckTotalNumFiles,
+                                      h.CheckTotalSizeFiles,
+                                      h.CheckTotalLengthFiles,
+                                      h.CheckListProperties,
+                                      h.CheckListCreationDate,
+                                      h.CheckListCreationTime,
+                                      h.CheckNumPagesInList,
                                       h.CheckColumnHeadings};
     EXPECT_EQ(flags, checks);
     EXPECT_EQ(o.strTitleText, h.TextTitle);

@@ -79,7 +79,8 @@ void PrintTo(const ListState& s, std::ostream* os) {
 }
 ListState StateOf(const QTreeView* list) {
     ListState state{TakeListSort(list), {}};
-    for (int c = 0; c < list->model()->columnCount(); ++c) state.widths.push_back(std::round(ColumnWidthTwips(list, c)));
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+        state.widths.push_back(std::round(ColumnWidthTwips(list, c)));
     return state;
 }
 
@@ -139,7 +140,7 @@ TEST_F(ProgramRestartTest, EveryWindowComesBackAsItWasLeft) {
     const QString music = home.file("music");
     const QString rips = home.file("rips");
     ASSERT_TRUE(QDir().mkpath(music + "/Jazz"));
-    const QStringList tools{WindowNames::Coordinator,     WindowNames::MassTagging,    WindowNames::DuplicateFinder,
+    const QStringList tools{WindowNames::Coordinator,     WindowNames::MassTagging,     WindowNames::DuplicateFinder,
                             WindowNames::MusicCataloguer, WindowNames::PlaylistManager, WindowNames::EncoderDecoder,
                             WindowNames::CDRipper};
     LeftState left;
@@ -177,8 +178,8 @@ TEST_F(ProgramRestartTest, EveryWindowComesBackAsItWasLeft) {
     overrides->CheckID3v1Tag->setChecked(true);
     overrides->TextID3v1[V1Field::Artist]->setText("Nina Simone");  // ticks its field
     overrides->ComboID3v1Genre->setCurrentIndex(8);
-    emit overrides->ComboID3v1Genre->activated(8);  // picked by the user
-    overrides->CheckID3v1[V1Field::Genre]->setChecked(false);       // a value kept with its check off
+    emit overrides->ComboID3v1Genre->activated(8);             // picked by the user
+    overrides->CheckID3v1[V1Field::Genre]->setChecked(false);  // a value kept with its check off
     overrides->TextID3v2[V2Field::Composer]->setText("Weill");
     overrides->ComboID3v2Genre->setCurrentText("Vocal Jazz");
     overrides->TextID3v2Comment->setPlainText("from the 1965 sessions");

@@ -103,11 +103,10 @@ TEST_F(WindowSettingsTest, PlaylistManager) {
 }
 
 TEST_F(WindowSettingsTest, EncoderDecoder) {
-    ExpectRoundTrip(EncoderDecoderSettings{{true, 1, 1}},
-                    {{"ListViewFiles", "Sorted", "True"},
-                     {"ListViewFiles", "SortKey", "1"},
-                     {"ListViewFiles", "SortOrder", "1"}},
-                    [](auto& r) { r.Read(); });
+    ExpectRoundTrip(
+        EncoderDecoderSettings{{true, 1, 1}},
+        {{"ListViewFiles", "Sorted", "True"}, {"ListViewFiles", "SortKey", "1"}, {"ListViewFiles", "SortOrder", "1"}},
+        [](auto& r) { r.Read(); });
 }
 
 TEST_F(WindowSettingsTest, CDRipper) {
@@ -215,7 +214,7 @@ TEST_F(WindowSettingsTest, KeysThatAreNotReadOrNotInRangeAreCorrected) {
         bool includeSubfolders;
     };
     const Case cases[] = {
-        {"1", true, "1", 1, "1", true},     {"0", false, "2", 2, "0", false}, {"2", false, "3", 0, "2", true},
+        {"1", true, "1", 1, "1", true},     {"0", false, "2", 2, "0", false},   {"2", false, "3", 0, "2", true},
         {"-1", false, "-1", 0, "x", false}, {"on", false, "B4S", 0, "", false},
     };
     for (const Case& c : cases) {

@@ -18,10 +18,8 @@ int main(int argc, char** argv) {
     }
     const QString scheme = args[1];
     SkinPalette palette;
-    if (scheme == QLatin1String("Fun Blue"))
-        palette = FunBlueSkinPalette();
-    else if (scheme == QLatin1String("Slate"))
-        palette = SlateSkinPalette();
+    if (scheme == QLatin1String("Fun Blue")) palette = FunBlueSkinPalette();
+    else if (scheme == QLatin1String("Slate")) palette = SlateSkinPalette();
     else {
         std::fprintf(stderr, "skin_generator: unknown scheme %s\n", qPrintable(scheme));
         return 2;

@@ -30,7 +30,9 @@ struct TextBox {
     QPlainTextEdit* plain = nullptr;
 
     explicit TextBox(QWidget* w)
-        : line(qobject_cast<QLineEdit*>(w)), rich(qobject_cast<QTextEdit*>(w)), plain(qobject_cast<QPlainTextEdit*>(w)) {}
+        : line(qobject_cast<QLineEdit*>(w)),
+          rich(qobject_cast<QTextEdit*>(w)),
+          plain(qobject_cast<QPlainTextEdit*>(w)) {}
     bool valid() const { return line || rich || plain; }
 
     QTextCursor cursor() const { return rich ? rich->textCursor() : plain->textCursor(); }
@@ -92,9 +94,7 @@ QHeaderView* ColumnHeader(const QAbstractItemView* view) {
     return nullptr;
 }
 
-int RowCount(const QAbstractItemView* view) {
-    return view->model()->rowCount(view->rootIndex());
-}
+int RowCount(const QAbstractItemView* view) { return view->model()->rowCount(view->rootIndex()); }
 
 bool HasCurrentItem(const QAbstractItemView* view) { return view->selectionModel()->currentIndex().isValid(); }
 
@@ -143,7 +143,8 @@ QItemSelection AllRows(const QAbstractItemView* view) {
     const int rows = model->rowCount(view->rootIndex());
     const int columns = model->columnCount(view->rootIndex());
     if (rows == 0 || columns == 0) return {};
-    return QItemSelection(model->index(0, 0, view->rootIndex()), model->index(rows - 1, columns - 1, view->rootIndex()));
+    return QItemSelection(model->index(0, 0, view->rootIndex()),
+                          model->index(rows - 1, columns - 1, view->rootIndex()));
 }
 
 void SetItem(const EditMenuItems& items, int index, bool enabled) {
@@ -169,41 +170,41 @@ bool HandlesEditKeysItself(const QWidget* control) {
 }
 
 void EditMenuRootSelect(QWidget* window, QWidget* control, const EditMenuItems& mnuEdit) {
-    WithTrail(CallSite(QStringLiteral("EditMenuRootSelect"), window ? window->objectName() : QString(),
-                       ControlName(control)),
-              [&] {
-                  const QWidget* active = window ? window->focusWidget() : nullptr;
-                  if (!active || !control || active != control) {
-                      for (const int i : {0, 1, 2, 3, 5, 6}) SetItem(mnuEdit, i, false);
-                      return;
-                  }
-                  switch (EditKindOf(control)) {
-                  case EditControlKind::TextBox:
-                  case EditControlKind::RichTextBox: {
-                      const TextBox box(control);
-                      SetItem(mnuEdit, EditItem::Cut, box.hasSelection() && !box.locked());
-                      SetItem(mnuEdit, EditItem::Copy, box.hasSelection());
-                      SetItem(mnuEdit, EditItem::Paste, !box.locked());
-                      SetItem(mnuEdit, EditItem::Delete, !box.empty() && !box.locked());
-                      SetItem(mnuEdit, EditItem::SelectAll, !box.empty());
-                      SetItem(mnuEdit, EditItem::InvertSelection, false);
-                      break;
-                  }
-                  case EditControlKind::ListView: {
-                      const QAbstractItemView* list = ListOf(control);
-                      const bool current = HasCurrentItem(list);
-                      const bool rows = RowCount(list) > 0;
-                      SetItem(mnuEdit, EditItem::Cut, current);
-                      SetItem(mnuEdit, EditItem::Copy, current);
-                      SetItem(mnuEdit, EditItem::Paste, false);
-                      SetItem(mnuEdit, EditItem::Delete, current);
-                      SetItem(mnuEdit, EditItem::SelectAll, rows);
-                      SetItem(mnuEdit, EditItem::InvertSelection, rows);
-                      break;
-                  }
-                  case EditControlKind::Other: break;
-                  }
-              });
+    WithTrail(
+        CallSite(QStringLiteral("EditMenuRootSelect"), window ? window->objectName() : QString(), ControlName(control)),
+        [&] {
+            const QWidget* active = window ? window->focusWidget() : nullptr;
+            if (!active || !control || active != control) {
+                for (const int i : {0, 1, 2, 3, 5, 6}) SetItem(mnuEdit, i, false);
+                return;
+            }
+            switch (EditKindOf(control)) {
+            case EditControlKind::TextBox:
+            case EditControlKind::RichTextBox: {
+                const TextBox box(control);
+                SetItem(mnuEdit, EditItem::Cut, box.hasSelection() && !box.locked());
+                SetItem(mnuEdit, EditItem::Copy, box.hasSelection());
+                SetItem(mnuEdit, EditItem::Paste, !box.locked());
+                SetItem(mnuEdit, EditItem::Delete, !box.empty() && !box.locked());
+                SetItem(mnuEdit, EditItem::SelectAll, !box.empty());
+                SetItem(mnuEdit, EditItem::InvertSelection, false);
+                break;
+            }
+            case EditControlKind::ListView: {
+                const QAbstractItemView* list = ListOf(control);
+                const bool current = HasCurrentItem(list);
+                const bool rows = RowCount(list) > 0;
+                SetItem(mnuEdit, EditItem::Cut, current);
+                SetItem(mnuEdit, EditItem::Copy, current);
+                SetItem(mnuEdit, EditItem::Paste, false);
+                SetItem(mnuEdit, EditItem::Delete, current);
+                SetItem(mnuEdit, EditItem::SelectAll, rows);
+                SetItem(mnuEdit, EditItem::InvertSelection, rows);
+                break;
+            }
+            case EditControlKind::Other: break;
+            }
+        });
 }
 
 void EditMenuItemSelect(int index, QWidget* control) {
@@ -303,7 +304,8 @@ void EditInvertSel(QWidget* control) {
         int next = 0;
         auto addRun = [&](int first, int last) {
             if (first > last) return;
-            inverted.select(model->index(first, 0, list->rootIndex()), model->index(last, columns - 1, list->rootIndex()));
+            inverted.select(model->index(first, 0, list->rootIndex()),
+                            model->index(last, columns - 1, list->rootIndex()));
         };
         for (const int r : selected) {
             addRun(next, r - 1);

@@ -112,10 +112,8 @@ void ToolsMenuItemSelect(int item, int page) {
             break;
         }
         case ToolsItem::Options:
-            if (page == kEncoderDecoderOptionsPage)
-                ShowEncoderDecoderOptions();
-            else
-                ShowOptionsTab(page);
+            if (page == kEncoderDecoderOptionsPage) ShowEncoderDecoderOptions();
+            else ShowOptionsTab(page);
             break;
         case ToolsItem::Preferences: ShowOptionsTab(5); break;
         default: break;
@@ -219,7 +217,8 @@ void RestoreMnemonics(IToolWindow* window) {
 
 void CancelKeyWait() {
     if (!KeyWait().End()) return;
-    if (IToolWindow* window = WindowRegistry::Find(KeyWait().KeyDownForm())) ResumeNext([&] { RestoreMnemonics(window); });
+    if (IToolWindow* window = WindowRegistry::Find(KeyWait().KeyDownForm()))
+        ResumeNext([&] { RestoreMnemonics(window); });
 }
 
 void ConnectSharedMenus(SkinnedWindow* window, std::function<int()> optionsPage) {

@@ -71,7 +71,6 @@ void ConnectSharedMenus(SkinnedWindow* window, std::function<int()> optionsPage)
 // `actionsRootSelect` and its label 3 does nothing.  An index outside 0..4
 // does nothing; a step that fails shows its error and the next still runs.
 void LabelMenuClick(SkinnedWindow* window, int index, QWidget* editControl,
-                    const std::function<void()>& actionsRootSelect,
-                    const std::function<void()>& toolsRootSelect = {});
+                    const std::function<void()>& actionsRootSelect, const std::function<void()>& toolsRootSelect = {});
 // File > Exit of a tool window: unloads it; an error is shown.
 void FileExitClick(IToolWindow* window);

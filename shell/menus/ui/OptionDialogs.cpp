@@ -21,10 +21,8 @@ OptionDialogHandler& OptionsTabHandler() {
 void ShowWithLauncherLowered(int page) {
     FormIntegrator* bar = FormIntegrator::Instance();
     if (bar) SetOnTop(bar, false);
-    if (page != kEncoderDecoderOptionsPage && OptionsTabHandler())
-        OptionsTabHandler()(page);
-    else if (Handler())
-        Handler()(page);
+    if (page != kEncoderDecoderOptionsPage && OptionsTabHandler()) OptionsTabHandler()(page);
+    else if (Handler()) Handler()(page);
     if ((bar = FormIntegrator::Instance())) bar->ApplyStayOnTop();
 }
 

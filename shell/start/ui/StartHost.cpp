@@ -42,8 +42,9 @@ void StartHost::InitialiseTwipsPerPixel() { ::InitialiseTwipsPerPixel(); }
 void StartHost::ShowSplashScreen() { ::ShowSplashScreen(); }
 
 void StartHost::ShowWindow(const QString& name) {
-    if (!WindowRegistry::Show(name)) RaiseError(ErrNo::ObjectNotSet, QStringLiteral("Sonivard"),
-                                                QStringLiteral("The window %1 cannot be created").arg(name));
+    if (!WindowRegistry::Show(name))
+        RaiseError(ErrNo::ObjectNotSet, QStringLiteral("Sonivard"),
+                   QStringLiteral("The window %1 cannot be created").arg(name));
 }
 
 void StartHost::BringToFront(const QString& name) {
