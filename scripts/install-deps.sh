@@ -11,7 +11,7 @@ packages=(
   lame sox python3 python3-mutagen
   libcdio-dev libcdio-paranoia-dev
   xvfb xauth x11-utils imagemagick xdg-utils
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   shared-mime-info desktop-file-utils
   tidy
 )
