@@ -1,11 +1,13 @@
 // The Encoder Decoder window, driven for real (offscreen or under Xvfb).
 //
-//   encoder_bench [--files N] [--ms M]
-//       Writes N short WAV files (default 20 of 300 ms), then times, three
-//       times each in one run: LAME alone (the same arguments, one file after
-//       the other, straight from this program) and the window's Encode All
-//       over the same files.  Prints the best of each and what the window
-//       adds per file in milliseconds.
+//   encoder_bench [--files N] [--ms M] [--rounds R]
+//       Writes N WAV files (default 16 of 30 s), then times, R rounds each
+//       (default 5), in turn: LAME alone one file after the other, the
+//       same LAMEs as `xargs -P <cores> lame` runs them, and the window's
+//       Encode All over the same files with the same switches.  Prints the
+//       medians, the batch's ratio to each yardstick (goal: at most 1.2x
+//       the parallel one) and what the window adds per file over LAME
+//       alone.
 //
 //   encoder_bench --screenshot FILE [--dialog options [--page N]] [--no-skins] [--delay MS]
 //       Shows the window with a few rows (or the Encoder Decoder Options
@@ -30,11 +32,13 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -103,8 +107,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Sonivard"));
     SetStringTableLanguage(StringTableLanguage::US);
     QCommandLineParser parser;
-    parser.addOption({"files", "files in the batch", "N", "20"});
-    parser.addOption({"ms", "length of each file", "M", "300"});
+    parser.addOption({"files", "files in the batch", "N", "16"});
+    parser.addOption({"ms", "length of each file", "M", "30000"});
+    parser.addOption({"rounds", "rounds of each measurement", "R", "5"});
     parser.addOption({"screenshot", "save a PNG", "FILE"});
     parser.addOption({"dialog", "the dialog to show", "NAME"});
     parser.addOption({"page", "the options dialog's page (1 to 5)", "N", "1"});
@@ -154,35 +159,85 @@ int main(int argc, char** argv) {
     }
 
     const QString lame = QStandardPaths::findExecutable(QStringLiteral("lame"));
-    if (lame.isEmpty()) {
-        std::fprintf(stderr, "lame is not installed\n");
+    const QString xargs = QStandardPaths::findExecutable(QStringLiteral("xargs"));
+    if (lame.isEmpty() || xargs.isEmpty()) {
+        std::fprintf(stderr, "lame and xargs are needed\n");
         return 1;
     }
-    const QStringList switches = BuildLameArguments(Defaults(), false);
-    double lameBest = 1e99, windowBest = 1e99;
-    for (int round = 0; round < 3; ++round) {
-        RemoveOutputs(dir.path());
-        QElapsedTimer t;
-        t.start();
+    const QStringList switches = QStringList{QStringLiteral("-S")} + BuildLameArguments(Defaults(), false);
+    auto output = [](const QString& path) { return path.chopped(4) + QStringLiteral(".mp3"); };
+    const int cores = std::max(1, QThread::idealThreadCount());
+
+    // LAME alone, one file after the other.
+    auto sequential = [&] {
         for (const QString& path : paths) {
             QProcess p;
-            p.start(lame, QStringList{QStringLiteral("-S")} + switches +
-                              QStringList{path, path.chopped(4) + QStringLiteral(".mp3")});
+            p.start(lame, switches + QStringList{path, output(path)});
             p.waitForFinished(-1);
         }
-        lameBest = std::min(lameBest, double(t.elapsed()));
-
-        RemoveOutputs(dir.path());
+    };
+    // xargs -0 -n 2 -P <cores> lame <switches>, the pairs of paths on its input.
+    auto parallel = [&] {
+        QProcess p;
+        p.start(xargs, QStringList{QStringLiteral("-0"), QStringLiteral("-n"), QStringLiteral("2"),
+                                   QStringLiteral("-P"), QString::number(cores), lame} +
+                           switches);
+        for (const QString& path : paths) {
+            p.write(QFile::encodeName(path) + '\0');
+            p.write(QFile::encodeName(output(path)) + '\0');
+        }
+        p.closeWriteChannel();
+        p.waitForFinished(-1);
+    };
+    auto batch = [&] {
         auto* window = new FormEncoderDecoder;
         window->Converter().lameProgram = lame;
         window->AddFilesToEncoderList(paths);
-        t.restart();
+        QElapsedTimer t;
+        t.start();
         window->BtnEncodeAll_Click();
-        windowBest = std::min(windowBest, double(t.elapsed()));
+        const double ms = double(t.elapsed());
         window->mnuFileExit_Click();
         QCoreApplication::processEvents();
+        return ms;
+    };
+    auto timed = [](const auto& run) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        return double(t.elapsed());
+    };
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+
+    const int rounds = std::max(1, parser.value("rounds").toInt());
+    std::vector<double> sequentialMs, parallelMs, batchMs;
+    for (int round = 0; round < rounds; ++round) {
+        RemoveOutputs(dir.path());
+        sequentialMs.push_back(timed(sequential));
+        RemoveOutputs(dir.path());
+        parallelMs.push_back(timed(parallel));
+        RemoveOutputs(dir.path());
+        batchMs.push_back(batch());
+        for (const QString& path : paths)
+            if (!QFile::exists(output(path))) {
+                std::fprintf(stderr, "the batch left %s unconverted\n", qPrintable(output(path)));
+                return 1;
+            }
+        std::printf("round %d: one after another %.0f ms, xargs -P %d %.0f ms, batch %.0f ms\n", round + 1,
+                    sequentialMs.back(), cores, parallelMs.back(), batchMs.back());
+        std::fflush(stdout);
     }
-    std::printf("files %d, LAME alone %.0f ms, window batch %.0f ms, window adds %.1f ms per file\n", files, lameBest,
-                windowBest, (windowBest - lameBest) / files);
+    const double one = median(sequentialMs), many = median(parallelMs), ours = median(batchMs);
+    std::printf(
+        "files %d of %d ms, %d cores, medians of %d rounds: LAME one after another %.0f ms, "
+        "xargs -P %d lame %.0f ms, window batch %.0f ms\n",
+        files, parser.value("ms").toInt(), cores, rounds, one, cores, many, ours);
+    std::printf(
+        "batch / xargs -P %d lame = %.2fx (goal at most 1.2x) %s; batch / one after another = %.2fx; "
+        "xargs speed-up %.2fx\n",
+        cores, ours / many, ours / many <= 1.2 ? "met" : "NOT MET", ours / one, one / many);
     return 0;
 }

@@ -202,159 +202,251 @@ QString FindLameProgram() {
     return QStandardPaths::findExecutable(QStringLiteral("lame"));
 }
 
+ConversionPaths PathsOfConversion(const QString& fileName, const QString& folder, ConversionMode mode,
+                                  const EncoderDecoderOptions& o) {
+    const bool decoding = mode == ConversionMode::Decode;
+    const QString outputFolder = o.blnSameAsInputDirectory ? folder : o.strUseFolder;
+    const QString outputName = BaseNamePart(fileName) + (decoding ? QStringLiteral(".wav") : QStringLiteral(".mp3"));
+    return {QFileInfo(JoinPath(folder, fileName)).absoluteFilePath(),
+            outputFolder.isEmpty() ? QString() : QFileInfo(JoinPath(outputFolder, outputName)).absoluteFilePath()};
+}
+
+// ---- one started run ------------------------------------------------------------
+
+struct LameRun::State {
+    explicit State(const ConversionPaths& where) : paths(where), temporary(where.output) {}
+    ConversionPaths paths;
+    bool decoding = false;
+    bool replacing = false;  // the user agreed to replace an existing output
+    bool deleteSource = false;
+    bool useRecycleBin = false;
+    bool ended = false;  // End() ended LAME
+    // For the error trail of the second half.
+    QString fileName;
+    ConversionMode mode = ConversionMode::Encode;
+    bool askFurther = false;
+    // Declared before the process, so a LAME that still works is ended
+    // before its file goes.
+    TemporaryOutput temporary;
+    clsProcess lame;
+};
+
+LameRun::LameRun(std::unique_ptr<State> state) : d(std::move(state)) {}
+LameRun::~LameRun() = default;
+bool LameRun::Running() const { return d->lame.IsRunning(); }
+
+void LameRun::End() {
+    if (!d->lame.IsRunning()) return;
+    d->ended = true;
+    d->lame.Kill();
+}
+
+// ---- the converter -----------------------------------------------------------------
+
 ConversionResult LameConverter::RunLAME(const QString& fileName, const QString& folder, ConversionMode mode,
                                         bool askFurther, const EncoderDecoderOptions& o, bool useRecycleBin) {
     return WithTrail(CallSite(QStringLiteral("RunLAME"), fileName, static_cast<int32_t>(mode), askFurther), [&] {
         mblnEndNow = false;
-        const bool decoding = mode == ConversionMode::Decode;
-        const QString source = QFileInfo(JoinPath(folder, fileName)).absoluteFilePath();
-        const QString outputFolder = o.blnSameAsInputDirectory ? folder : o.strUseFolder;
-        const QString outputName =
-            BaseNamePart(fileName) + (decoding ? QStringLiteral(".wav") : QStringLiteral(".mp3"));
-        const QString output =
-            outputFolder.isEmpty() ? QString() : QFileInfo(JoinPath(outputFolder, outputName)).absoluteFilePath();
-
-        if (!FileExists(source)) {
-            const int answer = MsgBox(source + kTwoLines + text(TextId::Encoder::SourceFileMissingText),
-                                      Mb::Exclamation | (askFurther ? Mb::OKCancel : Mb::OKOnly),
-                                      text(TextId::Encoder::SourceFileMissing));
-            // A removed folder (or drive) ends a batch as well.
-            if (answer == Mb::Cancel || !FolderExists(ParentFolder(source))) mblnStopAll = true;
-            return ConversionResult::Refused;
+        ConversionResult result = ConversionResult::Refused;
+        const std::unique_ptr<LameRun> run = start(fileName, folder, mode, askFurther, o, useRecycleBin, result);
+        if (!run) return result;
+        while (run->Running()) {
+            Wait(*run);
+            if (mblnEndNow) run->End();
         }
-        if (output.isEmpty() || !FolderExists(ParentFolder(output))) {
-            mblnStopAll = true;
-            MsgBox(text(TextId::Encoder::OutputDirectoryMissingText), Mb::Exclamation,
-                   text(TextId::Encoder::OutputDirectoryMissing));
-            return ConversionResult::Refused;
-        }
-        // Values no dialog could store end the batch: every file would meet them.
-        if (const auto key = CheckSwitchValues(o)) {
-            mblnStopAll = true;
-            if (IsFilterFrequencyKey(*key))
-                MsgBox(text(TextId::Encoder::FrequencyOutOfRangeText), Mb::OKOnly,
-                       text(TextId::Encoder::FrequencyOutOfRange));
-            else
-                MsgBox(text(TextId::Encoder::SettingOutOfRange) + *key + kTwoLines +
-                           text(TextId::Encoder::ChangeOptionsToFit),
-                       Mb::Exclamation, text(TextId::Encoder::FileCannotBeProcessed));
-            return ConversionResult::Refused;
-        }
-
-        int32_t version = 1, layer = 3;
-        if (decoding) {
-            bool found = false;
-            const MPEGInfo info = ReadMPEGInfo(source, found);
-            version = found ? info.Version : 0;
-            layer = found ? info.Layer : 0;
-        } else {
-            version = encodedVersion(o.lngOutputSamplingFrequency);
-        }
-        BitrateTable table{};
-        const bool haveTable = GetBitrateTable(version, layer, table);
-        const bool bitrateAllowed = haveTable && tableHolds(table, LameBitrateText(o.lngBitrate));
-        const bool maximumAllowed = haveTable && tableHolds(table, LameBitrateText(o.lngMaximumVBRBitrate));
-
-        mstrLAMESwitches = BuildLameSwitchString(o);
-        const bool freeFormat = mstrLAMESwitches.contains(QStringLiteral("--freeformat"), Qt::CaseInsensitive);
-        if (!freeFormat && !(bitrateAllowed && (!o.blnEnableVBR || maximumAllowed))) {
-            const QString title = text(TextId::Encoder::FileCannotBeProcessed);
-            if (decoding) {
-                if (mlngNotifyAnswer == Mb::No) return ConversionResult::Refused;
-                QString prompt = source + kTwoLines + text(TextId::Encoder::ThisFileIsAn) + QStringLiteral(" MPEG-") +
-                                 versionText(version) + QStringLiteral(" Layer ") + layerText(layer) +
-                                 text(TextId::Encoder::FileEnd) + kTwoLines + bitrateSentence(o, haveTable, table) +
-                                 text(TextId::Encoder::FileWillNotBeProcessed);
-                if (askFurther) prompt += text(TextId::Encoder::NotifyFurtherFiles);
-                mlngNotifyAnswer = MsgBox(prompt, Mb::Exclamation | (askFurther ? Mb::YesNoCancel : Mb::OKOnly), title);
-                if (mlngNotifyAnswer == Mb::Cancel) mblnStopAll = true;
-            } else {
-                // The same options would refuse every further file.
-                mblnStopAll = true;
-                const int32_t rate = o.lngOutputSamplingFrequency;
-                QString prompt = text(TextId::Encoder::ASamplingFrequencyOf) + rateText(rate) + QStringLiteral("kHz ");
-                if (rate == 1) prompt += QStringLiteral("(Default) ");
-                prompt += text(TextId::Encoder::WasSpecifiedLameEncodesInto) + versionText(version) +
-                          QStringLiteral(" Layer ") + layerText(layer) + text(TextId::Encoder::FileEnd) + kTwoLines +
-                          bitrateSentence(o, haveTable, table) + text(TextId::Encoder::ChangeOptionsToFit);
-                MsgBox(prompt, Mb::Exclamation, title);
-            }
-            return ConversionResult::Refused;
-        }
-
-        const std::optional<QStringList> custom = SplitCustomOptions(o.strCustomOptions);
-        if (!custom) {
-            mblnStopAll = true;
-            MsgBox(text(TextId::Encoder::CustomOptionsUnclosed) + kTwoLines + text(TextId::Encoder::ChangeOptionsToFit),
-                   Mb::Exclamation, text(TextId::Encoder::FileCannotBeProcessed));
-            return ConversionResult::Refused;
-        }
-
-        const QFileInfo existing(output);
-        const bool replacing = existing.exists() || existing.isSymLink();
-        if (replacing && !mblnReplaceAll) {
-            const int answer = MsgBox(output + kTwoLines + text(TextId::Encoder::ReplaceFileText),
-                                      Mb::Question | Mb::YesYesToAllNoCancel, text(TextId::Encoder::ReplaceFile));
-            if (answer == Mb::YesToAll) mblnReplaceAll = true;
-            if (answer == Mb::Cancel) mblnStopAll = true;
-            if (answer != Mb::Yes && answer != Mb::YesToAll) return ConversionResult::Skipped;
-        }
-
-        const QString program = lameProgram.isEmpty() ? FindLameProgram() : lameProgram;
-        if (program.isEmpty()) return ConversionResult::NotStarted;
-
-        auto fail = [&](const QString& why, const QString& detail) {
-            lastFailure = detail;
-            MsgBox(source + kTwoLines + why + kTwoLines + detail, Mb::Exclamation,
-                   text(TextId::Encoder::ConversionFailed));
-            return ConversionResult::Failed;
-        };
-
-        if (!m_sweptFolders.contains(ParentFolder(output))) {
-            m_sweptFolders.insert(ParentFolder(output));
-            RemoveAbandonedOutputs(ParentFolder(output));
-        }
-        TemporaryOutput temporary(output);
-        if (temporary.path().isEmpty())
-            return fail(text(TextId::Encoder::OutputNotSaved), StandardErrorText(ErrNo::PathFileAccess) +
-                                                                   QStringLiteral(" (") + ParentFolder(output) +
-                                                                   QLatin1Char(')'));
-
-        QStringList arguments;
-        if (decoding) arguments << QStringLiteral("--decode");
-        arguments << QStringLiteral("-S") << BuildLameArguments(o, decoding) << source << temporary.path();
-
-        clsProcess lame;
-        lame.SetKeepErrorOutput(true);
-        if (!lame.StartNewProcess(program, arguments, false)) return ConversionResult::NotStarted;
-        while (!lame.WaitForEnd(25)) {
-            if (yield) yield();
-            else QCoreApplication::processEvents();
-            if (mblnEndNow) {
-                lame.Kill();
-                return ConversionResult::Stopped;
-            }
-        }
-        const int exitCode = lame.ExitCode();
-        if (exitCode != 0) {
-            QString detail = lastLine(lame.ErrorOutput());
-            if (detail.isEmpty()) detail = text(TextId::Encoder::LameExitCode) + QString::number(exitCode);
-            return fail(text(TextId::Encoder::LameStoppedWith), detail);
-        }
-        // Exit code 0 is no proof: a disk that filled up leaves a cut-off file.
-        try {
-            const OutputCheck check = CheckConvertedFile(temporary.path(), decoding);
-            if (!check.whole()) return fail(text(TextId::Encoder::OutputIncomplete), OutputFaultText(check));
-        } catch (const SvError& error) {
-            return fail(text(TextId::Encoder::OutputNotSaved), error.description());
-        }
-        if (const int err = temporary.moveTo(output, replacing); err != 0)
-            return fail(text(TextId::Encoder::OutputNotSaved), StandardErrorText(ErrnoToErrorNumber(err, true)) +
-                                                                   QStringLiteral(" (") + output + QLatin1Char(')'));
-
-        // Never the file just written (a source named like its own output).
-        if (o.blnDeleteSourceFile && QFileInfo(source).canonicalFilePath() != QFileInfo(output).canonicalFilePath())
-            DeleteFile(ParentFolder(source), FileNamePart(source), useRecycleBin);
-        return ConversionResult::Converted;
+        return finish(*run);
     });
+}
+
+std::unique_ptr<LameRun> LameConverter::StartLAME(const QString& fileName, const QString& folder, ConversionMode mode,
+                                                  bool askFurther, const EncoderDecoderOptions& o, bool useRecycleBin,
+                                                  ConversionResult& result) {
+    return WithTrail(CallSite(QStringLiteral("RunLAME"), fileName, static_cast<int32_t>(mode), askFurther),
+                     [&] { return start(fileName, folder, mode, askFurther, o, useRecycleBin, result); });
+}
+
+ConversionResult LameConverter::FinishLAME(LameRun& run) {
+    return WithTrail(
+        CallSite(QStringLiteral("RunLAME"), run.d->fileName, static_cast<int32_t>(run.d->mode), run.d->askFurther),
+        [&] { return finish(run); });
+}
+
+void LameConverter::Wait(LameRun& run) {
+    if (yield) {
+        if (!run.d->lame.WaitForEnd(25)) yield();
+    } else if (QCoreApplication::instance()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    } else {
+        run.d->lame.WaitForEnd(100);
+    }
+}
+
+ConversionResult LameConverter::failed(const QString& source, const QString& why, const QString& detail) {
+    lastFailure = detail;
+    MsgBox(source + kTwoLines + why + kTwoLines + detail, Mb::Exclamation, text(TextId::Encoder::ConversionFailed));
+    return ConversionResult::Failed;
+}
+
+std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QString& folder, ConversionMode mode,
+                                              bool askFurther, const EncoderDecoderOptions& o, bool useRecycleBin,
+                                              ConversionResult& result) {
+    result = ConversionResult::Refused;
+    const bool decoding = mode == ConversionMode::Decode;
+    const ConversionPaths paths = PathsOfConversion(fileName, folder, mode, o);
+    const QString& source = paths.source;
+    const QString& output = paths.output;
+
+    if (!FileExists(source)) {
+        const int answer = MsgBox(source + kTwoLines + text(TextId::Encoder::SourceFileMissingText),
+                                  Mb::Exclamation | (askFurther ? Mb::OKCancel : Mb::OKOnly),
+                                  text(TextId::Encoder::SourceFileMissing));
+        // A removed folder (or drive) ends a batch as well.
+        if (answer == Mb::Cancel || !FolderExists(ParentFolder(source))) mblnStopAll = true;
+        return nullptr;
+    }
+    if (output.isEmpty() || !FolderExists(ParentFolder(output))) {
+        mblnStopAll = true;
+        MsgBox(text(TextId::Encoder::OutputDirectoryMissingText), Mb::Exclamation,
+               text(TextId::Encoder::OutputDirectoryMissing));
+        return nullptr;
+    }
+    // Values no dialog could store end the batch: every file would meet them.
+    if (const auto key = CheckSwitchValues(o)) {
+        mblnStopAll = true;
+        if (IsFilterFrequencyKey(*key))
+            MsgBox(text(TextId::Encoder::FrequencyOutOfRangeText), Mb::OKOnly,
+                   text(TextId::Encoder::FrequencyOutOfRange));
+        else
+            MsgBox(
+                text(TextId::Encoder::SettingOutOfRange) + *key + kTwoLines + text(TextId::Encoder::ChangeOptionsToFit),
+                Mb::Exclamation, text(TextId::Encoder::FileCannotBeProcessed));
+        return nullptr;
+    }
+
+    int32_t version = 1, layer = 3;
+    if (decoding) {
+        bool found = false;
+        const MPEGInfo info = ReadMPEGInfo(source, found);
+        version = found ? info.Version : 0;
+        layer = found ? info.Layer : 0;
+    } else {
+        version = encodedVersion(o.lngOutputSamplingFrequency);
+    }
+    BitrateTable table{};
+    const bool haveTable = GetBitrateTable(version, layer, table);
+    const bool bitrateAllowed = haveTable && tableHolds(table, LameBitrateText(o.lngBitrate));
+    const bool maximumAllowed = haveTable && tableHolds(table, LameBitrateText(o.lngMaximumVBRBitrate));
+
+    mstrLAMESwitches = BuildLameSwitchString(o);
+    const bool freeFormat = mstrLAMESwitches.contains(QStringLiteral("--freeformat"), Qt::CaseInsensitive);
+    if (!freeFormat && !(bitrateAllowed && (!o.blnEnableVBR || maximumAllowed))) {
+        const QString title = text(TextId::Encoder::FileCannotBeProcessed);
+        if (decoding) {
+            if (mlngNotifyAnswer == Mb::No) return nullptr;
+            QString prompt = source + kTwoLines + text(TextId::Encoder::ThisFileIsAn) + QStringLiteral(" MPEG-") +
+                             versionText(version) + QStringLiteral(" Layer ") + layerText(layer) +
+                             text(TextId::Encoder::FileEnd) + kTwoLines + bitrateSentence(o, haveTable, table) +
+                             text(TextId::Encoder::FileWillNotBeProcessed);
+            if (askFurther) prompt += text(TextId::Encoder::NotifyFurtherFiles);
+            mlngNotifyAnswer = MsgBox(prompt, Mb::Exclamation | (askFurther ? Mb::YesNoCancel : Mb::OKOnly), title);
+            if (mlngNotifyAnswer == Mb::Cancel) mblnStopAll = true;
+        } else {
+            // The same options would refuse every further file.
+            mblnStopAll = true;
+            const int32_t rate = o.lngOutputSamplingFrequency;
+            QString prompt = text(TextId::Encoder::ASamplingFrequencyOf) + rateText(rate) + QStringLiteral("kHz ");
+            if (rate == 1) prompt += QStringLiteral("(Default) ");
+            prompt += text(TextId::Encoder::WasSpecifiedLameEncodesInto) + versionText(version) +
+                      QStringLiteral(" Layer ") + layerText(layer) + text(TextId::Encoder::FileEnd) + kTwoLines +
+                      bitrateSentence(o, haveTable, table) + text(TextId::Encoder::ChangeOptionsToFit);
+            MsgBox(prompt, Mb::Exclamation, title);
+        }
+        return nullptr;
+    }
+
+    const std::optional<QStringList> custom = SplitCustomOptions(o.strCustomOptions);
+    if (!custom) {
+        mblnStopAll = true;
+        MsgBox(text(TextId::Encoder::CustomOptionsUnclosed) + kTwoLines + text(TextId::Encoder::ChangeOptionsToFit),
+               Mb::Exclamation, text(TextId::Encoder::FileCannotBeProcessed));
+        return nullptr;
+    }
+
+    const QFileInfo existing(output);
+    const bool replacing = existing.exists() || existing.isSymLink();
+    if (replacing && !mblnReplaceAll) {
+        const int answer = MsgBox(output + kTwoLines + text(TextId::Encoder::ReplaceFileText),
+                                  Mb::Question | Mb::YesYesToAllNoCancel, text(TextId::Encoder::ReplaceFile));
+        if (answer == Mb::YesToAll) mblnReplaceAll = true;
+        if (answer == Mb::Cancel) mblnStopAll = true;
+        if (answer != Mb::Yes && answer != Mb::YesToAll) {
+            result = ConversionResult::Skipped;
+            return nullptr;
+        }
+    }
+
+    const QString program = lameProgram.isEmpty() ? FindLameProgram() : lameProgram;
+    if (program.isEmpty()) {
+        result = ConversionResult::NotStarted;
+        return nullptr;
+    }
+
+    if (!m_sweptFolders.contains(ParentFolder(output))) {
+        m_sweptFolders.insert(ParentFolder(output));
+        RemoveAbandonedOutputs(ParentFolder(output));
+    }
+    auto state = std::make_unique<LameRun::State>(paths);
+    if (state->temporary.path().isEmpty()) {
+        result = failed(
+            source, text(TextId::Encoder::OutputNotSaved),
+            StandardErrorText(ErrNo::PathFileAccess) + QStringLiteral(" (") + ParentFolder(output) + QLatin1Char(')'));
+        return nullptr;
+    }
+    state->decoding = decoding;
+    state->replacing = replacing;
+    state->deleteSource = o.blnDeleteSourceFile;
+    state->useRecycleBin = useRecycleBin;
+    state->fileName = fileName;
+    state->mode = mode;
+    state->askFurther = askFurther;
+
+    QStringList arguments;
+    if (decoding) arguments << QStringLiteral("--decode");
+    arguments << QStringLiteral("-S") << BuildLameArguments(o, decoding) << source << state->temporary.path();
+
+    state->lame.SetKeepErrorOutput(true);
+    if (!state->lame.StartNewProcess(program, arguments, false)) {
+        result = ConversionResult::NotStarted;
+        return nullptr;
+    }
+    return std::unique_ptr<LameRun>(new LameRun(std::move(state)));
+}
+
+ConversionResult LameConverter::finish(LameRun& run) {
+    LameRun::State& s = *run.d;
+    if (s.ended) return ConversionResult::Stopped;
+    const QString& source = s.paths.source;
+    const QString& output = s.paths.output;
+    const int exitCode = s.lame.ExitCode();
+    if (exitCode != 0) {
+        QString detail = lastLine(s.lame.ErrorOutput());
+        if (detail.isEmpty()) detail = text(TextId::Encoder::LameExitCode) + QString::number(exitCode);
+        return failed(source, text(TextId::Encoder::LameStoppedWith), detail);
+    }
+    // Exit code 0 is no proof: a disk that filled up leaves a cut-off file.
+    try {
+        const OutputCheck check = CheckConvertedFile(s.temporary.path(), s.decoding);
+        if (!check.whole()) return failed(source, text(TextId::Encoder::OutputIncomplete), OutputFaultText(check));
+    } catch (const SvError& error) {
+        return failed(source, text(TextId::Encoder::OutputNotSaved), error.description());
+    }
+    if (const int err = s.temporary.moveTo(output, s.replacing); err != 0)
+        return failed(
+            source, text(TextId::Encoder::OutputNotSaved),
+            StandardErrorText(ErrnoToErrorNumber(err, true)) + QStringLiteral(" (") + output + QLatin1Char(')'));
+
+    // Never the file just written (a source named like its own output).
+    if (s.deleteSource && QFileInfo(source).canonicalFilePath() != QFileInfo(output).canonicalFilePath())
+        DeleteFile(ParentFolder(source), FileNamePart(source), s.useRecycleBin);
+    return ConversionResult::Converted;
 }

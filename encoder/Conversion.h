@@ -24,6 +24,13 @@
 // refusals), "Yes to All", the folders swept in this run, and the stop flags
 // it shares with its window.  Boxes go through the message service
 // (foundation/MessageUi.h).
+//
+// RunLAME converts one file from start to end.  A batch that keeps several
+// LAMEs at work (encoder/ConversionBatch.h) takes its two halves apart:
+// StartLAME makes the checks, asks, and starts LAME without waiting;
+// FinishLAME, once that LAME has ended, checks the output, puts it in place
+// and deletes the source.  Everything runs on the caller's thread; a started
+// LAME is seen to end while the event loop runs (Wait).
 
 #include "foundation/OptionRecords.h"
 
@@ -31,6 +38,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 enum class ConversionMode : int32_t { Encode = 1, Decode = 2 };
 
@@ -47,6 +55,35 @@ enum class ConversionResult {
 // else the first "lame" on PATH; empty when there is none.
 QString FindLameProgram();
 
+// The file a conversion reads and the one it writes, both absolute; the
+// output is empty when the options name no output folder.
+struct ConversionPaths {
+    QString source;
+    QString output;
+};
+ConversionPaths PathsOfConversion(const QString& fileName, const QString& folder, ConversionMode mode,
+                                  const EncoderDecoderOptions& options);
+
+// One file whose LAME StartLAME started: LAME writes into the run's hidden
+// temporary output, which goes with the run unless FinishLAME put it in
+// place.  A run destroyed while its LAME works ends LAME first.
+class LameRun {
+public:
+    ~LameRun();
+    LameRun(const LameRun&) = delete;
+    LameRun& operator=(const LameRun&) = delete;
+    // LAME still works.
+    bool Running() const;
+    // Ends LAME at once; FinishLAME then reports the run as Stopped.
+    void End();
+
+private:
+    friend class LameConverter;
+    struct State;
+    explicit LameRun(std::unique_ptr<State> state);
+    std::unique_ptr<State> d;
+};
+
 class LameConverter {
 public:
     // `stopFlag` is the window's mblnStopAll: the checks set it when a batch
@@ -62,10 +99,26 @@ public:
     // "RunLAME;<file name>;<mode>;<askFurther>".
     ConversionResult RunLAME(const QString& fileName, const QString& folder, ConversionMode mode, bool askFurther,
                              const EncoderDecoderOptions& options, bool useRecycleBin);
-    // A new batch or single action: "Yes to All" is forgotten and every
-    // output folder is swept again.
+    // RunLAME's first half: the checks and their boxes, the overwrite
+    // question, then LAME started without waiting for it.  Null, with
+    // `result` saying why, when the file goes no further (Refused, Skipped,
+    // Failed with its box, or NotStarted).
+    std::unique_ptr<LameRun> StartLAME(const QString& fileName, const QString& folder, ConversionMode mode,
+                                       bool askFurther, const EncoderDecoderOptions& options, bool useRecycleBin,
+                                       ConversionResult& result);
+    // RunLAME's second half, for a run whose LAME has ended: LAME's exit
+    // code, the output check, the output put in place, the source deleted; a
+    // failure is shown in its box.  Stopped for a run that End() ended.
+    ConversionResult FinishLAME(LameRun& run);
+    // Waits a while for `run`'s LAME (or anything else) to end: lets the
+    // event loop run until something happens, or, with a `yield` hook, waits
+    // at most 25 ms for `run` and then calls the hook.
+    void Wait(LameRun& run);
+    // A new batch or single action: "Yes to All" is forgotten, every output
+    // folder is swept again and no end is asked for.
     void StartRun() {
         mblnReplaceAll = false;
+        mblnEndNow = false;
         m_sweptFolders.clear();
     }
 
@@ -73,6 +126,8 @@ public:
     // Set while LAME runs (the window's second Stop): LAME is ended at once and
     // its partial output removed.  Cleared at the start of every run.
     bool mblnEndNow = false;
+    // How many LAMEs a batch keeps at work at once; 0: one per core.
+    int parallelRuns = 0;
     // The switch string of the last file that got past the folder checks.
     QString mstrLAMESwitches;
     // The answer to the last decode refusal box (Mb::No silences the next).
@@ -81,13 +136,19 @@ public:
     bool mblnReplaceAll = false;
     // The LAME program to run; empty: FindLameProgram() at each run.
     QString lameProgram;
-    // Runs between waits while LAME works (default: the event loop's pending
-    // events), so Stop and painting stay alive.
+    // When set, Wait waits at most 25 ms for LAME and then calls it (tests
+    // press Stop from it); unset, Wait lets the event loop run, so Stop and
+    // painting stay alive.
     std::function<void()> yield;
     // LAME's last error line (or its exit code), or what is wrong with its
     // output, of the last failed run.
     QString lastFailure;
 
 private:
+    std::unique_ptr<LameRun> start(const QString& fileName, const QString& folder, ConversionMode mode, bool askFurther,
+                                   const EncoderDecoderOptions& o, bool useRecycleBin, ConversionResult& result);
+    ConversionResult finish(LameRun& run);
+    ConversionResult failed(const QString& source, const QString& why, const QString& detail);
+
     QSet<QString> m_sweptFolders;
 };

@@ -36,6 +36,10 @@ bool clsProcess::StartNewProcess(const QString& program, const QStringList& argu
         m_errorOutput.clear();
         m_process->setProcessChannelMode(m_keepErrorOutput ? QProcess::ForwardedOutputChannel
                                                            : QProcess::ForwardedChannels);
+        // While the event loop waits for the child, what it says is trimmed as
+        // it comes, so a talkative child never fills the memory.
+        if (m_keepErrorOutput)
+            QObject::connect(m_process.get(), &QProcess::readyReadStandardError, [this] { collectErrorOutput(); });
         m_process->setStandardInputFile(QProcess::nullDevice());
         m_process->setProgram(program);
         m_process->setArguments(arguments);

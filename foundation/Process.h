@@ -25,7 +25,8 @@ public:
     // is empty.  Starting again replaces (and ends) an earlier child.
     bool StartNewProcess(const QString& program, const QStringList& arguments, bool waitForEnd);
 
-    // True while the last child runs.
+    // True while the last child runs.  A child started without waiting is
+    // seen to end while the event loop runs (or during WaitForEnd).
     bool IsRunning() const;
     // The last child's exit code once it has ended normally; -1 while it runs,
     // when it crashed or was killed, or when none was started.

@@ -1,5 +1,6 @@
 #include "encoder/ui/EncoderDecoder.h"
 
+#include "encoder/ConversionBatch.h"
 #include "encoder/EncoderFileListModel.h"
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
@@ -319,43 +320,28 @@ void FormEncoderDecoder::RunBatch(ConversionMode mode) {
         if (checked > 0) job.ShowProgress(0, checked);
         if (!encoding) m_converter.mlngNotifyAnswer = 0;
         m_converter.StartRun();
+        // The checked rows not yet of the target type, in list order.
+        std::vector<BatchFile> files;
+        for (int row = 0; row < m_files->rows(); ++row) {
+            const EncoderFileRow file = m_files->row(row);
+            if (file.checked && !HasExtension(file.fileName, encoding ? "mp3" : "wav"))
+                files.push_back({file.fileName, file.folder});
+        }
         // The options as they stand when the batch starts serve every file.
         const EncoderDecoderOptions options = Options().EncoderDecoder;
         const bool useRecycleBin = Options().Preferences.blnUseRecycleBin;
-        bool processed = false;
-        int failures = 0;
-        int position = 0;
-        for (int row = 0; row < m_files->rows(); ++row) {
-            job.Yield();
-            if (mblnStopAll) break;
-            const EncoderFileRow file = m_files->row(row);
-            if (!file.checked || HasExtension(file.fileName, encoding ? "mp3" : "wav")) continue;
-            job.ShowProgress(++position, checked);
-            job.ShowStatus(Text(TextId::Common::WorkingWith) + file.path());
-            processed = true;
-            ConversionResult result = ConversionResult::NotStarted;
-            m_converting = true;
-            try {
-                result = m_converter.RunLAME(file.fileName, file.folder, mode, !encoding, options, useRecycleBin);
-            } catch (...) {
-                DisplayErrorMessage();
-            }
-            m_converting = false;
-            if (result == ConversionResult::Failed) ++failures;
-            if (result == ConversionResult::NotStarted) {
-                ++failures;
-                MsgBox(Text(LameCouldNotRun), Mb::OKOnly, Text(encoding ? EncoderFailed : DecoderFailed));
-                break;
-            }
-            if (result == ConversionResult::Stopped) mblnStopAll = true;
-        }
-        if (!processed) {
+        m_converting = true;
+        const auto done = qScopeGuard([&] { m_converting = false; });
+        const BatchOutcome outcome =
+            RunConversionBatch(m_converter, job, files, mode, !encoding, options, useRecycleBin, checked);
+        if (!outcome.processed) {
             job.ShowResult(Text(encoding ? AlreadyMP3 : AlreadyWAV), true, QString());
         } else if (mblnStopAll) {
             job.ShowStatus(Text(encoding ? EncodingInterruptedByUser : DecodingInterruptedByUser));
-        } else if (failures > 0) {
-            job.ShowResult(Text(encoding ? EncodingEndedFailed : DecodingEndedFailed) + QString::number(failures), true,
-                           QString());
+        } else if (outcome.failures > 0) {
+            job.ShowResult(
+                Text(encoding ? EncodingEndedFailed : DecodingEndedFailed) + QString::number(outcome.failures), true,
+                QString());
         } else {
             job.ReportComplete(Text(encoding ? EncodingComplete : DecodingComplete));
         }

@@ -3,14 +3,17 @@
 // over it.  Files come in from the open dialog, from drops, from the Scanning
 // Centre's checked rows (Read Scan Results) and from the CD Ripper
 // (IEncoderFileList); folders never become rows.  Encode All and Decode All
-// convert every checked row not already of the target type, one file at a
-// time (encoder/Conversion.h); the Actions menu converts the selected row.
+// convert every checked row not already of the target type, with one LAME
+// per core at work and everything shown in list order
+// (encoder/ConversionBatch.h); the Actions menu converts the selected row
+// (encoder/Conversion.h).
 //
 // Every job of the window runs through RunLongJob: the list is hidden and its
 // drawing held, the buttons and the File, Edit and Actions labels are off,
-// Stop is on.  Stop ends a batch before the next file; a second Stop while
-// LAME works ends LAME at once and removes its partial output.  A batch's end
-// text counts the files that failed and never says "complete" when one did.
+// Stop is on.  Stop starts no further file and lets the files at work
+// finish; a second Stop while LAME works ends every LAME at once and removes
+// their partial outputs.  A batch's end text counts the files that failed
+// and never says "complete" when one did.
 //
 // Keys: F1 opens the window's help page; Alt+R, S, D and C press Read Scan
 // Results, Stop, Decode All and Rip CD while they are enabled.  Alt+E opens

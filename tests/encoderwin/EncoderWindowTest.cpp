@@ -5,6 +5,7 @@
 #include "encoder/ui/EncoderDecoder.h"
 #include "mainwin/MainWinSupport.h"
 #include "foundation/ControlSettings.h"
+#include "foundation/FileUtils.h"
 #include "encoder/EncoderWindowSettings.h"
 #include "scanning/engine/MPEGHeader.h"
 #include "shell/menus/ui/KeyRouter.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 
 #include <csignal>
+#include <deque>
+#include <functional>
 
 namespace {
 
@@ -205,6 +208,8 @@ TEST_F(EncoderWindowTest, StopFinishesTheFileAndASecondStopEndsLameLeavingNoPart
     encoder->AddFilesToEncoderList({music + "/1.wav", music + "/2.wav", music + "/3.wav"});
     encoder->Converter().lameProgram = FakeLame(
         "head -c 100 '" + tools + "/new.mp3' > \"$out\"; sleep 0.4; tail -c +101 '" + tools + "/new.mp3' >> \"$out\"");
+    // One file at a time, as on a machine of one core.
+    encoder->Converter().parallelRuns = 1;
     // One Stop while the second file converts: it is finished, the third not.
     int yields = 0;
     encoder->Converter().yield = [&] {
@@ -262,6 +267,296 @@ TEST_F(EncoderWindowTest, ASecondStopDuringOneFilesEncodeKillsLameRemovesItsOutp
     EXPECT_NE(::kill(pid, 0), 0);  // LAME is gone, not left running
     EXPECT_FALSE(encoder->mblnProcessRunning);
     EXPECT_TRUE(encoder->mbuttonEncodeAll.Enabled());
+}
+
+// ---- several LAMEs at once ------------------------------------------------------------
+
+void AppendLine(const QString& path, const QString& line) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write((line + QLatin1Char('\n')).toUtf8());
+}
+
+// Boxes as a user meets them: each stays open a while with the event loop
+// running (as a modal box does, so LAMEs end meanwhile), is written into the
+// log that the stand-in LAMEs write into, and is answered by the test's
+// scripted boxes.  A box opened while another is open is noted.
+class LoggingUi final : public IMessageUi {
+public:
+    LoggingUi(QString log, ScriptedUi& answers) : m_log(std::move(log)), m_answers(answers) {
+        m_previous = SetMessageUi(this);
+    }
+    ~LoggingUi() override { SetMessageUi(m_previous); }
+    int MsgBox(const QString& prompt, int style, const QString& title) override {
+        if (m_open) nested = true;
+        m_open = true;
+        // The file the box is about: its first line's name, when it names one.
+        const QString first = prompt.section(QStringLiteral("\r\n"), 0, 0);
+        AppendLine(m_log,
+                   QStringLiteral("box ") + title +
+                       (first.startsWith(QLatin1Char('/')) ? QLatin1Char(' ') + FileNamePart(first) : QString()));
+        if (whileOpen) whileOpen(title);
+        QElapsedTimer open;
+        open.start();
+        while (open.elapsed() < holdMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        m_open = false;
+        return m_answers.MsgBox(prompt, style, title);
+    }
+    int holdMs = 150;
+    // Runs while a box stands open, before the user answers it.
+    std::function<void(const QString& title)> whileOpen;
+    bool nested = false;
+
+private:
+    QString m_log;
+    ScriptedUi& m_answers;
+    IMessageUi* m_previous = nullptr;
+    bool m_open = false;
+};
+
+class ParallelBatchTest : public EncoderWindowTest {
+protected:
+    void SetUp() override {
+        EncoderWindowTest::SetUp();
+        log = tools + QStringLiteral("/log");
+        WriteFile(tools, "log", {});
+        // The progress bar's steps join the log.
+        QObject::connect(encoder->ProgBar, &QProgressBar::valueChanged, encoder, [this](int value) {
+            if (value > 0) AppendLine(log, QStringLiteral("progress %1").arg(value));
+        });
+    }
+    // A stand-in LAME that knows its source's name as $n and logs to $log.
+    QString LoggingLame(const QString& body) {
+        return FakeLame("eval \"src=\\${$(($# - 1))}\"; n=$(basename \"$src\"); log='" + log + "'; new='" + tools +
+                        "/new.mp3'\n" + body);
+    }
+    QStringList Log() const { return QString::fromUtf8(ReadBytes(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+    qsizetype At(const QString& line) const { return Log().indexOf(line); }
+    qsizetype FirstOf(const QString& prefix) const {
+        const QStringList lines = Log();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith(prefix)) return i;
+        return -1;
+    }
+    int Count(const QString& prefix) const {
+        int n = 0;
+        for (const QString& line : Log()) n += line.startsWith(prefix);
+        return n;
+    }
+    QStringList Wavs(std::initializer_list<const char*> names) {
+        QStringList paths;
+        for (const char* name : names) paths << Wav(QString::fromUtf8(name), 20);
+        return paths;
+    }
+
+    QString log;
+};
+
+TEST_F(ParallelBatchTest, FilesConvertAtOnceAndTheirEndsComeInListOrder) {
+    encoder->AddFilesToEncoderList(Wavs({"1.wav", "2.wav", "3.wav", "4.wav"}));
+    encoder->Converter().parallelRuns = 4;
+    // Every LAME waits until all four work (for 10 s at most); then the later
+    // files end first, and the first and third fail.
+    encoder->Converter().lameProgram = LoggingLame(
+        "echo \"start $n\" >> \"$log\"\n"
+        "i=0; while [ $(grep -c '^start' \"$log\") -lt 4 ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+        "case $n in 1.wav) sleep 0.8;; 2.wav) sleep 0.5;; 3.wav) sleep 0.2;; esac\n"
+        "echo \"end $n\" >> \"$log\"\n"
+        "case $n in 1.wav|3.wav) echo \"cannot read $n\" >&2; exit 2;; esac\n"
+        "cat \"$new\" > \"$out\"");
+    LoggingUi boxes(log, ui);
+    ui.answers = {Mb::OK};
+    encoder->BtnEncodeAll_Click();
+    const QStringList lines = Log();
+    // All four worked at once.
+    EXPECT_EQ(Count("start"), 4) << lines.join('\n');
+    for (const char* n : {"1.wav", "2.wav", "3.wav", "4.wav"})
+        EXPECT_LT(At(QStringLiteral("start ") + n), FirstOf("end")) << lines.join('\n');
+    // The progress steps came in list order, each before its file started.
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_LT(At(QStringLiteral("progress %1").arg(k)), At(QStringLiteral("start %1.wav").arg(k)));
+        if (k > 1) {
+            EXPECT_LT(At(QStringLiteral("progress %1").arg(k - 1)), At(QStringLiteral("progress %1").arg(k)));
+        }
+    }
+    // The third file failed first, but its box comes after the first's.
+    EXPECT_LT(At("end 3.wav"), At("end 1.wav")) << lines.join('\n');
+    EXPECT_LT(At("end 1.wav"), At("box Conversion Failed 1.wav")) << lines.join('\n');
+    EXPECT_LT(At("box Conversion Failed 1.wav"), At("box Conversion Failed 3.wav")) << lines.join('\n');
+    ASSERT_EQ(ui.shown.size(), 4u) << Shown();  // the last one: the end text
+    EXPECT_TRUE(ui.shown[2].prompt.endsWith("cannot read 3.wav"));
+    EXPECT_FALSE(boxes.nested);
+    EXPECT_EQ(Status(), "Encoding ended; files that failed: 2");
+    EXPECT_EQ(Names(music), (QStringList{"1.wav", "2.mp3", "2.wav", "3.wav", "4.mp3", "4.wav"}));
+    EXPECT_EQ(ReadBytes(music + "/4.mp3"), newMp3);
+    EXPECT_FALSE(encoder->mblnProcessRunning);
+}
+
+TEST_F(ParallelBatchTest, EachQuestionComesBeforeItsFileStartsAndCancelLetsTheFilesAtWorkFinish) {
+    encoder->AddFilesToEncoderList(Wavs({"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"}));
+    WriteFile(music, "b.mp3", "OLD B");
+    WriteFile(music, "d.mp3", "OLD D");
+    encoder->Converter().parallelRuns = 2;
+    encoder->Converter().lameProgram =
+        LoggingLame("echo \"start $n\" >> \"$log\"; sleep 0.3; cat \"$new\" > \"$out\"; echo \"end $n\" >> \"$log\"");
+    LoggingUi boxes(log, ui);
+    boxes.holdMs = 400;  // LAMEs end while a question waits for its answer
+    // Replace b.mp3: Yes.  Replace d.mp3: Cancel, which ends the batch.
+    ui.answers = {Mb::OK, Mb::Yes, Mb::Cancel};
+    encoder->BtnEncodeAll_Click();
+    const QString lines = Log().join('\n');
+    EXPECT_LT(At("box Replace File b.mp3"), At("start b.wav")) << lines;
+    EXPECT_LT(At("box Replace File b.mp3"), At("box Replace File d.mp3")) << lines;
+    EXPECT_LT(At("progress 4"), At("box Replace File d.mp3")) << lines;
+    EXPECT_EQ(At("start d.wav"), -1) << lines;
+    EXPECT_EQ(At("start e.wav"), -1) << lines;
+    EXPECT_FALSE(boxes.nested);
+    ASSERT_EQ(ui.shown.size(), 3u) << Shown();
+    EXPECT_EQ(Status(), "Encoding interrupted by user");
+    // The files at work when Cancel came were finished.
+    EXPECT_EQ(Names(music),
+              (QStringList{"a.mp3", "a.wav", "b.mp3", "b.wav", "c.mp3", "c.wav", "d.mp3", "d.wav", "e.wav"}));
+    for (const char* out : {"a.mp3", "b.mp3", "c.mp3"}) EXPECT_EQ(ReadBytes(music + "/" + out), newMp3) << out;
+    EXPECT_EQ(ReadBytes(music + "/d.mp3"), QByteArray("OLD D"));
+}
+
+TEST_F(ParallelBatchTest, AFileWaitsForAnEarlierOneWorkingOnTheSameFile) {
+    // Met one after the other: the second file finds the first's output, or
+    // the source the first deleted.
+    struct Case {
+        const char* name;
+        QStringList rows;
+        bool deleteSource;
+        QString box;
+        std::deque<int> answers;
+    };
+    const Case cases[] = {
+        {"two sources, one output", {"a.wav", "a.mp2", "b.wav"}, false, "box Replace File a.mp3", {Mb::OK, Mb::No}},
+        {"the same source twice",
+         {"a.wav", "a.wav", "b.wav"},
+         true,
+         "box Source File Doesn't Exist a.wav",
+         {Mb::OK, Mb::OK}},
+    };
+    encoder->Converter().parallelRuns = 3;
+    encoder->Converter().lameProgram =
+        LoggingLame("echo \"start $n\" >> \"$log\"; sleep 0.3; cat \"$new\" > \"$out\"; echo \"end $n\" >> \"$log\"");
+    LoggingUi boxes(log, ui);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : Names(music)) QFile::remove(music + "/" + name);
+        WriteFile(tools, "log", {});
+        encoder->Files()->clear();
+        QStringList paths;
+        for (const QString& row : c.rows) paths << Wav(row, 20);
+        encoder->AddFilesToEncoderList(paths);
+        Options().EncoderDecoder.blnDeleteSourceFile = c.deleteSource;
+        ui.shown.clear();
+        ui.answers = c.answers;
+        encoder->BtnEncodeAll_Click();
+        const QString lines = Log().join('\n');
+        EXPECT_LT(At("end a.wav"), At(c.box)) << lines;
+        EXPECT_LT(At(c.box), At("start b.wav")) << lines;
+        EXPECT_EQ(Count("start"), 2) << lines;
+        EXPECT_EQ(ReadBytes(music + "/a.mp3"), newMp3);
+        EXPECT_EQ(ReadBytes(music + "/b.mp3"), newMp3);
+        EXPECT_EQ(ui.shown.size(), 2u) << Shown();
+        EXPECT_EQ(Status(), "Encoding complete");
+    }
+}
+
+TEST_F(ParallelBatchTest, StopLetsTheFilesAtWorkFinishAndStartsNoOther) {
+    encoder->AddFilesToEncoderList(Wavs({"1.wav", "2.wav", "3.wav", "4.wav"}));
+    encoder->Converter().parallelRuns = 2;
+    // LAME writes part of its file and finishes it once the test says so.
+    encoder->Converter().lameProgram = LoggingLame(
+        "echo \"start $n\" >> \"$log\"; head -c 100 \"$new\" > \"$out\"\n"
+        "i=0; while [ ! -e '" +
+        tools +
+        "/go' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+        "tail -c +101 \"$new\" >> \"$out\"");
+    bool stopped = false;
+    encoder->Converter().yield = [&] {
+        QCoreApplication::processEvents();
+        if (!stopped && Count("start") == 2) {
+            stopped = true;
+            encoder->BtnStop_Click();
+            WriteFile(tools, "go", {});
+        }
+    };
+    ui.answers = {Mb::OK};
+    encoder->BtnEncodeAll_Click();
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(Status(), "Encoding interrupted by user") << Shown();
+    EXPECT_EQ(Names(music), (QStringList{"1.mp3", "1.wav", "2.mp3", "2.wav", "3.wav", "4.wav"}));
+    EXPECT_EQ(ReadBytes(music + "/1.mp3"), newMp3);
+    EXPECT_EQ(ReadBytes(music + "/2.mp3"), newMp3);
+    EXPECT_EQ(ui.shown.size(), 1u) << Shown();
+}
+
+TEST_F(ParallelBatchTest, ASecondStopEndsEveryLameAndTheOldOutputsStayAsTheyWere) {
+    encoder->AddFilesToEncoderList(Wavs({"1.wav", "2.wav", "3.wav"}));
+    WriteFile(music, "1.mp3", "OLD 1");
+    WriteFile(music, "2.mp3", "OLD 2");
+    encoder->Converter().parallelRuns = 3;
+    // Each LAME leaves its process id behind and would run on for a long while.
+    encoder->Converter().lameProgram =
+        LoggingLame("echo $$ > '" + tools + "/pid.'$n; printf 'MP' > \"$out\"; exec sleep 30");
+    encoder->Converter().yield = [&] {
+        QCoreApplication::processEvents();
+        if (QDir(tools).entryList({"pid.*"}, QDir::Files).size() == 3 && !encoder->Converter().mblnEndNow) {
+            encoder->BtnStop_Click();
+            encoder->BtnStop_Click();
+        }
+    };
+    ui.answers = {Mb::OK, Mb::YesToAll};
+    QElapsedTimer clock;
+    clock.start();
+    encoder->BtnEncodeAll_Click();
+    // Not a speed check: LAMEs left to run would hold the batch for 30 s.
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(Status(), "Encoding interrupted by user") << Shown();
+    EXPECT_EQ(Names(music), (QStringList{"1.mp3", "1.wav", "2.mp3", "2.wav", "3.wav"}));
+    EXPECT_EQ(ReadBytes(music + "/1.mp3"), QByteArray("OLD 1"));
+    EXPECT_EQ(ReadBytes(music + "/2.mp3"), QByteArray("OLD 2"));
+    const QStringList pids = QDir(tools).entryList({"pid.*"}, QDir::Files);
+    ASSERT_EQ(pids.size(), 3);
+    for (const QString& name : pids) {
+        const pid_t pid = ReadBytes(tools + "/" + name).trimmed().toInt();
+        ASSERT_GT(pid, 0);
+        EXPECT_NE(::kill(pid, 0), 0) << name.toStdString();  // ended, not left running
+    }
+    EXPECT_EQ(ui.shown.size(), 2u) << Shown();
+    EXPECT_FALSE(encoder->mblnProcessRunning);
+}
+
+TEST_F(ParallelBatchTest, LameThatCannotStartIsReportedAfterTheFilesAtWork) {
+    encoder->AddFilesToEncoderList(Wavs({"a.wav", "b.wav", "c.wav"}));
+    WriteFile(music, "b.mp3", "OLD B");
+    encoder->Converter().parallelRuns = 3;
+    // The first LAME makes itself impossible to run again, then fails.
+    encoder->Converter().lameProgram =
+        LoggingLame("chmod 0600 \"$0\"; echo \"start $n\" >> \"$log\"; sleep 0.3; echo 'cannot read' >&2; exit 2");
+    // b's question is answered once a's LAME has done so.
+    LoggingUi boxes(log, ui);
+    boxes.whileOpen = [&](const QString& title) {
+        QElapsedTimer t;
+        t.start();
+        while (title == "Replace File" && Count("start a.wav") == 0 && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    ui.answers = {Mb::OK, Mb::Yes};
+    encoder->BtnEncodeAll_Click();
+    const QString lines = Log().join('\n');
+    EXPECT_EQ(Count("start"), 1) << lines;
+    EXPECT_LT(At("box Replace File b.mp3"), At("box Conversion Failed a.wav")) << lines;
+    EXPECT_LT(At("box Conversion Failed a.wav"), At("box Encoder Failed")) << lines;
+    ASSERT_EQ(ui.shown.size(), 5u) << Shown();  // the last one: the end text
+    EXPECT_EQ(ui.shown[3].prompt,
+              "LAME, the software used to encode and decode WAV and MP3 files was unable to be run.");
+    EXPECT_EQ(Status(), "Encoding ended; files that failed: 2");
+    EXPECT_EQ(Names(music), (QStringList{"a.wav", "b.mp3", "b.wav", "c.wav"}));
+    EXPECT_EQ(ReadBytes(music + "/b.mp3"), QByteArray("OLD B"));
 }
 
 TEST_F(EncoderWindowTest, PlayOpensTheSelectedFileThroughTheDesktop) {
