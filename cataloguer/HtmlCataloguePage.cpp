@@ -370,7 +370,7 @@ void HtmlCataloguePage::appendList(QString& out, int page, JobHost& job) const {
         const QString rowEnd = CRLF + TAB + TAB + QStringLiteral("</tr>") + CRLF;
 
         out += TAB + QStringLiteral("<tr>") + CRLF;
-        QString scratch;
+        Catalogue::CellScratch scratch;
         ForEachPageEntry(m_catalogue, page, job, [&](int i) {
             out += rowStart;
             for (const CatalogueColumn column : columns) {

@@ -142,7 +142,7 @@ void TextCataloguePage::appendList(QString& out, int page, JobHost& job) const {
 
         // Each row is the same length: room for it is made once and its cells
         // are written in place.
-        QString scratch;
+        Catalogue::CellScratch scratch;
         ForEachPageEntry(m_catalogue, page, job, [&](int i) {
             const qsizetype start = out.size();
             out.resize(start + line);
