@@ -186,12 +186,18 @@ public:
     uint8_t operator()(QAnyStringView text) {
         const int32_t known = m_known.find(text);
         if (known >= 0) return m_values[size_t(known)];
-        // The row's text is only borrowed: a new one is kept as a copy.
-        QString own = text.toString();
-        const uint8_t value = m_function(own);
+        const uint8_t value = m_function(text.toString());
         if (m_values.size() < kMostKept) {
-            m_own.push_back(std::move(own));
-            m_known.add(m_own.back());
+            // The row's text is only borrowed: a new one is kept as a copy,
+            // one byte a character where the row's is, so that it compares
+            // with the next rows' texts as bytes.
+            if (const std::optional<QLatin1StringView> bytes = Latin1Of(text)) {
+                m_ownBytes.emplace_back(bytes->data(), bytes->size());
+                m_known.add(QLatin1StringView(m_ownBytes.back()));
+            } else {
+                m_own.push_back(text.toString());
+                m_known.add(m_own.back());
+            }
             m_values.push_back(value);
         }
         return value;
@@ -201,6 +207,7 @@ private:
     static constexpr size_t kMostKept = 4096;
     Function m_function;
     DistinctTexts m_known;
+    std::deque<QByteArray> m_ownBytes;
     std::deque<QString> m_own;
     std::vector<uint8_t> m_values;
 };
