@@ -5,8 +5,11 @@
 // same number of files (catalogue_floor_write, compiled from its C source with
 // the system's cc), run in turns with the catalogue; the medians of the runs
 // give two ratios per output type: the pages made to the floor, and the rows
-// to the last page to the floor.  Also prints one read of every row's cells,
-// the two halves of a build apart, and the resident memory the entries take.
+// to the last page to the floor, each with the spread of the runs' own
+// ratios.  The pages are timed as the writers make them (UTF-16 texts); the
+// UTF-8 encoding and the durable write of Save are not part of the figure.
+// Also prints one read of every row's cells, the two halves of a build
+// apart, and the resident memory the entries take.
 //
 // Run by hand: build/bin/catalogue_bench [rows] [entries per page] [runs]
 // The floor's source is $CATALOGUE_FLOOR_SRC, by default
