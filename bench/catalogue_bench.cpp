@@ -5,8 +5,11 @@
 // same number of files (catalogue_floor_write, compiled from its C source with
 // the system's cc), run in turns with the catalogue; the medians of the runs
 // give two ratios per output type: the pages made to the floor, and the rows
-// to the last page to the floor.  Also prints one read of every row's cells,
-// the two halves of a build apart, and the resident memory the entries take.
+// to the last page to the floor, each with the spread of the runs' own
+// ratios.  The pages are timed as the writers make them (UTF-16 texts); the
+// UTF-8 encoding and the durable write of Save are not part of the figure.
+// Also prints one read of every row's cells, the two halves of a build
+// apart, and the resident memory the entries take.
 //
 // Run by hand: build/bin/catalogue_bench [rows] [entries per page] [runs]
 // The floor's source is $CATALOGUE_FLOOR_SRC, by default
@@ -232,10 +235,20 @@ int main(int argc, char** argv) {
             continue;
         }
         const double floorMs = Median(floorTimes);
+        // The spread: each run's ratio to the floor run beside it.
+        std::vector<double> pageRatios, totalRatios;
+        for (size_t i = 0; i < floorTimes.size(); ++i) {
+            pageRatios.push_back(pageTimes[i] / floorTimes[i]);
+            totalRatios.push_back(totals[i] / floorTimes[i]);
+        }
+        const auto [pagesLow, pagesHigh] = std::minmax_element(pageRatios.begin(), pageRatios.end());
+        const auto [totalLow, totalHigh] = std::minmax_element(totalRatios.begin(), totalRatios.end());
+        const auto [floorLow, floorHigh] = std::minmax_element(floorTimes.begin(), floorTimes.end());
         std::printf(
-            "%s: floor (same bytes as %d files) %.1f ms; pages / floor %.2f x (goal <= 2.0), "
-            "rows to last page / floor %.2f x (goal <= 3.0)\n",
-            kind, pages, floorMs, pagesMs / floorMs, totalMs / floorMs);
+            "%s: floor (same bytes as %d files) %.1f ms (runs %.1f-%.1f); pages / floor %.2f x (goal <= 2.0; "
+            "runs %.2f-%.2f), rows to last page / floor %.2f x (goal <= 3.0; runs %.2f-%.2f)\n",
+            kind, pages, floorMs, *floorLow, *floorHigh, pagesMs / floorMs, *pagesLow, *pagesHigh, totalMs / floorMs,
+            *totalLow, *totalHigh);
     }
     return 0;
 }

@@ -5,7 +5,8 @@
 // Find Duplicates does them.  Its yardstick in the same run is the plain
 // Python grouping of the same rows (duplicates_floor_group.py over the rows
 // duplicates_rows.py writes, checked to be this list's rows): the two run
-// alternately ROUNDS times (default 7) and the medians give the ratio.  The
+// in turns ROUNDS times (default 7), the first of each pair alternating,
+// and the medians give the ratio.  The
 // folder of those scripts is SV_SHARED_BENCH, else ../shared/bench beside the
 // source tree; the interpreter is /usr/bin/python3.  Beside it: the pairwise
 // comparison the search replaces, on a smaller list (default 5,000 rows), and
@@ -199,8 +200,11 @@ int main(int argc, char** argv) {
     Timed fast;
     size_t floorFound = 0;
     for (int round = 0; round < rounds; ++round) {
+        // The one that goes first changes from round to round.
+        std::optional<QByteArray> out;
+        if (round % 2) out = RunPython(floorScript, {tsv});
         fast = FastFind(big);
-        const std::optional<QByteArray> out = RunPython(floorScript, {tsv});
+        if (round % 2 == 0) out = RunPython(floorScript, {tsv});
         const QRegularExpressionMatch m = out ? floorLine.match(QString::fromUtf8(*out)) : QRegularExpressionMatch();
         if (!m.hasMatch()) {
             std::fprintf(stderr, "the yardstick printed no time\n");
@@ -240,8 +244,8 @@ int main(int argc, char** argv) {
     std::printf("  reading %.1f ms, search %.1f ms, list %.1f ms (medians)\n", Median(readMs), Median(searchMs),
                 Median(listMs));
     std::printf("python floor, same rows:       %9.1f ms median of %d, %zu found\n", floorMedian, rounds, floorFound);
-    std::printf("find / floor = %.2f (medians), %.2f (median of the rounds' ratios)\n", fastMedian / floorMedian,
-                Median(ratios));
+    std::printf("find / floor = %.2f (medians; goal <= 1.0), %.2f (median of the rounds' ratios)\n",
+                fastMedian / floorMedian, Median(ratios));
     std::printf("plain sort of %d titles:      %9.1f ms (find / sort = %.1f)\n", rows, sortMs, fastMedian / sortMs);
     std::printf("find duplicates, %d rows:       %9.1f ms, %zu found\n", pairwiseRows, fastSmall.ms, fastSmall.found);
     std::printf("pairwise search, %d rows:       %9.1f ms, %zu found (pairwise / find = %.0f)\n", pairwiseRows,

@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 CatalogueSort SelectedCatalogueSort(CatalogueOutput output, const CataloguerHTMLOptions& html,
                                     const CataloguerTextOptions& text) {
@@ -85,6 +87,22 @@ int64_t CellNumber(QAnyStringView cell) {
 
 namespace {
 
+// The text as a Latin-1 view when it is kept one byte a character.
+inline std::optional<QLatin1StringView> Latin1Of(QAnyStringView text) {
+    return text.visit([](auto view) -> std::optional<QLatin1StringView> {
+        if constexpr (std::is_same_v<decltype(view), QLatin1StringView>) return view;
+        else return std::nullopt;
+    });
+}
+
+// Whether two texts hold the same characters; texts kept one byte a
+// character (nearly all) are compared as bytes.
+inline bool SameText(QAnyStringView a, QAnyStringView b) {
+    const std::optional<QLatin1StringView> x = Latin1Of(a), y = Latin1Of(b);
+    if (x && y) return x->size() == y->size() && std::memcmp(x->data(), y->data(), size_t(x->size())) == 0;
+    return a == b;
+}
+
 // Distinct texts, each numbered in the order first added, found by their
 // characters: a text kept one byte a character equals the same characters
 // kept in UTF-16.  A look-up makes no text of its own.  The texts must stay
@@ -138,7 +156,7 @@ private:
     int32_t find(QAnyStringView text, uint64_t hash, size_t& slot) const {
         for (slot = size_t(hash) & (m_slots.size() - 1); m_slots[slot] >= 0; slot = (slot + 1) & (m_slots.size() - 1)) {
             const auto number = size_t(m_slots[slot]);
-            if (m_hashes[number] == hash && m_texts[number] == text) return m_slots[slot];
+            if (m_hashes[number] == hash && SameText(m_texts[number], text)) return m_slots[slot];
         }
         return -1;
     }
@@ -168,12 +186,18 @@ public:
     uint8_t operator()(QAnyStringView text) {
         const int32_t known = m_known.find(text);
         if (known >= 0) return m_values[size_t(known)];
-        // The row's text is only borrowed: a new one is kept as a copy.
-        QString own = text.toString();
-        const uint8_t value = m_function(own);
+        const uint8_t value = m_function(text.toString());
         if (m_values.size() < kMostKept) {
-            m_own.push_back(std::move(own));
-            m_known.add(m_own.back());
+            // The row's text is only borrowed: a new one is kept as a copy,
+            // one byte a character where the row's is, so that it compares
+            // with the next rows' texts as bytes.
+            if (const std::optional<QLatin1StringView> bytes = Latin1Of(text)) {
+                m_ownBytes.emplace_back(bytes->data(), bytes->size());
+                m_known.add(QLatin1StringView(m_ownBytes.back()));
+            } else {
+                m_own.push_back(text.toString());
+                m_known.add(m_own.back());
+            }
             m_values.push_back(value);
         }
         return value;
@@ -183,6 +207,7 @@ private:
     static constexpr size_t kMostKept = 4096;
     Function m_function;
     DistinctTexts m_known;
+    std::deque<QByteArray> m_ownBytes;
     std::deque<QString> m_own;
     std::vector<uint8_t> m_values;
 };
@@ -204,6 +229,15 @@ void Catalogue::append(const QAnyStringView* row) {
 }
 
 namespace {
+// Asks for the cache lines of a packed row (a typical row's texts take about
+// eight) to be fetched, for a reader that reads them a few rows later.
+void PrefetchBlock(const uint32_t* block) {
+    const auto* bytes = reinterpret_cast<const char*>(block);
+    for (int line = 0; line < 9; ++line) __builtin_prefetch(bytes + 64 * line);
+}
+// How many rows ahead Build fetches.
+constexpr int kRowsAhead = 4;
+
 // The cells Build does not read: the header position and the file details.
 bool IsUnreadCell(int column) {
     using namespace ScanColumn;
@@ -218,24 +252,38 @@ void Catalogue::append(const QAnyStringView* row, TextMemo& track, TextMemo& gen
     add(m_texts.pack(cells.data()), track, genre);
 }
 
-void Catalogue::appendRow(const uint32_t* row, TextMemo& track, TextMemo& genre) {
-    // The block is copied whole; the cells Build does not read stay unread.
-    add(m_texts.copy(row), track, genre);
+void Catalogue::appendRow(const uint32_t* row, bool copy, TextMemo& track, TextMemo& genre) {
+    // The block is taken whole; the cells Build does not read stay unread.
+    add(copy ? m_texts.copy(row) : row, track, genre);
 }
+
+namespace {
+// The ID3v1 track of a cell of one to three plain digits, as GetID3v1Track
+// reads it; -1 for any other text.
+int PlainTrack(QAnyStringView cell) {
+    const std::optional<QLatin1StringView> digits = Latin1Of(cell);
+    if (!digits || digits->size() < 1 || digits->size() > 3) return -1;
+    int value = 0;
+    for (const char c : *digits) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value <= 255 ? value : 0;
+}
+}  // namespace
 
 void Catalogue::add(const uint32_t* texts, TextMemo& track, TextMemo& genre) {
     using namespace ScanColumn;
     auto cell = [texts](int column) { return RowStore::Cell(texts, column); };
     Entry e;
     e.texts = texts;
-    e.fileSize = CellNumber(cell(Size));
-    e.lengthMs = CellNumber(cell(LengthMs));
-    e.frames = CellNumber(cell(Frames));
-    e.version = CellNumber(cell(MPEGVersion));
-    e.layer = CellNumber(cell(LayerVersion));
-    e.bitrate = CellNumber(cell(BitRate));
-    e.sampleRate = CellNumber(cell(Frequency));
-    if (!cell(ID3v1Track).isEmpty()) e.id3v1Track = track(cell(ID3v1Track));
+    m_totalBytes += CellNumber(cell(Size));
+    m_totalSeconds += CellNumber(cell(LengthMs)) / 1000;
+    const QAnyStringView trackCell = cell(ID3v1Track);
+    if (!trackCell.isEmpty()) {
+        const int plain = PlainTrack(trackCell);
+        e.id3v1Track = plain >= 0 ? uint8_t(plain) : track(trackCell);
+    }
     if (!cell(ID3v1Genre).isEmpty()) e.id3v1Genre = genre(cell(ID3v1Genre));
     m_entries.push_back(e);
 }
@@ -245,11 +293,6 @@ void Catalogue::finish(CatalogueOutput output, int entriesPerPage) {
     m_entriesPerPage = std::max(entriesPerPage, 1);
     const int64_t n = static_cast<int64_t>(m_entries.size());
     m_pageCount = static_cast<int>((n + m_entriesPerPage - 1) / m_entriesPerPage);
-    m_totalBytes = m_totalSeconds = 0;
-    for (const Entry& e : m_entries) {
-        m_totalBytes += e.fileSize;
-        m_totalSeconds += e.lengthMs / 1000;
-    }
 }
 
 Catalogue::PageRange Catalogue::pageEntries(int page) const {
@@ -264,68 +307,80 @@ Catalogue::PageRange Catalogue::pageEntries(int page) const {
 
 QAnyStringView Catalogue::text(const Entry& e, int column) const { return RowStore::Cell(e.texts, column); }
 
+void Catalogue::prefetch(int entry) const { PrefetchBlock(m_entries[size_t(entry)].texts); }
+
 int64_t Catalogue::number(int entry, CatalogueColumn column) const {
+    using namespace ScanColumn;
     const Entry& e = m_entries[size_t(entry)];
     switch (column) {
-    case CatalogueColumn::Bitrate: return e.bitrate;
-    case CatalogueColumn::MPEGVersion: return e.version;
-    case CatalogueColumn::LayerVersion: return e.layer;
-    case CatalogueColumn::FileSize: return e.fileSize;
-    case CatalogueColumn::Frames: return e.frames;
-    case CatalogueColumn::Frequency: return e.sampleRate;
-    case CatalogueColumn::Length: return e.lengthMs;  // milliseconds, not the shown time
+    case CatalogueColumn::Bitrate: return CellNumber(text(e, BitRate));
+    case CatalogueColumn::MPEGVersion: return CellNumber(text(e, MPEGVersion));
+    case CatalogueColumn::LayerVersion: return CellNumber(text(e, LayerVersion));
+    case CatalogueColumn::FileSize: return CellNumber(text(e, Size));
+    case CatalogueColumn::Frames: return CellNumber(text(e, Frames));
+    case CatalogueColumn::Frequency: return CellNumber(text(e, Frequency));
+    case CatalogueColumn::Length: return CellNumber(text(e, LengthMs));  // milliseconds, not the shown time
     default: return 0;
     }
 }
 
 namespace {
 
-// `value` in decimal, as QString::number writes it, in place of `out`'s text.
-void SetDecimal(QString& out, int64_t value) {
-    char digits[24];
-    int n = 0;
+// `value` in decimal, as QString::number writes it, ending just before `end`;
+// the first unit written.
+char16_t* DecimalBefore(char16_t* end, int64_t value) {
+    char16_t* first = end;
     uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
     do {
-        digits[n++] = char('0' + magnitude % 10);
+        *--first = char16_t(u'0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    out.resize(0);
-    if (value < 0) out += QLatin1Char('-');
-    while (n > 0) out += QLatin1Char(digits[--n]);
+    if (value < 0) *--first = u'-';
+    return first;
 }
 
-// At least two digits, as TimeFromSeconds pads each part.
-void AppendTwoDigits(QString& out, int64_t value) {
-    if (value < 10) out += QLatin1Char('0');
-    QString digits;
-    SetDecimal(digits, value);
-    out += digits;
+QStringView Decimal(Catalogue::CellScratch& scratch, int64_t value) {
+    char16_t* end = std::end(scratch.units);
+    return QStringView(DecimalBefore(end, value), end);
 }
 
-// TimeFromSeconds(seconds) in place of `out`'s text.
-void SetTime(QString& out, int64_t seconds) {
+// A numeric cell as it shows: its own text when that is already the number
+// in plain decimal (digits, no leading zero), else the number written anew.
+QAnyStringView NumberCell(QAnyStringView cell, Catalogue::CellScratch& scratch) {
+    if (const std::optional<QLatin1StringView> digits = Latin1Of(cell)) {
+        const qsizetype n = digits->size();
+        bool plain = n > 0 && n <= 18 && (digits->at(0) != QLatin1Char('0') || n == 1);
+        for (qsizetype i = 0; plain && i < n; ++i)
+            plain = digits->at(i) >= QLatin1Char('0') && digits->at(i) <= QLatin1Char('9');
+        if (plain) return cell;
+    }
+    return Decimal(scratch, CellNumber(cell));
+}
+
+// TimeFromSeconds(seconds): hours, minutes and seconds, each of at least two
+// digits.
+QStringView Time(Catalogue::CellScratch& scratch, int64_t seconds) {
     const int64_t total = seconds < 0 ? 0 : seconds;
     const int64_t hours = total / 3600;
     const int64_t minutes = (total - hours * 3600) / 60;
-    out.resize(0);
-    if (hours < 100) {
-        out += QLatin1Char(char('0' + hours / 10));
-        out += QLatin1Char(char('0' + hours % 10));
-    } else {
-        AppendTwoDigits(out, hours);
-    }
-    const int64_t rest[2] = {minutes, total - hours * 3600 - minutes * 60};
-    for (const int64_t part : rest) {
-        out += QLatin1Char(':');
-        out += QLatin1Char(char('0' + part / 10));
-        out += QLatin1Char(char('0' + part % 10));
-    }
+    const int64_t secs = total - hours * 3600 - minutes * 60;
+    char16_t* end = std::end(scratch.units);
+    char16_t* to = end - 6;
+    to[0] = u':';
+    to[1] = char16_t(u'0' + minutes / 10);
+    to[2] = char16_t(u'0' + minutes % 10);
+    to[3] = u':';
+    to[4] = char16_t(u'0' + secs / 10);
+    to[5] = char16_t(u'0' + secs % 10);
+    char16_t* first = DecimalBefore(to, hours);
+    if (hours < 10) *--first = u'0';
+    return QStringView(first, end);
 }
 
 }  // namespace
 
 QAnyStringView Catalogue::cellView(int entry, CatalogueColumn column, TagPreference preference,
-                                   QString& scratch) const {
+                                   CellScratch& scratch) const {
     using namespace ScanColumn;
     const Entry& e = m_entries[size_t(entry)];
     // The preferred tag's text when it is not empty, else the other's.
@@ -339,8 +394,10 @@ QAnyStringView Catalogue::cellView(int entry, CatalogueColumn column, TagPrefere
     case CatalogueColumn::Comment: return choose(text(e, ID3v1Comment), text(e, ID3v2Comment));
     case CatalogueColumn::Title: return choose(text(e, ID3v1Title), text(e, ID3v2Title));
     case CatalogueColumn::Year: return choose(text(e, ID3v1Year), text(e, ID3v2Year));
-    case CatalogueColumn::Genre: scratch = GetGenreFromID(e.id3v1Genre); return choose(scratch, text(e, ID3v2Genre));
-    case CatalogueColumn::Track: SetDecimal(scratch, e.id3v1Track); return choose(scratch, text(e, ID3v2Track));
+    case CatalogueColumn::Genre:
+        scratch.text = GetGenreFromID(e.id3v1Genre);
+        return choose(scratch.text, text(e, ID3v2Genre));
+    case CatalogueColumn::Track: return choose(Decimal(scratch, e.id3v1Track), text(e, ID3v2Track));
     case CatalogueColumn::Composer: return text(e, ID3v2Composer);
     case CatalogueColumn::Copyright: return text(e, ID3v2Copyright);
     case CatalogueColumn::EncodedBy: return text(e, ID3v2EncodedBy);
@@ -354,20 +411,20 @@ QAnyStringView Catalogue::cellView(int entry, CatalogueColumn column, TagPrefere
     case CatalogueColumn::Private: return text(e, Private);
     case CatalogueColumn::FileName: return text(e, FileName);
     case CatalogueColumn::Path: return text(e, Folder);
-    case CatalogueColumn::Length: SetTime(scratch, e.lengthMs / 1000); return scratch;
-    case CatalogueColumn::Bitrate:
-    case CatalogueColumn::FileSize:
-    case CatalogueColumn::Frames:
-    case CatalogueColumn::Frequency:
-    case CatalogueColumn::LayerVersion:
-    case CatalogueColumn::MPEGVersion: SetDecimal(scratch, number(entry, column)); return scratch;
+    case CatalogueColumn::Length: return Time(scratch, CellNumber(text(e, LengthMs)) / 1000);
+    case CatalogueColumn::Bitrate: return NumberCell(text(e, BitRate), scratch);
+    case CatalogueColumn::FileSize: return NumberCell(text(e, Size), scratch);
+    case CatalogueColumn::Frames: return NumberCell(text(e, Frames), scratch);
+    case CatalogueColumn::Frequency: return NumberCell(text(e, Frequency), scratch);
+    case CatalogueColumn::LayerVersion: return NumberCell(text(e, LayerVersion), scratch);
+    case CatalogueColumn::MPEGVersion: return NumberCell(text(e, MPEGVersion), scratch);
     case CatalogueColumn::Unknown: break;
     }
     return QAnyStringView();
 }
 
 QString Catalogue::cell(int entry, CatalogueColumn column, TagPreference preference) const {
-    QString scratch;
+    CellScratch scratch;
     return cellView(entry, column, preference, scratch).toString();
 }
 
@@ -395,17 +452,26 @@ Catalogue BuildCatalogue(const ScanResultsModel& rows, const CatalogueBuildReque
         Catalogue catalogue;
         catalogue.m_entries.reserve(static_cast<size_t>(checked));
         Catalogue::TextMemo track(GetID3v1Track), genre(ScanGenreID);
-        YieldClock clock(job.YieldIntervalMs());
+        // Most of the list: its rows' texts are read where they are.
+        const bool copy = checked * 2 < rows.rows();
+        StepYieldClock clock(job.YieldIntervalMs());
         for (int row = 0; row < rows.rows(); ++row) {
             if (clock.due()) {
+                // The rows read so far stay readable whatever the list does
+                // while the job yields.
+                if (!copy) rows.keepRowTexts(catalogue.m_listTexts);
                 job.ShowProgress(catalogue.entryCount(), maximum);
                 job.ShowStatus(GetResourceString(TextId::Cataloguer::ReadingResults) + rows.fullPath(row));
                 job.Yield();
+                if (row >= rows.rows()) break;
             }
             if (job.mblnStopAll) break;
             if (!rows.isChecked(row)) continue;
-            catalogue.appendRow(rows.rowBlock(row), track, genre);
+            // The texts of the rows a little ahead are fetched meanwhile.
+            if (row + kRowsAhead < rows.rows()) PrefetchBlock(rows.rowBlock(row + kRowsAhead));
+            catalogue.appendRow(rows.rowBlock(row), copy, track, genre);
         }
+        if (!copy) rows.keepRowTexts(catalogue.m_listTexts);
         job.ShowProgress(catalogue.entryCount(), maximum);
         catalogue.finish(request.output, EntriesPerPageFromText(request.entriesPerPage));
 
@@ -435,7 +501,8 @@ KeyKind KindOfKey(CatalogueColumn column) {
     }
 }
 
-// Dense ranks 0.. of `keys` (equal keys, equal ranks), reversed when descending.
+// Dense ranks 0.. of `keys` (equal keys, equal ranks), reversed when
+// descending.
 template <typename Key>
 std::vector<int32_t> Ranks(const std::vector<Key>& keys, bool descending) {
     std::vector<int32_t> order(keys.size());
@@ -449,21 +516,6 @@ std::vector<int32_t> Ranks(const std::vector<Key>& keys, bool descending) {
     }
     if (descending)
         for (int32_t& r : ranks) r = rank - r;
-    return ranks;
-}
-
-// The same for text keys: equal texts are found through a table, so only
-// the distinct keys are sorted (a collection repeats its artists, albums
-// and genres on many entries).
-std::vector<int32_t> Ranks(const std::vector<QAnyStringView>& keys, bool descending) {
-    DistinctTexts distinct(keys.size());
-    std::vector<int32_t> numbers(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) numbers[i] = distinct.add(keys[i]);
-    std::vector<QAnyStringView> texts(distinct.size());
-    for (size_t k = 0; k < texts.size(); ++k) texts[k] = distinct.text(static_cast<int32_t>(k));
-    const std::vector<int32_t> distinctRanks = Ranks<QAnyStringView>(texts, descending);
-    std::vector<int32_t> ranks(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) ranks[i] = distinctRanks[size_t(numbers[i])];
     return ranks;
 }
 
@@ -563,17 +615,21 @@ void SortCatalogue(Catalogue& catalogue, const QString& key, bool descending, Ta
         if (progressMaximum <= 0) progressMaximum = progressBase + n;
 
         // Each key once; a stop while reading them leaves the order alone.
-        // Text keys are views into the entries' own texts; only a key made
-        // from a number or the genre table is kept as a text of its own.
+        // Equal text keys are found through a table as they are read, so
+        // only the distinct ones are sorted (a collection repeats its
+        // artists, albums and genres on many entries).  The table looks into
+        // the entries' own texts; only a distinct key made from a number or
+        // the genre table is kept as a text of its own.
         std::vector<int64_t> numbers;
-        std::vector<QAnyStringView> texts;
-        std::vector<QString> madeTexts;
-        QString scratch;
+        std::vector<int32_t> keyNumbers;
+        DistinctTexts distinct;
+        std::deque<QString> madeKeys;
+        const bool made = column == CatalogueColumn::Genre || column == CatalogueColumn::Track;
+        Catalogue::CellScratch scratch;
+        QAnyStringView lastKey;
         if (kind == KeyKind::Number) numbers.resize(size_t(n));
-        if (kind == KeyKind::Text) texts.resize(size_t(n));
-        const bool madeKeys = column == CatalogueColumn::Genre || column == CatalogueColumn::Track;
-        if (kind == KeyKind::Text && madeKeys) madeTexts.resize(size_t(n));
-        YieldClock clock(job.YieldIntervalMs());
+        if (kind == KeyKind::Text) keyNumbers.resize(size_t(n));
+        StepYieldClock clock(job.YieldIntervalMs());
         for (int i = 0; i < n && kind != KeyKind::None; ++i) {
             if (clock.due()) {
                 job.ShowProgress(progressBase + i, progressMaximum);
@@ -583,9 +639,25 @@ void SortCatalogue(Catalogue& catalogue, const QString& key, bool descending, Ta
                 job.Yield();
             }
             if (job.mblnStopAll) break;
-            if (kind == KeyKind::Number) numbers[size_t(i)] = catalogue.number(i, column);
-            else if (!madeKeys) texts[size_t(i)] = catalogue.cellView(i, column, preference, scratch);
-            else texts[size_t(i)] = madeTexts[size_t(i)] = catalogue.cell(i, column, preference);
+            if (i + kRowsAhead < n) catalogue.prefetch(i + kRowsAhead);
+            if (kind == KeyKind::Number) {
+                numbers[size_t(i)] = catalogue.number(i, column);
+                continue;
+            }
+            const QAnyStringView key = catalogue.cellView(i, column, preference, scratch);
+            // Neighbouring entries often share the key (the songs of an
+            // album share its artist, album and year).
+            if (i > 0 && SameText(key, lastKey)) {
+                keyNumbers[size_t(i)] = keyNumbers[size_t(i) - 1];
+                continue;
+            }
+            int32_t number = distinct.find(key);
+            if (number < 0) {
+                if (made) madeKeys.push_back(key.toString());
+                number = distinct.add(made ? QAnyStringView(madeKeys.back()) : key);
+            }
+            keyNumbers[size_t(i)] = number;
+            lastKey = distinct.text(number);
         }
         // A build stopped while reading its rows comes here with the request
         // still set: the sort then ends at once.
@@ -594,8 +666,16 @@ void SortCatalogue(Catalogue& catalogue, const QString& key, bool descending, Ta
             return;
         }
         if (kind != KeyKind::None && n > 1) {
-            const std::vector<int32_t> ranks =
-                kind == KeyKind::Number ? Ranks(numbers, descending) : Ranks(texts, descending);
+            std::vector<int32_t> ranks;
+            if (kind == KeyKind::Number) {
+                ranks = Ranks(numbers, descending);
+            } else {
+                std::vector<QAnyStringView> texts(distinct.size());
+                for (size_t k = 0; k < texts.size(); ++k) texts[k] = distinct.text(static_cast<int32_t>(k));
+                const std::vector<int32_t> distinctRanks = Ranks(texts, descending);
+                ranks = std::move(keyNumbers);
+                for (int32_t& rank : ranks) rank = distinctRanks[size_t(rank)];
+            }
             const std::vector<int32_t> order = ExchangeSortOrder(ranks);
             std::vector<Catalogue::Entry> sorted;
             sorted.reserve(size_t(n));

@@ -11,9 +11,12 @@
 // number of pages, which the viewer's tabs, the page links and the list
 // properties all take from here.  Counts and positions are plain ints: a
 // catalogue holds as many entries as the results list has rows.  Each entry
-// keeps its row's texts packed as the results list keeps them, with the
-// numbers read from them once, so 100,000 entries take a few tens of
-// megabytes and the sort moves no texts.
+// reads its row's texts packed as the results list keeps them: a catalogue
+// of most of the list's rows shares the list's storage of them (kept, and
+// readable, for as long as the catalogue lives, whatever becomes of the list
+// meanwhile), so Build copies no texts; a catalogue of fewer rows copies
+// its rows' texts, so that it does not keep a large list's storage alive.
+// The sort moves no texts.
 //
 // How the window's Build uses it, after the long-job start check and the
 // column check (HasCatalogueColumns, else the "No Column Headings Selected"
@@ -105,31 +108,35 @@ public:
     // lacks it.
     QString cell(int entry, CatalogueColumn column, TagPreference preference) const;
     QString cell(int entry, const QString& columnName, TagPreference preference) const;
+    // Room for a cell that is made rather than looked up: a number, a
+    // length or a genre name.
+    struct CellScratch {
+        char16_t units[24];  // the longest number or length
+        QString text;
+    };
     // The same text as a view, for writers that make many cells: it looks
     // into the entry's own texts, or into `scratch` for a cell made from a
     // number or the genre table, and stays valid until `scratch` or the
     // catalogue changes.
-    QAnyStringView cellView(int entry, CatalogueColumn column, TagPreference preference, QString& scratch) const;
+    QAnyStringView cellView(int entry, CatalogueColumn column, TagPreference preference, CellScratch& scratch) const;
     // The entry as a record: its cells converted as the results list's rows
     // are; the file details and the header position are empty.
     ScanRecord record(int entry) const;
+    // Asks for the entry's texts to be brought into the cache, for a writer
+    // that reads them a few entries later: in sorted order the entries' texts
+    // lie all over memory, and waiting for them one at a time would cost
+    // more than making the rows.
+    void prefetch(int entry) const;
 
 private:
     friend Catalogue BuildCatalogue(const ScanResultsModel&, const CatalogueBuildRequest&, const CataloguerHTMLOptions&,
                                     const CataloguerTextOptions&, JobHost&);
     friend void SortCatalogue(Catalogue&, const QString&, bool, TagPreference, JobHost&, int64_t, int64_t);
 
-    // One entry: its row's texts packed in m_texts, and the numbers read from
-    // them once.
+    // One entry: its row's packed texts, and the ID3v1 track and genre read
+    // from them once.  Numbers are read from their texts when asked for.
     struct Entry {
         const uint32_t* texts = nullptr;
-        int64_t fileSize = 0;
-        int64_t lengthMs = 0;
-        int64_t frames = 0;
-        int64_t version = 0;
-        int64_t layer = 0;
-        int64_t bitrate = 0;
-        int64_t sampleRate = 0;
         uint8_t id3v1Track = 0;
         uint8_t id3v1Genre = 255;
     };
@@ -138,16 +145,19 @@ private:
     class TextMemo;
     void append(const QAnyStringView* cells);
     void append(const QAnyStringView* cells, TextMemo& track, TextMemo& genre);
-    // Adds an entry from a results row's packed texts, copied whole.
-    void appendRow(const uint32_t* row, TextMemo& track, TextMemo& genre);
-    // Adds the entry whose texts are `texts` (in m_texts).
+    // Adds an entry from a results row's packed texts, copied whole into
+    // m_texts or read where they are (the list's storage, kept in
+    // m_listTexts).
+    void appendRow(const uint32_t* row, bool copy, TextMemo& track, TextMemo& genre);
+    // Adds the entry whose texts are `texts`.
     void add(const uint32_t* texts, TextMemo& track, TextMemo& genre);
     // Fixes the output type and the pages once every entry is in.
     void finish(CatalogueOutput output, int entriesPerPage);
     QAnyStringView text(const Entry& e, int column) const;
     int64_t number(int entry, CatalogueColumn column) const;
 
-    RowStore m_texts;
+    RowStore m_texts;            // texts copied
+    RowStore::Kept m_listTexts;  // the results list's storage of texts read in place
     std::vector<Entry> m_entries;
     CatalogueOutput m_output = CatalogueOutput::HTML;
     int m_entriesPerPage = 1;

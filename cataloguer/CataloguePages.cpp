@@ -43,12 +43,15 @@ QString CataloguePageFileName(const QString& outputFileName, int page, const QSt
     return outputFileName + QLatin1Char(' ') + CataloguePageNumber(page) + QLatin1Char('.') + extension;
 }
 
+// How many entries ahead the texts are asked for.
+constexpr int kPrefetchAhead = 6;
+
 void ForEachPageEntry(const Catalogue& catalogue, int page, JobHost& job, const std::function<void(int entry)>& row) {
     const Catalogue::PageRange range = catalogue.pageEntries(page);
     const int64_t maximum = int64_t(range.end - range.first) + 1;
     const int n = catalogue.entryCount();
     job.ShowProgress(0, maximum);
-    YieldClock clock(job.YieldIntervalMs());
+    StepYieldClock clock(job.YieldIntervalMs());
     for (int i = range.first; i < range.end; ++i) {
         if (clock.due()) {
             job.ShowProgress(int64_t(i - range.first), maximum);
@@ -58,6 +61,7 @@ void ForEachPageEntry(const Catalogue& catalogue, int page, JobHost& job, const 
             job.Yield();
         }
         if (job.mblnStopAll) break;
+        if (i + kPrefetchAhead < range.end) catalogue.prefetch(i + kPrefetchAhead);
         row(i);
     }
     job.ShowProgress(maximum, maximum);

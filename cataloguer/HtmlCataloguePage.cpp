@@ -6,6 +6,9 @@
 
 #include <QUrl>
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -105,35 +108,80 @@ void AppendHtmlUnits(QString& out, const Unit* text, qsizetype n) {
     }
 }
 
-// A list cell whose text needs no escaping (nearly every one), written as
-// its opening tags, the text and its closing tags in one go; false, and
-// nothing written, for any other text.
-bool AppendPlainCell(QString& out, const QString& open, QAnyStringView text, const QString& close) {
-    return text.visit([&](auto view) {
+#if defined(__SSE2__)
+// Eight UTF-16 units to `to`; adds to `special` those that do not stand for
+// themselves (IsPlainHtmlUnit).  Units from U+8000 up read as negative and
+// count as below U+0020.
+inline void CopyEightUnits(char16_t* to, __m128i units, __m128i& special) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), units);
+    const __m128i outside =
+        _mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)), _mm_cmpgt_epi16(units, _mm_set1_epi16(0x7E)));
+    const __m128i marked = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('&')), _mm_cmpeq_epi16(units, _mm_set1_epi16('<'))),
+        _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('>')), _mm_cmpeq_epi16(units, _mm_set1_epi16('"'))));
+    special = _mm_or_si128(special, _mm_or_si128(outside, marked));
+}
+inline __m128i EightUnits(const char* from) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from)), _mm_setzero_si128());
+}
+inline __m128i EightUnits(const char16_t* from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)); }
+#endif
+
+// Copies `n` units to `to` as UTF-16; whether every one stands for itself in
+// a page.  On false, what was written is to be thrown away.
+template <typename Unit>
+bool CopyPlainUnits(char16_t* to, const Unit* from, qsizetype n) {
+#if defined(__SSE2__)
+    if (n >= 8) {
+        // Eight at a time, the last eight ending at n (overlapping the ones
+        // before when n is no multiple of eight).
+        __m128i special = _mm_setzero_si128();
+        for (qsizetype i = 0; i + 8 < n; i += 8) CopyEightUnits(to + i, EightUnits(from + i), special);
+        CopyEightUnits(to + n - 8, EightUnits(from + n - 8), special);
+        return _mm_movemask_epi8(special) == 0;
+    }
+#endif
+    bool plain = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        to[i] = Unit16(from[i]);
+        plain &= IsPlainHtmlUnit(to[i]);
+    }
+    return plain;
+}
+
+// Copies `n` UTF-16 units: the tags around each cell, too short for a call
+// to the library's copy to pay.
+inline char16_t* CopyUnits(char16_t* to, const char16_t* from, qsizetype n) {
+#if defined(__SSE2__)
+    if (n >= 8) {
+        for (qsizetype i = 0; i + 8 < n; i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 8),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 8)));
+        return to + n;
+    }
+#endif
+    for (qsizetype i = 0; i < n; ++i) to[i] = from[i];
+    return to + n;
+}
+
+// A list cell whose text needs no escaping (nearly every one), written at
+// `to` as its opening tags, the text and its closing tags, for which there
+// must be room; the units written.  0 for any other text: what was written
+// is to be thrown away.
+qsizetype WritePlainCell(char16_t* to, QStringView open, QAnyStringView text, QStringView close) {
+    char16_t* const start = to;
+    to = CopyUnits(to, open.utf16(), open.size());
+    const bool plain = text.visit([&](auto view) {
         using View = decltype(view);
-        if constexpr (std::is_same_v<View, QLatin1StringView> || std::is_same_v<View, QStringView>) {
-            const qsizetype n = view.size();
-            const auto* units = [&] {
-                if constexpr (std::is_same_v<View, QLatin1StringView>) return view.data();
-                else return view.utf16();
-            }();
-            for (qsizetype i = 0; i < n; ++i)
-                if (!IsPlainHtmlUnit(Unit16(units[i]))) return false;
-            const qsizetype at = out.size();
-            out.resize(at + open.size() + n + close.size());
-            QChar* to = out.data() + at;
-            to = std::copy(open.cbegin(), open.cend(), to);
-            if constexpr (std::is_same_v<View, QLatin1StringView>) {
-                for (qsizetype i = 0; i < n; ++i) to[i] = QChar(Unit16(units[i]));
-            } else {
-                std::copy(units, units + n, reinterpret_cast<char16_t*>(to));
-            }
-            std::copy(close.cbegin(), close.cend(), to + n);
-            return true;
-        } else {
-            return false;
-        }
+        if constexpr (std::is_same_v<View, QLatin1StringView>) return CopyPlainUnits(to, view.data(), view.size());
+        else if constexpr (std::is_same_v<View, QStringView>) return CopyPlainUnits(to, view.utf16(), view.size());
+        else return false;
     });
+    if (!plain) return 0;
+    to = CopyUnits(to + text.size(), close.utf16(), close.size());
+    return to - start;
 }
 
 }  // namespace
@@ -167,13 +215,18 @@ HtmlCataloguePage::HtmlCataloguePage(const Catalogue& catalogue, const Catalogue
 
 QString HtmlCataloguePage::page(int page, JobHost& job) const {
     return WithTrail(CallSite(QStringLiteral("HtmlCataloguePage"), page), [&] {
+        // What stands before and after the rows is the same on every page of
+        // the catalogue: it is made once per writer.
+        if (!m_framed) {
+            m_head = CreateHTMLHeader_HTML() + CreatePageHeader_HTML();
+            m_foot = CRLF + CreateFooter_HTML();
+            m_framed = true;
+        }
         QString text;
         text.reserve(m_pageRoom);
-        text += CreateHTMLHeader_HTML();
-        appendPageHeader(text);
+        text += m_head;
         appendList(text, page, job);
-        text += CRLF;
-        appendFooter(text);
+        text += m_foot;
         m_pageRoom = std::max(m_pageRoom, text.size());
         return text;
     });
@@ -240,13 +293,7 @@ QString HtmlCataloguePage::bodyTag() const {
 // ---- the page header --------------------------------------------------------
 
 QString HtmlCataloguePage::CreatePageHeader_HTML() const {
-    QString text;
-    appendPageHeader(text);
-    return text;
-}
-
-void HtmlCataloguePage::appendPageHeader(QString& out) const {
-    WithTrail(QStringLiteral("CreatePageHeader_HTML"), [&] {
+    return WithTrail(QStringLiteral("CreatePageHeader_HTML"), [&] {
         const auto& font = m_options.strHeaderFont;
         const auto& fill = m_options.strHeaderColour;
         QString text = QStringLiteral("<table border=\"0\" width=\"100%\" cellpadding=\"4\" cellspacing=\"0\"") +
@@ -270,9 +317,9 @@ void HtmlCataloguePage::appendPageHeader(QString& out) const {
             text += TAB + QStringLiteral("</tr>") + CRLF;
         }
         text += QStringLiteral("</table>") + CRLF;
-        out += text;
-        out += pageLinks(1);
-        out += columnHeadings();
+        text += pageLinks(1);
+        text += columnHeadings();
+        return text;
     });
 }
 
@@ -357,30 +404,61 @@ QString HtmlCataloguePage::CreateList_HTML(int page, JobHost& job) const {
     return text;
 }
 
+const HtmlCataloguePage::RowTags& HtmlCataloguePage::rowTags() const {
+    if (!m_rowTags) {
+        // The list font is the same for every cell.
+        RowTags tags;
+        tags.cellStart = TAB + TAB + TAB + QStringLiteral("<td align=\"left\"") + bgcolor(m_options.strListTextColour) +
+                         QLatin1Char('>') + FontTag(m_options.strListTextFont, true);
+        tags.cellEnd = FontTag(m_options.strListTextFont, false) + QStringLiteral("</td>") + CRLF;
+        tags.rowStart = TAB + TAB + QStringLiteral("<tr>") + CRLF;
+        tags.rowEnd = CRLF + TAB + TAB + QStringLiteral("</tr>") + CRLF;
+        m_rowTags = std::move(tags);
+    }
+    return *m_rowTags;
+}
+
 void HtmlCataloguePage::appendList(QString& out, int page, JobHost& job) const {
     WithTrail(CallSite(QStringLiteral("CreateList_HTML"), page, m_catalogue.entriesPerPage()), [&] {
         const std::vector<CatalogueColumn> columns =
             CatalogueColumnsFromNames(m_options.strHTMLColumnHeadings, m_options.intHTMLNumColumnHeadings);
-        // The list font is the same for every cell: its tags are made once.
-        const QString cellStart = TAB + TAB + TAB + QStringLiteral("<td align=\"left\"") +
-                                  bgcolor(m_options.strListTextColour) + QLatin1Char('>') +
-                                  FontTag(m_options.strListTextFont, true);
-        const QString cellEnd = FontTag(m_options.strListTextFont, false) + QStringLiteral("</td>") + CRLF;
-        const QString rowStart = TAB + TAB + QStringLiteral("<tr>") + CRLF;
-        const QString rowEnd = CRLF + TAB + TAB + QStringLiteral("</tr>") + CRLF;
-
+        const RowTags& tags = rowTags();
+        const QStringView cellStart = tags.cellStart, cellEnd = tags.cellEnd, rowStart = tags.rowStart,
+                          rowEnd = tags.rowEnd;
         out += TAB + QStringLiteral("<tr>") + CRLF;
-        QString scratch;
+        // Each column's cell has a scratch of its own: a row's cells are all
+        // looked at before any is written.
+        std::vector<Catalogue::CellScratch> scratch(columns.size());
+        std::vector<QAnyStringView> cells(columns.size());
         ForEachPageEntry(m_catalogue, page, job, [&](int i) {
-            out += rowStart;
-            for (const CatalogueColumn column : columns) {
-                const QAnyStringView cell = m_catalogue.cellView(i, column, m_context.preference, scratch);
-                if (AppendPlainCell(out, cellStart, cell, cellEnd)) continue;
-                out += cellStart;
-                AppendHtmlText(out, cell);
-                out += cellEnd;
+            // Room for the row as if no cell needed escaping (nearly every
+            // row): its tags and texts are written straight into it, and an
+            // escaped cell goes in through the general path.
+            qsizetype room = rowEnd.size();
+            for (size_t j = 0; j < columns.size(); ++j) {
+                cells[j] = m_catalogue.cellView(i, columns[j], m_context.preference, scratch[j]);
+                room += cellStart.size() + cells[j].size() + cellEnd.size();
             }
-            out += rowEnd;
+            qsizetype at = out.size();
+            out.resize(at + rowStart.size() + room);
+            CopyUnits(reinterpret_cast<char16_t*>(out.data()) + at, rowStart.utf16(), rowStart.size());
+            at += rowStart.size();
+            for (size_t j = 0; j < columns.size(); ++j) {
+                room -= cellStart.size() + cells[j].size() + cellEnd.size();
+                char16_t* to = reinterpret_cast<char16_t*>(out.data()) + at;
+                if (const qsizetype written = WritePlainCell(to, cellStart, cells[j], cellEnd)) {
+                    at += written;
+                    continue;
+                }
+                out.resize(at);
+                out += cellStart;
+                AppendHtmlText(out, cells[j]);
+                out += cellEnd;
+                at = out.size();
+                out.resize(at + room);
+            }
+            CopyUnits(reinterpret_cast<char16_t*>(out.data()) + at, rowEnd.utf16(), rowEnd.size());
+            out.resize(at + rowEnd.size());
         });
         out += TAB + QStringLiteral("</tr>") + CRLF + QStringLiteral("</table>");
     });
@@ -389,16 +467,9 @@ void HtmlCataloguePage::appendList(QString& out, int page, JobHost& job) const {
 // ---- the footer -------------------------------------------------------------
 
 QString HtmlCataloguePage::CreateFooter_HTML() const {
-    QString text;
-    appendFooter(text);
-    return text;
-}
-
-void HtmlCataloguePage::appendFooter(QString& out) const {
-    WithTrail(QStringLiteral("CreateFooter_HTML"), [&] {
+    return WithTrail(QStringLiteral("CreateFooter_HTML"), [&] {
         const CatalogueProgram& program = m_context.program;
-        out += pageLinks(2);
-        out += QStringLiteral("<br>") + CRLF + QStringLiteral("<font size=1>") +
+        return pageLinks(2) + QStringLiteral("<br>") + CRLF + QStringLiteral("<font size=1>") +
                HtmlText(CatalogueGeneratedUsing(program)) + QStringLiteral(" by <a href=\"") +
                HtmlText(program.webAddress) + QStringLiteral("\">") + HtmlText(program.company) +
                QStringLiteral("</a></font>");

@@ -36,6 +36,7 @@
 
 #include <QAnyStringView>
 #include <QString>
+#include <optional>
 
 // Text made safe for HTML element content and double-quoted attribute values.
 QString HtmlText(const QString& text);
@@ -80,17 +81,25 @@ private:
     // catalogue, so it is made once per writer.
     const QString& linksTable() const;
     QString columnHeadings() const;
-    // The pieces above added to the end of `out`, so a whole page is made in
-    // one text.
-    void appendPageHeader(QString& out) const;
+    // The tags around each row and each cell of the list.
+    struct RowTags {
+        QString rowStart, rowEnd, cellStart, cellEnd;
+    };
+    const RowTags& rowTags() const;
+    // The rows added to the end of `out`, so a whole page is made in one
+    // text.
     void appendList(QString& out, int page, JobHost& job) const;
-    void appendFooter(QString& out) const;
 
     const Catalogue& m_catalogue;  // must outlive the writer
     CataloguerHTMLOptions m_options;
     CataloguePageContext m_context;
+    // What every page shares, made for the first page that needs it.
     mutable QString m_links;
     mutable bool m_linksMade = false;
+    mutable std::optional<RowTags> m_rowTags;
+    mutable QString m_head;  // from "<html>" to the heading row
+    mutable QString m_foot;  // from the line end after the rows to the end
+    mutable bool m_framed = false;
     // The longest page made so far: room kept for the next one.
     mutable qsizetype m_pageRoom = 0;
 };

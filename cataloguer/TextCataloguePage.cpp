@@ -4,6 +4,9 @@
 #include "foundation/SharedServices.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
@@ -11,34 +14,88 @@ const QString CRLF = QStringLiteral("\r\n");
 
 namespace {
 
-// A Latin-1 byte or a UTF-16 unit as a character of the cell: a TAB, CR or
-// LF becomes a blank, since in a fixed column a comment's line breaks would
-// split the row.
-inline QChar CellChar(char16_t c) { return c == '\t' || c == '\r' || c == '\n' ? QLatin1Char(' ') : QChar(c); }
+// A TAB, CR or LF: in a fixed column a comment's line breaks would split the
+// row, so these become blanks.
+constexpr bool IsLineBreakUnit(char16_t c) { return c == '\t' || c == '\r' || c == '\n'; }
 
-// Writes `cell` as exactly `width` (0 or more) characters at `to`.
-void WriteTextCell(QChar* to, QAnyStringView cell, qsizetype width) {
-    qsizetype written = 0;
-    // Up to `width` characters; a character made of two halves is never cut
-    // in two.
-    auto writeCut = [&](QStringView text) {
-        qsizetype cut = std::min<qsizetype>(text.size(), width);
-        if (cut < text.size() && cut > 0 && text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate()) --cut;
-        for (; written < cut; ++written) to[written] = CellChar(text[written].unicode());
-    };
-    cell.visit([&](auto view) {
+// Blanks for the TABs, CRs and LFs among `n` units.
+void BlankLineBreaks(char16_t* to, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i)
+        if (IsLineBreakUnit(to[i])) to[i] = u' ';
+}
+
+#if defined(__SSE2__)
+// Eight Latin-1 bytes (in the low half of `bytes`) as UTF-16 units at `to`;
+// adds to `below` the bytes under U+0020.
+inline void WidenEight(char16_t* to, __m128i bytes, __m128i& below) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i units = _mm_unpacklo_epi8(bytes, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), units);
+    below = _mm_or_si128(below, _mm_cmplt_epi16(units, _mm_set1_epi16(0x20)));
+}
+#endif
+
+// `n` Latin-1 bytes as UTF-16 units at `to`; whether any of them is below
+// U+0020 (so might be a TAB, CR or LF).
+bool WidenLatin1(char16_t* to, const char* from, qsizetype n) {
+#if defined(__SSE2__)
+    if (n >= 8) {
+        // Eight at a time, the last eight ending at n (overlapping the ones
+        // before when n is no multiple of eight).
+        __m128i below = _mm_setzero_si128();
+        qsizetype i = 0;
+        for (; i + 8 < n; i += 8)
+            WidenEight(to + i, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i)), below);
+        WidenEight(to + n - 8, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + n - 8)), below);
+        return _mm_movemask_epi8(below) != 0;
+    }
+#endif
+    bool control = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = uchar(from[i]);
+        to[i] = char16_t(c);
+        control |= c < 0x20;
+    }
+    return control;
+}
+
+// Writes the characters of `cell` that a cell of `width` shows at `to`: the
+// text cut to `width` characters (a character made of two halves is never
+// cut in two), TABs, CRs and LFs as blanks.  Returns how many were written;
+// the blanks that pad the cell are the caller's.
+qsizetype WriteCellText(char16_t* to, QAnyStringView cell, qsizetype width) {
+    return cell.visit([&](auto view) -> qsizetype {
         using View = decltype(view);
         if constexpr (std::is_same_v<View, QLatin1StringView>) {
             const qsizetype n = std::min<qsizetype>(view.size(), width);
-            const char* from = view.data();
-            for (; written < n; ++written) to[written] = CellChar(char16_t(uchar(from[written])));
-        } else if constexpr (std::is_same_v<View, QStringView>) {
-            writeCut(view);
+            if (WidenLatin1(to, view.data(), n)) BlankLineBreaks(to, n);
+            return n;
         } else {
-            writeCut(QAnyStringView(view).toString());
+            const QString converted = [&] {
+                if constexpr (std::is_same_v<View, QStringView>) return QString();
+                else return QAnyStringView(view).toString();
+            }();
+            const QStringView text = [&] {
+                if constexpr (std::is_same_v<View, QStringView>) return view;
+                else return QStringView(converted);
+            }();
+            qsizetype cut = std::min<qsizetype>(text.size(), width);
+            if (cut < text.size() && cut > 0 && text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate()) --cut;
+            const char16_t* from = text.utf16();
+            bool control = false;
+            for (qsizetype i = 0; i < cut; ++i) {
+                to[i] = from[i];
+                control |= from[i] < 0x20;
+            }
+            if (control) BlankLineBreaks(to, cut);
+            return cut;
         }
     });
-    std::fill(to + written, to + width, QLatin1Char(' '));
+}
+
+// `cell` as exactly `width` (0 or more) characters at `to`.
+void WriteTextCell(char16_t* to, QAnyStringView cell, qsizetype width) {
+    std::fill(to + WriteCellText(to, cell, width), to + width, u' ');
 }
 
 }  // namespace
@@ -47,7 +104,7 @@ void AppendTextCatalogueCell(QString& out, QAnyStringView cell, int width) {
     if (width < 0) RaiseError(ErrNo::InvalidCall);
     const qsizetype from = out.size();
     out.resize(from + width);
-    WriteTextCell(out.data() + from, cell, width);
+    WriteTextCell(reinterpret_cast<char16_t*>(out.data()) + from, cell, width);
 }
 
 QString TextCatalogueCell(const QString& cellText, int width) {
@@ -62,12 +119,28 @@ TextCataloguePage::TextCataloguePage(const Catalogue& catalogue, const Catalogue
 
 QString TextCataloguePage::page(int page, JobHost& job) const {
     return WithTrail(CallSite(QStringLiteral("TextCataloguePage"), page), [&] {
-        QString text = CreatePageHeader_Text();
+        // The header and the footer are the same on every page of the
+        // catalogue: they are made once per writer.
+        if (!m_framed) {
+            m_header = CreatePageHeader_Text();
+            m_footer = CreateFooter_Text();
+            m_framed = true;
+        }
+        const Catalogue::PageRange range = m_catalogue.pageEntries(page);
+        QString text;
+        text.reserve(m_header.size() + lineLength() * (range.end - range.first) + CRLF.size() + m_footer.size());
+        text += m_header;
         appendList(text, page, job);
         text += CRLF;
-        text += CreateFooter_Text();
+        text += m_footer;
         return text;
     });
+}
+
+qsizetype TextCataloguePage::lineLength() const {
+    qsizetype line = CRLF.size();
+    for (int j = 0; j < m_options.intNumColumnHeadings; ++j) line += std::max(width(j), 0) + 1;
+    return line;
 }
 
 int TextCataloguePage::width(int column) const {
@@ -132,33 +205,39 @@ void TextCataloguePage::appendList(QString& out, int page, JobHost& job) const {
         const std::vector<CatalogueColumn> columns =
             CatalogueColumnsFromNames(m_options.strColumnHeadings, m_options.intNumColumnHeadings);
         std::vector<int> widths;
-        qsizetype line = CRLF.size();
+        bool negative = false;
         for (size_t j = 0; j < columns.size(); ++j) {
             widths.push_back(width(int(j)));
-            line += std::max(widths.back(), 0) + 1;
+            negative |= widths.back() < 0;
         }
+        const qsizetype line = lineLength();
         const Catalogue::PageRange range = m_catalogue.pageEntries(page);
-        out.reserve(out.size() + line * (range.end - range.first) + 256);
 
-        // Each row is the same length: room for it is made once and its cells
-        // are written in place.
-        QString scratch;
+        // Every row is the same length: room for the page's rows is made
+        // once, each row starts as blanks and its line end, its cells'
+        // texts are written over the blanks, and the room of rows a stop
+        // left unmade is given back.
+        std::vector<char16_t> blankRow(size_t(line), u' ');
+        blankRow[size_t(line) - 2] = u'\r';
+        blankRow[size_t(line) - 1] = u'\n';
+        const qsizetype start = out.size();
+        out.resize(start + line * (range.end - range.first));
+        auto* rows = reinterpret_cast<char16_t*>(out.data()) + start;
+        qsizetype made = 0;
+        Catalogue::CellScratch scratch;
         ForEachPageEntry(m_catalogue, page, job, [&](int i) {
-            const qsizetype start = out.size();
-            out.resize(start + line);
-            QChar* to = out.data() + start;
-            for (size_t j = 0; j < columns.size(); ++j) {
-                if (widths[j] < 0) {
-                    out.resize(start);
-                    RaiseError(ErrNo::InvalidCall);
-                }
-                WriteTextCell(to, m_catalogue.cellView(i, columns[j], m_context.preference, scratch), widths[j]);
-                to += widths[j];
-                *to++ = QLatin1Char(' ');
+            if (negative) {
+                out.resize(start + made * line);
+                RaiseError(ErrNo::InvalidCall);
             }
-            *to++ = QLatin1Char('\r');
-            *to = QLatin1Char('\n');
+            char16_t* to = std::copy(blankRow.begin(), blankRow.end(), rows + made * line) - line;
+            for (size_t j = 0; j < columns.size(); ++j) {
+                WriteCellText(to, m_catalogue.cellView(i, columns[j], m_context.preference, scratch), widths[j]);
+                to += widths[j] + 1;
+            }
+            ++made;
         });
+        out.resize(start + made * line);
     });
 }
 

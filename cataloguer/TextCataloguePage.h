@@ -57,10 +57,16 @@ public:
 private:
     // The width of column j (0-based): 0 where the record has none.
     int width(int column) const;
+    // The characters of one row, its line end included.
+    qsizetype lineLength() const;
     // The rows added to the end of `out`, so a whole page is made in one text.
     void appendList(QString& out, int page, JobHost& job) const;
 
     const Catalogue& m_catalogue;  // must outlive the writer
     CataloguerTextOptions m_options;
     CataloguePageContext m_context;
+    // The header and the footer, made for the first page.
+    mutable QString m_header;
+    mutable QString m_footer;
+    mutable bool m_framed = false;
 };

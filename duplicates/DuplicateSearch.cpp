@@ -44,7 +44,7 @@ std::vector<DuplicateEntry> ReadCheckedResults(const ScanResultsModel& results, 
         std::vector<DuplicateEntry> entries;
         entries.reserve(size_t(std::max<int64_t>(0, results.checkedCount())));
         const QString reading = GetResourceString(TextId::Duplicates::ReadingResults);
-        YieldClock clock(job.YieldIntervalMs());
+        StepYieldClock clock(job.YieldIntervalMs());
         for (int row = 0; row < results.rows(); ++row) {
             if (clock.due()) {
                 job.ShowProgress(int64_t(entries.size()), progressMaximum);
@@ -247,7 +247,7 @@ DuplicateSearchResult FindDuplicates(const std::vector<DuplicateEntry>& entries,
         const QString searching = GetResourceString(TextId::Duplicates::SearchingForDuplicates);
         const QString of = GetResourceString(TextId::Duplicates::Of);
         const QString wait = GetResourceString(TextId::Duplicates::PleaseWait);
-        YieldClock clock(job.YieldIntervalMs());
+        StepYieldClock clock(job.YieldIntervalMs());
         for (int64_t pass = 0; pass < n - 1; ++pass) {
             if (clock.due()) {
                 job.ShowProgress(progressBase + pass, progressMaximum);

@@ -17,9 +17,10 @@
 // before pass p keeps exactly the entries whose place is below p.  The search
 // folds as it hashes and compares and allocates nothing per entry.
 //
-// The search runs as a long job: it yields between passes (YieldClock),
-// shows "Searching for duplicates for Result i of n - Please wait..." and
-// leaves when the host's stop flag is set.
+// The search runs as a long job: it yields between passes (StepYieldClock:
+// most passes take less than reading the clock), shows "Searching for
+// duplicates for Result i of n - Please wait..." and leaves when the host's
+// stop flag is set.
 
 #include "foundation/JobHost.h"
 

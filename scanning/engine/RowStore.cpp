@@ -1,5 +1,6 @@
 #include "scanning/engine/RowStore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -44,12 +45,20 @@ RowStore& RowStore::operator=(RowStore&& other) noexcept {
     return *this;
 }
 
+namespace {
+// The chunk's memory, unmapped when the last share of it goes (also when
+// making the share itself fails).
+std::shared_ptr<void> ChunkMemory(void* chunk, size_t bytes) {
+    return std::shared_ptr<void>(chunk, [bytes](void* p) { ::munmap(p, bytes); });
+}
+}  // namespace
+
 RowStore::Chunk RowStore::NewChunk(size_t words) {
     const size_t bytes = words * sizeof(uint32_t);
     if (words != kChunkWords) {
         void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
-        return Chunk{static_cast<uint32_t*>(p), words};
+        return Chunk{static_cast<uint32_t*>(p), words, ChunkMemory(p, bytes)};
     }
     // A standard chunk is mapped on a 2 MiB boundary and offered as one huge
     // page, then filled in with its pages in one call: filling it then costs
@@ -65,15 +74,18 @@ RowStore::Chunk RowStore::NewChunk(size_t words) {
     void* chunk = reinterpret_cast<void*>(aligned);
     ::madvise(chunk, bytes, MADV_HUGEPAGE);
     ::madvise(chunk, bytes, MADV_POPULATE_WRITE);
-    return Chunk{static_cast<uint32_t*>(chunk), words};
+    return Chunk{static_cast<uint32_t*>(chunk), words, ChunkMemory(chunk, bytes)};
 }
 
-void RowStore::FreeChunk(const Chunk& chunk) { ::munmap(chunk.words, chunk.size * sizeof(uint32_t)); }
-
 void RowStore::clear() {
-    for (const Chunk& c : m_chunks) FreeChunk(c);
     m_chunks.clear();
     m_fill = m_used = m_wasted = 0;
+}
+
+void RowStore::keepBlocks(Kept& kept) const {
+    // A store has a few dozen chunks; a reader keeps them a few times.
+    for (const Chunk& c : m_chunks)
+        if (std::find(kept.begin(), kept.end(), c.memory) == kept.end()) kept.push_back(c.memory);
 }
 
 uint32_t* RowStore::allocate(size_t words) {

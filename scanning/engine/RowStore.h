@@ -10,6 +10,12 @@
 // Blocks are never freed one by one.  A replaced or removed row's block is
 // counted as waste; the owner compacts the store (copies the live blocks to
 // a fresh one) when the waste outgrows what is in use.
+//
+// A block is never written after it is handed out, so a reader may keep
+// blocks instead of copying them: keepBlocks() gives it a share of the
+// store's memory, which then stays readable (and allocated) until the reader
+// lets go, whatever the store does meanwhile (clear, compaction,
+// destruction).
 
 #include "scanning/engine/ScanRecord.h"
 
@@ -18,6 +24,7 @@
 #include <QStringView>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class RowStore {
@@ -37,8 +44,14 @@ public:
     const uint32_t* copy(const uint32_t* block);
     // Counts `block` as no longer used.
     void release(const uint32_t* block) { m_wasted += BlockWords(block); }
-    // Drops every block.
+    // Drops every block (a kept share stays readable).
     void clear();
+
+    // Shares of the store's memory.
+    using Kept = std::vector<std::shared_ptr<const void>>;
+    // Adds to `kept` a share of the memory of every block handed out so far
+    // (once: shares `kept` holds already are not added again).
+    void keepBlocks(Kept& kept) const;
 
     size_t usedWords() const { return m_used; }
     size_t wastedWords() const { return m_wasted; }
@@ -70,14 +83,14 @@ private:
 
     struct Chunk {
         uint32_t* words;
-        size_t size;  // in words
+        size_t size;                   // in words
+        std::shared_ptr<void> memory;  // unmaps the chunk when the last share goes
     };
     uint32_t* allocate(size_t words);
     // A block for `total` characters: the header set, the ends and the text
     // start returned through the last two arguments.
     uint32_t* newBlock(size_t total, bool latin1, uint16_t*& ends16, uint32_t*& ends32, void*& text);
     static Chunk NewChunk(size_t words);
-    static void FreeChunk(const Chunk& chunk);
 
     std::vector<Chunk> m_chunks;  // the last one is the one being filled
     size_t m_fill = 0;            // words used of the last chunk

@@ -68,8 +68,13 @@ public:
     // The cell's text as the model holds it (Latin-1 or UTF-16).
     QAnyStringView cellView(int row, int column) const;
     // The row's packed texts (RowStore.h), valid until the row changes: for
-    // a reader that copies whole rows into a store of its own.
+    // a reader that copies whole rows into a store of its own, or keeps them
+    // readable past any change with keepRowTexts.
     const uint32_t* rowBlock(int row) const { return m_rows[size_t(row)].block; }
+    // Adds to `kept` a share of the storage of every row's texts so far, so
+    // blocks taken from rowBlock() stay readable while `kept` holds it, even
+    // after the rows change or go.
+    void keepRowTexts(RowStore::Kept& kept) const { m_store.keepBlocks(kept); }
     QStringList rowTexts(int row) const;
     // Sets one cell.
     void setText(int row, int column, const QString& text);

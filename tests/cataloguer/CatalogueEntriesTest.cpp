@@ -6,9 +6,13 @@
 #include "cataloguer/CatalogueColumns.h"
 #include "foundation/Errors.h"
 #include "foundation/SharedServices.h"
+#include "scanning/engine/ID3v1.h"
 #include "scanning/engine/ScanResultsModel.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -121,12 +125,40 @@ TEST(CatalogueColumns, NumbersAndLengthsReadAsTheGeneralFormattersWriteThem) {
     }
 }
 
-// A view with its scratch text reused from cell to cell reads as the cell.
+// A number cell shows its own text only when that is the number in plain
+// decimal; any other text of the list (an edited cell) is read and written
+// anew, and an ID3v1 track text reads as the tag would store it.
+TEST(CatalogueColumns, NumberTextsOfTheListReadAsTheirNumbers) {
+    const char* const texts[] = {"0",   "7",   "007", "00",   "+5",
+                                 " 12", "12x", "",    "-0",   "-3",
+                                 "1e3", "256", "999", "3/12", "1000000000000000000000"};
+    ScanResultsModel model;
+    for (const char* text : texts) {
+        const QString cell = QString::fromLatin1(text);
+        model.appendRow(true, RowCells({{FileName, "f"}, {Size, cell}, {BitRate, cell}, {ID3v1Track, cell}}));
+    }
+    CataloguerHTMLOptions html = FirstRunHTMLOptions();
+    html.blnHTMLSortBy = false;
+    JobHost job;
+    const Catalogue c = BuildCatalogue(model, {CatalogueOutput::HTML, QStringLiteral("100"), TagPreference::ID3v1},
+                                       html, FirstRunTextOptions(), job);
+    ASSERT_EQ(c.entryCount(), int(std::size(texts)));
+    for (int i = 0; i < c.entryCount(); ++i) {
+        const QString text = QString::fromLatin1(texts[i]);
+        const QString number = QString::number(text.toLongLong());
+        EXPECT_EQ(c.cell(i, CatalogueColumn::FileSize, TagPreference::ID3v1), number) << texts[i];
+        EXPECT_EQ(c.cell(i, CatalogueColumn::Bitrate, TagPreference::ID3v1), number) << texts[i];
+        const QString track = text.isEmpty() ? QStringLiteral("0") : QString::number(GetID3v1Track(text));
+        EXPECT_EQ(c.cell(i, CatalogueColumn::Track, TagPreference::ID3v1), track) << texts[i];
+    }
+}
+
+// A view with its scratch reused from cell to cell reads as the cell.
 TEST(CatalogueColumns, CellViewsReadAsTheirCellsWithOneScratchText) {
     const Catalogue entries(
         {FullEntry(), EntryFrom({{ID3v1Genre, "Rock"}, {ID3v1Track, "12"}, {ID3v2Title, "\u00e9t\u00e9 \U0001F3B5"}})},
         CatalogueOutput::HTML, 1);
-    QString scratch;
+    Catalogue::CellScratch scratch;
     for (int entry = 0; entry < entries.entryCount(); ++entry)
         for (const TagPreference preference : {TagPreference::ID3v1, TagPreference::ID3v2})
             for (int c = 0; c <= int(CatalogueColumn::Unknown); ++c) {
@@ -252,6 +284,75 @@ TEST(CatalogueBuild, StopKeepsTheRowsReadSoFarUnsorted) {
     EXPECT_EQ(FileNames(c).join(QString()), "dcb");
     EXPECT_EQ(c.pageCount(), 2);
     EXPECT_EQ(job.statuses.last(), "Sorting interrupted by user");
+}
+
+// A host that runs `during` at one of its yields.
+class ChangingJob : public RecordingJob {
+public:
+    void Yield() override {
+        RecordingJob::Yield();
+        if (yields == changeAtYield && during) during();
+    }
+    int changeAtYield = 0;
+    std::function<void()> during;
+};
+
+// A catalogue reads its rows' texts where the results list keeps them (or
+// from a copy of its own when it takes only a few of the rows): either way
+// every cell reads as it did after the list is changed, cleared or gone,
+// also when that happens while Build yields.
+TEST(CatalogueBuild, EntriesReadTheSameAfterTheListChangesOrGoes) {
+    auto fill = [](ScanResultsModel& model, int checkedEvery) {
+        for (int i = 0; i < 300; ++i)
+            model.appendRow(i % checkedEvery == 0,
+                            RowCells({{FileName, QStringLiteral("%1.mp3").arg(i)},
+                                      {Folder, QStringLiteral("/music/%1").arg(i / 12)},
+                                      {ID3v1Artist, QStringLiteral("Artist %1").arg(i % 7)},
+                                      {ID3v2Title, i % 5 ? QStringLiteral("Title %1").arg(i)
+                                                         : QStringLiteral("\u97f3\u697d %1").arg(i)},
+                                      {ID3v1Track, QString::number(i % 12 + 1)},
+                                      {Size, QString::number(1000 + i)},
+                                      {LengthMs, QString::number(60000 + i)}}));
+    };
+    auto cells = [](const Catalogue& c) {
+        QStringList all;
+        for (int i = 0; i < c.entryCount(); ++i)
+            for (int column = 0; column < int(CatalogueColumn::Unknown); ++column)
+                all << c.cell(i, static_cast<CatalogueColumn>(column), TagPreference::ID3v2);
+        return all;
+    };
+    for (const int checkedEvery : {1, 5}) {  // all rows read in place; a fifth copied
+        auto model = std::make_unique<ScanResultsModel>();
+        fill(*model, checkedEvery);
+        JobHost job;
+        const Catalogue c = BuildCatalogue(*model, {CatalogueOutput::Text, QStringLiteral("50"), TagPreference::ID3v1},
+                                           FirstRunHTMLOptions(), FirstRunTextOptions(), job);
+        ASSERT_EQ(c.entryCount(), 300 / checkedEvery);
+        const QStringList before = cells(c);
+        const int64_t bytes = c.totalBytes();
+        model->setText(0, FileName, QStringLiteral("renamed.mp3"));
+        model->clear();
+        fill(*model, 1);
+        model.reset();
+        EXPECT_EQ(cells(c), before) << checkedEvery;
+        EXPECT_EQ(c.totalBytes(), bytes);
+    }
+
+    // The list emptied while Build yields before its third row: the two rows
+    // read stay, whole.
+    auto model = std::make_unique<ScanResultsModel>();
+    fill(*model, 1);
+    ChangingJob job;
+    job.changeAtYield = 3;
+    job.during = [&] { model->clear(); };
+    CataloguerTextOptions text = FirstRunTextOptions();
+    text.blnSortBy = false;
+    const Catalogue c = BuildCatalogue(*model, {CatalogueOutput::Text, QStringLiteral("50"), TagPreference::ID3v1},
+                                       FirstRunHTMLOptions(), text, job);
+    model.reset();
+    ASSERT_EQ(c.entryCount(), 2);
+    EXPECT_EQ(FileNames(c), QStringList({"0.mp3", "1.mp3"}));
+    EXPECT_EQ(c.cell(1, CatalogueColumn::Title, TagPreference::ID3v2), "Title 1");
 }
 
 TEST(CatalogueBuild, EntriesPerPageFromTheBoxText) {

@@ -156,6 +156,49 @@ TEST(HtmlPage, EachPageHoldsItsOwnEntries) {
     }
 }
 
+// List cells are checked and copied eight characters at a time: a text of
+// every length around that step, with a character that needs a reference
+// at each place, is escaped as HtmlText escapes it, from rows kept one byte
+// a character and from rows kept in UTF-16.
+TEST(HtmlPage, ListCellsOfEveryLengthAreEscapedAsTextsAre) {
+    std::vector<ScanRecord> entries;
+    QStringList titles;
+    for (const bool wide : {false, true})
+        for (int length = 0; length <= 20; ++length)
+            for (int at = -1; at < length; ++at)  // -1: nothing to escape
+                for (const char16_t special : {u'&', u'"', u'<', u'\x7f', u'\x01', u'\u00e9', u'\u97f3'}) {
+                    QString title;
+                    for (int k = 0; k < length; ++k) title += QLatin1Char(char('a' + k % 26));
+                    if (at >= 0) title[at] = QChar(special);
+                    ScanRecord r;
+                    r.ID3v1Tag.Title = title;
+                    // A letter outside Latin-1 elsewhere keeps the row in UTF-16.
+                    if (wide) r.ID3v2Tag.Comment = QStringLiteral("\u97f3");
+                    entries.push_back(r);
+                    titles << title;
+                    if (at < 0) break;
+                }
+    const Catalogue catalogue(std::move(entries), CatalogueOutput::HTML, int(titles.size()));
+    CataloguerHTMLOptions o = FileNameOnly();
+    SetHTMLColumns(o, {"Title"});
+    JobHost job;
+    const QStringList cells = RowNames(HtmlCataloguePage(catalogue, o, FixedContext()).CreateList_HTML(1, job));
+    ASSERT_EQ(cells.size(), titles.size());
+    for (qsizetype i = 0; i < titles.size(); ++i) EXPECT_EQ(cells[i], HtmlText(titles[i])) << titles[i].toStdString();
+}
+
+// A writer makes what every page shares once: each page it makes, in any
+// order, is the page a writer of its own makes.
+TEST(HtmlPage, AWriterOfManyPagesMakesEachAsAFreshWriterDoes) {
+    const Catalogue catalogue = Numbered(25, 10);
+    const CataloguerHTMLOptions o = FirstRunHTMLOptions();
+    const HtmlCataloguePage writer(catalogue, o, FixedContext());
+    for (const int page : {2, 1, 3, 2}) {
+        JobHost job;
+        EXPECT_EQ(writer.page(page, job), HtmlCataloguePage(catalogue, o, FixedContext()).page(page, job)) << page;
+    }
+}
+
 TEST(HtmlPage, PageLinksStandWhereTheOptionSays) {
     const Catalogue catalogue = Numbered(7, 3);
     const CataloguePageContext context = FixedContext();

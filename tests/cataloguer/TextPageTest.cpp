@@ -33,6 +33,33 @@ TEST(TextPage, CellsAreCutOrPaddedToTheirWidth) {
     EXPECT_THROW(TextCatalogueCell(QStringLiteral("x"), -1), SvError);
 }
 
+// Cells are copied eight characters at a time: a text of every length
+// around that step, with a line break or another control character at each
+// place, makes the same cell from one-byte storage as from UTF-16, and the
+// cell that cutting, blanking and padding one character at a time makes.
+TEST(TextPage, CellsOfEveryLengthAreTheSameFromEitherStorage) {
+    for (int length = 0; length <= 26; ++length)
+        for (int at = -1; at < length; ++at)  // -1: no control character
+            for (const char control : {'\t', '\r', '\n', '\x01'}) {
+                QByteArray bytes;
+                for (int k = 0; k < length; ++k) bytes += char('a' + k % 26);
+                if (at >= 0) bytes[at] = control;
+                for (const int width : {0, length / 2, length, length + 3}) {
+                    QString expected;
+                    for (int k = 0; k < std::min(length, width); ++k) {
+                        const char c = bytes[k];
+                        expected += c == '\t' || c == '\r' || c == '\n' ? QLatin1Char(' ') : QLatin1Char(c);
+                    }
+                    expected = expected.leftJustified(width, QLatin1Char(' '));
+                    QString fromBytes;
+                    AppendTextCatalogueCell(fromBytes, QLatin1StringView(bytes), width);
+                    EXPECT_EQ(fromBytes, expected) << length << " " << at << " " << width;
+                    EXPECT_EQ(TextCatalogueCell(QString::fromLatin1(bytes), width), expected)
+                        << length << " " << at << " " << width;
+                }
+            }
+}
+
 Catalogue WithSizes(std::initializer_list<std::pair<const char*, const char*>> sizesAndLengths) {
     std::vector<ScanRecord> entries;
     for (const auto& [size, ms] : sizesAndLengths)
@@ -99,6 +126,23 @@ TEST(TextPage, HeaderWithEverythingOffIsTwoEmptyLines) {
     CataloguerTextOptions o = FirstRunTextOptions();
     o.blnHeaderTitle = o.blnCollectionProps = o.blnListProps = o.blnColumnHeadings = false;
     EXPECT_EQ(TextCataloguePage(WithSizes({{"1", "1"}}), o, FixedContext()).CreatePageHeader_Text(), "\r\n\r\n");
+}
+
+// A writer makes its header and footer once: each page it makes, in any
+// order, is the page a writer of its own makes.
+TEST(TextPage, AWriterOfManyPagesMakesEachAsAFreshWriterDoes) {
+    std::vector<ScanRecord> entries(25);
+    for (int i = 0; i < 25; ++i) {
+        entries[size_t(i)].FolderListEntry.FileName = QStringLiteral("%1.mp3").arg(i + 1);
+        entries[size_t(i)].MPEGInfo.FileSize = 1000 * i;
+    }
+    const Catalogue catalogue(std::move(entries), CatalogueOutput::Text, 10);
+    const CataloguerTextOptions o = FirstRunTextOptions();
+    const TextCataloguePage writer(catalogue, o, FixedContext());
+    for (const int page : {2, 1, 3, 2}) {
+        JobHost job;
+        EXPECT_EQ(writer.page(page, job), TextCataloguePage(catalogue, o, FixedContext()).page(page, job)) << page;
+    }
 }
 
 TEST(TextPage, EachPageHoldsItsOwnLinesAndStopKeepsThoseMade) {
