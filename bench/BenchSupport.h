@@ -1,7 +1,9 @@
 #pragma once
-// Small measuring helpers the benchmarks share, the rows of a typical
-// collection, and the set-up of the window benches (a program as a new user
-// starts it, with its settings in a scratch folder, and a screenshot saver).
+// Small measuring helpers the benchmarks share (medians, the yardstick
+// scripts of ../shared/bench run with the system's Python), the rows of a
+// typical collection, and the set-up of the window benches (a program as a
+// new user starts it, with its settings in a scratch folder, and a
+// screenshot saver).
 
 #include "foundation/Errors.h"
 #include "foundation/FirstRun.h"
@@ -17,10 +19,42 @@
 #include <QByteArray>
 #include <QFile>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <vector>
+
+// The median of the values; 0 for none.
+inline double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The folder of the yardstick scripts: $SV_SHARED_BENCH, else ../shared/bench
+// beside the source tree.
+inline QString YardstickFolder() {
+    const QString named = qEnvironmentVariable("SV_SHARED_BENCH");
+    if (!named.isEmpty()) return named;
+    return QStringLiteral(SONIVARD_SOURCE_DIR "/../shared/bench");
+}
+
+// Runs a yardstick script with /usr/bin/python3; its standard output, or
+// nothing (and a line on standard error) when it failed.
+inline std::optional<QByteArray> RunPython(const QString& script, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{script} + args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(script), p.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    return p.readAllStandardOutput();
+}
 
 // The resident memory of this process in KiB, -1 when it cannot be read.
 inline long ResidentKiB() {

@@ -81,11 +81,6 @@ CataloguerTextOptions TextOptions() {
     return o;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 // The floor program built into `dir`; empty when its source is missing or
 // does not compile (said on standard error).
 QString BuildFloor(const QString& dir) {

@@ -70,11 +70,6 @@ void FillRows(ScanResultsModel& model, int rows) {
     for (int i = 0; i < rows; ++i) model.appendRecord(SampleCollectionRecord(i));
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 int RunBenchmark(int rows, const QString& perPage) {
     auto* main = new FormMP3ScanningCentre;
     FillRows(*main->ScanResults(), rows);

@@ -13,6 +13,7 @@
 // the fast search on that same list, for the ratio; and a plain case-folded
 // sort of the big list's titles.
 
+#include "bench/BenchSupport.h"
 #include "duplicates/DuplicateSearch.h"
 #include "duplicates/DuplicatesModel.h"
 #include "scanning/engine/ScanRecord.h"
@@ -115,29 +116,6 @@ Timed FastFind(const ScanResultsModel& results) {
     t.searchMs = double(searched - read) / 1e6;
     t.listMs = double(listed - searched) / 1e6;
     return t;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-QString YardstickFolder() {
-    const QString named = qEnvironmentVariable("SV_SHARED_BENCH");
-    if (!named.isEmpty()) return named;
-    return QStringLiteral(SONIVARD_SOURCE_DIR "/../shared/bench");
-}
-
-// Runs a yardstick script; its standard output, or nothing when it failed.
-std::optional<QByteArray> RunPython(const QString& script, const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{script} + args);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(script), p.readAllStandardError().constData());
-        return std::nullopt;
-    }
-    return p.readAllStandardOutput();
 }
 
 // The rows the yardstick groups must be this list's rows: folder, file and

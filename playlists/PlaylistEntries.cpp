@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -65,10 +66,11 @@ void RemovePlaylistEntries(PlaylistEntries& entries, const std::vector<size_t>& 
 
 namespace {
 
-// Counts of marked positions 0..n-1 (a Fenwick tree).
+// Counts of marked places 0..n-1 (a Fenwick tree).
 class PositionCounts {
 public:
     explicit PositionCounts(size_t n, bool allMarked = false) : m_tree(n + 1, 0) {
+        while (m_topStep * 2 < m_tree.size()) m_topStep *= 2;
         if (!allMarked) return;
         // Every position marked: node i covers lowbit(i) positions.
         for (size_t i = 1; i <= n; ++i) m_tree[i] = uint32_t(i & (~i + 1));
@@ -87,9 +89,7 @@ public:
     // below the number marked).
     size_t findByRank(size_t rank) const {
         size_t position = 0;
-        size_t step = 1;
-        while (step * 2 < m_tree.size()) step *= 2;
-        for (; step > 0; step /= 2) {
+        for (size_t step = m_topStep; step > 0; step /= 2) {
             const size_t next = position + step;
             if (next < m_tree.size() && m_tree[next] <= rank) {
                 position = next;
@@ -103,7 +103,144 @@ public:
 
 private:
     std::vector<uint32_t> m_tree;
+    size_t m_topStep = 1;  // the largest power of two below m_tree.size()
 };
+
+// The keys in ascending order of character code, ties in playlist order:
+// `order` lists the key indexes, `equalToPrevious[k]` tells whether the key
+// at order[k] equals the one before it.
+struct KeyOrder {
+    std::vector<uint32_t> order;
+    std::vector<uint8_t> equalToPrevious;
+    bool anyEqual = false;
+};
+
+// The sort keys of all entries side by side in one block, so that reading a
+// key again costs no trip to wherever its string lives.
+struct Keys {
+    std::vector<char16_t> units;
+    std::vector<size_t> starts;  // key i is units[starts[i]] .. units[starts[i + 1]]
+    size_t size() const { return starts.size() - 1; }
+};
+
+// How many keys ahead of the one being read the next ones are asked for.
+constexpr size_t kReadAhead = 16;
+
+Keys GatherKeys(const PlaylistEntries& entries, int32_t sortKey) {
+    const auto keyOf = [&](size_t i) -> const QString& {
+        return sortKey == PlaylistSortKey::Title ? entries[i].Title : entries[i].FileName;
+    };
+    Keys keys;
+    keys.starts.resize(entries.size() + 1);
+    size_t total = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        keys.starts[i] = total;
+        total += size_t(keyOf(i).size());
+    }
+    keys.starts.back() = total;
+    keys.units.resize(total);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        // The strings lie anywhere: ask for them early.
+        if (i + kReadAhead < entries.size()) __builtin_prefetch(keyOf(i + kReadAhead).constData());
+        const QString& key = keyOf(i);
+        if (!key.isEmpty()) std::memcpy(keys.units.data() + keys.starts[i], key.utf16(), size_t(key.size()) * 2);
+    }
+    return keys;
+}
+
+// Sorts the keys by their character codes without ever comparing two keys
+// whole: the keys are ranked by a chunk of their characters packed into two
+// 64-bit numbers (sixteen characters where they all fit a byte, else eight),
+// and each group of keys whose chunks tie is ranked again by the next chunk,
+// so a character is read about once whatever the keys have in common.  A
+// key that ends inside a chunk ranks by its remaining length too, so a key
+// sorts before longer ones that begin with it; keys that tie to the end
+// stay in playlist order.
+KeyOrder SortKeys(const Keys& keys) {
+    struct Rank {
+        uint64_t high, low;  // the chunk: its first and last half
+        uint32_t rest;       // characters of the key in this chunk (all but the last chunk: full)
+        uint32_t key;
+    };
+    const size_t n = keys.size();
+    std::vector<Rank> ranks(n);
+    for (size_t i = 0; i < n; ++i) ranks[i] = {0, 0, 0, uint32_t(i)};
+    KeyOrder result;
+    result.equalToPrevious.assign(n, 0);
+
+    struct Group {
+        size_t begin, end, depth;
+    };
+    std::vector<Group> pending;
+    if (n > 1) pending.push_back({0, n, 0});
+    while (!pending.empty()) {
+        const Group g = pending.back();
+        pending.pop_back();
+        // This group's chunks: sixteen characters when they all fit a byte,
+        // else eight.
+        size_t width = 16;
+        for (size_t r = g.begin; r < g.end; ++r) {
+            if (r + kReadAhead < g.end)
+                __builtin_prefetch(keys.units.data() + keys.starts[ranks[r + kReadAhead].key] + g.depth);
+            const size_t start = keys.starts[ranks[r].key];
+            const size_t size = keys.starts[ranks[r].key + 1] - start;
+            const size_t rest = std::min(size - std::min(size, g.depth), width);
+            const char16_t* c = keys.units.data() + start + std::min(size, g.depth);
+            uint64_t half[2] = {0, 0};
+            if (width == 16) {
+                char16_t any = 0;
+                for (size_t k = 0; k < rest; ++k) {
+                    any |= c[k];
+                    half[k / 8] |= uint64_t(c[k]) << (56 - 8 * (k % 8));
+                }
+                if (any >= 0x100) {
+                    // Again from the group's start, eight a chunk (the
+                    // loop's step makes this g.begin).
+                    width = 8;
+                    r = g.begin - 1;
+                    continue;
+                }
+            } else {
+                for (size_t k = 0; k < rest; ++k) half[k / 4] |= uint64_t(c[k]) << (48 - 16 * (k % 4));
+            }
+            ranks[r].high = half[0];
+            ranks[r].low = half[1];
+            ranks[r].rest = uint32_t(rest);
+        }
+        const auto chunkLess = [](const Rank& a, const Rank& b) {
+            if (a.high != b.high) return a.high < b.high;
+            if (a.low != b.low) return a.low < b.low;
+            return a.rest < b.rest;
+        };
+        const auto sameChunk = [](const Rank& a, const Rank& b) {
+            return a.high == b.high && a.low == b.low && a.rest == b.rest;
+        };
+        Rank* const first = ranks.data() + g.begin;
+        Rank* const last = ranks.data() + g.end;
+        // A chunk the whole group shares needs no sorting.
+        bool allSame = true;
+        for (const Rank* r = first + 1; r < last && allSame; ++r) allSame = sameChunk(*r, *first);
+        if (!allSame) std::sort(first, last, chunkLess);
+        for (Rank* run = first; run < last;) {
+            Rank* runEnd = run + 1;
+            while (runEnd < last && sameChunk(*runEnd, *run)) ++runEnd;
+            if (runEnd - run > 1) {
+                if (run->rest == width) {
+                    pending.push_back({size_t(run - ranks.data()), size_t(runEnd - ranks.data()), g.depth + width});
+                } else {
+                    // Equal to the end: playlist order.
+                    std::sort(run, runEnd, [](const Rank& a, const Rank& b) { return a.key < b.key; });
+                    for (Rank* r = run + 1; r < runEnd; ++r) result.equalToPrevious[size_t(r - ranks.data())] = 1;
+                    result.anyEqual = true;
+                }
+            }
+            run = runEnd;
+        }
+    }
+    result.order.resize(n);
+    for (size_t i = 0; i < n; ++i) result.order[i] = ranks[i].key;
+    return result;
+}
 
 // The exchange sort's order, without its quadratic work.  Two facts make it
 // computable from ranks:
@@ -123,20 +260,35 @@ private:
 // end of the playlist).  The rotations are kept as an offset into a circle
 // (append = insert before the offset); the circle's final layout follows
 // from the insertion points, undone from the last one with rank queries.
-std::vector<uint32_t> ExchangeSortOrder(const std::vector<const QString*>& keys) {
+std::vector<uint32_t> ExchangeSortOrder(const Keys& keys) {
+    KeyOrder sorted = SortKeys(keys);
+    // Without equal keys every entry simply takes its key's place.
+    if (!sorted.anyEqual) return std::move(sorted.order);
+    const std::vector<uint32_t>& byKey = sorted.order;
     const size_t n = keys.size();
-    std::vector<uint32_t> byKey(n);
-    std::iota(byKey.begin(), byKey.end(), 0u);
-    std::stable_sort(byKey.begin(), byKey.end(), [&](uint32_t a, uint32_t b) { return *keys[a] < *keys[b]; });
+
+    // For each position, the entries of smaller keys before it: one pass
+    // from the start, counting the ranks of the distinct keys seen so far.
+    std::vector<uint32_t> rankAt(n);
+    uint32_t distinct = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (k > 0 && !sorted.equalToPrevious[k]) ++distinct;
+        rankAt[byKey[k]] = distinct;
+    }
+    std::vector<uint32_t> smallerBefore(n);
+    PositionCounts ranksSeen(size_t(distinct) + 1);
+    for (size_t p = 0; p < n; ++p) {
+        smallerBefore[p] = uint32_t(ranksSeen.before(rankAt[p]));
+        ranksSeen.add(rankAt[p], 1);
+    }
 
     std::vector<uint32_t> result;
     result.reserve(n);
-    PositionCounts placed(n);  // positions whose key is smaller than the current one
     std::vector<size_t> insertAt;
     std::vector<uint32_t> circle;
     for (size_t first = 0; first < n;) {
         size_t end = first + 1;
-        while (end < n && *keys[byKey[end]] == *keys[byKey[first]]) ++end;
+        while (end < n && sorted.equalToPrevious[end]) ++end;
         const size_t count = end - first;
         if (count == 1) {
             result.push_back(byKey[first]);
@@ -144,13 +296,12 @@ std::vector<uint32_t> ExchangeSortOrder(const std::vector<const QString*>& keys)
             insertAt.resize(count);
             size_t offset = 0;
             for (size_t j = 0; j < count; ++j) {
-                const size_t position = byKey[first + j];
-                const size_t next = j + 1 < count ? byKey[first + j + 1] : n;
-                const size_t smaller = placed.before(next) - placed.before(position + 1);
-                const size_t size = j + 1;
+                // Smaller keys between this entry and the next of its key;
+                // after the last, all the smaller keys (`first`) are before.
+                const size_t upToNext = j + 1 < count ? smallerBefore[byKey[first + j + 1]] : first;
+                const size_t smaller = upToNext - smallerBefore[byKey[first + j]];
                 insertAt[j] = offset;
-                offset = (offset + 1) % size;
-                offset = (offset + smaller % size) % size;
+                offset = (offset + 1 + smaller) % (j + 1);
             }
             PositionCounts free(count, true);
             circle.assign(count, 0);
@@ -161,7 +312,6 @@ std::vector<uint32_t> ExchangeSortOrder(const std::vector<const QString*>& keys)
             }
             for (size_t t = 0; t < count; ++t) result.push_back(circle[(offset + t) % count]);
         }
-        for (size_t j = first; j < end; ++j) placed.add(byKey[j], 1);
         first = end;
     }
     return result;
@@ -173,14 +323,13 @@ void SortPlaylist(PlaylistEntries& entries, int32_t sortKey) {
     WithTrail(CallSite(QStringLiteral("SortPlaylist"), sortKey), [&] {
         if (sortKey != PlaylistSortKey::FileName && sortKey != PlaylistSortKey::Title) return;
         if (entries.size() > std::numeric_limits<uint32_t>::max()) RaiseError(ErrNo::Overflow);
-        std::vector<const QString*> keys;
-        keys.reserve(entries.size());
-        for (const PlaylistEntryInfo& e : entries)
-            keys.push_back(sortKey == PlaylistSortKey::Title ? &e.Title : &e.FileName);
-        const std::vector<uint32_t> order = ExchangeSortOrder(keys);
+        const std::vector<uint32_t> order = ExchangeSortOrder(GatherKeys(entries, sortKey));
         PlaylistEntries sorted;
         sorted.reserve(entries.size());
-        for (uint32_t i : order) sorted.push_back(std::move(entries[i]));
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (k + kReadAhead < order.size()) __builtin_prefetch(&entries[order[k + kReadAhead]]);
+            sorted.push_back(std::move(entries[order[k]]));
+        }
         entries = std::move(sorted);
     });
 }

@@ -68,9 +68,11 @@ constexpr int32_t Title = 1;
 // equal keys end in the order of the playlist's long-standing exchange sort
 // (for every position in turn, each later entry with a smaller key swaps
 // places with it), so a playlist sorts exactly as it always has; titled B, B
-// and A the two B entries change places.  That order is computed in
-// O(n log n): each key is read once, then ranked.  Any other key leaves the
-// order as it is.  The caller refreshes its display in every case.
+// and A the two B entries change places.  That order is computed without
+// that sort's quadratic work and without comparing keys over and over: the
+// keys are copied side by side once and ranked a chunk of characters at a
+// time.  Any other key leaves the order as it is.  The caller refreshes its
+// display in every case.
 void SortPlaylist(PlaylistEntries& entries, int32_t sortKey);
 
 // Shuffles the entries, every order equally likely (Fisher-Yates), drawing

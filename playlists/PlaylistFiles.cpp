@@ -8,6 +8,7 @@
 #include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
+#include "playlists/B4SReading.h"
 #include "scanning/engine/FileBytes.h"
 #include "shell/start/VersionInfo.h"
 
@@ -218,97 +219,6 @@ void ParsePLSText(const QString& text, const QString& playlistFile, PlaylistEntr
     }
 }
 
-// ---- B4S -------------------------------------------------------------------------
-
-// Reads the entry elements of a B4S document into `found`.  False when the
-// document is not well-formed, has a DTD, or holds no entry element in a
-// playlist in a WinampXML; otherwise `found` holds the entries of those
-// elements that have a Playstring, in document order.
-bool ParseB4S(QXmlStreamReader& xml, PlaylistEntries& found) {
-    // Only these names matter; they are matched exactly, prefix included.
-    enum class Tag : uint8_t { Other, WinampXML, Playlist, Entry, Name, Length };
-    struct Element {
-        Tag tag = Tag::Other;
-        int64_t entry = -1;  // a selected entry element: its index in `found`
-        int64_t owner = -1;  // the first Name or Length of one: that entry
-        QString text;        // ... and the text read inside it so far
-    };
-    enum Seen : uint8_t { Playstring = 1, NameSeen = 2, LengthSeen = 4 };
-    std::vector<Element> stack;
-    std::vector<uint8_t> seen;      // per entry in `found`
-    std::vector<size_t> capturing;  // stack positions of open Name and Length elements
-    size_t selected = 0;
-
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::DTD: return false;
-        case QXmlStreamReader::StartElement: {
-            const QStringView name = xml.qualifiedName();
-            Element element;
-            element.tag = name == QLatin1String("entry")       ? Tag::Entry
-                          : name == QLatin1String("Name")      ? Tag::Name
-                          : name == QLatin1String("Length")    ? Tag::Length
-                          : name == QLatin1String("playlist")  ? Tag::Playlist
-                          : name == QLatin1String("WinampXML") ? Tag::WinampXML
-                                                               : Tag::Other;
-            const size_t depth = stack.size();
-            if (element.tag == Tag::Entry && depth >= 2 && stack[depth - 1].tag == Tag::Playlist &&
-                stack[depth - 2].tag == Tag::WinampXML) {
-                ++selected;
-                PlaylistEntryInfo entry;
-                uint8_t flags = 0;
-                const QXmlStreamAttributes attributes = xml.attributes();
-                if (attributes.hasAttribute(QLatin1String("Playstring"))) {
-                    flags = Playstring;
-                    QStringView playstring = attributes.value(QLatin1String("Playstring"));
-                    if (playstring.startsWith(QLatin1String("file:"))) playstring = playstring.sliced(5);
-                    entry.FileName = playstring.toString();
-                }
-                element.entry = int64_t(found.size());
-                found.push_back(std::move(entry));
-                seen.push_back(flags);
-            } else if (depth >= 1 && stack[depth - 1].entry >= 0 &&
-                       (element.tag == Tag::Name || element.tag == Tag::Length)) {
-                const int64_t owner = stack[depth - 1].entry;
-                const uint8_t bit = element.tag == Tag::Name ? NameSeen : LengthSeen;
-                if (!(seen[size_t(owner)] & bit)) {
-                    seen[size_t(owner)] |= bit;
-                    element.owner = owner;
-                    capturing.push_back(depth);
-                }
-            }
-            stack.push_back(std::move(element));
-            break;
-        }
-        case QXmlStreamReader::Characters:
-            for (const size_t at : capturing) stack[at].text += xml.text();
-            break;
-        case QXmlStreamReader::EndElement: {
-            Element& element = stack.back();
-            if (element.owner >= 0) {
-                capturing.pop_back();  // the innermost capture ends first
-                PlaylistEntryInfo& entry = found[size_t(element.owner)];
-                if (element.tag == Tag::Name) entry.Title = std::move(element.text);
-                else entry.Length = WholeNumber(element.text.trimmed()).value_or(0);
-            }
-            stack.pop_back();
-            break;
-        }
-        default: break;
-        }
-    }
-    if (xml.hasError() || selected == 0) return false;
-    // Entries without a Playstring add nothing.
-    size_t kept = 0;
-    for (size_t i = 0; i < found.size(); ++i) {
-        if (!(seen[i] & Playstring)) continue;
-        if (kept != i) found[kept] = std::move(found[i]);
-        ++kept;
-    }
-    found.resize(kept);
-    return true;
-}
-
 // ---- the file ----------------------------------------------------------------------
 
 enum class Sniffed { M3U, PLS, Markup, Other };
@@ -375,6 +285,12 @@ int32_t ReadPlaylist(const QString& path, PlaylistEntries& entries) {
     case Sniffed::Other: break;
     }
     return PlaylistFileFormat::NotAPlaylist;
+}
+
+// Appends `found` to `entries`, taking its strings.
+void AppendEntries(PlaylistEntries& entries, PlaylistEntries& found) {
+    if (entries.empty()) entries.swap(found);
+    else entries.insert(entries.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
 }
 
 void ShowReadRefused(const QString& path, const SvError& error) {
@@ -479,9 +395,17 @@ bool ReadPLSText(QByteArrayView bytes, const QString& playlistFile, PlaylistEntr
 }
 
 bool ReadB4SText(QByteArrayView bytes, PlaylistEntries& entries) {
+    PlaylistEntries found;
+    // A document the quick reader vouches for (as playlists are written) is
+    // read by it; for any other, Qt's XML reader decides.
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!utf16 && ReadB4SQuickly(bytes, found)) {
+        AppendEntries(entries, found);
+        return true;
+    }
     QXmlStreamReader xml;
     QString text;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || IsValidUtf8Text(bytes)) {
+    if (utf16 || IsValidUtf8Text(bytes)) {
         // The reader decodes by the declaration (UTF-16 by its mark).
         xml.addData(QByteArray::fromRawData(bytes.data(), bytes.size()));
     } else {
@@ -492,10 +416,8 @@ bool ReadB4SText(QByteArrayView bytes, PlaylistEntries& entries) {
         text = DecodeTextFile(bytes, MarkOnlyLine::Kept);
         xml.addData(text);
     }
-    PlaylistEntries found;
-    if (!ParseB4S(xml, found)) return false;
-    if (entries.empty()) entries.swap(found);
-    else entries.insert(entries.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    if (!ReadB4SXml(xml, found)) return false;
+    AppendEntries(entries, found);
     return true;
 }
 

@@ -147,6 +147,40 @@ TEST(PlaylistSort, MatchesTheExchangeSortOnManyPlaylists) {
     }
 }
 
+// Long keys that share long beginnings, so that they differ only far in, at
+// or next to every multiple of four and eight characters; with characters
+// below and above 0xFF (also NUL, the last code unit and half surrogate
+// pairs), and keys that are the beginning of others.
+TEST(PlaylistSort, MatchesTheExchangeSortOnLongKeysWithSharedBeginnings) {
+    const char16_t alphabet[] = {0, u'a', 0x80, 0xFF, 0x100, 0xD83C, 0xFFFF};
+    QRandomGenerator random(7);
+    const auto text = [&](int length, int letters) {
+        QString s;
+        for (int k = 0; k < length; ++k) s += QChar(alphabet[random.bounded(letters)]);
+        return s;
+    };
+    for (int round = 0; round < 1500; ++round) {
+        // Narrow rounds use only the characters that fit a byte.
+        const int letters = round % 3 == 0 ? 4 : 7;
+        QStringList beginnings;
+        for (int b = 0; b < 3; ++b) beginnings << text(int(random.bounded(0, 34)), letters);
+        const int count = int(random.bounded(0, 50));
+        PlaylistEntries entries;
+        for (int i = 0; i < count; ++i) {
+            const QString& beginning = beginnings[random.bounded(beginnings.size())];
+            const QString title = beginning.left(int(random.bounded(beginning.size() + 1))) +
+                                  text(int(random.bounded(0, 3)), random.bounded(2) ? 2 : letters);
+            entries.push_back({beginning + text(int(random.bounded(0, 18)), letters), title, i});
+        }
+        for (int32_t key : {PlaylistSortKey::FileName, PlaylistSortKey::Title}) {
+            PlaylistEntries fast = entries, literal = entries;
+            SortPlaylist(fast, key);
+            ExchangeSort(literal, key);
+            ASSERT_EQ(fast, literal) << "round " << round << " key " << key;
+        }
+    }
+}
+
 TEST(PlaylistSort, OtherKeysLeaveTheOrder) {
     for (int32_t key : {-1, 2, 99}) {
         PlaylistEntries entries = Titled({"c", "a", "b"});

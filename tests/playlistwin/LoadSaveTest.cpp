@@ -56,6 +56,36 @@ TEST_F(LoadSaveTest, AnOpenedPlsFileShowsItsOwnTextAndSavesBackUnchanged) {
     EXPECT_TRUE(ui.shown.empty()) << Shown();
 }
 
+// A B4S file as other programs write it (a BOM, references, CR LF inside a
+// title); the Actions menu then sorts the list and the text it shows.
+TEST_F(LoadSaveTest, AnOpenedB4SFileIsListedAndTheActionsMenuSortsIt) {
+    const QByteArray b4s =
+        "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?>\r\n<WinampXML>\r\n<!-- mine -->\r\n"
+        "<playlist num_entries=\"4\" label=\"Mine\">\r\n"
+        "<entry Playstring='/m/z.mp3'><Name>Caf\xC3\xA9 &lt;1&gt;</Name></entry>\r\n"
+        "<entry Playstring=\"file:/m/b&amp;c.mp3\"><Name>beta</Name><Length>2000</Length></entry>\r\n"
+        "<entry Playstring=\"file:/m/y.mp3\"><Name>beta</Name><Length>3000</Length></entry>\r\n"
+        "<entry Playstring=\"file:/m/a.mp3\"><Name>Beta</Name><Length>1000</Length></entry>\r\n"
+        "</playlist>\r\n</WinampXML>\r\n";
+    const QString path = WriteText(QStringLiteral("mine.b4s"), b4s);
+    manager->LoadPlaylist(path);
+    EXPECT_EQ(Format(), 2);
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("0|Caf\u00E9 <1>|/m/z.mp3"), "2000|beta|/m/b&c.mp3",
+                                   "3000|beta|/m/y.mp3", "1000|Beta|/m/a.mp3"}));
+
+    // By title: upper case first; the two equal titles end as the
+    // long-standing exchange sort leaves them, the other way round.
+    manager->mnuActionsSortPlaylistByTitle->trigger();
+    EXPECT_EQ(Rows(), (QStringList{"1000|Beta|/m/a.mp3", QStringLiteral("0|Caf\u00E9 <1>|/m/z.mp3"),
+                                   "3000|beta|/m/y.mp3", "2000|beta|/m/b&c.mp3"}));
+    // The text shown (and saved) follows.
+    EXPECT_TRUE(Text().indexOf("/m/a.mp3") < Text().indexOf("/m/y.mp3")) << Text().toStdString();
+    EXPECT_TRUE(Text().indexOf("/m/y.mp3") < Text().indexOf("/m/b&amp;c.mp3")) << Text().toStdString();
+    manager->mnuActionsSortPlaylistByFileName->trigger();
+    EXPECT_EQ(EntryFiles(), (QStringList{"/m/a.mp3", "/m/b&c.mp3", "/m/y.mp3", "/m/z.mp3"}));
+    EXPECT_TRUE(ui.shown.empty()) << Shown();
+}
+
 TEST_F(LoadSaveTest, AFailedOpenLeavesTheOpenPlaylistItsViewsAndItsPath) {
     const QString good = WriteText(QStringLiteral("good.pls"), kPls);
     manager->LoadPlaylist(good);

@@ -1,0 +1,261 @@
+// The quick B4S reader against Qt's XML reader: on B4S texts as playlists
+// are written and on many damaged or unusual ones made from them, whatever
+// the quick reader vouches for, Qt's reader must take too, with the same
+// entries; whatever Qt's reader refuses, the quick reader must not take.
+
+#include "PlaylistTestSupport.h"
+#include "foundation/ListFiles.h"
+#include "playlists/B4SReading.h"
+#include "playlists/PlaylistFiles.h"
+
+#include <QRandomGenerator>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What Qt's reader takes from the bytes; false when it refuses them.
+bool ReadWithQt(const QByteArray& bytes, PlaylistEntries& entries) {
+    QXmlStreamReader xml;
+    xml.addData(bytes);
+    return ReadB4SXml(xml, entries);
+}
+
+// Documents as playlists are written, and ones that use what else XML
+// allows in them.
+QList<QByteArray> Seeds() {
+    PlaylistEntries entries = {
+        {QStringLiteral("/music/a.mp3"), QStringLiteral("Artist - Song"), 215999},
+        {QStringLiteral("rel/Tom & Jerry \"live\" <1>.mp3"), QStringLiteral("Tom & Jerry <live> 'q'"), -7},
+        {QStringLiteral("/m/caf\u00E9 \u6771\u4EAC \U0001F3B5.mp3"),
+         QStringLiteral("Caf\u00E9 \uFEFFx \uFFFD \u0085 \uFDD0"), 0},
+        {QStringLiteral("/tab\there.mp3"), QString(), 1},
+    };
+    QList<QByteArray> seeds{PlaylistFileBytes(ConstructB4SPlaylist(entries))};
+    seeds << QByteArray(
+                 "<?xml version='1.0' encoding='utf-8'?>\r\n<!-- c -->\n<WinampXML ><playlist label='x' >"
+                 "<entry Playstring = 'file:/a&#9;b&#x41;&#13;&#10;c&apos;&#65536;'><Name>A\r\nB\rC&#13;"
+                 "<b>inner</b>&lt;&#x1F3B5;</Name><Name>second</Name><Length> 12 </Length></entry>"
+                 "<entry Playstring=\"line\r\nend\ttab\nlf\rcr\"/><entry><Name/></entry>"
+                 "<deep><WinampXML><playlist><entry Playstring=\"/nested\"><Length>3.5</Length></entry>"
+                 "</playlist></WinampXML></deep></playlist ></WinampXML  >\n<!-- after -->\n")
+          << QByteArray(
+                 "\xEF\xBB\xBF<?xml version=\"1.0\" standalone=\"no\" ?><WinampXML><playlist>"
+                 "<entry Playstring=\"file:file:/x\"><Name>\xEF\xBB\xBF"
+                 "bom</Name><Length>-0</Length>"
+                 "</entry><entry Playstring=\"\"><Length>007</Length></entry></playlist></WinampXML>")
+          << QByteArray(
+                 "<WinampXML><playlist><entry Playstring=\"/p\"><Name>a]b]]c</Name><Length>+5</Length>"
+                 "<Length>6</Length></entry></playlist></WinampXML>");
+    return seeds;
+}
+
+// Pieces that matter to an XML reader, to put into the seeds.
+const char* const kPieces[] = {
+    "<",
+    ">",
+    "&",
+    ";",
+    "\"",
+    "'",
+    "=",
+    " ",
+    "\r",
+    "\n",
+    "\t",
+    "/",
+    "-",
+    "--",
+    "]]>",
+    "<!--",
+    "-->",
+    "<?",
+    "?>",
+    "<?pi x?>",
+    "<![CDATA[x]]>",
+    "<!DOCTYPE WinampXML>",
+    "&amp;",
+    "&#",
+    "&#x",
+    "&#0;",
+    "&#9;",
+    "&#xD800;",
+    "&#xFFFE;",
+    "&#x10FFFF;",
+    "&#x110000;",
+    "&#99999999999;",
+    "&nbsp;",
+    "&quot",
+    "\xEF\xBB\xBF",
+    "\xEF\xBF\xBE",
+    "\xEF\xBF\xBF",
+    "\xEF\xBF\xBD",
+    "\xC2\x85",
+    "\xEF\xB7\x90",
+    "\xF4\x8F\xBF\xBF",
+    "\xC3",
+    "\x01",
+    "\x0B",
+    "\x7F",
+    "\xED\xA0\x80",
+    "\xC0\xAF",
+    "\xF4\x90\x80\x80",
+    "\xE9",
+    "\x80",
+    ":",
+    "xmlns=\"u\"",
+    " a:b=\"1\"",
+    " Playstring=\"d\"",
+    " x=\"1\"",
+    "<a>",
+    "</a>",
+    "<a/>",
+    "<Name>",
+    "</Name>",
+    "<Length>",
+    "</Length>",
+    "<entry Playstring=\"/new\">",
+    "</entry>",
+    "<playlist>",
+    "</playlist>",
+    "<WinampXML>",
+    "</WinampXML>",
+    "<?xml version=\"1.0\"?>",
+    " encoding=\"ISO-8859-1\"",
+    " version=\"1.1\"",
+    "\xC3\xA9",
+    "0",
+    "-",
+    "1",
+    "9",
+    "x",
+    "X",
+    "\x00",
+};
+
+QByteArray Mutate(QByteArray text, QRandomGenerator& random) {
+    const int changes = int(random.bounded(1, 3));
+    for (int k = 0; k < changes; ++k) {
+        // Now and then at either end, before and after the root.
+        const int where = int(random.bounded(text.size() + 9));
+        const int at = where <= text.size() ? where : where % 2 ? 0 : int(text.size());
+        switch (random.bounded(4)) {
+        case 0: text.remove(at, int(random.bounded(1, 4))); break;
+        case 1: {
+            const char* piece = kPieces[random.bounded(int(std::size(kPieces)))];
+            text.insert(at, piece, *piece ? qsizetype(std::strlen(piece)) : 1);
+            break;
+        }
+        case 2: {
+            const char* piece = kPieces[random.bounded(int(std::size(kPieces)))];
+            text.replace(at, int(random.bounded(1, 3)), *piece ? QByteArray(piece) : QByteArray(1, '\0'));
+            break;
+        }
+        default: {
+            const int length = int(random.bounded(1, 40));
+            text.insert(at, text.mid(int(random.bounded(text.size() + 1)), length));
+            break;
+        }
+        }
+    }
+    return text;
+}
+
+TEST(B4SReading, TheQuickReaderTakesWhatPlaylistsAreMadeOf) {
+    for (const QByteArray& seed : Seeds()) {
+        PlaylistEntries quick, qt;
+        ASSERT_TRUE(ReadWithQt(seed, qt)) << seed.toStdString();
+        EXPECT_TRUE(ReadB4SQuickly(seed, quick)) << seed.toStdString();
+        EXPECT_EQ(quick, qt) << seed.toStdString();
+    }
+}
+
+// Texts at the edges of what the quick reader checks itself, each well-formed
+// or not for one reason only.
+TEST(B4SReading, TheQuickReaderLeavesWhatItDoesNotCheckToQt) {
+    const auto doc = [](const char* prolog, const char* entryAttributes, const char* name, const char* epilog) {
+        return QByteArray(prolog) + "<WinampXML><playlist><entry Playstring=\"/a\"" + entryAttributes + "><Name>" +
+               name + "</Name></entry></playlist></WinampXML>" + epilog;
+    };
+    const struct {
+        const char* why;
+        QByteArray text;
+        bool qtTakes;
+    } cases[] = {
+        {"plain", doc("", "", "x", ""), true},
+        {"version 1.1", doc("<?xml version=\"1.1\"?>", "", "x", ""), false},
+        {"other encoding", doc("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "", "x", ""), true},
+        {"declaration after a blank", doc(" <?xml version=\"1.0\"?>", "", "x", ""), false},
+        {"processing instruction after", doc("", "", "x", "<?pi x?>"), true},
+        {"processing instruction inside", doc("", "", "x<?pi x?>y", ""), true},
+        {"CDATA", doc("", "", "<![CDATA[a<b]]>", ""), true},
+        {"DTD", doc("<!DOCTYPE WinampXML>", "", "x", ""), false},
+        {"second root", doc("", "", "x", "<WinampXML/>"), false},
+        {"text after the root", doc("", "", "x", "junk"), false},
+        {"undeclared prefix", doc("", " a:b=\"1\"", "x", ""), false},
+        {"default namespace", doc("", " xmlns=\"u\"", "x", ""), true},
+        {"xml:lang", doc("", " xml:lang=\"en\"", "x", ""), true},
+        {"name beginning with xml", doc("", "", "<xmlx/>x", ""), true},
+        {"duplicate attribute", doc("", " Playstring=\"/b\"", "x", ""), false},
+        {"reference to NUL", doc("", "", "&#0;", ""), false},
+        {"reference to a surrogate", doc("", "", "&#xD800;", ""), false},
+        {"reference to U+FFFE", doc("", "", "&#xFFFE;", ""), false},
+        {"reference beyond Unicode", doc("", "", "&#x110000;", ""), false},
+        {"undeclared entity", doc("", "", "&nbsp;", ""), false},
+        {"U+FFFF", doc("", "", "\xEF\xBF\xBF", ""), false},
+        {"control character", doc("", "", "\x01", ""), false},
+        {"]]> in text", doc("", "", "a]]>b", ""), false},
+        {"comment with --", doc("<!-- a -- b -->", "", "x", ""), false},
+    };
+    for (const auto& c : cases) {
+        PlaylistEntries quick, qt;
+        const bool qtTook = ReadWithQt(c.text, qt);
+        EXPECT_EQ(qtTook, c.qtTakes) << c.why;
+        if (ReadB4SQuickly(c.text, quick)) {
+            EXPECT_TRUE(qtTook) << c.why;
+            EXPECT_EQ(quick, qt) << c.why;
+        }
+    }
+}
+
+// Bytes that are not UTF-8 are read as Windows-1252 (by ReadB4SText), never
+// by the quick reader.
+TEST(B4SReading, TheQuickReaderTakesNothingButUtf8) {
+    for (const char* bytes : {"caf\xE9", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"}) {
+        const QByteArray text = QByteArray("<WinampXML><playlist><entry Playstring=\"/a\"><Name>") + bytes +
+                                "</Name></entry></playlist></WinampXML>";
+        PlaylistEntries quick;
+        EXPECT_FALSE(ReadB4SQuickly(text, quick)) << QByteArray(bytes).toHex().constData();
+        EXPECT_TRUE(quick.empty());
+        const QByteArray comment =
+            QByteArray("<!--") + bytes + "--><WinampXML><playlist><entry/></playlist></WinampXML>";
+        EXPECT_FALSE(ReadB4SQuickly(comment, quick)) << QByteArray(bytes).toHex().constData();
+    }
+}
+
+TEST(B4SReading, WhatTheQuickReaderTakesQtsReaderTakesTheSame) {
+    QRandomGenerator random(39);
+    const QList<QByteArray> seeds = Seeds();
+    int vouched = 0, refusedByBoth = 0;
+    for (int round = 0; round < 60000; ++round) {
+        const QByteArray text = Mutate(seeds[round % seeds.size()], random);
+        PlaylistEntries quick{{QStringLiteral("/open.mp3"), QStringLiteral("Open"), 1}};
+        PlaylistEntries qt = quick;
+        const bool quickTook = ReadB4SQuickly(text, quick);
+        const bool qtTook = ReadWithQt(text, qt);
+        if (quickTook) {
+            ++vouched;
+            ASSERT_TRUE(IsValidUtf8Text(text)) << "round " << round << ": " << text.toStdString();
+            ASSERT_TRUE(qtTook) << "round " << round << ": " << text.toStdString();
+            ASSERT_EQ(quick, qt) << "round " << round << ": " << text.toStdString();
+        } else {
+            ASSERT_EQ(quick.size(), 1u) << "round " << round << ": appended although it declined";
+            refusedByBoth += !qtTook;
+        }
+    }
+    // Both kinds of text were among them.
+    EXPECT_GT(vouched, 3000);
+    EXPECT_GT(refusedByBoth, 3000);
+}
+
+}  // namespace
