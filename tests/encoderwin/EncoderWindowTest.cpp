@@ -314,7 +314,7 @@ private:
     bool m_open = false;
 };
 
-class ParallelBatchTest : public EncoderWindowTest {
+class EncoderParallelBatchTest : public EncoderWindowTest {
 protected:
     void SetUp() override {
         EncoderWindowTest::SetUp();
@@ -352,7 +352,7 @@ protected:
     QString log;
 };
 
-TEST_F(ParallelBatchTest, FilesConvertAtOnceAndTheirEndsComeInListOrder) {
+TEST_F(EncoderParallelBatchTest, FilesConvertAtOnceAndTheirEndsComeInListOrder) {
     encoder->AddFilesToEncoderList(Wavs({"1.wav", "2.wav", "3.wav", "4.wav"}));
     encoder->Converter().parallelRuns = 4;
     // Every LAME waits until all four work (for 10 s at most); then the later
@@ -392,7 +392,7 @@ TEST_F(ParallelBatchTest, FilesConvertAtOnceAndTheirEndsComeInListOrder) {
     EXPECT_FALSE(encoder->mblnProcessRunning);
 }
 
-TEST_F(ParallelBatchTest, EachQuestionComesBeforeItsFileStartsAndCancelLetsTheFilesAtWorkFinish) {
+TEST_F(EncoderParallelBatchTest, EachQuestionComesBeforeItsFileStartsAndCancelLetsTheFilesAtWorkFinish) {
     encoder->AddFilesToEncoderList(Wavs({"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"}));
     WriteFile(music, "b.mp3", "OLD B");
     WriteFile(music, "d.mp3", "OLD D");
@@ -420,7 +420,7 @@ TEST_F(ParallelBatchTest, EachQuestionComesBeforeItsFileStartsAndCancelLetsTheFi
     EXPECT_EQ(ReadBytes(music + "/d.mp3"), QByteArray("OLD D"));
 }
 
-TEST_F(ParallelBatchTest, AFileWaitsForAnEarlierOneWorkingOnTheSameFile) {
+TEST_F(EncoderParallelBatchTest, AFileWaitsForAnEarlierOneWorkingOnTheSameFile) {
     // Met one after the other: the second file finds the first's output, or
     // the source the first deleted.
     struct Case {
@@ -465,7 +465,7 @@ TEST_F(ParallelBatchTest, AFileWaitsForAnEarlierOneWorkingOnTheSameFile) {
     }
 }
 
-TEST_F(ParallelBatchTest, StopLetsTheFilesAtWorkFinishAndStartsNoOther) {
+TEST_F(EncoderParallelBatchTest, StopLetsTheFilesAtWorkFinishAndStartsNoOther) {
     encoder->AddFilesToEncoderList(Wavs({"1.wav", "2.wav", "3.wav", "4.wav"}));
     encoder->Converter().parallelRuns = 2;
     // LAME writes part of its file and finishes it once the test says so.
@@ -494,7 +494,7 @@ TEST_F(ParallelBatchTest, StopLetsTheFilesAtWorkFinishAndStartsNoOther) {
     EXPECT_EQ(ui.shown.size(), 1u) << Shown();
 }
 
-TEST_F(ParallelBatchTest, ASecondStopEndsEveryLameAndTheOldOutputsStayAsTheyWere) {
+TEST_F(EncoderParallelBatchTest, ASecondStopEndsEveryLameAndTheOldOutputsStayAsTheyWere) {
     encoder->AddFilesToEncoderList(Wavs({"1.wav", "2.wav", "3.wav"}));
     WriteFile(music, "1.mp3", "OLD 1");
     WriteFile(music, "2.mp3", "OLD 2");
@@ -530,7 +530,7 @@ TEST_F(ParallelBatchTest, ASecondStopEndsEveryLameAndTheOldOutputsStayAsTheyWere
     EXPECT_FALSE(encoder->mblnProcessRunning);
 }
 
-TEST_F(ParallelBatchTest, LameThatCannotStartIsReportedAfterTheFilesAtWork) {
+TEST_F(EncoderParallelBatchTest, LameThatCannotStartIsReportedAfterTheFilesAtWork) {
     encoder->AddFilesToEncoderList(Wavs({"a.wav", "b.wav", "c.wav"}));
     WriteFile(music, "b.mp3", "OLD B");
     encoder->Converter().parallelRuns = 3;
