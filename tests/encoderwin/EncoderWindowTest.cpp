@@ -559,6 +559,48 @@ TEST_F(EncoderParallelBatchTest, LameThatCannotStartIsReportedAfterTheFilesAtWor
     EXPECT_EQ(ReadBytes(music + "/b.mp3"), QByteArray("OLD B"));
 }
 
+TEST_F(EncoderParallelBatchTest, AStopAfterACheckEndedTheBatchLetsTheFilesAtWorkFinish) {
+    // b's replace question is answered Cancel while a converts: the batch
+    // ends after a.  The user's Stop that follows is a first Stop: a is
+    // finished; only a second Stop ends it.
+    encoder->Converter().parallelRuns = 2;
+    encoder->Converter().lameProgram = LoggingLame(
+        "echo \"start $n\" >> \"$log\"; head -c 100 \"$new\" > \"$out\"\n"
+        "i=0; while [ ! -e '" +
+        tools +
+        "/go' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+        "tail -c +101 \"$new\" >> \"$out\"");
+    for (const int presses : {1, 2}) {
+        SCOPED_TRACE(presses);
+        for (const QString& name : Names(music)) QFile::remove(music + "/" + name);
+        QFile::remove(tools + "/go");
+        encoder->Files()->clear();
+        encoder->AddFilesToEncoderList(Wavs({"a.wav", "b.wav", "c.wav"}));
+        WriteFile(music, "b.mp3", "OLD B");
+        bool pressed = false;
+        encoder->Converter().yield = [&] {
+            QCoreApplication::processEvents();
+            if (!pressed && encoder->mblnStopAll) {
+                pressed = true;
+                for (int i = 0; i < presses; ++i) encoder->BtnStop_Click();
+                if (presses == 1) WriteFile(tools, "go", {});
+            }
+        };
+        ui.shown.clear();
+        ui.answers = {Mb::OK, Mb::Cancel};
+        encoder->BtnEncodeAll_Click();
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(Status(), "Encoding interrupted by user") << Shown();
+        if (presses == 1) {
+            EXPECT_EQ(Names(music), (QStringList{"a.mp3", "a.wav", "b.mp3", "b.wav", "c.wav"}));
+            EXPECT_EQ(ReadBytes(music + "/a.mp3"), newMp3);
+        } else {
+            EXPECT_EQ(Names(music), (QStringList{"a.wav", "b.mp3", "b.wav", "c.wav"}));
+        }
+        EXPECT_EQ(ReadBytes(music + "/b.mp3"), QByteArray("OLD B"));
+    }
+}
+
 TEST_F(EncoderWindowTest, PlayOpensTheSelectedFileThroughTheDesktop) {
     RecordingDesktop desktop;
     encoder->AddFilesToEncoderList({Wav("a.wav"), Wav("b c.wav")});
