@@ -211,6 +211,11 @@ ConversionPaths PathsOfConversion(const QString& fileName, const QString& folder
             outputFolder.isEmpty() ? QString() : QFileInfo(JoinPath(outputFolder, outputName)).absoluteFilePath()};
 }
 
+void ShowLameCouldNotRun(ConversionMode mode) {
+    MsgBox(text(TextId::Encoder::LameCouldNotRun), Mb::OKOnly,
+           text(mode == ConversionMode::Encode ? TextId::Encoder::EncoderFailed : TextId::Encoder::DecoderFailed));
+}
+
 // ---- one started run ------------------------------------------------------------
 
 struct LameRun::State {

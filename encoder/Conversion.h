@@ -64,6 +64,10 @@ struct ConversionPaths {
 ConversionPaths PathsOfConversion(const QString& fileName, const QString& folder, ConversionMode mode,
                                   const EncoderDecoderOptions& options);
 
+// The box for a file whose LAME could not be run at all (NotStarted),
+// titled "Encoder Failed" or "Decoder Failed" by `mode`.
+void ShowLameCouldNotRun(ConversionMode mode);
+
 // One file whose LAME StartLAME started: LAME writes into the run's hidden
 // temporary output, which goes with the run unless FinishLAME put it in
 // place.  A run destroyed while its LAME works ends LAME first.

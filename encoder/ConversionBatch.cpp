@@ -3,7 +3,6 @@
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
 #include "foundation/JobHost.h"
-#include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
 
 #include <QFileInfo>
@@ -149,9 +148,7 @@ private:
             if (result == ConversionResult::NotStarted) {
                 m_starting = false;
                 ++m_outcome.failures;
-                const bool encoding = m_mode == ConversionMode::Encode;
-                MsgBox(GetResourceString(TextId::Encoder::LameCouldNotRun), Mb::OKOnly,
-                       GetResourceString(encoding ? TextId::Encoder::EncoderFailed : TextId::Encoder::DecoderFailed));
+                ShowLameCouldNotRun(m_mode);
             }
         }
         return any;

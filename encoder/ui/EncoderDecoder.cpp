@@ -372,7 +372,7 @@ void FormEncoderDecoder::RunSelected(ConversionMode mode) {
             job.ReportComplete(Text(encoding ? EncodingComplete : DecodingComplete));
             break;
         case ConversionResult::NotStarted:
-            MsgBox(Text(LameCouldNotRun), Mb::OKOnly, Text(encoding ? EncoderFailed : DecoderFailed));
+            ShowLameCouldNotRun(mode);
             job.ShowStatus(Text(encoding ? EncodingEndedFailed : DecodingEndedFailed) + QStringLiteral("1"));
             break;
         case ConversionResult::Failed:
