@@ -122,8 +122,6 @@ private:
             // Reported in its place, after the files still at work.
             m_starting = false;
             m_started.push_back({nullptr, {}});
-        } else if (result == ConversionResult::Failed) {
-            ++m_outcome.failures;
         }
     }
 

@@ -601,6 +601,36 @@ TEST_F(EncoderParallelBatchTest, AStopAfterACheckEndedTheBatchLetsTheFilesAtWork
     }
 }
 
+TEST_F(EncoderParallelBatchTest, AnOutputThatCannotBeWrittenIsReportedInItsPlace) {
+    // b's output cannot even be begun (the hidden temporary file's name is
+    // too long for the file system), while a is still at work and fails
+    // later: a's box comes first, as one file after the other would show them.
+    const QString longName = QString(240, QLatin1Char('b')) + QStringLiteral(".wav");
+    encoder->AddFilesToEncoderList({Wav("a.wav", 20), Wav(longName, 20), Wav("c.wav", 20)});
+    encoder->Converter().parallelRuns = 3;
+    encoder->Converter().lameProgram = LoggingLame(
+        "echo \"start $n\" >> \"$log\"\n"
+        "case $n in a.wav) sleep 0.5; echo 'cannot read' >&2; exit 2;; esac\n"
+        "cat \"$new\" > \"$out\"");
+    LoggingUi boxes(log, ui);
+    ui.answers = {Mb::OK};
+    encoder->BtnEncodeAll_Click();
+    const QString lines = Log().join('\n');
+    EXPECT_LT(At("box Conversion Failed a.wav"), At("box Conversion Failed " + longName)) << lines;
+    EXPECT_EQ(Count("box Conversion Failed"), 2) << lines;
+    EXPECT_EQ(Status(), "Encoding ended; files that failed: 2");
+    EXPECT_EQ(Names(music), (QStringList{"a.wav", longName, "c.mp3", "c.wav"}));
+
+    // The same file through the Actions menu: its box, and the end text.
+    ui.shown.clear();
+    encoder->ListViewFiles->setCurrentIndex(encoder->Files()->index(1, 0));
+    encoder->mnuActionsEncode_Click();
+    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+    EXPECT_EQ(ui.shown[0].title, "Conversion Failed");
+    EXPECT_EQ(Status(), "Encoding ended; files that failed: 1");
+    EXPECT_EQ(Count("start " + longName), 0);
+}
+
 TEST_F(EncoderWindowTest, PlayOpensTheSelectedFileThroughTheDesktop) {
     RecordingDesktop desktop;
     encoder->AddFilesToEncoderList({Wav("a.wav"), Wav("b c.wav")});
