@@ -559,6 +559,38 @@ TEST_F(EncoderParallelBatchTest, LameThatCannotStartIsReportedAfterTheFilesAtWor
     EXPECT_EQ(ReadBytes(music + "/b.mp3"), QByteArray("OLD B"));
 }
 
+TEST_F(EncoderParallelBatchTest, WhileItRunsTheWindowStaysOpenStartsNoOtherJobAndKeepsToTheRowsItBeganWith) {
+    encoder->AddFilesToEncoderList(Wavs({"a.wav", "b.wav", "c.wav"}));
+    encoder->Converter().parallelRuns = 2;
+    encoder->Converter().lameProgram = LoggingLame("echo \"start $n\" >> \"$log\"; sleep 0.3; cat \"$new\" > \"$out\"");
+    bool done = false;
+    encoder->Converter().yield = [&] {
+        QCoreApplication::processEvents();
+        if (done || Count("start") < 2) return;
+        done = true;
+        // Closing, a second batch of either kind: refused.
+        encoder->close();
+        encoder->BtnEncodeAll_Click();
+        encoder->BtnDecodeAll_Click();
+        // A ripped file comes in, and the rows are sorted and cut.
+        dynamic_cast<IEncoderFileList*>(encoder.data())->AddFilesToEncoderList({Wav("d.wav", 20)});
+        encoder->Files()->sort(EncoderColumn::FileName, Qt::DescendingOrder);
+        encoder->Files()->removeRows(0, 2);
+    };
+    ui.answers = {Mb::OK};
+    encoder->BtnEncodeAll_Click();
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(encoder);
+    EXPECT_TRUE(encoder->isVisible());
+    ASSERT_EQ(ui.shown.size(), 4u) << Shown();
+    for (size_t i = 1; i < 4; ++i) EXPECT_EQ(ui.shown[i].title, "Process Running");
+    EXPECT_EQ(Status(), "Encoding complete");
+    // The three rows checked when the batch began, each once.
+    EXPECT_EQ(Count("start"), 3) << Log().join('\n');
+    EXPECT_EQ(Names(music), (QStringList{"a.mp3", "a.wav", "b.mp3", "b.wav", "c.mp3", "c.wav", "d.wav"}));
+    EXPECT_FALSE(encoder->mblnProcessRunning);
+}
+
 TEST_F(EncoderParallelBatchTest, AStopAfterACheckEndedTheBatchLetsTheFilesAtWorkFinish) {
     // b's replace question is answered Cancel while a converts: the batch
     // ends after a.  The user's Stop that follows is a first Stop: a is
