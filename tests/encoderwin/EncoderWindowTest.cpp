@@ -330,6 +330,16 @@ protected:
         return FakeLame("eval \"src=\\${$(($# - 1))}\"; n=$(basename \"$src\"); log='" + log + "'; new='" + tools +
                         "/new.mp3'\n" + body);
     }
+    // A stand-in LAME that logs its start, writes part of its file and
+    // finishes it once the test writes Tools/go (or after 10 s).
+    QString LameFinishingOnGo() {
+        return LoggingLame(
+            "echo \"start $n\" >> \"$log\"; head -c 100 \"$new\" > \"$out\"\n"
+            "i=0; while [ ! -e '" +
+            tools +
+            "/go' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+            "tail -c +101 \"$new\" >> \"$out\"");
+    }
     QStringList Log() const { return QString::fromUtf8(ReadBytes(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
     qsizetype At(const QString& line) const { return Log().indexOf(line); }
     qsizetype FirstOf(const QString& prefix) const {
@@ -468,13 +478,7 @@ TEST_F(EncoderParallelBatchTest, AFileWaitsForAnEarlierOneWorkingOnTheSameFile) 
 TEST_F(EncoderParallelBatchTest, StopLetsTheFilesAtWorkFinishAndStartsNoOther) {
     encoder->AddFilesToEncoderList(Wavs({"1.wav", "2.wav", "3.wav", "4.wav"}));
     encoder->Converter().parallelRuns = 2;
-    // LAME writes part of its file and finishes it once the test says so.
-    encoder->Converter().lameProgram = LoggingLame(
-        "echo \"start $n\" >> \"$log\"; head -c 100 \"$new\" > \"$out\"\n"
-        "i=0; while [ ! -e '" +
-        tools +
-        "/go' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
-        "tail -c +101 \"$new\" >> \"$out\"");
+    encoder->Converter().lameProgram = LameFinishingOnGo();
     bool stopped = false;
     encoder->Converter().yield = [&] {
         QCoreApplication::processEvents();
@@ -596,12 +600,7 @@ TEST_F(EncoderParallelBatchTest, AStopAfterACheckEndedTheBatchLetsTheFilesAtWork
     // ends after a.  The user's Stop that follows is a first Stop: a is
     // finished; only a second Stop ends it.
     encoder->Converter().parallelRuns = 2;
-    encoder->Converter().lameProgram = LoggingLame(
-        "echo \"start $n\" >> \"$log\"; head -c 100 \"$new\" > \"$out\"\n"
-        "i=0; while [ ! -e '" +
-        tools +
-        "/go' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
-        "tail -c +101 \"$new\" >> \"$out\"");
+    encoder->Converter().lameProgram = LameFinishingOnGo();
     for (const int presses : {1, 2}) {
         SCOPED_TRACE(presses);
         for (const QString& name : Names(music)) QFile::remove(music + "/" + name);
