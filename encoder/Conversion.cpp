@@ -211,6 +211,11 @@ ConversionPaths PathsOfConversion(const QString& fileName, const QString& folder
             outputFolder.isEmpty() ? QString() : QFileInfo(JoinPath(outputFolder, outputName)).absoluteFilePath()};
 }
 
+void ShowLameCouldNotRun(ConversionMode mode) {
+    MsgBox(text(TextId::Encoder::LameCouldNotRun), Mb::OKOnly,
+           text(mode == ConversionMode::Encode ? TextId::Encoder::EncoderFailed : TextId::Encoder::DecoderFailed));
+}
+
 // ---- one started run ------------------------------------------------------------
 
 struct LameRun::State {
@@ -220,7 +225,8 @@ struct LameRun::State {
     bool replacing = false;  // the user agreed to replace an existing output
     bool deleteSource = false;
     bool useRecycleBin = false;
-    bool ended = false;  // End() ended LAME
+    bool ended = false;       // End() ended LAME
+    bool unwritable = false;  // no temporary output could be made: LAME never ran
     // For the error trail of the second half.
     QString fileName;
     ConversionMode mode = ConversionMode::Encode;
@@ -396,12 +402,6 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
         RemoveAbandonedOutputs(ParentFolder(output));
     }
     auto state = std::make_unique<LameRun::State>(paths);
-    if (state->temporary.path().isEmpty()) {
-        result = failed(
-            source, text(TextId::Encoder::OutputNotSaved),
-            StandardErrorText(ErrNo::PathFileAccess) + QStringLiteral(" (") + ParentFolder(output) + QLatin1Char(')'));
-        return nullptr;
-    }
     state->decoding = decoding;
     state->replacing = replacing;
     state->deleteSource = o.blnDeleteSourceFile;
@@ -409,6 +409,12 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
     state->fileName = fileName;
     state->mode = mode;
     state->askFurther = askFurther;
+    // No LAME runs for an output that cannot be begun: the run has ended at
+    // once, and FinishLAME reports it where its file's end belongs.
+    if (state->temporary.path().isEmpty()) {
+        state->unwritable = true;
+        return std::unique_ptr<LameRun>(new LameRun(std::move(state)));
+    }
 
     QStringList arguments;
     if (decoding) arguments << QStringLiteral("--decode");
@@ -427,6 +433,10 @@ ConversionResult LameConverter::finish(LameRun& run) {
     if (s.ended) return ConversionResult::Stopped;
     const QString& source = s.paths.source;
     const QString& output = s.paths.output;
+    if (s.unwritable)
+        return failed(
+            source, text(TextId::Encoder::OutputNotSaved),
+            StandardErrorText(ErrNo::PathFileAccess) + QStringLiteral(" (") + ParentFolder(output) + QLatin1Char(')'));
     const int exitCode = s.lame.ExitCode();
     if (exitCode != 0) {
         QString detail = lastLine(s.lame.ErrorOutput());

@@ -64,7 +64,11 @@ struct ConversionPaths {
 ConversionPaths PathsOfConversion(const QString& fileName, const QString& folder, ConversionMode mode,
                                   const EncoderDecoderOptions& options);
 
-// One file whose LAME StartLAME started: LAME writes into the run's hidden
+// The box for a file whose LAME could not be run at all (NotStarted),
+// titled "Encoder Failed" or "Decoder Failed" by `mode`.
+void ShowLameCouldNotRun(ConversionMode mode);
+
+// One file that StartLAME let go ahead: its LAME writes into the run's hidden
 // temporary output, which goes with the run unless FinishLAME put it in
 // place.  A run destroyed while its LAME works ends LAME first.
 class LameRun {
@@ -102,7 +106,9 @@ public:
     // RunLAME's first half: the checks and their boxes, the overwrite
     // question, then LAME started without waiting for it.  Null, with
     // `result` saying why, when the file goes no further (Refused, Skipped,
-    // Failed with its box, or NotStarted).
+    // or NotStarted).  An output that cannot be begun (no temporary file
+    // beside it) gives a run that has already ended, without LAME:
+    // FinishLAME reports it as Failed.
     std::unique_ptr<LameRun> StartLAME(const QString& fileName, const QString& folder, ConversionMode mode,
                                        bool askFurther, const EncoderDecoderOptions& options, bool useRecycleBin,
                                        ConversionResult& result);

@@ -3,7 +3,6 @@
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
 #include "foundation/JobHost.h"
-#include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
 
 #include <QFileInfo>
@@ -123,8 +122,6 @@ private:
             // Reported in its place, after the files still at work.
             m_starting = false;
             m_started.push_back({nullptr, {}});
-        } else if (result == ConversionResult::Failed) {
-            ++m_outcome.failures;
         }
     }
 
@@ -149,9 +146,7 @@ private:
             if (result == ConversionResult::NotStarted) {
                 m_starting = false;
                 ++m_outcome.failures;
-                const bool encoding = m_mode == ConversionMode::Encode;
-                MsgBox(GetResourceString(TextId::Encoder::LameCouldNotRun), Mb::OKOnly,
-                       GetResourceString(encoding ? TextId::Encoder::EncoderFailed : TextId::Encoder::DecoderFailed));
+                ShowLameCouldNotRun(m_mode);
             }
         }
         return any;

@@ -302,9 +302,18 @@ void FormEncoderDecoder::UpdateBatchButtons() {
 }
 
 void FormEncoderDecoder::BtnStop_Click() {
-    // A second Stop while LAME works ends LAME now.
-    if (mblnStopAll && m_converting) m_converter.mblnEndNow = true;
+    // The user's second Stop while LAME works ends LAME now.  The first one
+    // lets the files at work finish, also when a check (Cancel in one of its
+    // boxes) has already set the stop flag.
+    if (m_stopPressed && m_converting) m_converter.mblnEndNow = true;
+    m_stopPressed = true;
     mblnStopAll = true;
+}
+
+QScopeGuard<std::function<void()>> FormEncoderDecoder::Converting() {
+    m_converting = true;
+    m_stopPressed = false;
+    return qScopeGuard(std::function<void()>([this] { m_converting = false; }));
 }
 
 // ---- conversions ------------------------------------------------------------------
@@ -330,8 +339,7 @@ void FormEncoderDecoder::RunBatch(ConversionMode mode) {
         // The options as they stand when the batch starts serve every file.
         const EncoderDecoderOptions options = Options().EncoderDecoder;
         const bool useRecycleBin = Options().Preferences.blnUseRecycleBin;
-        m_converting = true;
-        const auto done = qScopeGuard([&] { m_converting = false; });
+        const auto converting = Converting();
         const BatchOutcome outcome =
             RunConversionBatch(m_converter, job, files, mode, !encoding, options, useRecycleBin, checked);
         if (!outcome.processed) {
@@ -356,8 +364,7 @@ void FormEncoderDecoder::RunSelected(ConversionMode mode) {
     RunLongJob(this, {}, [&](JobHost& job) {
         const EncoderFileRow file = m_files->row(row);
         m_converter.StartRun();
-        m_converting = true;
-        const auto done = qScopeGuard([&] { m_converting = false; });
+        const auto converting = Converting();
         const ConversionResult result = m_converter.RunLAME(
             file.fileName, file.folder, mode, false, Options().EncoderDecoder, Options().Preferences.blnUseRecycleBin);
         switch (result) {
@@ -365,7 +372,7 @@ void FormEncoderDecoder::RunSelected(ConversionMode mode) {
             job.ReportComplete(Text(encoding ? EncodingComplete : DecodingComplete));
             break;
         case ConversionResult::NotStarted:
-            MsgBox(Text(LameCouldNotRun), Mb::OKOnly, Text(encoding ? EncoderFailed : DecoderFailed));
+            ShowLameCouldNotRun(mode);
             job.ShowStatus(Text(encoding ? EncodingEndedFailed : DecodingEndedFailed) + QStringLiteral("1"));
             break;
         case ConversionResult::Failed:

@@ -12,8 +12,9 @@
 // drawing held, the buttons and the File, Edit and Actions labels are off,
 // Stop is on.  Stop starts no further file and lets the files at work
 // finish; a second Stop while LAME works ends every LAME at once and removes
-// their partial outputs.  A batch's end text counts the files that failed
-// and never says "complete" when one did.
+// their partial outputs (a check that ended the batch, such as Cancel in one
+// of its boxes, counts as no press of Stop).  A batch's end text counts the
+// files that failed and never says "complete" when one did.
 //
 // Keys: F1 opens the window's help page; Alt+R, S, D and C press Read Scan
 // Results, Stop, Decode All and Rip CD while they are enabled.  Alt+E opens
@@ -28,6 +29,7 @@
 #include "shell/ui/SkinnedControls.h"
 #include "shell/ui/SkinnedToolWindow.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 #include <functional>
 
@@ -137,10 +139,14 @@ private:
     void AddPaths(const QStringList& paths, JobHost* job);
     int SelectedRow() const;
     void UpdateBatchButtons();
+    // Marks a conversion job (batch or single file) until the guard goes:
+    // Stop presses are counted afresh.
+    QScopeGuard<std::function<void()>> Converting();
 
     EncoderFileListModel* m_files = nullptr;
     LameConverter m_converter{mblnStopAll};
     bool m_converting = false;
+    bool m_stopPressed = false;  // the user pressed Stop during this conversion job
     bool m_inLayout = false;
 };
 

@@ -314,7 +314,7 @@ private:
     bool m_open = false;
 };
 
-class ParallelBatchTest : public EncoderWindowTest {
+class EncoderParallelBatchTest : public EncoderWindowTest {
 protected:
     void SetUp() override {
         EncoderWindowTest::SetUp();
@@ -329,6 +329,16 @@ protected:
     QString LoggingLame(const QString& body) {
         return FakeLame("eval \"src=\\${$(($# - 1))}\"; n=$(basename \"$src\"); log='" + log + "'; new='" + tools +
                         "/new.mp3'\n" + body);
+    }
+    // A stand-in LAME that logs its start, writes part of its file and
+    // finishes it once the test writes Tools/go (or after 10 s).
+    QString LameFinishingOnGo() {
+        return LoggingLame(
+            "echo \"start $n\" >> \"$log\"; head -c 100 \"$new\" > \"$out\"\n"
+            "i=0; while [ ! -e '" +
+            tools +
+            "/go' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+            "tail -c +101 \"$new\" >> \"$out\"");
     }
     QStringList Log() const { return QString::fromUtf8(ReadBytes(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
     qsizetype At(const QString& line) const { return Log().indexOf(line); }
@@ -352,7 +362,7 @@ protected:
     QString log;
 };
 
-TEST_F(ParallelBatchTest, FilesConvertAtOnceAndTheirEndsComeInListOrder) {
+TEST_F(EncoderParallelBatchTest, FilesConvertAtOnceAndTheirEndsComeInListOrder) {
     encoder->AddFilesToEncoderList(Wavs({"1.wav", "2.wav", "3.wav", "4.wav"}));
     encoder->Converter().parallelRuns = 4;
     // Every LAME waits until all four work (for 10 s at most); then the later
@@ -392,7 +402,7 @@ TEST_F(ParallelBatchTest, FilesConvertAtOnceAndTheirEndsComeInListOrder) {
     EXPECT_FALSE(encoder->mblnProcessRunning);
 }
 
-TEST_F(ParallelBatchTest, EachQuestionComesBeforeItsFileStartsAndCancelLetsTheFilesAtWorkFinish) {
+TEST_F(EncoderParallelBatchTest, EachQuestionComesBeforeItsFileStartsAndCancelLetsTheFilesAtWorkFinish) {
     encoder->AddFilesToEncoderList(Wavs({"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"}));
     WriteFile(music, "b.mp3", "OLD B");
     WriteFile(music, "d.mp3", "OLD D");
@@ -420,7 +430,7 @@ TEST_F(ParallelBatchTest, EachQuestionComesBeforeItsFileStartsAndCancelLetsTheFi
     EXPECT_EQ(ReadBytes(music + "/d.mp3"), QByteArray("OLD D"));
 }
 
-TEST_F(ParallelBatchTest, AFileWaitsForAnEarlierOneWorkingOnTheSameFile) {
+TEST_F(EncoderParallelBatchTest, AFileWaitsForAnEarlierOneWorkingOnTheSameFile) {
     // Met one after the other: the second file finds the first's output, or
     // the source the first deleted.
     struct Case {
@@ -465,16 +475,10 @@ TEST_F(ParallelBatchTest, AFileWaitsForAnEarlierOneWorkingOnTheSameFile) {
     }
 }
 
-TEST_F(ParallelBatchTest, StopLetsTheFilesAtWorkFinishAndStartsNoOther) {
+TEST_F(EncoderParallelBatchTest, StopLetsTheFilesAtWorkFinishAndStartsNoOther) {
     encoder->AddFilesToEncoderList(Wavs({"1.wav", "2.wav", "3.wav", "4.wav"}));
     encoder->Converter().parallelRuns = 2;
-    // LAME writes part of its file and finishes it once the test says so.
-    encoder->Converter().lameProgram = LoggingLame(
-        "echo \"start $n\" >> \"$log\"; head -c 100 \"$new\" > \"$out\"\n"
-        "i=0; while [ ! -e '" +
-        tools +
-        "/go' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
-        "tail -c +101 \"$new\" >> \"$out\"");
+    encoder->Converter().lameProgram = LameFinishingOnGo();
     bool stopped = false;
     encoder->Converter().yield = [&] {
         QCoreApplication::processEvents();
@@ -494,7 +498,7 @@ TEST_F(ParallelBatchTest, StopLetsTheFilesAtWorkFinishAndStartsNoOther) {
     EXPECT_EQ(ui.shown.size(), 1u) << Shown();
 }
 
-TEST_F(ParallelBatchTest, ASecondStopEndsEveryLameAndTheOldOutputsStayAsTheyWere) {
+TEST_F(EncoderParallelBatchTest, ASecondStopEndsEveryLameAndTheOldOutputsStayAsTheyWere) {
     encoder->AddFilesToEncoderList(Wavs({"1.wav", "2.wav", "3.wav"}));
     WriteFile(music, "1.mp3", "OLD 1");
     WriteFile(music, "2.mp3", "OLD 2");
@@ -530,7 +534,7 @@ TEST_F(ParallelBatchTest, ASecondStopEndsEveryLameAndTheOldOutputsStayAsTheyWere
     EXPECT_FALSE(encoder->mblnProcessRunning);
 }
 
-TEST_F(ParallelBatchTest, LameThatCannotStartIsReportedAfterTheFilesAtWork) {
+TEST_F(EncoderParallelBatchTest, LameThatCannotStartIsReportedAfterTheFilesAtWork) {
     encoder->AddFilesToEncoderList(Wavs({"a.wav", "b.wav", "c.wav"}));
     WriteFile(music, "b.mp3", "OLD B");
     encoder->Converter().parallelRuns = 3;
@@ -557,6 +561,105 @@ TEST_F(ParallelBatchTest, LameThatCannotStartIsReportedAfterTheFilesAtWork) {
     EXPECT_EQ(Status(), "Encoding ended; files that failed: 2");
     EXPECT_EQ(Names(music), (QStringList{"a.wav", "b.mp3", "b.wav", "c.wav"}));
     EXPECT_EQ(ReadBytes(music + "/b.mp3"), QByteArray("OLD B"));
+}
+
+TEST_F(EncoderParallelBatchTest, WhileItRunsTheWindowStaysOpenStartsNoOtherJobAndKeepsToTheRowsItBeganWith) {
+    encoder->AddFilesToEncoderList(Wavs({"a.wav", "b.wav", "c.wav"}));
+    encoder->Converter().parallelRuns = 2;
+    encoder->Converter().lameProgram = LoggingLame("echo \"start $n\" >> \"$log\"; sleep 0.3; cat \"$new\" > \"$out\"");
+    bool done = false;
+    encoder->Converter().yield = [&] {
+        QCoreApplication::processEvents();
+        if (done || Count("start") < 2) return;
+        done = true;
+        // Closing, a second batch of either kind: refused.
+        encoder->close();
+        encoder->BtnEncodeAll_Click();
+        encoder->BtnDecodeAll_Click();
+        // A ripped file comes in, and the rows are sorted and cut.
+        dynamic_cast<IEncoderFileList*>(encoder.data())->AddFilesToEncoderList({Wav("d.wav", 20)});
+        encoder->Files()->sort(EncoderColumn::FileName, Qt::DescendingOrder);
+        encoder->Files()->removeRows(0, 2);
+    };
+    ui.answers = {Mb::OK};
+    encoder->BtnEncodeAll_Click();
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(encoder);
+    EXPECT_TRUE(encoder->isVisible());
+    ASSERT_EQ(ui.shown.size(), 4u) << Shown();
+    for (size_t i = 1; i < 4; ++i) EXPECT_EQ(ui.shown[i].title, "Process Running");
+    EXPECT_EQ(Status(), "Encoding complete");
+    // The three rows checked when the batch began, each once.
+    EXPECT_EQ(Count("start"), 3) << Log().join('\n');
+    EXPECT_EQ(Names(music), (QStringList{"a.mp3", "a.wav", "b.mp3", "b.wav", "c.mp3", "c.wav", "d.wav"}));
+    EXPECT_FALSE(encoder->mblnProcessRunning);
+}
+
+TEST_F(EncoderParallelBatchTest, AStopAfterACheckEndedTheBatchLetsTheFilesAtWorkFinish) {
+    // b's replace question is answered Cancel while a converts: the batch
+    // ends after a.  The user's Stop that follows is a first Stop: a is
+    // finished; only a second Stop ends it.
+    encoder->Converter().parallelRuns = 2;
+    encoder->Converter().lameProgram = LameFinishingOnGo();
+    for (const int presses : {1, 2}) {
+        SCOPED_TRACE(presses);
+        for (const QString& name : Names(music)) QFile::remove(music + "/" + name);
+        QFile::remove(tools + "/go");
+        encoder->Files()->clear();
+        encoder->AddFilesToEncoderList(Wavs({"a.wav", "b.wav", "c.wav"}));
+        WriteFile(music, "b.mp3", "OLD B");
+        bool pressed = false;
+        encoder->Converter().yield = [&] {
+            QCoreApplication::processEvents();
+            if (!pressed && encoder->mblnStopAll) {
+                pressed = true;
+                for (int i = 0; i < presses; ++i) encoder->BtnStop_Click();
+                if (presses == 1) WriteFile(tools, "go", {});
+            }
+        };
+        ui.shown.clear();
+        ui.answers = {Mb::OK, Mb::Cancel};
+        encoder->BtnEncodeAll_Click();
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(Status(), "Encoding interrupted by user") << Shown();
+        if (presses == 1) {
+            EXPECT_EQ(Names(music), (QStringList{"a.mp3", "a.wav", "b.mp3", "b.wav", "c.wav"}));
+            EXPECT_EQ(ReadBytes(music + "/a.mp3"), newMp3);
+        } else {
+            EXPECT_EQ(Names(music), (QStringList{"a.wav", "b.mp3", "b.wav", "c.wav"}));
+        }
+        EXPECT_EQ(ReadBytes(music + "/b.mp3"), QByteArray("OLD B"));
+    }
+}
+
+TEST_F(EncoderParallelBatchTest, AnOutputThatCannotBeWrittenIsReportedInItsPlace) {
+    // b's output cannot even be begun (the hidden temporary file's name is
+    // too long for the file system), while a is still at work and fails
+    // later: a's box comes first, as one file after the other would show them.
+    const QString longName = QString(240, QLatin1Char('b')) + QStringLiteral(".wav");
+    encoder->AddFilesToEncoderList({Wav("a.wav", 20), Wav(longName, 20), Wav("c.wav", 20)});
+    encoder->Converter().parallelRuns = 3;
+    encoder->Converter().lameProgram = LoggingLame(
+        "echo \"start $n\" >> \"$log\"\n"
+        "case $n in a.wav) sleep 0.5; echo 'cannot read' >&2; exit 2;; esac\n"
+        "cat \"$new\" > \"$out\"");
+    LoggingUi boxes(log, ui);
+    ui.answers = {Mb::OK};
+    encoder->BtnEncodeAll_Click();
+    const QString lines = Log().join('\n');
+    EXPECT_LT(At("box Conversion Failed a.wav"), At("box Conversion Failed " + longName)) << lines;
+    EXPECT_EQ(Count("box Conversion Failed"), 2) << lines;
+    EXPECT_EQ(Status(), "Encoding ended; files that failed: 2");
+    EXPECT_EQ(Names(music), (QStringList{"a.wav", longName, "c.mp3", "c.wav"}));
+
+    // The same file through the Actions menu: its box, and the end text.
+    ui.shown.clear();
+    encoder->ListViewFiles->setCurrentIndex(encoder->Files()->index(1, 0));
+    encoder->mnuActionsEncode_Click();
+    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+    EXPECT_EQ(ui.shown[0].title, "Conversion Failed");
+    EXPECT_EQ(Status(), "Encoding ended; files that failed: 1");
+    EXPECT_EQ(Count("start " + longName), 0);
 }
 
 TEST_F(EncoderWindowTest, PlayOpensTheSelectedFileThroughTheDesktop) {
