@@ -270,6 +270,14 @@ int PlainTrack(QAnyStringView cell) {
     }
     return value <= 255 ? value : 0;
 }
+
+// a + b, held at the 64-bit limit it would pass: a list's number cells can
+// hold any number, and a total must not wrap round to the other sign.
+int64_t AddWithinRange(int64_t a, int64_t b) {
+    int64_t sum;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
 }  // namespace
 
 void Catalogue::add(const uint32_t* texts, TextMemo& track, TextMemo& genre) {
@@ -277,8 +285,8 @@ void Catalogue::add(const uint32_t* texts, TextMemo& track, TextMemo& genre) {
     auto cell = [texts](int column) { return RowStore::Cell(texts, column); };
     Entry e;
     e.texts = texts;
-    m_totalBytes += CellNumber(cell(Size));
-    m_totalSeconds += CellNumber(cell(LengthMs)) / 1000;
+    m_totalBytes = AddWithinRange(m_totalBytes, CellNumber(cell(Size)));
+    m_totalSeconds = AddWithinRange(m_totalSeconds, CellNumber(cell(LengthMs)) / 1000);
     const QAnyStringView trackCell = cell(ID3v1Track);
     if (!trackCell.isEmpty()) {
         const int plain = PlainTrack(trackCell);

@@ -94,7 +94,8 @@ public:
     PageRange pageEntries(int page) const;
 
     // Over all entries: the file sizes in bytes, and the lengths in whole
-    // seconds, each entry's milliseconds rounded down before adding.
+    // seconds, each entry's milliseconds rounded down before adding.  A sum
+    // that would pass the 64-bit range is held at the limit it would pass.
     int64_t totalBytes() const { return m_totalBytes; }
     int64_t totalSeconds() const { return m_totalSeconds; }
 
