@@ -391,11 +391,7 @@ QAnyStringView Catalogue::cellView(int entry, CatalogueColumn column, TagPrefere
                                    CellScratch& scratch) const {
     using namespace ScanColumn;
     const Entry& e = m_entries[size_t(entry)];
-    // The preferred tag's text when it is not empty, else the other's.
-    auto choose = [preference](QAnyStringView v1, QAnyStringView v2) {
-        if (preference == TagPreference::ID3v1) return v1.isEmpty() ? v2 : v1;
-        return v2.isEmpty() ? v1 : v2;
-    };
+    auto choose = [preference](QAnyStringView v1, QAnyStringView v2) { return ChooseID3Field(v1, v2, preference); };
     switch (column) {
     case CatalogueColumn::Album: return choose(text(e, ID3v1Album), text(e, ID3v2Album));
     case CatalogueColumn::Artist: return choose(text(e, ID3v1Artist), text(e, ID3v2Artist));
