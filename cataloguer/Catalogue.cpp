@@ -214,18 +214,14 @@ private:
 
 Catalogue::Catalogue(const std::vector<ScanRecord>& records, CatalogueOutput output, int entriesPerPage) {
     m_entries.reserve(records.size());
+    TextMemo track(GetID3v1Track), genre(ScanGenreID);
     for (const ScanRecord& record : records) {
         const ScanRowTexts texts = ScanRecordTexts(record);
         std::array<QAnyStringView, kScanColumnCount> cells;
         for (int c = 0; c < kScanColumnCount; ++c) cells[size_t(c)] = texts[size_t(c)];
-        append(cells.data());
+        append(cells.data(), track, genre);
     }
     finish(output, entriesPerPage);
-}
-
-void Catalogue::append(const QAnyStringView* row) {
-    TextMemo track(GetID3v1Track), genre(ScanGenreID);
-    append(row, track, genre);
 }
 
 namespace {

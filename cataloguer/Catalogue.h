@@ -141,10 +141,9 @@ private:
         uint8_t id3v1Track = 0;
         uint8_t id3v1Genre = 255;
     };
-    // Adds an entry from a row's 40 cells; the second form with the track
-    // and genre look-ups a whole build shares.
+    // Adds an entry from a row's 40 cells, with the track and genre
+    // look-ups that all the catalogue's rows share.
     class TextMemo;
-    void append(const QAnyStringView* cells);
     void append(const QAnyStringView* cells, TextMemo& track, TextMemo& genre);
     // Adds an entry from a results row's packed texts, copied whole into
     // m_texts or read where they are (the list's storage, kept in
