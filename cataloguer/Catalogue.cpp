@@ -214,18 +214,14 @@ private:
 
 Catalogue::Catalogue(const std::vector<ScanRecord>& records, CatalogueOutput output, int entriesPerPage) {
     m_entries.reserve(records.size());
+    TextMemo track(GetID3v1Track), genre(ScanGenreID);
     for (const ScanRecord& record : records) {
         const ScanRowTexts texts = ScanRecordTexts(record);
         std::array<QAnyStringView, kScanColumnCount> cells;
         for (int c = 0; c < kScanColumnCount; ++c) cells[size_t(c)] = texts[size_t(c)];
-        append(cells.data());
+        append(cells.data(), track, genre);
     }
     finish(output, entriesPerPage);
-}
-
-void Catalogue::append(const QAnyStringView* row) {
-    TextMemo track(GetID3v1Track), genre(ScanGenreID);
-    append(row, track, genre);
 }
 
 namespace {
@@ -270,6 +266,14 @@ int PlainTrack(QAnyStringView cell) {
     }
     return value <= 255 ? value : 0;
 }
+
+// a + b, held at the 64-bit limit it would pass: a list's number cells can
+// hold any number, and a total must not wrap round to the other sign.
+int64_t AddWithinRange(int64_t a, int64_t b) {
+    int64_t sum;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
 }  // namespace
 
 void Catalogue::add(const uint32_t* texts, TextMemo& track, TextMemo& genre) {
@@ -277,8 +281,8 @@ void Catalogue::add(const uint32_t* texts, TextMemo& track, TextMemo& genre) {
     auto cell = [texts](int column) { return RowStore::Cell(texts, column); };
     Entry e;
     e.texts = texts;
-    m_totalBytes += CellNumber(cell(Size));
-    m_totalSeconds += CellNumber(cell(LengthMs)) / 1000;
+    m_totalBytes = AddWithinRange(m_totalBytes, CellNumber(cell(Size)));
+    m_totalSeconds = AddWithinRange(m_totalSeconds, CellNumber(cell(LengthMs)) / 1000);
     const QAnyStringView trackCell = cell(ID3v1Track);
     if (!trackCell.isEmpty()) {
         const int plain = PlainTrack(trackCell);
@@ -383,11 +387,7 @@ QAnyStringView Catalogue::cellView(int entry, CatalogueColumn column, TagPrefere
                                    CellScratch& scratch) const {
     using namespace ScanColumn;
     const Entry& e = m_entries[size_t(entry)];
-    // The preferred tag's text when it is not empty, else the other's.
-    auto choose = [preference](QAnyStringView v1, QAnyStringView v2) {
-        if (preference == TagPreference::ID3v1) return v1.isEmpty() ? v2 : v1;
-        return v2.isEmpty() ? v1 : v2;
-    };
+    auto choose = [preference](QAnyStringView v1, QAnyStringView v2) { return ChooseID3Field(v1, v2, preference); };
     switch (column) {
     case CatalogueColumn::Album: return choose(text(e, ID3v1Album), text(e, ID3v2Album));
     case CatalogueColumn::Artist: return choose(text(e, ID3v1Artist), text(e, ID3v2Artist));

@@ -94,7 +94,8 @@ public:
     PageRange pageEntries(int page) const;
 
     // Over all entries: the file sizes in bytes, and the lengths in whole
-    // seconds, each entry's milliseconds rounded down before adding.
+    // seconds, each entry's milliseconds rounded down before adding.  A sum
+    // that would pass the 64-bit range is held at the limit it would pass.
     int64_t totalBytes() const { return m_totalBytes; }
     int64_t totalSeconds() const { return m_totalSeconds; }
 
@@ -140,10 +141,9 @@ private:
         uint8_t id3v1Track = 0;
         uint8_t id3v1Genre = 255;
     };
-    // Adds an entry from a row's 40 cells; the second form with the track
-    // and genre look-ups a whole build shares.
+    // Adds an entry from a row's 40 cells, with the track and genre
+    // look-ups that all the catalogue's rows share.
     class TextMemo;
-    void append(const QAnyStringView* cells);
     void append(const QAnyStringView* cells, TextMemo& track, TextMemo& genre);
     // Adds an entry from a results row's packed texts, copied whole into
     // m_texts or read where they are (the list's storage, kept in

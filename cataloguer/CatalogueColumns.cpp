@@ -35,8 +35,3 @@ std::vector<CatalogueColumn> CatalogueColumnsFromNames(const std::vector<QString
                                                    : CatalogueColumn::Unknown);
     return columns;
 }
-
-QString ChooseID3Field(const QString& id3v1Value, const QString& id3v2Value, TagPreference preference) {
-    if (preference == TagPreference::ID3v1) return id3v1Value.isEmpty() ? id3v2Value : id3v1Value;
-    return id3v2Value.isEmpty() ? id3v1Value : id3v2Value;
-}

@@ -4,6 +4,7 @@
 // of a tag field.  Names are compared exactly, capitals included.  The text
 // of a cell is Catalogue::cell (cataloguer/Catalogue.h).
 
+#include <QAnyStringView>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -49,8 +50,12 @@ const QStringList& CatalogueColumnNames();
 // The column a name stands for (exact comparison); Unknown for any other text.
 CatalogueColumn CatalogueColumnFromName(const QString& name);
 
-// The preferred value when it is not empty, else the other one.
-QString ChooseID3Field(const QString& id3v1Value, const QString& id3v2Value, TagPreference preference);
+// The preferred value when it is not empty, else the other one (a view of
+// the one chosen, for writers that make many cells).
+inline QAnyStringView ChooseID3Field(QAnyStringView id3v1Value, QAnyStringView id3v2Value, TagPreference preference) {
+    if (preference == TagPreference::ID3v1) return id3v1Value.isEmpty() ? id3v2Value : id3v1Value;
+    return id3v2Value.isEmpty() ? id3v1Value : id3v2Value;
+}
 
 // The column names resolved once, for writers that make many cells: the
 // first `count` names (a missing one is Unknown).

@@ -9,13 +9,16 @@
 // indents, and the body and html elements are left open.
 //
 // Every text that comes from tags or options is escaped: "&", "<", ">" and
-// '"' become references, and so does every character outside ASCII and
-// every control character but TAB, CR and LF, so the page means the same in
-// any encoding a browser assumes and no title can break the markup.  Link
-// targets are percent-encoded file names.  A colour that is "Default" (in
-// any capitals) or empty gives no colour attribute at all; a colour name is
-// written bare, "#" and digits in double quotes, and any other text quoted
-// and escaped.  Text pages (cataloguer/TextCataloguePage.h) stay raw.
+// '"' become references, and so does every character outside ASCII, so the
+// page means the same in any encoding a browser assumes and no title can
+// break the markup.  Characters no page may hold are replaced: a control
+// character below U+0020 (but TAB, CR and LF) by a blank; DEL, the controls
+// U+0080 to U+009F and half a surrogate pair alone by the reference of
+// U+FFFD.  Link targets are percent-encoded file names.  A colour that is
+// "Default" (in any capitals) or empty gives no colour attribute at all; a
+// colour name is written bare, "#" and digits in double quotes, and any
+// other text quoted and escaped.  Text pages
+// (cataloguer/TextCataloguePage.h) are not escaped.
 //
 // The window renders a page when its tab is selected:
 //

@@ -182,7 +182,7 @@ TEST(CatalogueColumns, ChooseID3FieldFallsBackToTheOtherTag) {
         {"", "", TagPreference::ID3v1, ""},          {" ", "two", TagPreference::ID3v1, " "},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ChooseID3Field(QString::fromUtf8(c.v1), QString::fromUtf8(c.v2), c.preference), c.expected)
+        EXPECT_EQ(ChooseID3Field(QString::fromUtf8(c.v1), QString::fromUtf8(c.v2), c.preference).toString(), c.expected)
             << c.v1 << "|" << c.v2;
 }
 

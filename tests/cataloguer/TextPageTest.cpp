@@ -75,6 +75,7 @@ TEST(TextPage, CollectionPropertiesTotalTheWholeCatalogue) {
         const char* expected;
     };
     std::vector<ScanRecord> many(120, EntryFrom({{LengthMs, "999"}}));
+    std::vector<ScanRecord> longest(1001, EntryFrom({{LengthMs, "9223372036854775807"}}));
     const Case cases[] = {
         {WithSizes({{"3145728", "1000"}, {"524288", "2500"}}), true, true, true,
          "\t\t2 Files, 3.0MB, 00:00:03 Total Length"},
@@ -82,6 +83,11 @@ TEST(TextPage, CollectionPropertiesTotalTheWholeCatalogue) {
         {WithSizes({{"1293942784", "0"}}), false, true, false, ", 1,234.0MB"},  // starts with ", " after the title
         {Catalogue(std::move(many), CatalogueOutput::Text, 100), false, false, true, ", 00:00:00 Total Length"},
         {WithSizes({{"3000000000", "0"}, {"3000000000", "0"}}), false, true, false, ", 5,722.0MB"},  // past 32 bits
+        // Totals past 64 bits stay at the limit they passed.
+        {WithSizes({{"9223372036854775807", "0"}, {"1", "0"}}), false, true, false, ", 8,796,093,022,207.0MB"},
+        {WithSizes({{"-9223372036854775808", "0"}, {"-1", "0"}}), false, true, false, ", -8,796,093,022,208.0MB"},
+        {Catalogue(std::move(longest), CatalogueOutput::Text, 100), false, false, true,
+         ", 2562047788015215:30:07 Total Length"},
     };
     for (const Case& c : cases) {
         o.blnTotalNumFiles = c.files;
