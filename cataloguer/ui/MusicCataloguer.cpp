@@ -50,7 +50,6 @@ constexpr double kBodyTop = 480;
 constexpr double kOptionWidth = 840, kOptionHeight = 252;
 constexpr double kButtonWidth = 1128, kButtonHeight = 348;
 constexpr double kViewerLeft = 2760, kTabRowHeight = 360;
-constexpr double kProgBarWidth = 252;
 constexpr double kBuiltWidth = 9012, kBuiltHeight = 5976;
 constexpr double kMinHeight = 5280, kMinWidth = 8000;
 constexpr double kPreferenceWidth = 1200;
@@ -61,10 +60,6 @@ constexpr double kPanelGap = 120, kFrameMargin = 100;
 // A line edit's frame and margins round its text, in pixels.
 constexpr int kLineEditRoom = 12;
 const QString kDefaultOutputName = QStringLiteral("My Music Collection");
-void Place(QWidget* w, double left, double top, double width, double height) {
-    w->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width), TwipsToPixelsY(height));
-}
-
 // Moves an option's standard control, picture and caption together so that
 // it starts at `left`, its standard control as wide as the caption beside
 // the picture (at least `width`); returns its right edge.  All in twips.
@@ -225,7 +220,7 @@ void FormMusicCataloguer::BuildControls() {
         viewerPalette.setColor(QPalette::Inactive, role, viewerPalette.color(QPalette::Active, role));
     RichViewer->setPalette(viewerPalette);
 
-    ImageRedIndicator = BuildRedIndicatorAndProgBar();
+    BuildRedIndicatorAndProgBar();
 
     // ---- events ----
     connect(TabStripViewer, &QTabBar::currentChanged, this, [this] { ResumeNext([&] { TabStripViewer_Click(); }); });
@@ -358,8 +353,8 @@ void FormMusicCataloguer::LayoutControls() {
         // The spinner stands at the box's right, level with the caption's end.
         const double labelRight = entriesLeft + PixelsToTwipsX(LabelEntriesPerPage->width());
         const double boxWidth = std::max(kEntriesBoxWidth, labelRight - kSpinnerWidth - entriesLeft);
-        Place(TextEntriesPerPage, entriesLeft, 840 + d, boxWidth, 300);
-        Place(UpDownEntriesPerPage, entriesLeft + boxWidth, 840 + d, kSpinnerWidth, 300);
+        PlaceTwips(TextEntriesPerPage, entriesLeft, 840 + d, boxWidth, 300);
+        PlaceTwips(UpDownEntriesPerPage, entriesLeft + boxWidth, 840 + d, kSpinnerWidth, 300);
         right = entriesLeft + boxWidth + kSpinnerWidth + kFrameMargin;
 
         FrameReliabilityPref->adjustSize();
@@ -379,15 +374,15 @@ void FormMusicCataloguer::LayoutControls() {
         const double nameWidth = std::max(
             kOutputNameWidth,
             PixelsToTwipsX(TextOutputFileName->fontMetrics().horizontalAdvance(kDefaultOutputName) + kLineEditRoom));
-        Place(TextOutputFileName, 120, 3120 + d, nameWidth, 300);
+        PlaceTwips(TextOutputFileName, 120, 3120 + d, nameWidth, 300);
         LabelXXXExtension->adjustSize();
         LabelXXXExtension->move(TwipsToPixelsX(120 + nameWidth + 108), TwipsToPixelsY(3192 + d));
         right = std::max(right, 120 + nameWidth + 108 + PixelsToTwipsX(LabelXXXExtension->width()));
         mbuttonSave.SetTop(static_cast<float>(3600 + d));
         mbuttonStop.SetTop(static_cast<float>(3600 + d));
         panelRight = std::max(panelRight, right);
-        Place(LineSeparate[0], 120, 2640 + d, panelRight - 120, 15);
-        Place(LineSeparate[1], 120, 2664 + d, panelRight - 120, 15);
+        PlaceTwips(LineSeparate[0], 120, 2640 + d, panelRight - 120, 15);
+        PlaceTwips(LineSeparate[1], 120, 2664 + d, panelRight - 120, 15);
     });
     const double viewerLeft = panelRight + kPanelGap;
     const double wider = viewerLeft - kViewerLeft;
@@ -401,23 +396,10 @@ void FormMusicCataloguer::LayoutControls() {
     const double stripHeight = std::max(0.0, H - 528 - top);
     const double stripWidth = std::max(0.0, W - 3336 + 96 - wider);
     ResumeNext([&] {
-        Place(TabStripViewer, viewerLeft, top, stripWidth, kTabRowHeight);
-        Place(RichViewer, viewerLeft, top + kTabRowHeight, stripWidth, std::max(0.0, stripHeight - kTabRowHeight));
+        PlaceTwips(TabStripViewer, viewerLeft, top, stripWidth, kTabRowHeight);
+        PlaceTwips(RichViewer, viewerLeft, top + kTabRowHeight, stripWidth, std::max(0.0, stripHeight - kTabRowHeight));
     });
-    const double progLeft = W - 468 + 96;
-    const double statusTop = H - 420;
-    ResumeNext([&] {
-        if (ProgBar) Place(ProgBar, progLeft, top, kProgBarWidth, stripHeight);
-    });
-    ResumeNext([&] {
-        if (LabelStatusBar) Place(LabelStatusBar, 120, statusTop, std::max(0.0, W - 696), 270);
-    });
-    ResumeNext([&] {
-        const int x = TwipsToPixelsX(progLeft);
-        const int y = TwipsToPixelsY(statusTop) + (TwipsToPixelsY(270) - ImageRedIndicator->height()) / 2;
-        ImageRedIndicator->move(x, y);
-        if (ImageGreenIndicator) ImageGreenIndicator->move(x, y);
-    });
+    PlaceJobFoot(W, H, W - 468 + 96, top, stripHeight);
     // The etched frames follow the controls they go round.
     ResumeNext([&] { DrawPanelFrames(); });
 }

@@ -106,7 +106,6 @@ public:
     QLabel* LabelXXXExtension = nullptr;
     QTabBar* TabStripViewer = nullptr;
     QPlainTextEdit* RichViewer = nullptr;
-    SkinImage* ImageRedIndicator = nullptr;
     CommonDialog CommonDialogFont;
 
     QMenu* mnuFile = nullptr;

@@ -58,7 +58,6 @@ constexpr double kSimulateTop = 720, kMassTaggingTop = 1320, kTagOverridesTop = 
 constexpr double kChangeFileNameTop = 2280, kChangeID3v1Top = 2520, kChangeID3v2Top = 2760, kApplyTop = 3240;
 constexpr double kApplyLeft = 120, kStopLeft = 1560, kApplyWidth = 1128;
 constexpr double kListLeft = 2760;
-constexpr double kProgBarWidth = 252;
 // The proposed-change rows under the list.
 constexpr double kTextTrackLeft = 720, kTextTrackWidth = 372, kLabelAlbumLeft = 1320, kTextAlbumLeft = 1920;
 constexpr double kTextNewFileNameLeft = 1320;
@@ -178,7 +177,7 @@ void FormFileNameTagCoordinator::BuildControls() {
 
     // The two indicators share one place: green in front while the list has
     // the focus and rows, else red.
-    ImageRedIndicator = BuildRedIndicatorAndProgBar();
+    BuildRedIndicatorAndProgBar();
 
     // ---- events of the table and the boxes ----
     connect(ListViewSimResults->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -363,8 +362,7 @@ void FormFileNameTagCoordinator::LayoutControls() {
         y = std::max(top + kTextOverrideArtistTop, y + CheckRowTwips(mcheckOverrideArtist) + 24);
         const double boxHeight =
             std::max(kTextOverrideArtistHeight, PixelsToTwipsY(TextOverrideArtist->sizeHint().height()));
-        TextOverrideArtist->setGeometry(TwipsToPixelsX(kLeft), TwipsToPixelsY(y), TwipsToPixelsX(column),
-                                        TwipsToPixelsY(boxHeight));
+        PlaceTwips(TextOverrideArtist, kLeft, y, column, boxHeight);
         y += boxHeight;
         const struct {
             clsButton& wrapper;
@@ -382,8 +380,7 @@ void FormFileNameTagCoordinator::LayoutControls() {
         }
         y = std::max(top + kTagOverridesTop, y + 120);
         const double indicatorHeight = TagOverridesTwips(column);
-        LabelTagOverrides->setGeometry(TwipsToPixelsX(kLeft), TwipsToPixelsY(y), TwipsToPixelsX(column),
-                                       TwipsToPixelsY(indicatorHeight));
+        PlaceTwips(LabelTagOverrides, kLeft, y, column, indicatorHeight);
         y = std::max(top + kChangeFileNameTop, y + indicatorHeight);
         const struct {
             clsCheckBox& wrapper;
@@ -415,10 +412,7 @@ void FormFileNameTagCoordinator::LayoutControls() {
     const double listBottom = std::max(H - kRowsUnderList, leftBottom);
     const double listHeight = std::max(0.0, listBottom - top);
     const double listWidth = std::max(0.0, W - 576 - listLeft);
-    ResumeNext([&] {
-        ListViewSimResults->setGeometry(TwipsToPixelsX(listLeft), TwipsToPixelsY(top), TwipsToPixelsX(listWidth),
-                                        TwipsToPixelsY(listHeight));
-    });
+    ResumeNext([&] { PlaceTwips(ListViewSimResults, listLeft, top, listWidth, listHeight); });
     ResumeNext([&] {
         // Each label as wide as its caption, at least as built; the Album,
         // Artist and Title boxes share what is left, a third to the Album
@@ -445,40 +439,20 @@ void FormFileNameTagCoordinator::LayoutControls() {
         const double titleLeft = titleLabelLeft + titleLabelWidth;
         const double titleWidth = std::max(0.0, W - titleLeft - 576);
         const double newNameLeft = kLeft + captionTwips(LabelNewFileName, kTextNewFileNameLeft - kLeft);
-        auto place = [](QWidget* w, double left, double t, double width, double height) {
-            w->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(t), TwipsToPixelsX(width), TwipsToPixelsY(height));
-        };
-        place(LabelTrack, kLeft, labelTop, trackLeft - kLeft, kLabelHeight);
-        place(TextTrack, trackLeft, boxTop, kTextTrackWidth, kTextHeight);
-        place(LabelAlbum, albumLabelLeft, labelTop, albumLeft - albumLabelLeft, kLabelHeight);
-        place(TextAlbum, albumLeft, boxTop, albumWidth, kTextHeight);
-        place(LabelArtist, artistLabelLeft, labelTop, artistLabelWidth, kLabelHeight);
-        place(TextArtist, artistLeft, boxTop, artistWidth, kTextHeight);
-        place(LabelMP3Title, titleLabelLeft, labelTop, titleLabelWidth, kLabelHeight);
-        place(TextTitle, titleLeft, boxTop, titleWidth, kTextHeight);
-        place(LabelNewFileName, kLeft, labelTop + 432, newNameLeft - kLeft, kLabelHeight);
-        place(TextNewFileName, newNameLeft, boxTop + 420, std::max(0.0, listLeft + listWidth - newNameLeft),
-              kTextHeight);
+        PlaceTwips(LabelTrack, kLeft, labelTop, trackLeft - kLeft, kLabelHeight);
+        PlaceTwips(TextTrack, trackLeft, boxTop, kTextTrackWidth, kTextHeight);
+        PlaceTwips(LabelAlbum, albumLabelLeft, labelTop, albumLeft - albumLabelLeft, kLabelHeight);
+        PlaceTwips(TextAlbum, albumLeft, boxTop, albumWidth, kTextHeight);
+        PlaceTwips(LabelArtist, artistLabelLeft, labelTop, artistLabelWidth, kLabelHeight);
+        PlaceTwips(TextArtist, artistLeft, boxTop, artistWidth, kTextHeight);
+        PlaceTwips(LabelMP3Title, titleLabelLeft, labelTop, titleLabelWidth, kLabelHeight);
+        PlaceTwips(TextTitle, titleLeft, boxTop, titleWidth, kTextHeight);
+        PlaceTwips(LabelNewFileName, kLeft, labelTop + 432, newNameLeft - kLeft, kLabelHeight);
+        PlaceTwips(TextNewFileName, newNameLeft, boxTop + 420, std::max(0.0, listLeft + listWidth - newNameLeft),
+                   kTextHeight);
     });
     // A vertical progress bar at the right edge, the status line at the foot.
-    const double progLeft = W - 468;
-    const double statusTop = H - 420;
-    ResumeNext([&] {
-        if (!ProgBar) return;
-        ProgBar->setGeometry(TwipsToPixelsX(progLeft), TwipsToPixelsY(top), TwipsToPixelsX(kProgBarWidth),
-                             TwipsToPixelsY(std::max(0.0, H - 528 - top)));
-    });
-    ResumeNext([&] {
-        if (!LabelStatusBar) return;
-        LabelStatusBar->setGeometry(TwipsToPixelsX(kLeft), TwipsToPixelsY(statusTop),
-                                    TwipsToPixelsX(std::max(0.0, W - 696)), TwipsToPixelsY(270));
-    });
-    ResumeNext([&] {
-        const int x = TwipsToPixelsX(progLeft);
-        const int y = TwipsToPixelsY(statusTop) + (TwipsToPixelsY(270) - ImageRedIndicator->height()) / 2;
-        ImageRedIndicator->move(x, y);
-        if (ImageGreenIndicator) ImageGreenIndicator->move(x, y);
-    });
+    PlaceJobFoot(W, H, W - 468, top, H - 528 - top);
     ResumeNext([&] { ResizeColumns(); });
 }
 

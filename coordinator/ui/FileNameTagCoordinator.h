@@ -80,7 +80,6 @@ public:
     QLineEdit* TextArtist = nullptr;
     QLineEdit* TextTitle = nullptr;
     QLineEdit* TextNewFileName = nullptr;
-    SkinImage* ImageRedIndicator = nullptr;
     CommonDialog CommonDialogFile;
 
     QMenu* mnuFile = nullptr;

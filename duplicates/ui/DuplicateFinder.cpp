@@ -43,8 +43,8 @@ constexpr double kFindLeft = 120, kDeleteLeft = 2760, kStopLeft = 5400;
 constexpr double kWideButton = 2532, kStopWidth = 1368;
 constexpr double kLogoLeft = 6840, kLogoWidth = 1692, kLogoHeight = 372;
 constexpr double kListLeft = 120, kListTop = 960;
-constexpr double kProgBarWidth = 252;
-constexpr double kIndicatorHeight = 240;
+// The status line is as high as the indicator row of the design.
+constexpr double kStatusHeight = 240;
 // The window: built 9108 x 6060 outside, never smaller than 8000 x 5280.
 constexpr double kBuiltWidth = 9108, kBuiltHeight = 6060;
 constexpr double kMinHeight = 5280, kMinWidth = 8000;
@@ -136,7 +136,7 @@ void FormDuplicateFinder::BuildControls() {
 
     // The two indicators share one place: green in front while the list has
     // the focus and rows, else red.
-    ImageRedIndicator = BuildRedIndicatorAndProgBar();
+    BuildRedIndicatorAndProgBar();
 
     connect(m_list, &DuplicatesModel::checkToggledByUser, this,
             [this] { ResumeNext([&] { ListViewDuplicates_ItemCheck(); }); });
@@ -231,34 +231,14 @@ void FormDuplicateFinder::LayoutControls() {
     const double listTop = kListTop + shift;
     const double listWidth = std::max(0.0, W - 696);
     const double listHeight = std::max(0.0, H - 1488 - shift);
-    ResumeNext([&] {
-        ListViewDuplicates->setGeometry(TwipsToPixelsX(kListLeft), TwipsToPixelsY(listTop), TwipsToPixelsX(listWidth),
-                                        TwipsToPixelsY(listHeight));
-    });
+    ResumeNext([&] { PlaceTwips(ListViewDuplicates, kListLeft, listTop, listWidth, listHeight); });
     ResumeNext([&] {
         // The logo's right edge lines up with the list's.
         ImageBrellick->setGeometry(TwipsToPixelsX(kLogoLeft), TwipsToPixelsY(kButtonTop + shift),
                                    std::max(0, TwipsToPixelsX(kListLeft + listWidth) - TwipsToPixelsX(kLogoLeft)),
                                    TwipsToPixelsY(kLogoHeight));
     });
-    const double progLeft = W - 468;
-    const double statusTop = H - 420;
-    ResumeNext([&] {
-        if (!ProgBar) return;
-        ProgBar->setGeometry(TwipsToPixelsX(progLeft), TwipsToPixelsY(kButtonTop + shift),
-                             TwipsToPixelsX(kProgBarWidth), TwipsToPixelsY(std::max(0.0, H - 1008 - shift)));
-    });
-    ResumeNext([&] {
-        if (!LabelStatusBar) return;
-        LabelStatusBar->setGeometry(TwipsToPixelsX(kListLeft), TwipsToPixelsY(statusTop), TwipsToPixelsX(listWidth),
-                                    TwipsToPixelsY(kIndicatorHeight));
-    });
-    ResumeNext([&] {
-        const int x = TwipsToPixelsX(progLeft);
-        const int y = TwipsToPixelsY(statusTop) + (TwipsToPixelsY(kIndicatorHeight) - ImageRedIndicator->height()) / 2;
-        ImageRedIndicator->move(x, y);
-        if (ImageGreenIndicator) ImageGreenIndicator->move(x, y);
-    });
+    PlaceJobFoot(W, H, W - 468, kButtonTop + shift, H - 1008 - shift, kStatusHeight);
     ResumeNext([&] { ResizeColumns(); });
 }
 

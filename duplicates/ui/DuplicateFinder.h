@@ -42,7 +42,6 @@ public:
     QPushButton* BtnDelete = nullptr;
     QPushButton* BtnStop = nullptr;
     SkinImage* ImageBrellick = nullptr;
-    SkinImage* ImageRedIndicator = nullptr;
 
     QMenu* mnuFile = nullptr;
     QAction* mnuFileExit = nullptr;

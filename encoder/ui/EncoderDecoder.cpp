@@ -45,7 +45,7 @@ constexpr double kBuiltWidth = 9108, kBuiltHeight = 6060;
 constexpr double kMinHeight = 5280, kMinWidth = 8196;
 constexpr double kLeft = 120, kButtonTop = 480, kButtonHeight = 348;
 constexpr double kReadWidth = 2532, kStopLeft = 2760, kButtonWidth = 1128;
-constexpr double kListTop = 960, kProgBarWidth = 252;
+constexpr double kListTop = 960;
 
 bool HasExtension(const QString& fileName, const char* extension) {
     const QString name = FileNamePart(fileName);
@@ -125,7 +125,7 @@ void FormEncoderDecoder::BuildControls() {
     BtnRipCD = rip.standard;
     mbuttonStop.SetEnabled(false);
 
-    ImageRedIndicator = BuildRedIndicatorAndProgBar();
+    BuildRedIndicatorAndProgBar();
 
     connect(ListViewFiles, &ResultsListView::ColumnClicked, this,
             [this](int column) { ResumeNext([&] { ChangeSortColumn(ListViewFiles, column + 1); }); });
@@ -240,29 +240,8 @@ void FormEncoderDecoder::LayoutControls() {
         mbuttonDecodeAll.SetLeft(static_cast<float>(W - 2988));
         mbuttonRipCD.SetLeft(static_cast<float>(W - 1788));
     });
-    ResumeNext([&] {
-        ListViewFiles->setGeometry(TwipsToPixelsX(kLeft), TwipsToPixelsY(listTop),
-                                   TwipsToPixelsX(std::max(0.0, W - 696)),
-                                   TwipsToPixelsY(std::max(0.0, H - 1488 - shift)));
-    });
-    const double progLeft = W - 468;
-    const double statusTop = H - 420;
-    ResumeNext([&] {
-        if (!ProgBar) return;
-        ProgBar->setGeometry(TwipsToPixelsX(progLeft), TwipsToPixelsY(buttonTop), TwipsToPixelsX(kProgBarWidth),
-                             TwipsToPixelsY(std::max(0.0, H - 1008 - shift)));
-    });
-    ResumeNext([&] {
-        if (!LabelStatusBar) return;
-        LabelStatusBar->setGeometry(TwipsToPixelsX(kLeft), TwipsToPixelsY(statusTop),
-                                    TwipsToPixelsX(std::max(0.0, W - 696)), TwipsToPixelsY(270));
-    });
-    ResumeNext([&] {
-        const int x = TwipsToPixelsX(progLeft);
-        const int y = TwipsToPixelsY(statusTop) + (TwipsToPixelsY(270) - ImageRedIndicator->height()) / 2;
-        ImageRedIndicator->move(x, y);
-        if (ImageGreenIndicator) ImageGreenIndicator->move(x, y);
-    });
+    ResumeNext([&] { PlaceTwips(ListViewFiles, kLeft, listTop, W - 696, H - 1488 - shift); });
+    PlaceJobFoot(W, H, W - 468, buttonTop, H - 1008 - shift);
     ResumeNext([&] { ResizeColumns(); });
 }
 

@@ -66,7 +66,6 @@ public:
     QPushButton* BtnEncodeAll = nullptr;
     QPushButton* BtnDecodeAll = nullptr;
     QPushButton* BtnRipCD = nullptr;
-    SkinImage* ImageRedIndicator = nullptr;
     CommonDialog CommonDialogFile;
 
     QMenu* mnuFile = nullptr;

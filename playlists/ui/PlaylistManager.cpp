@@ -174,7 +174,7 @@ void FormPlaylistManager::BuildControls() {
 
     // The two indicators share one place: green in front while a view has
     // the focus, else red.
-    ImageRedIndicator = BuildRedIndicatorAndProgBar();
+    BuildRedIndicatorAndProgBar();
 
     connect(ComboPlaylistFormat, &QComboBox::currentIndexChanged, this,
             [this] { ResumeNext([&] { ComboPlaylistFormat_Click(); }); });
@@ -345,10 +345,6 @@ void FormPlaylistManager::LayoutControls() {
     // picture title bar than under the platform's frame).
     double shift = 0;
     if (LabelMenu[0]) shift = std::max(0.0, PixelsToTwipsY(LabelMenu[0]->geometry().bottom() + 1) + 60 - kBuiltTop);
-    auto place = [](QWidget* w, double left, double top, double width, double height) {
-        w->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(std::max(0.0, width)),
-                       TwipsToPixelsY(std::max(0.0, height)));
-    };
     const double statusTop = H - 420;
     const double viewsBottom = statusTop - 108;
     // The format caption and list as wide as their texts need, the logo in
@@ -366,10 +362,10 @@ void FormPlaylistManager::LayoutControls() {
     ResumeNext([&] {
         mbuttonRead.SetTop(float(480 + shift));
         mbuttonStop.SetTop(float(480 + shift));
-        place(LabelPlaylistFormat, 4080, 540 + shift + 30, labelWidth, 252);
-        place(ComboPlaylistFormat, comboLeft, 480 + shift + 10, comboWidth,
-              PixelsToTwipsY(ComboPlaylistFormat->sizeHint().height()));
-        place(ImageBrellick, logoLeft, 480 + shift, W - kRightMargin - logoLeft, 372);
+        PlaceTwips(LabelPlaylistFormat, 4080, 540 + shift + 30, labelWidth, 252);
+        PlaceTwips(ComboPlaylistFormat, comboLeft, 480 + shift + 10, comboWidth,
+                   PixelsToTwipsY(ComboPlaylistFormat->sizeHint().height()));
+        PlaceTwips(ImageBrellick, logoLeft, 480 + shift, W - kRightMargin - logoLeft, 372);
     });
     ResumeNext([&] {
         // Each view tab as wide as built, or as its caption needs.
@@ -378,12 +374,12 @@ void FormPlaylistManager::LayoutControls() {
             SkinLabel* caption = LabelPlaylist[size_t(i)];
             const double width =
                 std::max(kViewTabWidth, PixelsToTwipsX(caption->sizeHint().width()) + 2 * kViewTabPadding);
-            place(ImagePlaylist[size_t(i)], left, kViewTop + shift, width, kViewTabHeight);
+            PlaceTwips(ImagePlaylist[size_t(i)], left, kViewTop + shift, width, kViewTabHeight);
             caption->setGeometry(ImagePlaylist[size_t(i)]->geometry());
             left += width + kViewTabGap;
         }
-        place(TabStripPlaylist, 120, kViewTop + shift, std::min(W - 2400, 4000.0),
-              PixelsToTwipsY(TabStripPlaylist->sizeHint().height()));
+        PlaceTwips(TabStripPlaylist, 120, kViewTop + shift, std::min(W - 2400, 4000.0),
+                   PixelsToTwipsY(TabStripPlaylist->sizeHint().height()));
         mbuttonAutoTidy.SetLeft(float(W - 2268));
         mbuttonAutoTidy.SetTop(float(kViewTop + shift));
         moptionTitleInfo.SetTop(float(kOptionsTop + shift));
@@ -407,17 +403,10 @@ void FormPlaylistManager::LayoutControls() {
         }
     });
     ResumeNext([&] {
-        place(ListViewPlaylist, 120, kListTop + shift, W - 696, viewsBottom - (kListTop + shift));
-        place(RichPlaylist, 120, kOptionsTop + shift, W - 696, viewsBottom - (kOptionsTop + shift));
+        PlaceTwips(ListViewPlaylist, 120, kListTop + shift, W - 696, viewsBottom - (kListTop + shift));
+        PlaceTwips(RichPlaylist, 120, kOptionsTop + shift, W - 696, viewsBottom - (kOptionsTop + shift));
     });
-    ResumeNext([&] {
-        if (ProgBar) place(ProgBar, W - 468, 480 + shift, 252, viewsBottom - (480 + shift));
-        if (LabelStatusBar) place(LabelStatusBar, 120, statusTop, W - 696, 270);
-        const int x = TwipsToPixelsX(W - 468);
-        const int y = TwipsToPixelsY(statusTop) + (TwipsToPixelsY(270) - ImageRedIndicator->height()) / 2;
-        ImageRedIndicator->move(x, y);
-        if (ImageGreenIndicator) ImageGreenIndicator->move(x, y);
-    });
+    PlaceJobFoot(W, H, W - 468, 480 + shift, viewsBottom - (480 + shift));
     ResumeNext([&] { ResizeColumns(); });
 }
 

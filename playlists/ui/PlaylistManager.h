@@ -79,7 +79,6 @@ public:
     std::array<QRadioButton*, 2> OptionShow{};
     PlaylistView* ListViewPlaylist = nullptr;
     QPlainTextEdit* RichPlaylist = nullptr;
-    SkinImage* ImageRedIndicator = nullptr;
     CommonDialog CommonDialogFile;
 
     QMenu* mnuFile = nullptr;

@@ -43,10 +43,6 @@ constexpr double kButtonsTop = kOutputTop + kBoxHeight + 150;
 // Most drives the list shows.
 constexpr int kMaxDrives = 8;
 
-void Place(QWidget* w, double left, double top, double width, double height) {
-    w->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width), TwipsToPixelsY(height));
-}
-
 }  // namespace
 
 // ---- load -------------------------------------------------------------------------
@@ -98,12 +94,12 @@ void FormCDRipper::BuildControls() {
     TextOutputDirectory->setObjectName(QStringLiteral("TextOutputDirectory"));
 
     const double inner = kBuiltWidth - 2 * kLeft;
-    Place(LabelDrives, kLeft, kBodyTop, inner, kLabelHeight);
-    Place(ComboDrives, kLeft, kDrivesTop, inner, kBoxHeight);
-    Place(LabelTracks, kLeft, kTracksLabelTop, inner, kLabelHeight);
-    Place(ListViewTracks, kLeft, kTracksTop, inner, kTracksHeight);
-    Place(LabelOutputDirectory, kLeft, kOutputLabelTop, inner, kLabelHeight);
-    Place(TextOutputDirectory, kLeft, kOutputTop, inner - kButtonWidth - 120, kBoxHeight);
+    PlaceTwips(LabelDrives, kLeft, kBodyTop, inner, kLabelHeight);
+    PlaceTwips(ComboDrives, kLeft, kDrivesTop, inner, kBoxHeight);
+    PlaceTwips(LabelTracks, kLeft, kTracksLabelTop, inner, kLabelHeight);
+    PlaceTwips(ListViewTracks, kLeft, kTracksTop, inner, kTracksHeight);
+    PlaceTwips(LabelOutputDirectory, kLeft, kOutputLabelTop, inner, kLabelHeight);
+    PlaceTwips(TextOutputDirectory, kLeft, kOutputTop, inner - kButtonWidth - 120, kBoxHeight);
     BtnBrowse = BuildSkinnedButton(this, mbuttonBrowse, QStringLiteral("Browse"),
                                    {kBuiltWidth - kLeft - kButtonWidth, kOutputTop - (kButtonHeight - kBoxHeight) / 2,
                                     kButtonWidth, kButtonHeight},
@@ -122,8 +118,7 @@ void FormCDRipper::BuildControls() {
     // A plain button: the skin engine shows it only when skins are off.
     BtnCDDB = new QPushButton(this);
     BtnCDDB->setObjectName(QStringLiteral("BtnCDDB"));
-    BtnCDDB->setGeometry(TwipsToPixelsX(kLeft + 2 * (kButtonWidth + 120)), TwipsToPixelsY(kButtonsTop),
-                         TwipsToPixelsX(kButtonWidth), TwipsToPixelsY(kButtonHeight));
+    PlaceTwips(BtnCDDB, kLeft + 2 * (kButtonWidth + 120), kButtonsTop, kButtonWidth, kButtonHeight);
     BtnCDDB->hide();
     connect(BtnCDDB, &QPushButton::clicked, this, [this] { ResumeNext([&] { BtnCDDB_Click(); }); });
     // The query runs beside the window; Stop ends it while it does.

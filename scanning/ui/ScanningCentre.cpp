@@ -143,7 +143,7 @@ void FormMP3ScanningCentre::BuildControls() {
 
     // The two indicators share one place: green in front while the list has
     // the focus, else red.
-    ImageRedIndicator = BuildRedIndicatorAndProgBar();
+    BuildRedIndicatorAndProgBar();
 
     connect(FolderTreeview, &FolderTreeControl::SelectionChanged, this,
             [this] { ResumeNext([&] { FolderTreeview_SelectionChange(); }); });

@@ -59,7 +59,6 @@ public:
     QPushButton* BtnStop = nullptr;
     SkinImage* ImageStop = nullptr;
     SkinLabel* LabelStop = nullptr;
-    SkinImage* ImageRedIndicator = nullptr;
     CommonDialog CommonDialogFile;
 
     QMenu* mnuFile = nullptr;
