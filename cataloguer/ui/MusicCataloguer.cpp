@@ -36,7 +36,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QTabBar>
 #include <QToolButton>
 #include <algorithm>
@@ -326,16 +325,11 @@ void FormMusicCataloguer::InitialiseDialogText() {
 
 // ---- layout -----------------------------------------------------------------------
 
-void FormMusicCataloguer::LayoutControls() {
-    if (m_inLayout || isMinimized() || !RichViewer) return;
-    m_inLayout = true;
-    const auto release = qScopeGuard([&] { m_inLayout = false; });
-
+void FormMusicCataloguer::LayoutOwnControls() {
     double W = PixelsToTwipsX(width());
     const double H = PixelsToTwipsY(height());
     // The body starts under the menu bar, wherever the dressing put it.
-    double top = kBodyTop;
-    if (LabelMenu[0]) top = std::max(top, PixelsToTwipsY(LabelMenu[0]->geometry().bottom() + 1) + 90);
+    const double top = BodyTop(kBodyTop, 90);
     const double d = top - kBodyTop;
 
     // The left panel keeps its built places; where a caption or box needs

@@ -169,7 +169,7 @@ public:
     void ShowMusicCataloguerSettings(const MusicCataloguerSettings& settings);
 
 protected:
-    void LayoutControls() override;
+    void LayoutOwnControls() override;
     // The two etched frames round the output and preference options.
     void DrawPanelFrames();
     void UnloadOwn() override;
@@ -197,7 +197,6 @@ private:
     // The background picture has been copied in this Save.
     bool m_imageCopied = false;
     bool m_rendering = false;
-    bool m_inLayout = false;
 };
 
 // Asks the user for the output name: the text entered, or an empty text

@@ -338,16 +338,11 @@ void FormFileNameTagCoordinator::InitialiseDialogText() {
 
 // ---- layout -----------------------------------------------------------------------
 
-void FormFileNameTagCoordinator::LayoutControls() {
-    if (m_inLayout || isMinimized() || !ListViewSimResults) return;
-    m_inLayout = true;
-    const auto release = qScopeGuard([&] { m_inLayout = false; });
-
+void FormFileNameTagCoordinator::LayoutOwnControls() {
     const double W = PixelsToTwipsX(width());
     double H = PixelsToTwipsY(height());
     // The body starts under the menu bar, wherever the dressing put it.
-    double top = kBodyTop;
-    if (LabelMenu[0]) top = std::max(top, PixelsToTwipsY(LabelMenu[0]->geometry().bottom() + 1) + 90);
+    const double top = BodyTop(kBodyTop, 90);
 
     // The left column keeps its built places under the menu bar; a control
     // whose text needs more room than built pushes the ones below it down,

@@ -159,7 +159,7 @@ public:
     void ShowFileNameTagCoordinatorSettings(const FileNameTagCoordinatorSettings& settings);
 
 protected:
-    void LayoutControls() override;
+    void LayoutOwnControls() override;
     // Laid out once in the skinned design before the load, so the window's
     // place is chosen with the smallest size its controls need.
     void PrepareLoad() override;
@@ -202,7 +202,6 @@ private:
     SimResultsModel* m_results = nullptr;
     bool mblnDropInProcess = false;
     bool m_applyDeletes = true;  // the confirmation's answer for rows marked "Delete"
-    bool m_inLayout = false;
 };
 
 // Registers the window's factory with the window registry, so the launcher

@@ -32,7 +32,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <algorithm>
 
 namespace {
@@ -214,17 +213,12 @@ void FormDuplicateFinder::InitialiseDialogText() {
 
 // ---- layout -----------------------------------------------------------------------
 
-void FormDuplicateFinder::LayoutControls() {
-    if (m_inLayout || isMinimized() || !ListViewDuplicates) return;
-    m_inLayout = true;
-    const auto release = qScopeGuard([&] { m_inLayout = false; });
-
+void FormDuplicateFinder::LayoutOwnControls() {
     const double W = PixelsToTwipsX(width());
     const double H = PixelsToTwipsY(height());
     // The body starts under the menu bar, wherever the dressing put it; the
     // rest keeps its built distances below that.
-    double shift = 0;
-    if (LabelMenu[0]) shift = std::max(0.0, PixelsToTwipsY(LabelMenu[0]->geometry().bottom() + 1) + 60 - kButtonTop);
+    const double shift = BodyTop(kButtonTop, 60) - kButtonTop;
     ResumeNext([&] {
         for (clsButton* b : {&mbuttonFind, &mbuttonDelete, &mbuttonStop}) b->SetTop(float(kButtonTop + shift));
     });

@@ -82,7 +82,7 @@ public:
     void ProcessShortcutKeys(int KeyCode, int Shift) override;
 
 protected:
-    void LayoutControls() override;
+    void LayoutOwnControls() override;
 
 private:
     void BuildControls() override;
@@ -97,7 +97,6 @@ private:
     void ForgetDeletedFiles(const QStringList& paths);
 
     DuplicatesModel* m_list = nullptr;
-    bool m_inLayout = false;
 };
 
 // Registers the window's factory with the window registry (the launcher bar,

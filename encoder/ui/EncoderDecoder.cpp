@@ -220,16 +220,11 @@ void FormEncoderDecoder::InitialiseDialogText() {
 
 // ---- layout -----------------------------------------------------------------------
 
-void FormEncoderDecoder::LayoutControls() {
-    if (m_inLayout || isMinimized() || !ListViewFiles) return;
-    m_inLayout = true;
-    const auto release = qScopeGuard([&] { m_inLayout = false; });
-
+void FormEncoderDecoder::LayoutOwnControls() {
     const double W = PixelsToTwipsX(width());
     const double H = PixelsToTwipsY(height());
     // Everything stands under the menu bar, wherever the dressing put it.
-    double shift = 0;
-    if (LabelMenu[0]) shift = std::max(0.0, PixelsToTwipsY(LabelMenu[0]->geometry().bottom() + 1) + 90 - kButtonTop);
+    const double shift = BodyTop(kButtonTop, 90) - kButtonTop;
     const double buttonTop = kButtonTop + shift;
     const double listTop = kListTop + shift;
     ResumeNext([&] {

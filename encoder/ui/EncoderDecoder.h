@@ -120,7 +120,7 @@ public:
     void WriteSettings() override;
 
 protected:
-    void LayoutControls() override;
+    void LayoutOwnControls() override;
     void UnloadOwn() override;
 
 private:
@@ -137,7 +137,6 @@ private:
     EncoderFileListModel* m_files = nullptr;
     LameConverter m_converter{mblnStopAll};
     bool m_converting = false;
-    bool m_inLayout = false;
 };
 
 // Registers the window's factory (launcher bar, Tools menu, "WindowStates").

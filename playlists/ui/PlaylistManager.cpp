@@ -32,7 +32,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QTabBar>
 #include <algorithm>
 
@@ -333,18 +332,12 @@ void FormPlaylistManager::InitialiseDialogText() {
 
 // ---- layout -----------------------------------------------------------------------
 
-void FormPlaylistManager::LayoutControls() {
-    if (m_inLayout || isMinimized() || !ListViewPlaylist) return;
-    m_inLayout = true;
-    const auto release = qScopeGuard([&] { m_inLayout = false; });
-    SkinnedToolWindow::LayoutControls();
-
+void FormPlaylistManager::LayoutOwnControls() {
     double W = PixelsToTwipsX(width());
     const double H = PixelsToTwipsY(height());
     // Everything under the menu bar moves with it (it sits lower under a
     // picture title bar than under the platform's frame).
-    double shift = 0;
-    if (LabelMenu[0]) shift = std::max(0.0, PixelsToTwipsY(LabelMenu[0]->geometry().bottom() + 1) + 60 - kBuiltTop);
+    const double shift = BodyTop(kBuiltTop, 60) - kBuiltTop;
     const double statusTop = H - 420;
     const double viewsBottom = statusTop - 108;
     // The format caption and list as wide as their texts need, the logo in

@@ -171,7 +171,7 @@ public:
     void WriteSettings() override;
 
 protected:
-    void LayoutControls() override;
+    void LayoutOwnControls() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -200,7 +200,6 @@ private:
     bool mblnLoadingPlaylist = false;
     QString mstrPlaylistFile;
     QString mstrLoadedPlaylistFile;
-    bool m_inLayout = false;
 };
 
 // Registers the window's factory with the window registry (so the launcher

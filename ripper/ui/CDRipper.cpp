@@ -134,8 +134,8 @@ void FormCDRipper::BuildControls() {
     if (LabelStatusBar) LabelStatusBar->hide();
 }
 
-void FormCDRipper::LayoutControls() {
-    SkinnedToolWindow::LayoutControls();
+void FormCDRipper::LayoutOwnControls() {
+    SkinnedJobWindow::LayoutControls();
     // The other controls keep the places they were built at (the window
     // cannot be resized; the skin engine moves them when skins go off).  The
     // progress bar takes the room beside the buttons, on their row.

@@ -76,7 +76,7 @@ public:
     CdDatabaseQuery* CdDatabase() const { return m_cddb; }
 
 protected:
-    void LayoutControls() override;
+    void LayoutOwnControls() override;
     // A rip does not refuse the close: it stops, and the window closes once
     // the rip has returned.
     void QueryUnload(bool& cancel) override;

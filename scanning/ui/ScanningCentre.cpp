@@ -277,14 +277,7 @@ void FormMP3ScanningCentre::InitialiseDialogText() {
 
 // ---- layout -----------------------------------------------------------------------
 
-void FormMP3ScanningCentre::LayoutControls() {
-    if (m_inLayout || isMinimized() || !ListViewScanResults) return;
-    m_inLayout = true;
-    struct Release {
-        bool& flag;
-        ~Release() { flag = false; }
-    } release{m_inLayout};
-
+void FormMP3ScanningCentre::LayoutOwnControls() {
     const double W = PixelsToTwipsX(width());
     const double H = PixelsToTwipsY(height());
     // The panes start under the menu bar, wherever the dressing put it.

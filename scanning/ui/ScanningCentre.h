@@ -140,7 +140,7 @@ public:
     void ShowScanningCentreSettings(const ScanningCentreSettings& settings);
 
 protected:
-    void LayoutControls() override;
+    void LayoutOwnControls() override;
     // The skinned close button asks before it closes.
     void PrepareLoad() override;
     // A close the platform asks for asks the exit question too.
@@ -168,7 +168,6 @@ private:
     std::unique_ptr<FolderScan> m_scan;
     bool mblnDropInProcess = false;
     bool m_closeFromPlatform = false;
-    bool m_inLayout = false;
 };
 
 // Registers the window's factory with the window registry, so the start

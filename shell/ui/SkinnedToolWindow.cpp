@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QScopeGuard>
+#include <algorithm>
 
 SkinnedToolWindow::SkinnedToolWindow(const QString& name, Features features, QWidget* parent)
     : SkinnedJobWindow(name, features, parent) {
@@ -19,6 +21,7 @@ int SkinnedToolWindow::HelpTopic() const { return ToolWindow(objectName()).helpT
 void SkinnedToolWindow::LoadToolWindow(const Shape& shape) {
     BuildControls();
     BuildMenus();
+    m_built = true;
     SetMinimumSizeTwips(shape.minHeight, shape.minWidth);
     if (shape.builtWidth > 0 && shape.builtHeight > 0) {
         const int width = TwipsToPixelsX(shape.builtWidth);
@@ -29,6 +32,18 @@ void SkinnedToolWindow::LoadToolWindow(const Shape& shape) {
     PrepareLoad();
     // Texts, position, skin and cursor (this shows the window).
     LoadWindow(shape.coreTool);
+}
+
+void SkinnedToolWindow::LayoutControls() {
+    if (m_inLayout || isMinimized() || !m_built) return;
+    m_inLayout = true;
+    const auto release = qScopeGuard([&] { m_inLayout = false; });
+    LayoutOwnControls();
+}
+
+double SkinnedToolWindow::BodyTop(double builtTop, double gap) const {
+    if (!LabelMenu[0]) return builtTop;
+    return std::max(builtTop, PixelsToTwipsY(LabelMenu[0]->geometry().bottom() + 1) + gap);
 }
 
 void SkinnedToolWindow::SetEditControl(QWidget* control) {

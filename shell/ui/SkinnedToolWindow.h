@@ -16,7 +16,10 @@
 // - F1 opens the window's own help topic (its row in foundation/ToolWindows);
 // - the edit control (SetEditControl) is what the Edit menu and the Edit
 //   keys serve, and its own select-all and copy keys do nothing, since the
-//   Edit keys act at key-up and must act once.
+//   Edit keys act at key-up and must act once;
+// - the window's own layout (LayoutOwnControls) runs after every resize once
+//   its controls are built, never while it is minimised and never from
+//   inside itself (a resize the layout causes).
 
 #include "shell/menus/ui/KeyRouter.h"
 #include "shell/ui/SkinnedWindow.h"
@@ -52,6 +55,13 @@ protected:
     // Runs after the sizing, just before LoadWindow.
     virtual void PrepareLoad() {}
 
+    // The window's own layout after a resize (see the promise above).
+    void LayoutControls() final;
+    virtual void LayoutOwnControls() {}
+    // The top of the window's body in twips: `builtTop`, or lower where the
+    // menu bar, wherever the dressing put it, ends less than `gap` above it.
+    double BodyTop(double builtTop, double gap) const;
+
     // Makes `control` the edit control and filters its events (after the
     // window's filters already on it, before those installed later).
     void SetEditControl(QWidget* control);
@@ -77,4 +87,6 @@ protected:
 private:
     QPointer<QWidget> m_editControl;
     bool m_unloaded = false;
+    bool m_built = false;
+    bool m_inLayout = false;
 };
