@@ -101,7 +101,7 @@ void UpDownControl::resizeEvent(QResizeEvent*) {
 // ---- load -----------------------------------------------------------------------
 
 FormMusicCataloguer::FormMusicCataloguer(QWidget* parent)
-    : SkinnedToolWindow(WindowNames::MusicCataloguer, parent),
+    : SkinnedMenuToolWindow(WindowNames::MusicCataloguer, parent),
       CommonDialogFont(this, QStringLiteral("CommonDialogFont")) {
     LoadToolWindow(
         {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight});
@@ -246,13 +246,10 @@ void FormMusicCataloguer::BuildMenus() {
         action->setParent(this);
         return action;
     };
-    mnuFile = new QMenu(this);
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileSave = add(mnuFile, "mnuFileSave");
+    mnuFile = NewMenu("mnuFile");
+    mnuFileSave = AddMenuItem(mnuFile, "mnuFileSave", [this] { mnuFileSave_Click(); });
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFileGap2"));
-    mnuFileExit = add(mnuFile, "mnuFileExit");
-    connect(mnuFileSave, &QAction::triggered, this, [this] { ResumeNext([&] { mnuFileSave_Click(); }); });
-    connect(mnuFileExit, &QAction::triggered, this, [this] { ResumeNext([&] { mnuFileExit_Click(); }); });
+    mnuFileExit = AddMenuItem(mnuFile, "mnuFileExit", [this] { mnuFileExit_Click(); });
     SetLabelMenuPopup(0, mnuFile);
 
     if (mnuEditRoot) {
@@ -515,12 +512,6 @@ void FormMusicCataloguer::mnuEditFont_Click() {
 }
 
 // ---- relays -------------------------------------------------------------------------------
-
-void FormMusicCataloguer::mnuEdit_Click(int Index) {
-    ResumeNext([&] { EditMenuItemSelect(Index, RichViewer); });
-}
-
-void FormMusicCataloguer::mnuFileExit_Click() { FileExitClick(this); }
 
 void FormMusicCataloguer::mnuFileSave_Click() { BtnSave_Click(); }
 

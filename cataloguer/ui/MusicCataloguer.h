@@ -66,8 +66,7 @@ private:
     QToolButton* m_down;
 };
 
-class FormMusicCataloguer : public SkinnedToolWindow,
-                            public IMenuHost,
+class FormMusicCataloguer : public SkinnedMenuToolWindow,
                             public IFileSaveHost,
                             public ISkinHost,
                             public ICataloguerOutputView {
@@ -108,9 +107,7 @@ public:
     QPlainTextEdit* RichViewer = nullptr;
     CommonDialog CommonDialogFont;
 
-    QMenu* mnuFile = nullptr;
     QAction* mnuFileSave = nullptr;
-    QAction* mnuFileExit = nullptr;
     QAction* mnuEditFind = nullptr;
     QAction* mnuEditFindNext = nullptr;
     QAction* mnuEditFont = nullptr;
@@ -133,8 +130,6 @@ public:
     // ---- the tool-window protocol ----
     void InitialiseDialogText() override;
     void EnableControls(bool blnEnable) override;
-    void mnuEdit_Click(int Index) override;
-    void mnuFileExit_Click() override;
     void mnuFileSave_Click() override;
     void OptionOutput_Click(int Index);
     void OptionReliabilityPref_Click(int Index);

@@ -89,7 +89,8 @@ double CheckRowTwips(const clsCheckBox& check) {
 // ---- load -----------------------------------------------------------------------
 
 FormFileNameTagCoordinator::FormFileNameTagCoordinator(QWidget* parent)
-    : SkinnedToolWindow(WindowNames::Coordinator, parent), CommonDialogFile(this, QStringLiteral("CommonDialogFile")) {
+    : SkinnedMenuToolWindow(WindowNames::Coordinator, parent),
+      CommonDialogFile(this, QStringLiteral("CommonDialogFile")) {
     LoadToolWindow(
         {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight});
 
@@ -224,53 +225,33 @@ void FormFileNameTagCoordinator::BuildControls() {
 }
 
 void FormFileNameTagCoordinator::BuildMenus() {
-    auto add = [](QMenu* menu, const char* name) {
-        QAction* action = menu->addAction(QString());
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
-    mnuFile = new QMenu(this);
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileOpen = add(mnuFile, "mnuFileOpen");
+    mnuFile = NewMenu("mnuFile");
+    mnuFileOpen = AddMenuItem(mnuFile, "mnuFileOpen", [this] { mnuFileOpen_Click(); });
     mnuFile->addSeparator();
-    mnuFileSave = add(mnuFile, "mnuFileSave");
+    mnuFileSave = AddMenuItem(mnuFile, "mnuFileSave", [this] { mnuFileSave_Click(); });
     mnuFile->addSeparator();
-    mnuFileExit = add(mnuFile, "mnuFileExit");
-    connect(mnuFileOpen, &QAction::triggered, this, [this] { ResumeNext([&] { mnuFileOpen_Click(); }); });
-    connect(mnuFileSave, &QAction::triggered, this, [this] { ResumeNext([&] { mnuFileSave_Click(); }); });
-    connect(mnuFileExit, &QAction::triggered, this, [this] { ResumeNext([&] { mnuFileExit_Click(); }); });
+    mnuFileExit = AddMenuItem(mnuFile, "mnuFileExit", [this] { mnuFileExit_Click(); });
 
-    mnuActions = new QMenu(this);
-    mnuActions->setObjectName(QStringLiteral("mnuActions"));
-    mnuActionsFileInfo = add(mnuActions, "mnuActionsFileInfo");
-    mnuActionsPlay = add(mnuActions, "mnuActionsPlay");
+    mnuActions = NewMenu("mnuActions");
+    mnuActionsFileInfo = AddMenuItem(mnuActions, "mnuActionsFileInfo", [this] { mnuActionsFileInfo_Click(); });
+    mnuActionsPlay = AddMenuItem(mnuActions, "mnuActionsPlay", [this] { mnuActionsPlay_Click(); });
     mnuActions->addSeparator();
-    mnuActionsAlterActionMenu = new QMenu(this);
-    mnuActionsAlterActionMenu->setObjectName(QStringLiteral("mnuActionsAlterActionMenu"));
+    mnuActionsAlterActionMenu = NewMenu("mnuActionsAlterActionMenu");
     mnuActionsAlterActionRoot = mnuActions->addMenu(mnuActionsAlterActionMenu);
     mnuActionsAlterActionRoot->setObjectName(QStringLiteral("mnuActionsAlterActionRoot"));
-    mnuActionsAlterAllActionsMenu = new QMenu(this);
-    mnuActionsAlterAllActionsMenu->setObjectName(QStringLiteral("mnuActionsAlterAllActionsMenu"));
+    mnuActionsAlterAllActionsMenu = NewMenu("mnuActionsAlterAllActionsMenu");
     mnuActionsAlterAllActionsRoot = mnuActions->addMenu(mnuActionsAlterAllActionsMenu);
     mnuActionsAlterAllActionsRoot->setObjectName(QStringLiteral("mnuActionsAlterAllActionsRoot"));
     for (int i = 0; i < 3; ++i) {
-        QAction* one = mnuActionsAlterActionMenu->addAction(QString());
-        one->setObjectName(QStringLiteral("mnuActionsAlterAction_%1").arg(i));
-        connect(one, &QAction::triggered, this, [this, i] { ResumeNext([&] { mnuActionsAlterAction_Click(i); }); });
-        mnuActionsAlterAction[size_t(i)] = one;
-        QAction* all = mnuActionsAlterAllActionsMenu->addAction(QString());
-        all->setObjectName(QStringLiteral("mnuActionsAlterAllActions_%1").arg(i));
-        connect(all, &QAction::triggered, this, [this, i] { ResumeNext([&] { mnuActionsAlterAllActions_Click(i); }); });
-        mnuActionsAlterAllActions[size_t(i)] = all;
+        mnuActionsAlterAction[size_t(i)] = AddMenuItem(mnuActionsAlterActionMenu, Indexed("mnuActionsAlterAction", i),
+                                                       [this, i] { mnuActionsAlterAction_Click(i); });
+        mnuActionsAlterAllActions[size_t(i)] =
+            AddMenuItem(mnuActionsAlterAllActionsMenu, Indexed("mnuActionsAlterAllActions", i),
+                        [this, i] { mnuActionsAlterAllActions_Click(i); });
     }
     mnuActions->addSeparator();
-    mnuActionsCheckAll = add(mnuActions, "mnuActionsCheckAll");
-    mnuActionsUncheckAll = add(mnuActions, "mnuActionsUncheckAll");
-    connect(mnuActionsFileInfo, &QAction::triggered, this, [this] { ResumeNext([&] { mnuActionsFileInfo_Click(); }); });
-    connect(mnuActionsPlay, &QAction::triggered, this, [this] { ResumeNext([&] { mnuActionsPlay_Click(); }); });
-    connect(mnuActionsCheckAll, &QAction::triggered, this, [this] { ResumeNext([&] { mnuActionsCheckAll_Click(); }); });
-    connect(mnuActionsUncheckAll, &QAction::triggered, this,
-            [this] { ResumeNext([&] { mnuActionsUncheckAll_Click(); }); });
+    mnuActionsCheckAll = AddMenuItem(mnuActions, "mnuActionsCheckAll", [this] { mnuActionsCheckAll_Click(); });
+    mnuActionsUncheckAll = AddMenuItem(mnuActions, "mnuActionsUncheckAll", [this] { mnuActionsUncheckAll_Click(); });
 
     SetLabelMenuPopup(0, mnuFile);
     SetLabelMenuPopup(3, mnuActions);
@@ -526,13 +507,9 @@ void FormFileNameTagCoordinator::SetApplyEnabled(bool enabled) { mbuttonApply.Se
 // ---- relays ---------------------------------------------------------------------------
 
 void FormFileNameTagCoordinator::mnuEdit_Click(int Index) {
-    ResumeNext([&] { EditMenuItemSelect(Index, ListViewSimResults); });
+    SkinnedMenuToolWindow::mnuEdit_Click(Index);
     ResumeNext([&] { UpdateProposedChangesTextBoxes(true); });
     ResumeNext([&] { SetApplyEnabled(m_results->rows() > 0); });
-}
-
-void FormFileNameTagCoordinator::LabelMenu_Click(int Index) {
-    LabelMenuClick(this, Index, ListViewSimResults, [this] { ActionsMenuRootSelect(); });
 }
 
 void FormFileNameTagCoordinator::UpdateSkinControls() {

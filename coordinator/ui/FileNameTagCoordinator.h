@@ -30,8 +30,7 @@ class SimResultsModel;
 class SimResultsView;
 class IScanResultsSource;
 
-class FormFileNameTagCoordinator : public SkinnedToolWindow,
-                                   public IMenuHost,
+class FormFileNameTagCoordinator : public SkinnedMenuToolWindow,
                                    public IFileOpenHost,
                                    public IFileSaveHost,
                                    public ISkinHost {
@@ -82,13 +81,8 @@ public:
     QLineEdit* TextNewFileName = nullptr;
     CommonDialog CommonDialogFile;
 
-    QMenu* mnuFile = nullptr;
     QAction* mnuFileOpen = nullptr;
     QAction* mnuFileSave = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QMenu* mnuActions = nullptr;
-    QAction* mnuActionsFileInfo = nullptr;
-    QAction* mnuActionsPlay = nullptr;
     QMenu* mnuActionsAlterActionMenu = nullptr;
     QAction* mnuActionsAlterActionRoot = nullptr;
     std::array<QAction*, 3> mnuActionsAlterAction{};
@@ -107,8 +101,6 @@ public:
     void mnuEdit_Click(int Index) override;
     void mnuFileOpen_Click() override;
     void mnuFileSave_Click() override;
-    void mnuFileExit_Click() override;
-    void LabelMenu_Click(int Index) override;
     void UpdateSkinControls() override;
     // Ticks and colours the row by its action (any other action text leaves
     // both as they are).
@@ -135,7 +127,7 @@ public:
     void mnuActionsCheckAll_Click();
     void mnuActionsUncheckAll_Click();
     // Sets the Actions items' enabled states for the list as it is.
-    void ActionsMenuRootSelect();
+    void ActionsMenuRootSelect() override;
 
     // Loads a simulate-results file into the table in place of its rows.
     void LoadSimResultsFile(const QString& path);

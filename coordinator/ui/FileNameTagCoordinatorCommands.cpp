@@ -298,8 +298,6 @@ void FormFileNameTagCoordinator::mnuFileSave_Click() {
     });
 }
 
-void FormFileNameTagCoordinator::mnuFileExit_Click() { FileExitClick(this); }
-
 // ---- actions ----------------------------------------------------------------------------
 
 void FormFileNameTagCoordinator::ActionsMenuRootSelect() {

@@ -95,7 +95,8 @@ QString FailuresText(const std::vector<DeleteFailure>& failures) {
 
 // ---- load -----------------------------------------------------------------------
 
-FormDuplicateFinder::FormDuplicateFinder(QWidget* parent) : SkinnedToolWindow(WindowNames::DuplicateFinder, parent) {
+FormDuplicateFinder::FormDuplicateFinder(QWidget* parent)
+    : SkinnedMenuToolWindow(WindowNames::DuplicateFinder, parent) {
     LoadToolWindow(
         {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight});
     ResumeNext([&] { LayoutControls(); });
@@ -156,28 +157,20 @@ void FormDuplicateFinder::BuildControls() {
 }
 
 void FormDuplicateFinder::BuildMenus() {
-    auto add = [this](QMenu* menu, const char* name, void (FormDuplicateFinder::*command)()) {
-        QAction* action = menu->addAction(QString());
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, [this, command] { ResumeNext([&] { (this->*command)(); }); });
-        return action;
-    };
-    mnuFile = new QMenu(this);
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileExit = add(mnuFile, "mnuFileExit", &FormDuplicateFinder::mnuFileExit_Click);
+    mnuFile = NewMenu("mnuFile");
+    mnuFileExit = AddMenuItem(mnuFile, "mnuFileExit", [this] { mnuFileExit_Click(); });
 
-    mnuActions = new QMenu(this);
-    mnuActions->setObjectName(QStringLiteral("mnuActions"));
-    mnuActionsFileInfo = add(mnuActions, "mnuActionsFileInfo", &FormDuplicateFinder::mnuActionsFileInfo_Click);
-    mnuActionsPlay = add(mnuActions, "mnuActionsPlay", &FormDuplicateFinder::mnuActionsPlay_Click);
+    mnuActions = NewMenu("mnuActions");
+    mnuActionsFileInfo = AddMenuItem(mnuActions, "mnuActionsFileInfo", [this] { mnuActionsFileInfo_Click(); });
+    mnuActionsPlay = AddMenuItem(mnuActions, "mnuActionsPlay", [this] { mnuActionsPlay_Click(); });
     mnuActions->addSeparator()->setObjectName(QStringLiteral("mnuActionsGap1"));
     mnuActionsSelectAllDups =
-        add(mnuActions, "mnuActionsSelectAllDups", &FormDuplicateFinder::mnuActionsSelectAllDups_Click);
+        AddMenuItem(mnuActions, "mnuActionsSelectAllDups", [this] { mnuActionsSelectAllDups_Click(); });
     mnuActionsSelectAllDupsBarOne =
-        add(mnuActions, "mnuActionsSelectAllDupsBarOne", &FormDuplicateFinder::mnuActionsSelectAllDupsBarOne_Click);
+        AddMenuItem(mnuActions, "mnuActionsSelectAllDupsBarOne", [this] { mnuActionsSelectAllDupsBarOne_Click(); });
     mnuActionsSelectAllDupsWithSameArtistBarOne =
-        add(mnuActions, "mnuActionsSelectAllDupsWithSameArtistBarOne",
-            &FormDuplicateFinder::mnuActionsSelectAllDupsWithSameArtistBarOne_Click);
+        AddMenuItem(mnuActions, "mnuActionsSelectAllDupsWithSameArtistBarOne",
+                    [this] { mnuActionsSelectAllDupsWithSameArtistBarOne_Click(); });
 
     SetLabelMenuPopup(0, mnuFile);
     SetLabelMenuPopup(3, mnuActions);
@@ -375,16 +368,6 @@ void FormDuplicateFinder::ImageBrellick_Click() {
 }
 
 // ---- relays ---------------------------------------------------------------------------
-
-void FormDuplicateFinder::mnuEdit_Click(int Index) {
-    ResumeNext([&] { EditMenuItemSelect(Index, ListViewDuplicates); });
-}
-
-void FormDuplicateFinder::LabelMenu_Click(int Index) {
-    LabelMenuClick(this, Index, ListViewDuplicates, [this] { ActionsMenuRootSelect(); });
-}
-
-void FormDuplicateFinder::mnuFileExit_Click() { FileExitClick(this); }
 
 // ---- keys -------------------------------------------------------------------------------
 

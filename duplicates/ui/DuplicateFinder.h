@@ -25,7 +25,7 @@ class QPushButton;
 class ResultsListView;
 class IScanResultsSource;
 
-class FormDuplicateFinder : public SkinnedToolWindow, public IMenuHost {
+class FormDuplicateFinder : public SkinnedMenuToolWindow {
     Q_OBJECT
 public:
     explicit FormDuplicateFinder(QWidget* parent = nullptr);
@@ -43,11 +43,6 @@ public:
     QPushButton* BtnStop = nullptr;
     SkinImage* ImageBrellick = nullptr;
 
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QMenu* mnuActions = nullptr;
-    QAction* mnuActionsFileInfo = nullptr;
-    QAction* mnuActionsPlay = nullptr;
     QAction* mnuActionsSelectAllDups = nullptr;
     QAction* mnuActionsSelectAllDupsBarOne = nullptr;
     QAction* mnuActionsSelectAllDupsWithSameArtistBarOne = nullptr;
@@ -58,9 +53,6 @@ public:
     // ---- the tool-window protocol ----
     void InitialiseDialogText() override;
     void EnableControls(bool blnEnable) override;
-    void LabelMenu_Click(int Index) override;
-    void mnuEdit_Click(int Index) override;
-    void mnuFileExit_Click() override;
 
     // ---- commands ----
     void BtnFind_Click();
@@ -73,7 +65,7 @@ public:
     void mnuActionsPlay_Click();
     void ImageBrellick_Click();
     // Sets the Actions items' enabled states for the list as it is.
-    void ActionsMenuRootSelect();
+    void ActionsMenuRootSelect() override;
     // The Delete rule: on exactly while a row is ticked.
     void ListViewDuplicates_ItemCheck();
 

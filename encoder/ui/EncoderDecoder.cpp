@@ -86,7 +86,7 @@ void EncoderFileListView::dropEvent(QDropEvent* event) {
 // ---- load -------------------------------------------------------------------------
 
 FormEncoderDecoder::FormEncoderDecoder(QWidget* parent)
-    : SkinnedToolWindow(WindowNames::EncoderDecoder, parent),
+    : SkinnedMenuToolWindow(WindowNames::EncoderDecoder, parent),
       CommonDialogFile(this, QStringLiteral("CommonDialogFile")) {
     LoadToolWindow(
         {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight});
@@ -147,33 +147,25 @@ void FormEncoderDecoder::BuildControls() {
 }
 
 void FormEncoderDecoder::BuildMenus() {
-    auto add = [this](QMenu* menu, const char* name, std::function<void()> command) {
-        QAction* action = menu->addAction(QString());
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, [command = std::move(command)] { ResumeNext(command); });
-        return action;
-    };
-    mnuFile = new QMenu(this);
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileOpen = add(mnuFile, "mnuFileOpen", [this] { mnuFileOpen_Click(); });
+    mnuFile = NewMenu("mnuFile");
+    mnuFileOpen = AddMenuItem(mnuFile, "mnuFileOpen", [this] { mnuFileOpen_Click(); });
     mnuFile->addSeparator();
-    mnuFileExit = add(mnuFile, "mnuFileExit", [this] { mnuFileExit_Click(); });
+    mnuFileExit = AddMenuItem(mnuFile, "mnuFileExit", [this] { mnuFileExit_Click(); });
 
-    mnuActions = new QMenu(this);
-    mnuActions->setObjectName(QStringLiteral("mnuActions"));
-    mnuActionsFileInfo = add(mnuActions, "mnuActionsFileInfo", [this] { mnuActionsFileInfo_Click(); });
-    mnuActionsPlay = add(mnuActions, "mnuActionsPlay", [this] { mnuActionsPlay_Click(); });
+    mnuActions = NewMenu("mnuActions");
+    mnuActionsFileInfo = AddMenuItem(mnuActions, "mnuActionsFileInfo", [this] { mnuActionsFileInfo_Click(); });
+    mnuActionsPlay = AddMenuItem(mnuActions, "mnuActionsPlay", [this] { mnuActionsPlay_Click(); });
     mnuActions->addSeparator();
-    mnuActionsEncode = add(mnuActions, "mnuActionsEncode", [this] { mnuActionsEncode_Click(); });
-    mnuActionsDecode = add(mnuActions, "mnuActionsDecode", [this] { mnuActionsDecode_Click(); });
+    mnuActionsEncode = AddMenuItem(mnuActions, "mnuActionsEncode", [this] { mnuActionsEncode_Click(); });
+    mnuActionsDecode = AddMenuItem(mnuActions, "mnuActionsDecode", [this] { mnuActionsDecode_Click(); });
     mnuActions->addSeparator();
-    mnuActionsEncodeAll = add(mnuActions, "mnuActionsEncodeAll", [this] { BtnEncodeAll_Click(); });
-    mnuActionsDecodeAll = add(mnuActions, "mnuActionsDecodeAll", [this] { BtnDecodeAll_Click(); });
+    mnuActionsEncodeAll = AddMenuItem(mnuActions, "mnuActionsEncodeAll", [this] { BtnEncodeAll_Click(); });
+    mnuActionsDecodeAll = AddMenuItem(mnuActions, "mnuActionsDecodeAll", [this] { BtnDecodeAll_Click(); });
     mnuActions->addSeparator();
-    mnuActionsRipCD = add(mnuActions, "mnuActionsRipCD", [this] { BtnRipCD_Click(); });
+    mnuActionsRipCD = AddMenuItem(mnuActions, "mnuActionsRipCD", [this] { BtnRipCD_Click(); });
     mnuActions->addSeparator();
-    mnuActionsCheckAll = add(mnuActions, "mnuActionsCheckAll", [this] { mnuActionsCheckAll_Click(); });
-    mnuActionsUncheckAll = add(mnuActions, "mnuActionsUncheckAll", [this] { mnuActionsUncheckAll_Click(); });
+    mnuActionsCheckAll = AddMenuItem(mnuActions, "mnuActionsCheckAll", [this] { mnuActionsCheckAll_Click(); });
+    mnuActionsUncheckAll = AddMenuItem(mnuActions, "mnuActionsUncheckAll", [this] { mnuActionsUncheckAll_Click(); });
 
     SetLabelMenuPopup(0, mnuFile);
     SetLabelMenuPopup(3, mnuActions);
@@ -479,15 +471,9 @@ void FormEncoderDecoder::mnuActionsUncheckAll_Click() { m_files->setAllChecked(f
 // ---- relays -----------------------------------------------------------------------
 
 void FormEncoderDecoder::mnuEdit_Click(int Index) {
-    ResumeNext([&] { EditMenuItemSelect(Index, ListViewFiles); });
+    SkinnedMenuToolWindow::mnuEdit_Click(Index);
     ResumeNext([&] { UpdateBatchButtons(); });
 }
-
-void FormEncoderDecoder::LabelMenu_Click(int Index) {
-    LabelMenuClick(this, Index, ListViewFiles, [this] { ActionsMenuRootSelect(); });
-}
-
-void FormEncoderDecoder::mnuFileExit_Click() { FileExitClick(this); }
 
 // ---- keys ---------------------------------------------------------------------------
 

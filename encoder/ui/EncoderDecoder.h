@@ -46,7 +46,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 };
 
-class FormEncoderDecoder : public SkinnedToolWindow, public IMenuHost, public IFileOpenHost, public IEncoderFileList {
+class FormEncoderDecoder : public SkinnedMenuToolWindow, public IFileOpenHost, public IEncoderFileList {
     Q_OBJECT
 public:
     explicit FormEncoderDecoder(QWidget* parent = nullptr);
@@ -68,12 +68,7 @@ public:
     QPushButton* BtnRipCD = nullptr;
     CommonDialog CommonDialogFile;
 
-    QMenu* mnuFile = nullptr;
     QAction* mnuFileOpen = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QMenu* mnuActions = nullptr;
-    QAction* mnuActionsFileInfo = nullptr;
-    QAction* mnuActionsPlay = nullptr;
     QAction* mnuActionsEncode = nullptr;
     QAction* mnuActionsDecode = nullptr;
     QAction* mnuActionsEncodeAll = nullptr;
@@ -91,8 +86,6 @@ public:
     void EnableControls(bool blnEnable) override;
     void mnuEdit_Click(int Index) override;
     void mnuFileOpen_Click() override;
-    void mnuFileExit_Click() override;
-    void LabelMenu_Click(int Index) override;
     // Ripped (or otherwise handed over) files: one checked row per file.
     void AddFilesToEncoderList(const QStringList& paths) override;
 
@@ -108,7 +101,7 @@ public:
     void mnuActionsPlay_Click();
     void mnuActionsCheckAll_Click();
     void mnuActionsUncheckAll_Click();
-    void ActionsMenuRootSelect();
+    void ActionsMenuRootSelect() override;
     // Files dropped on the list (folders are passed over).
     void ListViewFiles_OLEDragDrop(const QStringList& paths);
 

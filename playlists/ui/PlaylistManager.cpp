@@ -95,7 +95,7 @@ QPixmap LogoPicture() {
 // ---- load ---------------------------------------------------------------------------
 
 FormPlaylistManager::FormPlaylistManager(QWidget* parent)
-    : SkinnedToolWindow(WindowNames::PlaylistManager, parent),
+    : SkinnedMenuToolWindow(WindowNames::PlaylistManager, parent),
       CommonDialogFile(this, QStringLiteral("CommonDialogFile")) {
     LoadToolWindow(
         {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight});
@@ -200,68 +200,44 @@ void FormPlaylistManager::BuildControls() {
 }
 
 void FormPlaylistManager::BuildMenus() {
-    auto add = [](QMenu* menu, const char* name) {
-        QAction* action = menu->addAction(QString());
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
-    auto wire = [this](QAction* action, void (FormPlaylistManager::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { ResumeNext([&] { (this->*handler)(); }); });
-    };
-    mnuFile = new QMenu(this);
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileOpen = add(mnuFile, "mnuFileOpen");
+    mnuFile = NewMenu("mnuFile");
+    mnuFileOpen = AddMenuItem(mnuFile, "mnuFileOpen", [this] { mnuFileOpen_Click(); });
     mnuFile->addSeparator();
-    mnuFileSave = add(mnuFile, "mnuFileSave");
-    mnuFileSaveAs = add(mnuFile, "mnuFileSaveAs");
+    mnuFileSave = AddMenuItem(mnuFile, "mnuFileSave", [this] { mnuFileSave_Click(); });
+    mnuFileSaveAs = AddMenuItem(mnuFile, "mnuFileSaveAs", [this] { mnuFileSaveAs_Click(); });
     mnuFile->addSeparator();
-    mnuFileExit = add(mnuFile, "mnuFileExit");
-    wire(mnuFileOpen, &FormPlaylistManager::mnuFileOpen_Click);
-    wire(mnuFileSave, &FormPlaylistManager::mnuFileSave_Click);
-    wire(mnuFileSaveAs, &FormPlaylistManager::mnuFileSaveAs_Click);
-    wire(mnuFileExit, &FormPlaylistManager::mnuFileExit_Click);
+    mnuFileExit = AddMenuItem(mnuFile, "mnuFileExit", [this] { mnuFileExit_Click(); });
 
-    mnuActions = new QMenu(this);
-    mnuActions->setObjectName(QStringLiteral("mnuActions"));
-    mnuActionsFileInfo = add(mnuActions, "mnuActionsFileInfo");
-    mnuActionsPlay = add(mnuActions, "mnuActionsPlay");
+    mnuActions = NewMenu("mnuActions");
+    mnuActionsFileInfo = AddMenuItem(mnuActions, "mnuActionsFileInfo", [this] { mnuActionsFileInfo_Click(); });
+    mnuActionsPlay = AddMenuItem(mnuActions, "mnuActionsPlay", [this] { mnuActionsPlay_Click(); });
     mnuActions->addSeparator();
-    mnuActionsEditEntry = add(mnuActions, "mnuActionsEditEntry");
-    mnuActionsRemoveEntry = add(mnuActions, "mnuActionsRemoveEntry");
-    mnuActionsInsertEntry = add(mnuActions, "mnuActionsInsertEntry");
-    mnuActionsAddEntry = add(mnuActions, "mnuActionsAddEntry");
+    mnuActionsEditEntry = AddMenuItem(mnuActions, "mnuActionsEditEntry", [this] { mnuActionsEditEntry_Click(); });
+    mnuActionsRemoveEntry = AddMenuItem(mnuActions, "mnuActionsRemoveEntry", [this] { mnuActionsRemoveEntry_Click(); });
+    mnuActionsInsertEntry = AddMenuItem(mnuActions, "mnuActionsInsertEntry", [this] { mnuActionsInsertEntry_Click(); });
+    mnuActionsAddEntry = AddMenuItem(mnuActions, "mnuActionsAddEntry", [this] { mnuActionsAddEntry_Click(); });
     mnuActions->addSeparator();
-    mnuActionsSyncTitleWithID3Tag = add(mnuActions, "mnuActionsSyncTitleWithID3Tag");
-    mnuActionsSearchForFile = add(mnuActions, "mnuActionsSearchForFile");
+    mnuActionsSyncTitleWithID3Tag =
+        AddMenuItem(mnuActions, "mnuActionsSyncTitleWithID3Tag", [this] { mnuActionsSyncTitleWithID3Tag_Click(); });
+    mnuActionsSearchForFile =
+        AddMenuItem(mnuActions, "mnuActionsSearchForFile", [this] { mnuActionsSearchForFile_Click(); });
     mnuActions->addSeparator();
-    mnuActionsSortPlaylistMenu = new QMenu(this);
-    mnuActionsSortPlaylistMenu->setObjectName(QStringLiteral("mnuActionsSortPlaylistMenu"));
+    mnuActionsSortPlaylistMenu = NewMenu("mnuActionsSortPlaylistMenu");
     mnuActionsSortPlaylist = mnuActions->addMenu(mnuActionsSortPlaylistMenu);
     mnuActionsSortPlaylist->setObjectName(QStringLiteral("mnuActionsSortPlaylist"));
-    mnuActionsSortPlaylistByFileName = add(mnuActionsSortPlaylistMenu, "mnuActionsSortPlaylistByFileName");
-    mnuActionsSortPlaylistByTitle = add(mnuActionsSortPlaylistMenu, "mnuActionsSortPlaylistByTitle");
-    mnuActionsRandomise = add(mnuActions, "mnuActionsRandomise");
+    mnuActionsSortPlaylistByFileName = AddMenuItem(mnuActionsSortPlaylistMenu, "mnuActionsSortPlaylistByFileName",
+                                                   [this] { mnuActionsSortPlaylistByFileName_Click(); });
+    mnuActionsSortPlaylistByTitle = AddMenuItem(mnuActionsSortPlaylistMenu, "mnuActionsSortPlaylistByTitle",
+                                                [this] { mnuActionsSortPlaylistByTitle_Click(); });
+    mnuActionsRandomise = AddMenuItem(mnuActions, "mnuActionsRandomise", [this] { mnuActionsRandomise_Click(); });
     mnuActions->addSeparator();
-    mnuActionsSyncTitlesWithID3Tags = add(mnuActions, "mnuActionsSyncTitlesWithID3Tags");
-    mnuActionsRemoveSelectedEntries = add(mnuActions, "mnuActionsRemoveSelectedEntries");
+    mnuActionsSyncTitlesWithID3Tags =
+        AddMenuItem(mnuActions, "mnuActionsSyncTitlesWithID3Tags", [this] { mnuActionsSyncTitlesWithID3Tags_Click(); });
+    mnuActionsRemoveSelectedEntries =
+        AddMenuItem(mnuActions, "mnuActionsRemoveSelectedEntries", [this] { mnuActionsRemoveSelectedEntries_Click(); });
     mnuActions->addSeparator();
-    mnuActionsCheckAll = add(mnuActions, "mnuActionsCheckAll");
-    mnuActionsUncheckAll = add(mnuActions, "mnuActionsUncheckAll");
-    wire(mnuActionsFileInfo, &FormPlaylistManager::mnuActionsFileInfo_Click);
-    wire(mnuActionsPlay, &FormPlaylistManager::mnuActionsPlay_Click);
-    wire(mnuActionsEditEntry, &FormPlaylistManager::mnuActionsEditEntry_Click);
-    wire(mnuActionsRemoveEntry, &FormPlaylistManager::mnuActionsRemoveEntry_Click);
-    wire(mnuActionsInsertEntry, &FormPlaylistManager::mnuActionsInsertEntry_Click);
-    wire(mnuActionsAddEntry, &FormPlaylistManager::mnuActionsAddEntry_Click);
-    wire(mnuActionsSyncTitleWithID3Tag, &FormPlaylistManager::mnuActionsSyncTitleWithID3Tag_Click);
-    wire(mnuActionsSearchForFile, &FormPlaylistManager::mnuActionsSearchForFile_Click);
-    wire(mnuActionsSortPlaylistByFileName, &FormPlaylistManager::mnuActionsSortPlaylistByFileName_Click);
-    wire(mnuActionsSortPlaylistByTitle, &FormPlaylistManager::mnuActionsSortPlaylistByTitle_Click);
-    wire(mnuActionsRandomise, &FormPlaylistManager::mnuActionsRandomise_Click);
-    wire(mnuActionsSyncTitlesWithID3Tags, &FormPlaylistManager::mnuActionsSyncTitlesWithID3Tags_Click);
-    wire(mnuActionsRemoveSelectedEntries, &FormPlaylistManager::mnuActionsRemoveSelectedEntries_Click);
-    wire(mnuActionsCheckAll, &FormPlaylistManager::mnuActionsCheckAll_Click);
-    wire(mnuActionsUncheckAll, &FormPlaylistManager::mnuActionsUncheckAll_Click);
+    mnuActionsCheckAll = AddMenuItem(mnuActions, "mnuActionsCheckAll", [this] { mnuActionsCheckAll_Click(); });
+    mnuActionsUncheckAll = AddMenuItem(mnuActions, "mnuActionsUncheckAll", [this] { mnuActionsUncheckAll_Click(); });
 
     SetLabelMenuPopup(0, mnuFile);
     SetLabelMenuPopup(3, mnuActions);
@@ -511,10 +487,6 @@ void FormPlaylistManager::mnuEdit_Click(int Index) {
         ResumeNext([&] { mbuttonAutoTidy.SetEnabled(m_playlist->rows() > 0); });
         ResumeNext([&] { CreatePlaylist(); });
     }
-}
-
-void FormPlaylistManager::LabelMenu_Click(int Index) {
-    LabelMenuClick(this, Index, EditControl(), [this] { ActionsMenuRootSelect(); });
 }
 
 void FormPlaylistManager::ImageBrellick_Click() {

@@ -46,11 +46,7 @@ class PlaylistModel;
 class PlaylistView;
 struct AutoTidyReport;
 
-class FormPlaylistManager : public SkinnedToolWindow,
-                            public IMenuHost,
-                            public IFileOpenHost,
-                            public IFileSaveHost,
-                            public ISkinHost {
+class FormPlaylistManager : public SkinnedMenuToolWindow, public IFileOpenHost, public IFileSaveHost, public ISkinHost {
     Q_OBJECT
 public:
     explicit FormPlaylistManager(QWidget* parent = nullptr);
@@ -81,14 +77,9 @@ public:
     QPlainTextEdit* RichPlaylist = nullptr;
     CommonDialog CommonDialogFile;
 
-    QMenu* mnuFile = nullptr;
     QAction* mnuFileOpen = nullptr;
     QAction* mnuFileSave = nullptr;
     QAction* mnuFileSaveAs = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QMenu* mnuActions = nullptr;
-    QAction* mnuActionsFileInfo = nullptr;
-    QAction* mnuActionsPlay = nullptr;
     QAction* mnuActionsEditEntry = nullptr;
     QAction* mnuActionsRemoveEntry = nullptr;
     QAction* mnuActionsInsertEntry = nullptr;
@@ -125,7 +116,6 @@ public:
     void mnuFileOpen_Click() override;
     void mnuFileSave_Click() override;
     void mnuFileSaveAs_Click();
-    void mnuFileExit_Click() override;
     // Opens a playlist file into the window (File Open, the command line).
     Q_INVOKABLE void LoadPlaylist(const QString& strPlaylistFile);
     // Shows the entries again in the list and rebuilds the text view.
@@ -133,7 +123,6 @@ public:
     void OptionShow_Click(int Index);
     void ImagePlaylist_Click(int Index);
     void UpdateSkinControls() override;
-    void LabelMenu_Click(int Index) override;
 
     // ---- commands ----
     void BtnRead_Click();
@@ -141,7 +130,7 @@ public:
     void BtnAutoTidy_Click();
     void ComboPlaylistFormat_Click();
     void ImageBrellick_Click();
-    void ActionsMenuRootSelect();
+    void ActionsMenuRootSelect() override;
     void mnuActionsFileInfo_Click();
     void mnuActionsPlay_Click();
     void mnuActionsEditEntry_Click();

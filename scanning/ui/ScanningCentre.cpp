@@ -30,6 +30,7 @@
 #include "shell/start/StartProcedure.h"
 #include "shell/ui/ControlUtils.h"
 #include "shell/ui/SkinController.h"
+#include "shell/ui/PlainControls.h"
 #include "shell/ui/SkinnedControlBuilder.h"
 #include "shell/ui/SkinWidgets.h"
 #include "shell/ui/Skins.h"
@@ -74,7 +75,7 @@ QString ScanResultsFilter() { return QStringLiteral("Scan Results (*.scn)|*.scn"
 // ---- load -----------------------------------------------------------------------
 
 FormMP3ScanningCentre::FormMP3ScanningCentre(QWidget* parent)
-    : SkinnedToolWindow(WindowNames::ScanningCentre, parent),
+    : SkinnedMenuToolWindow(WindowNames::ScanningCentre, parent),
       CommonDialogFile(this, QStringLiteral("CommonDialogFile")) {
     // Closing this window ends the program: it unloads the others itself.
     setAttribute(Qt::WA_QuitOnClose, true);
@@ -171,32 +172,19 @@ void FormMP3ScanningCentre::BuildControls() {
 }
 
 void FormMP3ScanningCentre::BuildMenus() {
-    mnuFile = new QMenu(this);
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileOpen = mnuFile->addAction(QString());
-    mnuFileOpen->setObjectName(QStringLiteral("mnuFileOpen"));
-    mnuFileSave = mnuFile->addAction(QString());
-    mnuFileSave->setObjectName(QStringLiteral("mnuFileSave"));
+    mnuFile = NewMenu("mnuFile");
+    mnuFileOpen = AddMenuItem(mnuFile, "mnuFileOpen", [this] { mnuFileOpen_Click(); });
+    mnuFileSave = AddMenuItem(mnuFile, "mnuFileSave", [this] { mnuFileSave_Click(); });
     mnuFile->addSeparator();
-    mnuFileExit = mnuFile->addAction(QString());
-    mnuFileExit->setObjectName(QStringLiteral("mnuFileExit"));
-    connect(mnuFileOpen, &QAction::triggered, this, [this] { ResumeNext([&] { mnuFileOpen_Click(); }); });
-    connect(mnuFileSave, &QAction::triggered, this, [this] { ResumeNext([&] { mnuFileSave_Click(); }); });
-    connect(mnuFileExit, &QAction::triggered, this, [this] { ResumeNext([&] { mnuFileExit_Click(); }); });
+    mnuFileExit = AddMenuItem(mnuFile, "mnuFileExit", [this] { mnuFileExit_Click(); });
 
-    mnuActions = new QMenu(this);
-    mnuActions->setObjectName(QStringLiteral("mnuActions"));
-    auto add = [](QMenu* menu, const char* name) {
-        QAction* action = menu->addAction(QString());
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
-    mnuActionsFileInfo = add(mnuActions, "mnuActionsFileInfo");
-    mnuActionsPlay = add(mnuActions, "mnuActionsPlay");
+    mnuActions = NewMenu("mnuActions");
+    mnuActionsFileInfo = AddMenuItem(mnuActions, "mnuActionsFileInfo", [this] { mnuActionsFileInfo_Click(); });
+    mnuActionsPlay = AddMenuItem(mnuActions, "mnuActionsPlay", [this] { mnuActionsPlay_Click(); });
     mnuActions->addSeparator();
-    mnuActionsScanFromPlaylist = add(mnuActions, "mnuActionsScanFromPlaylist");
-    mnuActionsSortIntoFoldersMenu = new QMenu(this);
-    mnuActionsSortIntoFoldersMenu->setObjectName(QStringLiteral("mnuActionsSortIntoFoldersMenu"));
+    mnuActionsScanFromPlaylist =
+        AddMenuItem(mnuActions, "mnuActionsScanFromPlaylist", [this] { mnuActionsScanFromPlaylist_Click(); });
+    mnuActionsSortIntoFoldersMenu = NewMenu("mnuActionsSortIntoFoldersMenu");
     mnuActionsSortIntoFolders = mnuActions->addMenu(mnuActionsSortIntoFoldersMenu);
     mnuActionsSortIntoFolders->setObjectName(QStringLiteral("mnuActionsSortIntoFolders"));
     mnuActionsSortIntoFoldersByID3v1TagRoot = mnuActionsSortIntoFoldersMenu->addMenu(QString());
@@ -204,34 +192,22 @@ void FormMP3ScanningCentre::BuildMenus() {
     mnuActionsSortIntoFoldersByID3v2TagRoot = mnuActionsSortIntoFoldersMenu->addMenu(QString());
     mnuActionsSortIntoFoldersByID3v2TagRoot->setObjectName(QStringLiteral("mnuActionsSortIntoFoldersByID3v2TagRoot"));
     for (size_t i = 0; i < mnuActionsSortIntoFoldersByID3v1Tag.size(); ++i) {
-        QAction* action = mnuActionsSortIntoFoldersByID3v1TagRoot->addAction(QString());
-        action->setObjectName(QStringLiteral("mnuActionsSortIntoFoldersByID3v1Tag_%1").arg(i));
         const int index = static_cast<int>(i);
-        connect(action, &QAction::triggered, this,
-                [this, index] { ResumeNext([&] { mnuActionsSortIntoFoldersByID3v1Tag_Click(index); }); });
-        mnuActionsSortIntoFoldersByID3v1Tag[i] = action;
+        mnuActionsSortIntoFoldersByID3v1Tag[i] =
+            AddMenuItem(mnuActionsSortIntoFoldersByID3v1TagRoot, Indexed("mnuActionsSortIntoFoldersByID3v1Tag", index),
+                        [this, index] { mnuActionsSortIntoFoldersByID3v1Tag_Click(index); });
     }
     for (size_t i = 0; i < mnuActionsSortIntoFoldersByID3v2Tag.size(); ++i) {
-        QAction* action = mnuActionsSortIntoFoldersByID3v2TagRoot->addAction(QString());
-        action->setObjectName(QStringLiteral("mnuActionsSortIntoFoldersByID3v2Tag_%1").arg(i));
         const int index = static_cast<int>(i);
-        connect(action, &QAction::triggered, this,
-                [this, index] { ResumeNext([&] { mnuActionsSortIntoFoldersByID3v2Tag_Click(index); }); });
-        mnuActionsSortIntoFoldersByID3v2Tag[i] = action;
+        mnuActionsSortIntoFoldersByID3v2Tag[i] =
+            AddMenuItem(mnuActionsSortIntoFoldersByID3v2TagRoot, Indexed("mnuActionsSortIntoFoldersByID3v2Tag", index),
+                        [this, index] { mnuActionsSortIntoFoldersByID3v2Tag_Click(index); });
     }
     mnuActions->addSeparator();
-    mnuActionsCheckAll = add(mnuActions, "mnuActionsCheckAll");
-    mnuActionsUncheckAll = add(mnuActions, "mnuActionsUncheckAll");
+    mnuActionsCheckAll = AddMenuItem(mnuActions, "mnuActionsCheckAll", [this] { mnuActionsCheckAll_Click(); });
+    mnuActionsUncheckAll = AddMenuItem(mnuActions, "mnuActionsUncheckAll", [this] { mnuActionsUncheckAll_Click(); });
     mnuActions->addSeparator();
-    mnuActionsCustCols = add(mnuActions, "mnuActionsCustCols");
-    connect(mnuActionsFileInfo, &QAction::triggered, this, [this] { ResumeNext([&] { mnuActionsFileInfo_Click(); }); });
-    connect(mnuActionsPlay, &QAction::triggered, this, [this] { ResumeNext([&] { mnuActionsPlay_Click(); }); });
-    connect(mnuActionsScanFromPlaylist, &QAction::triggered, this,
-            [this] { ResumeNext([&] { mnuActionsScanFromPlaylist_Click(); }); });
-    connect(mnuActionsCheckAll, &QAction::triggered, this, [this] { ResumeNext([&] { mnuActionsCheckAll_Click(); }); });
-    connect(mnuActionsUncheckAll, &QAction::triggered, this,
-            [this] { ResumeNext([&] { mnuActionsUncheckAll_Click(); }); });
-    connect(mnuActionsCustCols, &QAction::triggered, this, [this] { ResumeNext([&] { mnuActionsCustCols_Click(); }); });
+    mnuActionsCustCols = AddMenuItem(mnuActions, "mnuActionsCustCols", [this] { mnuActionsCustCols_Click(); });
 
     SetLabelMenuPopup(0, mnuFile);
     SetLabelMenuPopup(3, mnuActions);
@@ -580,10 +556,6 @@ void FormMP3ScanningCentre::mnuFileExit_Click() {
     } catch (...) {
         DisplayErrorMessage();
     }
-}
-
-void FormMP3ScanningCentre::LabelMenu_Click(int Index) {
-    LabelMenuClick(this, Index, ListViewScanResults, [this] { ActionsMenuRootSelect(); });
 }
 
 // ---- keys -------------------------------------------------------------------------------

@@ -28,10 +28,9 @@ class QPushButton;
 class ScanResultsView;
 class Splitter;
 
-class FormMP3ScanningCentre : public SkinnedToolWindow,
+class FormMP3ScanningCentre : public SkinnedMenuToolWindow,
                               public IScanResultsHost,
                               public IScanResultsSource,
-                              public IMenuHost,
                               public IFileOpenHost,
                               public IFileSaveHost {
     Q_OBJECT
@@ -61,13 +60,8 @@ public:
     SkinLabel* LabelStop = nullptr;
     CommonDialog CommonDialogFile;
 
-    QMenu* mnuFile = nullptr;
     QAction* mnuFileOpen = nullptr;
     QAction* mnuFileSave = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QMenu* mnuActions = nullptr;
-    QAction* mnuActionsFileInfo = nullptr;
-    QAction* mnuActionsPlay = nullptr;
     QAction* mnuActionsScanFromPlaylist = nullptr;
     QMenu* mnuActionsSortIntoFoldersMenu = nullptr;
     QAction* mnuActionsSortIntoFolders = nullptr;
@@ -90,7 +84,6 @@ public:
     // ---- the tool-window protocol ----
     void InitialiseDialogText() override;
     void EnableControls(bool blnEnable) override;
-    void LabelMenu_Click(int Index) override;
     void mnuEdit_Click(int Index) override;
     void mnuFileOpen_Click() override;
     void mnuFileSave_Click() override;
@@ -113,7 +106,7 @@ public:
     void mnuActionsUncheckAll_Click();
     void mnuActionsCustCols_Click();
     // Sets the Actions items' enabled states for the list as it is.
-    void ActionsMenuRootSelect();
+    void ActionsMenuRootSelect() override;
 
     // Loads a scan-results file into the list (the command line's ".scn").
     void LoadScanResultsFile(const QString& path);

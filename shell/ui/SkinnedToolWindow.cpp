@@ -4,10 +4,14 @@
 #include "foundation/LongJob.h"
 #include "foundation/ToolWindows.h"
 #include "foundation/Twips.h"
+#include "shell/edit/ui/EditCommands.h"
+#include "shell/menus/ui/Menus.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 #include <QScopeGuard>
 #include <algorithm>
 
@@ -70,4 +74,31 @@ bool SkinnedToolWindow::eventFilter(QObject* watched, QEvent* event) {
         if (key->matches(QKeySequence::SelectAll) || key->matches(QKeySequence::Copy)) return true;
     }
     return SkinnedJobWindow::eventFilter(watched, event);
+}
+
+// ---- the label menus ----------------------------------------------------------------
+
+void SkinnedMenuToolWindow::LabelMenu_Click(int Index) {
+    std::function<void()> actions;
+    if (mnuActions) actions = [this] { ActionsMenuRootSelect(); };
+    LabelMenuClick(this, Index, EditControl(), actions);
+}
+
+void SkinnedMenuToolWindow::mnuEdit_Click(int Index) {
+    ResumeNext([&] { EditMenuItemSelect(Index, EditControl()); });
+}
+
+void SkinnedMenuToolWindow::mnuFileExit_Click() { FileExitClick(this); }
+
+QMenu* SkinnedMenuToolWindow::NewMenu(const QString& name) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(name);
+    return menu;
+}
+
+QAction* SkinnedMenuToolWindow::AddMenuItem(QMenu* menu, const QString& name, std::function<void()> command) {
+    QAction* action = menu->addAction(QString());
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, [command = std::move(command)] { ResumeNext(command); });
+    return action;
 }

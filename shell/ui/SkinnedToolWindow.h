@@ -25,6 +25,7 @@
 #include "shell/ui/SkinnedWindow.h"
 
 #include <QPointer>
+#include <functional>
 
 class SkinnedToolWindow : public SkinnedJobWindow, public IKeyHost {
     Q_OBJECT
@@ -89,4 +90,41 @@ private:
     bool m_unloaded = false;
     bool m_built = false;
     bool m_inLayout = false;
+};
+
+// A core tool window: the label menus (File, Edit, Tools, Actions, Help) over
+// its edit control.  The base declares the File and Actions menus and the
+// items more than one window has alike (each window builds them, with
+// NewMenu and AddMenuItem, and states its other items), and answers the
+// label menus' protocol:
+// - a click on a label readies its menu (Edit for the edit control, Tools
+//   for the running jobs, Actions through ActionsMenuRootSelect where the
+//   window has an Actions menu) and pops it up;
+// - an Edit item acts on the edit control;
+// - File > Exit unloads the window.
+// A window overrides only what it does differently.
+class SkinnedMenuToolWindow : public SkinnedToolWindow, public IMenuHost {
+    Q_OBJECT
+public:
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileExit = nullptr;
+    // Null where the window has no Actions menu (or no such item).
+    QMenu* mnuActions = nullptr;
+    QAction* mnuActionsFileInfo = nullptr;
+    QAction* mnuActionsPlay = nullptr;
+
+    // ---- IMenuHost ----
+    void LabelMenu_Click(int Index) override;
+    void mnuEdit_Click(int Index) override;
+    void mnuFileExit_Click() override;
+    // Sets the Actions items' enabled states for the window as it is.
+    virtual void ActionsMenuRootSelect() {}
+
+protected:
+    using SkinnedToolWindow::SkinnedToolWindow;
+    // A menu of the window's own named `name` (a label's menu or a submenu).
+    QMenu* NewMenu(const QString& name);
+    // An item named `name` at the end of `menu`; choosing it runs `command`
+    // under ResumeNext.
+    QAction* AddMenuItem(QMenu* menu, const QString& name, std::function<void()> command);
 };
