@@ -537,38 +537,16 @@ void FormMusicCataloguer::UpdateSkinControls() {
 // ---- keys ---------------------------------------------------------------------------------
 
 void FormMusicCataloguer::ProcessShortcutKeys(int KeyCode, int Shift) {
-    if (!(Shift & ShiftBit::Alt)) return;  // F1 is the key router's
-    auto focus = [](QWidget* box) {
-        if (box->isEnabled() && box->isVisible()) box->setFocus(Qt::ShortcutFocusReason);
-    };
-    switch (KeyCode) {
-    case 77:  // M
-        if (moptionHTMLOutput.Enabled()) ResumeNext([&] { OptionOutput_Click(0); });
-        break;
-    case 88:  // X
-        if (moptionTextOutput.Enabled()) ResumeNext([&] { OptionOutput_Click(1); });
-        break;
-    case 49:  // 1
-        if (moptionID3v1Pref.Enabled()) ResumeNext([&] { OptionReliabilityPref_Click(0); });
-        break;
-    case 50:  // 2
-        if (moptionID3v2Pref.Enabled()) ResumeNext([&] { OptionReliabilityPref_Click(1); });
-        break;
-    case 78: focus(TextEntriesPerPage); break;  // N
-    case 66:                                    // B
-        if (mbuttonBuild.Enabled()) BtnBuild_Click();
-        break;
-    case 86:  // V
-        if (mbuttonPreview.Enabled()) BtnPreview_Click();
-        break;
-    case 79: focus(TextOutputFileName); break;  // O
-    case KeyCode::S:
-        // Both captions carry S: Save when it can run, else Stop.
-        if (mbuttonSave.Enabled()) BtnSave_Click();
-        else if (mbuttonStop.Enabled()) BtnStop_Click();
-        break;
-    default: break;
-    }
+    RunAltKey(KeyCode, Shift,
+              {PressKey('M', moptionHTMLOutput, [this] { ResumeNext([&] { OptionOutput_Click(0); }); }),
+               PressKey('X', moptionTextOutput, [this] { ResumeNext([&] { OptionOutput_Click(1); }); }),
+               PressKey('1', moptionID3v1Pref, [this] { ResumeNext([&] { OptionReliabilityPref_Click(0); }); }),
+               PressKey('2', moptionID3v2Pref, [this] { ResumeNext([&] { OptionReliabilityPref_Click(1); }); }),
+               FocusKey('N', TextEntriesPerPage), PressKey('B', mbuttonBuild, [this] { BtnBuild_Click(); }),
+               PressKey('V', mbuttonPreview, [this] { BtnPreview_Click(); }), FocusKey('O', TextOutputFileName),
+               // Both captions carry S: Save when it can run, else Stop.
+               PressKey('S', mbuttonSave, [this] { BtnSave_Click(); }),
+               PressKey('S', mbuttonStop, [this] { BtnStop_Click(); })});
 }
 
 bool FormMusicCataloguer::eventFilter(QObject* watched, QEvent* event) {

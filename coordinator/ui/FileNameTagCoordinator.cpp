@@ -526,43 +526,29 @@ void FormFileNameTagCoordinator::UpdateSkinControls() {
 // ---- keys -------------------------------------------------------------------------------
 
 void FormFileNameTagCoordinator::ProcessShortcutKeys(int KeyCode, int Shift) {
-    if (!(Shift & ShiftBit::Alt)) return;  // F1 is the key router's
-    // A focus move to a box that is off does nothing.
-    auto focus = [](QWidget* box) {
-        if (box->isEnabled() && box->isVisible()) box->setFocus(Qt::ShortcutFocusReason);
-    };
-    switch (KeyCode) {
-    case 79:  // O
-        if (mcheckOverrideArtist.Enabled()) ResumeNext([&] { mcheckOverrideArtist.Click(); });
-        focus(TextOverrideArtist);
-        break;
-    case KeyCode::S:
-        // Both captions carry S: Simulate when it can run, else Stop.
-        if (mbuttonSimulate.Enabled()) BtnSimulate_Click();
-        else if (mbuttonStop.Enabled()) BtnStop_Click();
-        break;
-    case 77:  // M
-        if (mbuttonMassTagging.Enabled()) ResumeNext([&] { BtnMassTagging_Click(); });
-        break;
-    case 78:  // N
-        if (mcheckChangeFileName.Enabled()) ResumeNext([&] { mcheckChangeFileName.Click(); });
-        break;
-    case 49:  // 1 of the main keyboard row
-        if (mcheckChangeID3v1Tag.Enabled()) ResumeNext([&] { mcheckChangeID3v1Tag.Click(); });
-        break;
-    case 50:  // 2
-        if (mcheckChangeID3v2Tag.Enabled()) ResumeNext([&] { mcheckChangeID3v2Tag.Click(); });
-        break;
-    case 80:  // P
-        if (mbuttonApply.Enabled()) BtnApply_Click();
-        break;
-    case 75: focus(TextTrack); break;        // K
-    case 76: focus(TextAlbum); break;        // L
-    case 82: focus(TextArtist); break;       // R
-    case 73: focus(TextTitle); break;        // I
-    case 87: focus(TextNewFileName); break;  // W
-    default: break;
-    }
+    auto click = [](clsCheckBox& check) { return [&check] { ResumeNext([&] { check.Click(); }); }; };
+    RunAltKey(KeyCode, Shift,
+              {// O ticks the box when it can and then moves to the text box (a focus
+               // move to a box that is off does nothing).
+               {'O', [] { return true; },
+                [this] {
+                    if (mcheckOverrideArtist.Enabled()) ResumeNext([&] { mcheckOverrideArtist.Click(); });
+                    FocusByKey(TextOverrideArtist);
+                }},
+               // Both captions carry S: Simulate when it can run, else Stop.
+               PressKey('S', mbuttonSimulate, [this] { BtnSimulate_Click(); }),
+               PressKey('S', mbuttonStop, [this] { BtnStop_Click(); }),
+               PressKey('M', mbuttonMassTagging, [this] { ResumeNext([&] { BtnMassTagging_Click(); }); }),
+               PressKey('N', mcheckChangeFileName, click(mcheckChangeFileName)),
+               // 1 and 2 of the main keyboard row.
+               PressKey('1', mcheckChangeID3v1Tag, click(mcheckChangeID3v1Tag)),
+               PressKey('2', mcheckChangeID3v2Tag, click(mcheckChangeID3v2Tag)),
+               PressKey('P', mbuttonApply, [this] { BtnApply_Click(); }),
+               FocusKey('K', TextTrack),
+               FocusKey('L', TextAlbum),
+               FocusKey('R', TextArtist),
+               FocusKey('I', TextTitle),
+               FocusKey('W', TextNewFileName)});
 }
 
 bool FormFileNameTagCoordinator::eventFilter(QObject* watched, QEvent* event) {

@@ -372,19 +372,10 @@ void FormDuplicateFinder::ImageBrellick_Click() {
 // ---- keys -------------------------------------------------------------------------------
 
 void FormDuplicateFinder::ProcessShortcutKeys(int KeyCode, int Shift) {
-    if (!(Shift & ShiftBit::Alt)) return;  // F1 is the key router's
-    switch (KeyCode) {
-    case 68:  // D
-        if (mbuttonFind.Enabled()) BtnFind_Click();
-        break;
-    case 76:  // L
-        if (mbuttonDelete.Enabled()) BtnDelete_Click();
-        break;
-    case KeyCode::S:
-        if (mbuttonStop.Enabled()) BtnStop_Click();
-        break;
-    default: break;
-    }
+    RunAltKey(KeyCode, Shift,
+              {PressKey('D', mbuttonFind, [this] { BtnFind_Click(); }),
+               PressKey('L', mbuttonDelete, [this] { BtnDelete_Click(); }),
+               PressKey('S', mbuttonStop, [this] { BtnStop_Click(); })});
 }
 
 void RegisterDuplicateFinderWindow() {

@@ -483,24 +483,12 @@ void FormEncoderDecoder::ProcessShortcutKeys(int KeyCode, int Shift) {
     // nothing else (Alt+E is the Edit menu, never also Encode All).
     const int label = MenuLabelForKey(KeyCode);
     if (label >= 0 && LabelMenu[size_t(label)] && LabelMenu[size_t(label)]->isEnabled()) return;
-    switch (KeyCode) {
-    case 82:  // R
-        if (mbuttonRead.Enabled()) BtnRead_Click();
-        break;
-    case KeyCode::S:
-        if (mbuttonStop.Enabled()) BtnStop_Click();
-        break;
-    case KeyCode::E:
-        if (mbuttonEncodeAll.Enabled()) BtnEncodeAll_Click();
-        break;
-    case 68:  // D
-        if (mbuttonDecodeAll.Enabled()) BtnDecodeAll_Click();
-        break;
-    case KeyCode::C:
-        if (mbuttonRipCD.Enabled()) BtnRipCD_Click();
-        break;
-    default: break;
-    }
+    RunAltKey(KeyCode, Shift,
+              {PressKey('R', mbuttonRead, [this] { BtnRead_Click(); }),
+               PressKey('S', mbuttonStop, [this] { BtnStop_Click(); }),
+               PressKey('E', mbuttonEncodeAll, [this] { BtnEncodeAll_Click(); }),
+               PressKey('D', mbuttonDecodeAll, [this] { BtnDecodeAll_Click(); }),
+               PressKey('C', mbuttonRipCD, [this] { BtnRipCD_Click(); })});
 }
 
 // ---- close ----------------------------------------------------------------------------

@@ -497,28 +497,20 @@ void FormPlaylistManager::ImageBrellick_Click() {
 // ---- keys -------------------------------------------------------------------------------
 
 void FormPlaylistManager::ProcessShortcutKeys(int KeyCode, int Shift) {
-    if (!(Shift & ShiftBit::Alt)) return;  // F1 is the key router's
-    switch (KeyCode) {
-    case 82:  // R
-        if (mbuttonRead.Enabled()) BtnRead_Click();
-        break;
-    case KeyCode::S:
-        if (mbuttonStop.Enabled()) BtnStop_Click();
-        break;
-    case 80:  // P
-        if (ComboPlaylistFormat->isEnabled()) ComboPlaylistFormat->setFocus(Qt::ShortcutFocusReason);
-        break;
-    case 89:  // Y
-        if (ImagePlaylist[1]->isEnabled()) ResumeNext([&] { ImagePlaylist_Click(1); });
-        break;
-    case KeyCode::X:
-        if (ImagePlaylist[2]->isEnabled()) ResumeNext([&] { ImagePlaylist_Click(2); });
-        break;
-    case 85:  // U
-        if (mbuttonAutoTidy.Enabled()) BtnAutoTidy_Click();
-        break;
-    default: break;
-    }
+    // The view tabs go by their pictures' enabled state.
+    auto view = [this](int keyCode, int index) {
+        return AltKey{keyCode, [this, index] { return ImagePlaylist[size_t(index)]->isEnabled(); },
+                      [this, index] { ResumeNext([&] { ImagePlaylist_Click(index); }); }};
+    };
+    RunAltKey(KeyCode, Shift,
+              {PressKey('R', mbuttonRead, [this] { BtnRead_Click(); }),
+               PressKey('S', mbuttonStop, [this] { BtnStop_Click(); }),
+               // The format list takes the focus while enabled, shown or not.
+               {'P', [this] { return ComboPlaylistFormat->isEnabled(); },
+                [this] { ComboPlaylistFormat->setFocus(Qt::ShortcutFocusReason); }},
+               view('Y', 1),
+               view('X', 2),
+               PressKey('U', mbuttonAutoTidy, [this] { BtnAutoTidy_Click(); })});
 }
 
 bool FormPlaylistManager::eventFilter(QObject* watched, QEvent* event) {

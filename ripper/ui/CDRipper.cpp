@@ -297,25 +297,11 @@ void FormCDRipper::BtnCDDB_Click() {
 // ---- keys -----------------------------------------------------------------------------
 
 void FormCDRipper::ProcessShortcutKeys(int KeyCode, int Shift) {
-    if (!(Shift & ShiftBit::Alt)) return;  // F1 is the key router's
-    auto focus = [](QWidget* w) {
-        if (w->isEnabled() && w->isVisible()) w->setFocus(Qt::ShortcutFocusReason);
-    };
-    switch (KeyCode) {
-    case 66:  // B
-        if (mbuttonBrowse.Enabled()) ResumeNext([&] { BtnBrowse_Click(); });
-        break;
-    case 82:  // R
-        if (mbuttonRip.Enabled()) ResumeNext([&] { BtnRip_Click(); });
-        break;
-    case 83:  // S
-        if (mbuttonStop.Enabled()) BtnStop_Click();
-        break;
-    case 68: focus(ComboDrives); break;          // D
-    case 84: focus(ListViewTracks); break;       // T
-    case 79: focus(TextOutputDirectory); break;  // O
-    default: break;
-    }
+    RunAltKey(KeyCode, Shift,
+              {PressKey('B', mbuttonBrowse, [this] { ResumeNext([&] { BtnBrowse_Click(); }); }),
+               PressKey('R', mbuttonRip, [this] { ResumeNext([&] { BtnRip_Click(); }); }),
+               PressKey('S', mbuttonStop, [this] { BtnStop_Click(); }), FocusKey('D', ComboDrives),
+               FocusKey('T', ListViewTracks), FocusKey('O', TextOutputDirectory)});
 }
 
 // ---- close -------------------------------------------------------------------------

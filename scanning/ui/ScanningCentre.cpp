@@ -561,14 +561,11 @@ void FormMP3ScanningCentre::mnuFileExit_Click() {
 // ---- keys -------------------------------------------------------------------------------
 
 void FormMP3ScanningCentre::ProcessShortcutKeys(int KeyCode, int Shift) {
-    if (!(Shift & ShiftBit::Alt)) return;  // F1 is the key router's
-    if (KeyCode == KeyCode::S) {
-        // Both captions carry S: Scan when it can run, else Stop.
-        if (mbuttonScan.Enabled()) BtnScan_Click();
-        else if (mbuttonStop.Enabled()) BtnStop_Click();
-    } else if (KeyCode == 73) {  // I
-        if (mcheckIncSubfolders.Enabled()) ResumeNext([&] { mcheckIncSubfolders.Click(); });
-    }
+    RunAltKey(KeyCode, Shift,
+              {// Both captions carry S: Scan when it can run, else Stop.
+               PressKey('S', mbuttonScan, [this] { BtnScan_Click(); }),
+               PressKey('S', mbuttonStop, [this] { BtnStop_Click(); }),
+               PressKey('I', mcheckIncSubfolders, [this] { ResumeNext([&] { mcheckIncSubfolders.Click(); }); })});
 }
 
 // ---- close and shutdown -----------------------------------------------------------------

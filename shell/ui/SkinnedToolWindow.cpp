@@ -5,7 +5,9 @@
 #include "foundation/ToolWindows.h"
 #include "foundation/Twips.h"
 #include "shell/edit/ui/EditCommands.h"
+#include "shell/menus/KeyboardState.h"
 #include "shell/menus/ui/Menus.h"
+#include "shell/ui/SkinnedControls.h"
 
 #include <QAction>
 #include <QEvent>
@@ -48,6 +50,28 @@ void SkinnedToolWindow::LayoutControls() {
 double SkinnedToolWindow::BodyTop(double builtTop, double gap) const {
     if (!LabelMenu[0]) return builtTop;
     return std::max(builtTop, PixelsToTwipsY(LabelMenu[0]->geometry().bottom() + 1) + gap);
+}
+
+SkinnedToolWindow::AltKey SkinnedToolWindow::PressKey(int keyCode, const clsSkinnedControl& control,
+                                                      std::function<void()> press) {
+    return {keyCode, [&control] { return control.Enabled(); }, std::move(press)};
+}
+
+SkinnedToolWindow::AltKey SkinnedToolWindow::FocusKey(int keyCode, QWidget* box) {
+    return {keyCode, [box] { return box->isEnabled() && box->isVisible(); }, [box] { FocusByKey(box); }};
+}
+
+void SkinnedToolWindow::RunAltKey(int KeyCode, int Shift, std::initializer_list<AltKey> keys) {
+    if (!(Shift & ShiftBit::Alt)) return;
+    for (const AltKey& key : keys) {
+        if (key.keyCode != KeyCode || !key.on()) continue;
+        key.act();
+        return;
+    }
+}
+
+void SkinnedToolWindow::FocusByKey(QWidget* box) {
+    if (box->isEnabled() && box->isVisible()) box->setFocus(Qt::ShortcutFocusReason);
 }
 
 void SkinnedToolWindow::SetEditControl(QWidget* control) {

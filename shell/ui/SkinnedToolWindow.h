@@ -17,6 +17,8 @@
 // - the edit control (SetEditControl) is what the Edit menu and the Edit
 //   keys serve, and its own select-all and copy keys do nothing, since the
 //   Edit keys act at key-up and must act once;
+// - the Alt keys a window lists (RunAltKey) act only with Alt down, and each
+//   only while its control is on;
 // - the window's own layout (LayoutOwnControls) runs after every resize once
 //   its controls are built, never while it is minimised and never from
 //   inside itself (a resize the layout causes).
@@ -26,6 +28,9 @@
 
 #include <QPointer>
 #include <functional>
+#include <initializer_list>
+
+class clsSkinnedControl;
 
 class SkinnedToolWindow : public SkinnedJobWindow, public IKeyHost {
     Q_OBJECT
@@ -62,6 +67,23 @@ protected:
     // The top of the window's body in twips: `builtTop`, or lower where the
     // menu bar, wherever the dressing put it, ends less than `gap` above it.
     double BodyTop(double builtTop, double gap) const;
+
+    // One Alt key of the window: Alt plus `keyCode` (the letter's or digit's
+    // character) runs `act` while `on` holds.  PressKey presses a skinned
+    // control while it is enabled; FocusKey moves the focus to a box while it
+    // is enabled and shown.
+    struct AltKey {
+        int keyCode;
+        std::function<bool()> on;
+        std::function<void()> act;
+    };
+    static AltKey PressKey(int keyCode, const clsSkinnedControl& control, std::function<void()> press);
+    static AltKey FocusKey(int keyCode, QWidget* box);
+    // With Alt down, runs the first of `keys` for KeyCode that is on; without
+    // Alt nothing (F1 is the key router's).
+    static void RunAltKey(int KeyCode, int Shift, std::initializer_list<AltKey> keys);
+    // Moves the focus to `box` as a shortcut does, while it is enabled and shown.
+    static void FocusByKey(QWidget* box);
 
     // Makes `control` the edit control and filters its events (after the
     // window's filters already on it, before those installed later).
