@@ -16,7 +16,7 @@
 
 #include "foundation/Dialogs.h"
 
-#include "foundation/ui/OptionDialogBase.h"
+#include "shell/ui/OptionDialogBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -44,8 +44,6 @@ public:
     QLabel* PictureColour = nullptr;
     QComboBox* ComboColour = nullptr;
     QLabel* LabelSampleText = nullptr;
-    QPushButton* OKButton = nullptr;
-    QPushButton* CancelButton = nullptr;
     CommonDialog CommonDialogColour;
 
     // The label being edited (set by Load) and the description OK built.
@@ -69,11 +67,11 @@ public:
     void ComboColour_LostFocus();
     void PictureColour_Click();
     void UpdateSampleText();
-    void OKButton_Click();
+    void OKButton_Click() override;
 
     // The help topic F1 opens on a control: the colours page on the colour
     // box and swatch, the fonts page elsewhere.
-    int HelpTopicOf(const QWidget* control) const;
+    int HelpTopicOf(const QWidget* control) const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,16 +2,13 @@
 
 #include "cataloguer/ui/HTMLFontDialog.h"
 #include "foundation/Errors.h"
-#include "foundation/Help.h"
 #include "foundation/HtmlColours.h"
 #include "foundation/ReadOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SharedServices.h"
 #include "foundation/ui/HtmlColourBoxes.h"
 #include "foundation/ui/QtDialogs.h"
-#include "foundation/ui/WindowPositions.h"
 #include "foundation/ControlSettings.h"
-#include "shell/menus/ui/KeyRouter.h"
 #include "shell/ui/ControlUtils.h"
 #include "shell/ui/PlainControls.h"
 
@@ -22,7 +19,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -67,11 +63,6 @@ bool Within(const QWidget* control, const QWidget* container) {
 
 // ---- shared ---------------------------------------------------------------------------
 
-CataloguerHeaderDialog::CataloguerHeaderDialog(QWidget* parent, const QString& name) : OptionDialogBase(parent) {
-    setObjectName(name);
-    setModal(true);
-}
-
 void CataloguerHeaderDialog::BuildHeaderControls() {
     auto check = [this](const char* name) {
         auto* box = Named(new QCheckBox(this), QString::fromLatin1(name));
@@ -101,15 +92,6 @@ void CataloguerHeaderDialog::BuildHeaderControls() {
             handler(&CataloguerHeaderDialog::CheckCollectionProperties_Click));
     connect(CheckListProperties, &QCheckBox::toggled, this,
             handler(&CataloguerHeaderDialog::CheckListProperties_Click));
-}
-
-void CataloguerHeaderDialog::BuildButtons() {
-    OKButton = Named(new QPushButton(this), QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = Named(new QPushButton(this), QStringLiteral("CancelButton"));
-    CancelButton->setAutoDefault(false);
-    connect(OKButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { OKButton_Click(); }); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { CancelButton_Click(); }); });
 }
 
 void CataloguerHeaderDialog::InitialiseHeaderText() {
@@ -172,18 +154,8 @@ void CataloguerHeaderDialog::OKButton_Click() {
     accept();
 }
 
-void CataloguerHeaderDialog::WatchControls() {
-    for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
-    installEventFilter(this);
-}
-
 bool CataloguerHeaderDialog::eventFilter(QObject* watched, QEvent* event) {
-    QWidget* first = focusWidget() ? focusWidget() : this;
-    if (event->type() == QEvent::KeyPress && watched == first) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const auto topic = static_cast<int16_t>(HelpTopicOf(first));
-        ResumeNext([&] { DisplayHelpTopic(topic, static_cast<int16_t>(PlatformKeyCode(key->key()))); });
-    }
+    HelpKey(watched, event);
     return QDialog::eventFilter(watched, event);
 }
 
@@ -195,11 +167,7 @@ DialogHTMLCataloguerHeader::DialogHTMLCataloguerHeader(QWidget* parent)
     BuildControls();
     ResumeNext([&] { InitialiseDialogText(); });
     // A dialog of fixed size: its layout decides it, the stored position only places it.
-    ResumeNext([&] {
-        layout()->setSizeConstraint(QLayout::SetFixedSize);
-        layout()->activate();
-    });
-    ResumeNext([&] { ReadWindowPos(this); });
+    FixSizeAndPlace();
     CommonDialogColour.Flags = Cdl::CCFullOpen;
     ResumeNext([&] {
         for (QComboBox* combo : ComboFill) HTMLColoursIntoComboBox(combo);
@@ -219,7 +187,7 @@ void DialogHTMLCataloguerHeader::BuildControls() {
     ComboPageLinks->addItems({QStringLiteral("top and bottom of each page"), QStringLiteral("top of each page"),
                               QStringLiteral("bottom of each page")});
     LabelPageLinksAppearAt->setBuddy(ComboPageLinks);
-    BuildButtons();
+    BuildOkCancel();
 
     for (int n = 0; n < 5; ++n) {
         BtnChangeFont[n] = Named(new QPushButton(this), Indexed("BtnChangeFont", n));
@@ -283,13 +251,9 @@ void DialogHTMLCataloguerHeader::BuildControls() {
     }
     grid->setColumnStretch(0, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FrameHeader);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelRow());
     WatchControls();
 }
 
@@ -389,11 +353,7 @@ DialogTextCataloguerHeader::DialogTextCataloguerHeader(QWidget* parent)
     BuildControls();
     ResumeNext([&] { InitialiseDialogText(); });
     // A dialog of fixed size: its layout decides it, the stored position only places it.
-    ResumeNext([&] {
-        layout()->setSizeConstraint(QLayout::SetFixedSize);
-        layout()->activate();
-    });
-    ResumeNext([&] { ReadWindowPos(this); });
+    FixSizeAndPlace();
     ResumeNext([&] {
         const CataloguerHeaderControls controls = HeaderControls();
         TextCataloguerHeaderSettings settings = TakeTextHeaderSettings(controls);
@@ -403,7 +363,7 @@ DialogTextCataloguerHeader::DialogTextCataloguerHeader(QWidget* parent)
 
 void DialogTextCataloguerHeader::BuildControls() {
     BuildHeaderControls();
-    BuildButtons();
+    BuildOkCancel();
     for (int n = 0; n < 2; ++n) Line[n] = SeparatorLine(FrameHeader, Indexed("Line", n));
 
     auto* left = new QVBoxLayout;
@@ -427,13 +387,9 @@ void DialogTextCataloguerHeader::BuildControls() {
     columns->addSpacing(16);
     columns->addLayout(right);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FrameHeader);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelRow());
     WatchControls();
 }
 

@@ -1,7 +1,6 @@
 #include "cataloguer/ui/PagePropertiesDialog.h"
 
 #include "foundation/Errors.h"
-#include "foundation/Help.h"
 #include "foundation/HtmlColours.h"
 #include "foundation/MessageUi.h"
 #include "foundation/ReadOptions.h"
@@ -9,9 +8,7 @@
 #include "foundation/SharedServices.h"
 #include "foundation/ui/HtmlColourBoxes.h"
 #include "foundation/ui/QtDialogs.h"
-#include "foundation/ui/WindowPositions.h"
 #include "foundation/ControlSettings.h"
-#include "shell/menus/ui/KeyRouter.h"
 #include "shell/ui/ControlUtils.h"
 #include "shell/ui/PlainControls.h"
 
@@ -20,7 +17,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -34,19 +30,13 @@ constexpr int kHelpTopic = 14;
 }  // namespace
 
 DialogHTMLPageProperties::DialogHTMLPageProperties(QWidget* parent)
-    : OptionDialogBase(parent),
+    : OptionDialogBase(parent, QStringLiteral("DialogHTMLPageProperties")),
       CommonDialogFile(this, QStringLiteral("CommonDialogFile")),
       CommonDialogColour(this, QStringLiteral("CommonDialogColour")) {
-    setObjectName(QStringLiteral("DialogHTMLPageProperties"));
-    setModal(true);
     BuildControls();
     ResumeNext([&] { InitialiseDialogText(); });
     // A dialog of fixed size: its layout decides it, the stored position only places it.
-    ResumeNext([&] {
-        layout()->setSizeConstraint(QLayout::SetFixedSize);
-        layout()->activate();
-    });
-    ResumeNext([&] { ReadWindowPos(this); });
+    FixSizeAndPlace();
     CommonDialogFile.Flags = Cdl::OFNFileMustExist | Cdl::OFNHideReadOnly | Cdl::OFNOverwritePrompt;
     CommonDialogColour.Flags = Cdl::CCFullOpen;
     ResumeNext([&] {
@@ -127,30 +117,20 @@ void DialogHTMLPageProperties::BuildControls() {
     }
     margins->setRowStretch(4, 1);
 
-    OKButton = Named(new QPushButton(this), QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = Named(new QPushButton(this), QStringLiteral("CancelButton"));
-    CancelButton->setAutoDefault(false);
-    connect(OKButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { OKButton_Click(); }); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { CancelButton_Click(); }); });
+    BuildOkCancel();
 
     auto* middle = new QHBoxLayout;
     middle->addLayout(colours);
     middle->addSpacing(16);
     middle->addLayout(margins);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(head);
     layout->addLayout(middle);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelRow());
 
     // The swatches take clicks, the colour boxes report leaving, and every
     // key passes the help key on.
-    for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
-    installEventFilter(this);
+    WatchControls();
 }
 
 void DialogHTMLPageProperties::InitialiseDialogText() {
@@ -241,13 +221,11 @@ bool DialogHTMLPageProperties::eventFilter(QObject* watched, QEvent* event) {
         for (int i = 0; i < 5; ++i)
             if (watched == ComboColour[i]) ResumeNext([&] { ComboColour_LostFocus(i); });
     }
-    QWidget* first = focusWidget() ? focusWidget() : this;
-    if (event->type() == QEvent::KeyPress && watched == first) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        ResumeNext([&] { DisplayHelpTopic(kHelpTopic, static_cast<int16_t>(PlatformKeyCode(key->key()))); });
-    }
+    HelpKey(watched, event);
     return QDialog::eventFilter(watched, event);
 }
+
+int DialogHTMLPageProperties::HelpTopicOf(const QWidget*) const { return kHelpTopic; }
 
 // ---- settings -------------------------------------------------------------------------
 

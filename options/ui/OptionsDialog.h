@@ -27,7 +27,7 @@
 // OptionsPreferencesPage.cpp.
 
 #include "foundation/Dialogs.h"
-#include "foundation/ui/OptionDialogBase.h"
+#include "shell/ui/OptionDialogBase.h"
 #include "options/FileAssociations.h"
 #include "options/OptionRules.h"
 #include "options/OptionsSettings.h"
@@ -67,8 +67,6 @@ public:
     QTabBar* TabStripOptions = nullptr;
     QStackedWidget* FramesStack = nullptr;
     std::array<QWidget*, 5> FrameOptions{};
-    QPushButton* OKButton = nullptr;
-    QPushButton* CancelButton = nullptr;
 
     // ---- page 1: scanning centre ----
     QCheckBox* CheckClearResults = nullptr;
@@ -199,7 +197,7 @@ public:
     // As wide as the row of tabs, or as the screen where that is narrower.
     void FitTabsToScreen();
     void TabStripOptions_Click();
-    void OKButton_Click();
+    void OKButton_Click() override;
     void CheckRecycleBin_Click();
     void CheckUseSkins_Click();
     void ListViewSkinSchemes_ItemCheck(int row);
@@ -254,7 +252,7 @@ public:
 
     // The help topic F1 opens on `control` (the selected page's for the dialog,
     // its tab strip and buttons; 0 for the spinners, which have none).
-    int HelpTopicOf(QWidget* control) const;
+    int HelpTopicOf(const QWidget* control) const override;
     // The controls as a settings record, and a record into the controls.
     OptionsSettings TakeSettings() const;
     void ShowSettings(const OptionsSettings& settings);
