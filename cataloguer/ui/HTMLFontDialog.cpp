@@ -112,10 +112,7 @@ void DialogHTMLFont::BuildControls() {
 
     CheckUnderline = Named(new QCheckBox(this), QStringLiteral("CheckUnderline"));
     LabelColour = label("LabelColour");
-    PictureColour = label("PictureColour");
-    PictureColour->setFixedSize(40, 20);
-    PictureColour->setFrameShape(QFrame::Box);
-    PictureColour->setCursor(Qt::PointingHandCursor);
+    PictureColour = NewColourSwatch(this, QStringLiteral("PictureColour"));
     ComboColour = NewEditableComboBox(this, QStringLiteral("ComboColour"));
     ComboColour->setMinimumContentsLength(16);
     LabelColour->setBuddy(ComboColour);
@@ -291,8 +288,7 @@ void DialogHTMLFont::ComboColour_LostFocus() {
 }
 
 void DialogHTMLFont::PictureColour_Click() {
-    if (!ColourFromDialog(CommonDialogColour, PictureColour, Cdl::CCFullOpen)) return;
-    ComboColour->setEditText(VB2HTMLColour(SwatchColour(PictureColour), true));
+    if (!PickHTMLColour(CommonDialogColour, PictureColour, ComboColour, Cdl::CCFullOpen)) return;
     UpdateSampleText();
 }
 
@@ -326,11 +322,7 @@ void DialogHTMLFont::OKButton_Click() {
     // The boxes are checked when left, but either may still hold the focus:
     // nothing leaves the dialog while the size or the colour is wrong.
     if (!TextSize_LostFocus()) return;
-    if (!IsColourBoxText(ComboColour->currentText())) {
-        ComboColour_LostFocus();
-        ComboColour->setFocus();
-        return;
-    }
+    if (!ColourBoxesHoldColours({&ComboColour, 1}, [this](int) { ComboColour_LostFocus(); })) return;
     if (ComboFontCombination->currentText().isEmpty()) {
         m_busy = true;
         ComboFontCombination->setEditText(QStringLiteral("Default"));

@@ -197,10 +197,7 @@ void DialogHTMLCataloguerHeader::BuildControls() {
         LabelFont[n]->setWordWrap(true);
         LabelFont[n]->setFixedWidth(290);
         LabelFill[n] = Named(new QLabel(this), Indexed("LabelFill", n));
-        PictureFill[n] = Named(new QLabel(this), Indexed("PictureFill", n));
-        PictureFill[n]->setFixedSize(40, 20);
-        PictureFill[n]->setFrameShape(QFrame::Box);
-        PictureFill[n]->setCursor(Qt::PointingHandCursor);
+        PictureFill[n] = NewColourSwatch(this, Indexed("PictureFill", n));
         ComboFill[n] = NewEditableComboBox(this, Indexed("ComboFill", n));
         ComboFill[n]->setMinimumContentsLength(14);
         LabelFill[n]->setBuddy(ComboFill[n]);
@@ -301,20 +298,12 @@ void DialogHTMLCataloguerHeader::ComboFill_LostFocus(int index) {
 }
 
 void DialogHTMLCataloguerHeader::PictureFill_Click(int index) {
-    if (!ColourFromDialog(CommonDialogColour, PictureFill[index], Cdl::CCFullOpen)) return;
-    ComboFill[index]->setEditText(VB2HTMLColour(SwatchColour(PictureFill[index]), true));
+    PickHTMLColour(CommonDialogColour, PictureFill[index], ComboFill[index], Cdl::CCFullOpen);
 }
 
 bool DialogHTMLCataloguerHeader::ValuesValid() {
-    // A fill box may still hold a text that was never checked (it kept the
-    // focus up to OK): nothing is stored until every fill is a colour.
-    for (int n = 0; n < 5; ++n) {
-        if (IsColourBoxText(ComboFill[n]->currentText())) continue;
-        ComboFill_LostFocus(n);
-        ComboFill[n]->setFocus();
-        return false;
-    }
-    return true;
+    // Nothing is stored until every fill is a colour.
+    return ColourBoxesHoldColours(ComboFill, [this](int n) { ComboFill_LostFocus(n); });
 }
 
 void DialogHTMLCataloguerHeader::StoreValues() {

@@ -88,10 +88,7 @@ void DialogHTMLPageProperties::BuildControls() {
     QLabel* colourLabels[5] = {LabelBackground, LabelText, LabelLinks, LabelVisitedLinks, LabelActiveLinks};
     auto* colours = new QGridLayout;
     for (int i = 0; i < 5; ++i) {
-        PictureColour[i] = Named(new QLabel(this), Indexed("PictureColour", i));
-        PictureColour[i]->setFixedSize(40, 20);
-        PictureColour[i]->setFrameShape(QFrame::Box);
-        PictureColour[i]->setCursor(Qt::PointingHandCursor);
+        PictureColour[i] = NewColourSwatch(this, Indexed("PictureColour", i));
         ComboColour[i] = NewEditableComboBox(this, Indexed("ComboColour", i));
         ComboColour[i]->setMinimumContentsLength(16);
         colourLabels[i]->setBuddy(ComboColour[i]);
@@ -184,8 +181,7 @@ void DialogHTMLPageProperties::ComboColour_LostFocus(int index) {
 }
 
 void DialogHTMLPageProperties::PictureColour_Click(int index) {
-    if (!ColourFromDialog(CommonDialogColour, PictureColour[index], Cdl::CCFullOpen)) return;
-    ComboColour[index]->setEditText(VB2HTMLColour(SwatchColour(PictureColour[index]), true));
+    PickHTMLColour(CommonDialogColour, PictureColour[index], ComboColour[index], Cdl::CCFullOpen);
 }
 
 void DialogHTMLPageProperties::TextMargin_Change(int index) {
@@ -193,15 +189,8 @@ void DialogHTMLPageProperties::TextMargin_Change(int index) {
 }
 
 void DialogHTMLPageProperties::OKButton_Click() {
-    // A colour box may still hold a text that was never checked (it kept the
-    // focus up to OK): nothing is stored until every colour is one the page
-    // writer can use.
-    for (int i = 0; i < 5; ++i) {
-        if (IsColourBoxText(ComboColour[i]->currentText())) continue;
-        ComboColour_LostFocus(i);
-        ComboColour[i]->setFocus();
-        return;
-    }
+    // Nothing is stored until every colour is one the page writer can use.
+    if (!ColourBoxesHoldColours(ComboColour, [this](int i) { ComboColour_LostFocus(i); })) return;
     ResumeNext([&] { TakeSettings().Write(); });
     ResumeNext([&] { GetHTMLPageProperties(); });
     Unload();

@@ -6,6 +6,7 @@
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ui/WindowPositions.h"
+#include "foundation/ui/HtmlColourBoxes.h"
 #include "foundation/ui/QtDialogs.h"
 #include "foundation/ControlSettings.h"
 #include "shell/ui/ControlUtils.h"
@@ -150,10 +151,7 @@ void DialogFileNameTagCoordAdvOptions::BuildControls() {
     LabelDelete = Named(new QLabel(FrameActionColours), QStringLiteral("LabelDelete"));
     QLabel* labels[] = {LabelChange, LabelChangeQ, LabelNoChange, LabelDelete};
     for (int i = 0; i < 4; ++i) {
-        PictureColour[i] = Named(new QLabel(FrameActionColours), Indexed("PictureColour", i));
-        PictureColour[i]->setFixedSize(40, 18);
-        PictureColour[i]->setFrameShape(QFrame::Box);
-        PictureColour[i]->setCursor(Qt::PointingHandCursor);
+        PictureColour[i] = NewColourSwatch(FrameActionColours, Indexed("PictureColour", i), QSize(40, 18));
         PictureColour[i]->installEventFilter(this);
         colours->addWidget(labels[i], i / 2, (i % 2) * 2);
         colours->addWidget(PictureColour[i], i / 2, (i % 2) * 2 + 1);

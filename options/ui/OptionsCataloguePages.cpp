@@ -91,11 +91,8 @@ QWidget* DialogOptions::BuildHtmlPage() {
     LabelFont = Named(new QLabel(kDefaultListTextFont, page), QStringLiteral("LabelFont"));
     BtnChangeFont = Named(new QPushButton(page), QStringLiteral("BtnChangeFont"));
     LabelFill = Named(new QLabel(page), QStringLiteral("LabelFill"));
-    PictureFill = Named(new QLabel(page), QStringLiteral("PictureFill"));
-    PictureFill->setFixedSize(36, 20);
-    PictureFill->setFrameShape(QFrame::Box);
+    PictureFill = NewColourSwatch(page, QStringLiteral("PictureFill"), QSize(36, 20));
     PictureFill->setAutoFillBackground(true);
-    PictureFill->setCursor(Qt::PointingHandCursor);
     ComboFill = NewEditableComboBox(page, QStringLiteral("ComboFill"));
     LabelFill->setBuddy(ComboFill);
     LabelListText->setBuddy(BtnChangeFont);
@@ -364,10 +361,7 @@ void DialogOptions::BtnChangeFont_Click() {
     if (hook(this, description)) LabelFont->setText(description);
 }
 
-void DialogOptions::PictureFill_Click() {
-    if (!ColourFromDialog(CommonDialogColour, PictureFill, 2)) return;
-    ComboFill->setEditText(VB2HTMLColour(SwatchColour(PictureFill), true));
-}
+void DialogOptions::PictureFill_Click() { PickHTMLColour(CommonDialogColour, PictureFill, ComboFill, Cdl::CCFullOpen); }
 
 void DialogOptions::ComboFill_Click() { HTMLColourIntoPictureBox(ComboFill, PictureFill); }
 

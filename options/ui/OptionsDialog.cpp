@@ -426,12 +426,11 @@ void DialogOptions::OKButton_Click() {
         if (TextSourceSeparator[i]->text().isEmpty()) CheckSourceSeparator[4 + i]->setChecked(false);
     // The fill box may still hold a text that was never checked (it kept the
     // focus up to OK): nothing is stored until it is a colour.
-    if (!IsColourBoxText(ComboFill->currentText())) {
+    const auto check = [this](int) {
         SelectTab(3);
         ComboFill_LostFocus();
-        ComboFill->setFocus();
-        return;
-    }
+    };
+    if (!ColourBoxesHoldColours({&ComboFill, 1}, check)) return;
     const OptionsSettings settings = TakeSettings();
     // Nothing the option readers would refuse is stored: the dialog stays open.
     if (RefuseWhatCannotBeStored(settings)) return;
