@@ -185,26 +185,13 @@ void FormFileNameTagCoordinator::BuildControls() {
             [this] { ResumeNext([&] { UpdateProposedChangesTextBoxes(true); }); });
     connect(m_results, &SimResultsModel::checkToggledByUser, this,
             [this](int row, bool checked) { ResumeNext([&] { ListViewSimResults_ItemCheck(row, checked); }); });
-    connect(ListViewSimResults, &SimResultsView::ColumnClicked, this,
-            [this](int column) { ResumeNext([&] { ChangeSortColumn(ListViewSimResults, column + 1); }); });
-    connect(ListViewSimResults, &SimResultsView::FocusChanged, this, [this](bool focus) {
-        ResumeNext([&] { ShowContextMenuIndicator(this, focus && m_results->rows() > 0); });
-    });
-    connect(ListViewSimResults, &SimResultsView::RowDoubleClicked, this, [this] {
-        ResumeNext([&] {
-            if (ListItemSelected(ListViewSimResults)) mnuActionsFileInfo_Click();
-        });
-    });
-    connect(ListViewSimResults, &SimResultsView::RightButtonUp, this, [this](const QPoint& at) {
-        if (m_results->rows() == 0) return;
-        ResumeNext([&] { ActionsMenuRootSelect(); });
-        ResumeNext([&] { mnuActions->exec(at); });
-    });
+    WireList(ListViewSimResults, {.hasRows = [this] { return m_results->rows() > 0; },
+                                  .open = [this] { mnuActionsFileInfo_Click(); },
+                                  .drop = [this](const QStringList& files) { ListViewSimResults_OLEDragDrop(files); },
+                                  .sortsByColumn = true});
     ListViewSimResults->acceptsFiles = [this](const QStringList& files) {
         return ListViewSimResults_OLEDragOver(files);
     };
-    connect(ListViewSimResults, &SimResultsView::FilesDropped, this,
-            [this](const QStringList& files) { ResumeNext([&] { ListViewSimResults_OLEDragDrop(files); }); });
 
     connect(TextOverrideArtist, &QLineEdit::textChanged, this,
             [this] { ResumeNext([&] { mcheckOverrideArtist.SetValue(1); }); });

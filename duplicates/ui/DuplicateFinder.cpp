@@ -146,13 +146,7 @@ void FormDuplicateFinder::BuildControls() {
             if (!mblnProcessRunning) ListViewDuplicates_ItemCheck();
         });
     });
-    connect(ListViewDuplicates, &ResultsListView::FocusChanged, this,
-            [this](bool focus) { ResumeNext([&] { ShowContextMenuIndicator(this, focus && m_list->rows() > 0); }); });
-    connect(ListViewDuplicates, &ResultsListView::RightButtonUp, this, [this](const QPoint& at) {
-        if (m_list->rows() == 0) return;
-        ResumeNext([&] { ActionsMenuRootSelect(); });
-        ResumeNext([&] { mnuActions->exec(at); });
-    });
+    WireList(ListViewDuplicates, {.hasRows = [this] { return m_list->rows() > 0; }});
     SetEditControl(ListViewDuplicates);
 }
 

@@ -127,22 +127,10 @@ void FormEncoderDecoder::BuildControls() {
 
     BuildRedIndicatorAndProgBar();
 
-    connect(ListViewFiles, &ResultsListView::ColumnClicked, this,
-            [this](int column) { ResumeNext([&] { ChangeSortColumn(ListViewFiles, column + 1); }); });
-    connect(ListViewFiles, &ResultsListView::FocusChanged, this,
-            [this](bool focus) { ResumeNext([&] { ShowContextMenuIndicator(this, focus && m_files->rows() > 0); }); });
-    connect(ListViewFiles, &ResultsListView::RowDoubleClicked, this, [this] {
-        ResumeNext([&] {
-            if (ListItemSelected(ListViewFiles)) mnuActionsFileInfo_Click();
-        });
-    });
-    connect(ListViewFiles, &ResultsListView::RightButtonUp, this, [this](const QPoint& at) {
-        if (m_files->rows() == 0) return;
-        ResumeNext([&] { ActionsMenuRootSelect(); });
-        ResumeNext([&] { mnuActions->popup(at); });
-    });
-    connect(ListViewFiles, &ResultsListView::FilesDropped, this,
-            [this](const QStringList& files) { ResumeNext([&] { ListViewFiles_OLEDragDrop(files); }); });
+    WireList(ListViewFiles, {.hasRows = [this] { return m_files->rows() > 0; },
+                             .open = [this] { mnuActionsFileInfo_Click(); },
+                             .drop = [this](const QStringList& files) { ListViewFiles_OLEDragDrop(files); },
+                             .sortsByColumn = true});
     SetEditControl(ListViewFiles);
 }
 

@@ -177,19 +177,8 @@ void FormPlaylistManager::BuildControls() {
 
     connect(ComboPlaylistFormat, &QComboBox::currentIndexChanged, this,
             [this] { ResumeNext([&] { ComboPlaylistFormat_Click(); }); });
-    connect(ListViewPlaylist, &ResultsListView::FocusChanged, this,
-            [this](bool focus) { ResumeNext([&] { ShowContextMenuIndicator(this, focus); }); });
-    connect(ListViewPlaylist, &ResultsListView::RowDoubleClicked, this, [this] {
-        ResumeNext([&] {
-            if (ListItemSelected(ListViewPlaylist)) mnuActionsEditEntry_Click();
-        });
-    });
-    connect(ListViewPlaylist, &ResultsListView::RightButtonUp, this, [this](const QPoint& at) {
-        ResumeNext([&] { ActionsMenuRootSelect(); });
-        ResumeNext([&] { mnuActions->exec(at); });
-    });
-    connect(ListViewPlaylist, &ResultsListView::FilesDropped, this,
-            [this](const QStringList& files) { ResumeNext([&] { ListViewPlaylist_OLEDragDrop(files); }); });
+    WireList(ListViewPlaylist, {.open = [this] { mnuActionsEditEntry_Click(); },
+                                .drop = [this](const QStringList& files) { ListViewPlaylist_OLEDragDrop(files); }});
     RichPlaylist->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(RichPlaylist, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         ResumeNext([&] { EditMenuRootSelect(this, RichPlaylist, mnuEdit); });

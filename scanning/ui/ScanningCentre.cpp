@@ -152,21 +152,9 @@ void FormMP3ScanningCentre::BuildControls() {
 
     ListViewScanResults->dragInProcess = [this] { return mblnDragInProcess; };
     ListViewScanResults->setDragInProcess = [this](bool on) { mblnDragInProcess = on; };
-    connect(ListViewScanResults, &ScanResultsView::ColumnClicked, this,
-            [this](int column) { ResumeNext([&] { ChangeSortColumn(ListViewScanResults, column + 1); }); });
-    connect(ListViewScanResults, &ScanResultsView::FocusChanged, this,
-            [this](bool focus) { ResumeNext([&] { ShowContextMenuIndicator(this, focus); }); });
-    connect(ListViewScanResults, &ScanResultsView::RowDoubleClicked, this, [this] {
-        ResumeNext([&] {
-            if (ListItemSelected(ListViewScanResults)) mnuActionsFileInfo_Click();
-        });
-    });
-    connect(ListViewScanResults, &ScanResultsView::RightButtonUp, this, [this](const QPoint& at) {
-        ResumeNext([&] { ActionsMenuRootSelect(); });
-        ResumeNext([&] { mnuActions->exec(at); });
-    });
-    connect(ListViewScanResults, &ScanResultsView::FilesDropped, this,
-            [this](const QStringList& files) { ResumeNext([&] { ListViewScanResults_OLEDragDrop(files); }); });
+    WireList(ListViewScanResults, {.open = [this] { mnuActionsFileInfo_Click(); },
+                                   .drop = [this](const QStringList& files) { ListViewScanResults_OLEDragDrop(files); },
+                                   .sortsByColumn = true});
 
     SetEditControl(ListViewScanResults);
 }

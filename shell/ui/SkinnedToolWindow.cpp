@@ -3,10 +3,13 @@
 #include "foundation/Errors.h"
 #include "foundation/LongJob.h"
 #include "foundation/ToolWindows.h"
+#include "foundation/SharedServices.h"
 #include "foundation/Twips.h"
+#include "foundation/ui/ResultsListView.h"
 #include "shell/edit/ui/EditCommands.h"
 #include "shell/menus/KeyboardState.h"
 #include "shell/menus/ui/Menus.h"
+#include "shell/ui/ControlUtils.h"
 #include "shell/ui/SkinnedControls.h"
 
 #include <QAction>
@@ -125,4 +128,27 @@ QAction* SkinnedMenuToolWindow::AddMenuItem(QMenu* menu, const QString& name, st
     action->setObjectName(name);
     connect(action, &QAction::triggered, this, [command = std::move(command)] { ResumeNext(command); });
     return action;
+}
+
+void SkinnedMenuToolWindow::WireList(ResultsListView* list, const ListWiring& wiring) {
+    const std::function<bool()> hasRows = wiring.hasRows ? wiring.hasRows : [] { return true; };
+    if (wiring.sortsByColumn)
+        connect(list, &ResultsListView::ColumnClicked, this,
+                [list](int column) { ResumeNext([&] { ChangeSortColumn(list, column + 1); }); });
+    connect(list, &ResultsListView::FocusChanged, this,
+            [this, hasRows](bool focus) { ResumeNext([&] { ShowContextMenuIndicator(this, focus && hasRows()); }); });
+    if (wiring.open)
+        connect(list, &ResultsListView::RowDoubleClicked, this, [list, open = wiring.open] {
+            ResumeNext([&] {
+                if (ListItemSelected(list)) open();
+            });
+        });
+    connect(list, &ResultsListView::RightButtonUp, this, [this, hasRows](const QPoint& at) {
+        if (!hasRows()) return;
+        ResumeNext([&] { ActionsMenuRootSelect(); });
+        ResumeNext([&] { mnuActions->exec(at); });
+    });
+    if (wiring.drop)
+        connect(list, &ResultsListView::FilesDropped, this,
+                [drop = wiring.drop](const QStringList& files) { ResumeNext([&] { drop(files); }); });
 }

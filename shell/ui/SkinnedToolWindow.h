@@ -27,10 +27,12 @@
 #include "shell/ui/SkinnedWindow.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 
 class clsSkinnedControl;
+class ResultsListView;
 
 class SkinnedToolWindow : public SkinnedJobWindow, public IKeyHost {
     Q_OBJECT
@@ -123,7 +125,9 @@ private:
 //   for the running jobs, Actions through ActionsMenuRootSelect where the
 //   window has an Actions menu) and pops it up;
 // - an Edit item acts on the edit control;
-// - File > Exit unloads the window.
+// - File > Exit unloads the window;
+// - the window's list (WireList) pops up the Actions menu, readied, on the
+//   right button and shows the context-menu mark while it has the focus.
 // A window overrides only what it does differently.
 class SkinnedMenuToolWindow : public SkinnedToolWindow, public IMenuHost {
     Q_OBJECT
@@ -149,4 +153,17 @@ protected:
     // An item named `name` at the end of `menu`; choosing it runs `command`
     // under ResumeNext.
     QAction* AddMenuItem(QMenu* menu, const QString& name, std::function<void()> command);
+
+    // How the window's list is wired: the right button pops up the Actions
+    // menu and a change of focus shows or hides the context-menu mark, both
+    // only while `hasRows` holds (where given).  Where given, a double click
+    // on a selected row runs `open` and files dropped on the list go to
+    // `drop`; with `sortsByColumn` a click on a column header sorts by it.
+    struct ListWiring {
+        std::function<bool()> hasRows = {};
+        std::function<void()> open = {};
+        std::function<void(const QStringList&)> drop = {};
+        bool sortsByColumn = false;
+    };
+    void WireList(ResultsListView* list, const ListWiring& wiring);
 };
