@@ -120,12 +120,7 @@ void FormDuplicateFinder::BuildControls() {
     mbuttonDelete.SetEnabled(false);
     mbuttonStop.SetEnabled(false);
 
-    ImageBrellick = new SkinImage(this);
-    ImageBrellick->setObjectName(QStringLiteral("ImageBrellick"));
-    ImageBrellick->SetStretch(true);
-    ImageBrellick->SetPicture(LogoPicture());
-    ImageBrellick->setCursor(Qt::PointingHandCursor);
-    connect(ImageBrellick, &SkinImage::Click, this, [this] { ResumeNext([&] { ImageBrellick_Click(); }); });
+    BuildMakerLogo(LogoPicture());
 
     m_list = new DuplicatesModel(this);
     ListViewDuplicates = new ResultsListView(QStringLiteral("ListViewDuplicates"), this);
@@ -354,11 +349,6 @@ void FormDuplicateFinder::mnuActionsFileInfo_Click() {
 void FormDuplicateFinder::mnuActionsPlay_Click() {
     const QString path = CurrentRowPath();
     if (!path.isEmpty()) OpenWebBrowser(path, this);
-}
-
-void FormDuplicateFinder::ImageBrellick_Click() {
-    ResumeNext([&] { PlayResourceSound(101); });
-    ResumeNext([&] { OpenWebBrowser(kMakerHomePage); });
 }
 
 // ---- relays ---------------------------------------------------------------------------

@@ -41,7 +41,6 @@ public:
     QPushButton* BtnFind = nullptr;
     QPushButton* BtnDelete = nullptr;
     QPushButton* BtnStop = nullptr;
-    SkinImage* ImageBrellick = nullptr;
 
     QAction* mnuActionsSelectAllDups = nullptr;
     QAction* mnuActionsSelectAllDupsBarOne = nullptr;
@@ -63,7 +62,6 @@ public:
     void mnuActionsSelectAllDupsWithSameArtistBarOne_Click();
     void mnuActionsFileInfo_Click();
     void mnuActionsPlay_Click();
-    void ImageBrellick_Click();
     // Sets the Actions items' enabled states for the list as it is.
     void ActionsMenuRootSelect() override;
     // The Delete rule: on exactly while a row is ticked.

@@ -66,8 +66,6 @@ void ColourViewTabCaption(QLabel* caption, bool current) {
     }
     caption->setPalette(palette);
 }
-// The maker's web site, opened by the logo.
-const QString kMakerSite = QStringLiteral("https://www.brellick.example/");
 
 // The maker's logo: its name on a dark plate.
 QPixmap LogoPicture() {
@@ -123,12 +121,7 @@ void FormPlaylistManager::BuildControls() {
     ComboPlaylistFormat->setObjectName(QStringLiteral("ComboPlaylistFormat"));
     LabelPlaylistFormat->setBuddy(ComboPlaylistFormat);
 
-    ImageBrellick = new SkinImage(this);
-    ImageBrellick->setObjectName(QStringLiteral("ImageBrellick"));
-    ImageBrellick->SetStretch(true);
-    ImageBrellick->SetPicture(LogoPicture());
-    ImageBrellick->setCursor(Qt::PointingHandCursor);
-    connect(ImageBrellick, &SkinImage::Click, this, [this] { ResumeNext([&] { ImageBrellick_Click(); }); });
+    BuildMakerLogo(LogoPicture());
 
     const auto tidy = BuildSkinnedButton(this, mbuttonAutoTidy, QStringLiteral("AutoTidy"),
                                          {6840, kViewTop, 1692, kButtonHeight}, [this] { BtnAutoTidy_Click(); });
@@ -476,11 +469,6 @@ void FormPlaylistManager::mnuEdit_Click(int Index) {
         ResumeNext([&] { mbuttonAutoTidy.SetEnabled(m_playlist->rows() > 0); });
         ResumeNext([&] { CreatePlaylist(); });
     }
-}
-
-void FormPlaylistManager::ImageBrellick_Click() {
-    ResumeNext([&] { PlayResourceSound(101); });
-    OpenWebBrowser(kMakerSite, nullptr);
 }
 
 // ---- keys -------------------------------------------------------------------------------

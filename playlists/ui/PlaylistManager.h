@@ -67,7 +67,6 @@ public:
     QPushButton* BtnAutoTidy = nullptr;
     QLabel* LabelPlaylistFormat = nullptr;
     QComboBox* ComboPlaylistFormat = nullptr;
-    SkinImage* ImageBrellick = nullptr;
     QTabBar* TabStripPlaylist = nullptr;
     // Elements 1 and 2 (element 0 is unused).
     std::array<SkinImage*, 3> ImagePlaylist{};
@@ -129,7 +128,6 @@ public:
     void BtnStop_Click();
     void BtnAutoTidy_Click();
     void ComboPlaylistFormat_Click();
-    void ImageBrellick_Click();
     void ActionsMenuRootSelect() override;
     void mnuActionsFileInfo_Click();
     void mnuActionsPlay_Click();

@@ -3,6 +3,7 @@
 #include "foundation/Errors.h"
 #include "foundation/LongJob.h"
 #include "foundation/ToolWindows.h"
+#include "foundation/ResourceStrings.h"
 #include "foundation/SharedServices.h"
 #include "foundation/Twips.h"
 #include "foundation/ui/ResultsListView.h"
@@ -151,4 +152,18 @@ void SkinnedMenuToolWindow::WireList(ResultsListView* list, const ListWiring& wi
     if (wiring.drop)
         connect(list, &ResultsListView::FilesDropped, this,
                 [drop = wiring.drop](const QStringList& files) { ResumeNext([&] { drop(files); }); });
+}
+
+void SkinnedMenuToolWindow::BuildMakerLogo(const QPixmap& picture) {
+    ImageBrellick = new SkinImage(this);
+    ImageBrellick->setObjectName(QStringLiteral("ImageBrellick"));
+    ImageBrellick->SetStretch(true);
+    ImageBrellick->SetPicture(picture);
+    ImageBrellick->setCursor(Qt::PointingHandCursor);
+    connect(ImageBrellick, &SkinImage::Click, this, [this] { ResumeNext([&] { ImageBrellick_Click(); }); });
+}
+
+void SkinnedMenuToolWindow::ImageBrellick_Click() {
+    ResumeNext([&] { PlayResourceSound(101); });
+    ResumeNext([&] { OpenWebBrowser(kMakerHomePage); });
 }

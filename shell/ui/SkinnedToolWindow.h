@@ -126,6 +126,8 @@ private:
 //   window has an Actions menu) and pops it up;
 // - an Edit item acts on the edit control;
 // - File > Exit unloads the window;
+// - the maker's logo, where the window shows one (BuildMakerLogo), plays its
+//   sound and opens the maker's web site when clicked;
 // - the window's list (WireList) pops up the Actions menu, readied, on the
 //   right button and shows the context-menu mark while it has the focus.
 // A window overrides only what it does differently.
@@ -138,6 +140,8 @@ public:
     QMenu* mnuActions = nullptr;
     QAction* mnuActionsFileInfo = nullptr;
     QAction* mnuActionsPlay = nullptr;
+    // The maker's logo (null where the window shows none).
+    SkinImage* ImageBrellick = nullptr;
 
     // ---- IMenuHost ----
     void LabelMenu_Click(int Index) override;
@@ -145,6 +149,7 @@ public:
     void mnuFileExit_Click() override;
     // Sets the Actions items' enabled states for the window as it is.
     virtual void ActionsMenuRootSelect() {}
+    void ImageBrellick_Click();
 
 protected:
     using SkinnedToolWindow::SkinnedToolWindow;
@@ -166,4 +171,6 @@ protected:
         bool sortsByColumn = false;
     };
     void WireList(ResultsListView* list, const ListWiring& wiring);
+    // The maker's logo, ImageBrellick, showing `picture` stretched.
+    void BuildMakerLogo(const QPixmap& picture);
 };
