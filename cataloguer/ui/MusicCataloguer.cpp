@@ -248,9 +248,7 @@ void FormMusicCataloguer::BuildMenus() {
     };
     mnuFile = NewMenu("mnuFile");
     mnuFileSave = AddMenuItem(mnuFile, "mnuFileSave", [this] { mnuFileSave_Click(); });
-    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFileGap2"));
-    mnuFileExit = AddMenuItem(mnuFile, "mnuFileExit", [this] { mnuFileExit_Click(); });
-    SetLabelMenuPopup(0, mnuFile);
+    AddFileExit(QStringLiteral("mnuFileGap2"));
 
     if (mnuEditRoot) {
         // The viewer is read only: Cut, Paste, Delete and Invert Selection

@@ -216,13 +216,9 @@ void FormFileNameTagCoordinator::BuildMenus() {
     mnuFileOpen = AddMenuItem(mnuFile, "mnuFileOpen", [this] { mnuFileOpen_Click(); });
     mnuFile->addSeparator();
     mnuFileSave = AddMenuItem(mnuFile, "mnuFileSave", [this] { mnuFileSave_Click(); });
-    mnuFile->addSeparator();
-    mnuFileExit = AddMenuItem(mnuFile, "mnuFileExit", [this] { mnuFileExit_Click(); });
+    AddFileExit();
 
-    mnuActions = NewMenu("mnuActions");
-    mnuActionsFileInfo = AddMenuItem(mnuActions, "mnuActionsFileInfo", [this] { mnuActionsFileInfo_Click(); });
-    mnuActionsPlay = AddMenuItem(mnuActions, "mnuActionsPlay", [this] { mnuActionsPlay_Click(); });
-    mnuActions->addSeparator();
+    BuildActionsMenu();
     mnuActionsAlterActionMenu = NewMenu("mnuActionsAlterActionMenu");
     mnuActionsAlterActionRoot = mnuActions->addMenu(mnuActionsAlterActionMenu);
     mnuActionsAlterActionRoot->setObjectName(QStringLiteral("mnuActionsAlterActionRoot"));
@@ -240,8 +236,6 @@ void FormFileNameTagCoordinator::BuildMenus() {
     mnuActionsCheckAll = AddMenuItem(mnuActions, "mnuActionsCheckAll", [this] { mnuActionsCheckAll_Click(); });
     mnuActionsUncheckAll = AddMenuItem(mnuActions, "mnuActionsUncheckAll", [this] { mnuActionsUncheckAll_Click(); });
 
-    SetLabelMenuPopup(0, mnuFile);
-    SetLabelMenuPopup(3, mnuActions);
     // Paste is built hidden: rows are never pasted into the table.
     if (mnuEdit[EditItem::Paste]) mnuEdit[EditItem::Paste]->setVisible(false);
 

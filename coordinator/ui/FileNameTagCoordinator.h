@@ -120,8 +120,8 @@ public:
     void BtnMassTagging_Click();
     void BtnApply_Click();
     void BtnStop_Click();
-    void mnuActionsFileInfo_Click();
-    void mnuActionsPlay_Click();
+    void mnuActionsFileInfo_Click() override;
+    void mnuActionsPlay_Click() override;
     void mnuActionsAlterAction_Click(int Index);
     void mnuActionsAlterAllActions_Click(int Index);
     void mnuActionsCheckAll_Click();

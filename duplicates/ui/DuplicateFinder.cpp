@@ -147,12 +147,9 @@ void FormDuplicateFinder::BuildControls() {
 
 void FormDuplicateFinder::BuildMenus() {
     mnuFile = NewMenu("mnuFile");
-    mnuFileExit = AddMenuItem(mnuFile, "mnuFileExit", [this] { mnuFileExit_Click(); });
+    AddFileExit();
 
-    mnuActions = NewMenu("mnuActions");
-    mnuActionsFileInfo = AddMenuItem(mnuActions, "mnuActionsFileInfo", [this] { mnuActionsFileInfo_Click(); });
-    mnuActionsPlay = AddMenuItem(mnuActions, "mnuActionsPlay", [this] { mnuActionsPlay_Click(); });
-    mnuActions->addSeparator()->setObjectName(QStringLiteral("mnuActionsGap1"));
+    BuildActionsMenu(QStringLiteral("mnuActionsGap1"));
     mnuActionsSelectAllDups =
         AddMenuItem(mnuActions, "mnuActionsSelectAllDups", [this] { mnuActionsSelectAllDups_Click(); });
     mnuActionsSelectAllDupsBarOne =
@@ -161,8 +158,6 @@ void FormDuplicateFinder::BuildMenus() {
         AddMenuItem(mnuActions, "mnuActionsSelectAllDupsWithSameArtistBarOne",
                     [this] { mnuActionsSelectAllDupsWithSameArtistBarOne_Click(); });
 
-    SetLabelMenuPopup(0, mnuFile);
-    SetLabelMenuPopup(3, mnuActions);
     // Paste is built hidden: rows are never pasted into the list.
     if (mnuEdit[EditItem::Paste]) mnuEdit[EditItem::Paste]->setVisible(false);
     // This window's own item in the Tools menu.

@@ -60,8 +60,8 @@ public:
     void mnuActionsSelectAllDups_Click();
     void mnuActionsSelectAllDupsBarOne_Click();
     void mnuActionsSelectAllDupsWithSameArtistBarOne_Click();
-    void mnuActionsFileInfo_Click();
-    void mnuActionsPlay_Click();
+    void mnuActionsFileInfo_Click() override;
+    void mnuActionsPlay_Click() override;
     // Sets the Actions items' enabled states for the list as it is.
     void ActionsMenuRootSelect() override;
     // The Delete rule: on exactly while a row is ticked.

@@ -137,13 +137,9 @@ void FormEncoderDecoder::BuildControls() {
 void FormEncoderDecoder::BuildMenus() {
     mnuFile = NewMenu("mnuFile");
     mnuFileOpen = AddMenuItem(mnuFile, "mnuFileOpen", [this] { mnuFileOpen_Click(); });
-    mnuFile->addSeparator();
-    mnuFileExit = AddMenuItem(mnuFile, "mnuFileExit", [this] { mnuFileExit_Click(); });
+    AddFileExit();
 
-    mnuActions = NewMenu("mnuActions");
-    mnuActionsFileInfo = AddMenuItem(mnuActions, "mnuActionsFileInfo", [this] { mnuActionsFileInfo_Click(); });
-    mnuActionsPlay = AddMenuItem(mnuActions, "mnuActionsPlay", [this] { mnuActionsPlay_Click(); });
-    mnuActions->addSeparator();
+    BuildActionsMenu();
     mnuActionsEncode = AddMenuItem(mnuActions, "mnuActionsEncode", [this] { mnuActionsEncode_Click(); });
     mnuActionsDecode = AddMenuItem(mnuActions, "mnuActionsDecode", [this] { mnuActionsDecode_Click(); });
     mnuActions->addSeparator();
@@ -155,8 +151,6 @@ void FormEncoderDecoder::BuildMenus() {
     mnuActionsCheckAll = AddMenuItem(mnuActions, "mnuActionsCheckAll", [this] { mnuActionsCheckAll_Click(); });
     mnuActionsUncheckAll = AddMenuItem(mnuActions, "mnuActionsUncheckAll", [this] { mnuActionsUncheckAll_Click(); });
 
-    SetLabelMenuPopup(0, mnuFile);
-    SetLabelMenuPopup(3, mnuActions);
     // Paste is built hidden: no row is ever pasted into the list.
     if (mnuEdit[EditItem::Paste]) mnuEdit[EditItem::Paste]->setVisible(false);
     // This window's own item in the Tools menu.

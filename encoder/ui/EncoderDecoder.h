@@ -97,8 +97,8 @@ public:
     void BtnRipCD_Click();
     void mnuActionsEncode_Click() { RunSelected(ConversionMode::Encode); }
     void mnuActionsDecode_Click() { RunSelected(ConversionMode::Decode); }
-    void mnuActionsFileInfo_Click();
-    void mnuActionsPlay_Click();
+    void mnuActionsFileInfo_Click() override;
+    void mnuActionsPlay_Click() override;
     void mnuActionsCheckAll_Click();
     void mnuActionsUncheckAll_Click();
     void ActionsMenuRootSelect() override;

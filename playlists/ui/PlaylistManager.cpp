@@ -187,13 +187,9 @@ void FormPlaylistManager::BuildMenus() {
     mnuFile->addSeparator();
     mnuFileSave = AddMenuItem(mnuFile, "mnuFileSave", [this] { mnuFileSave_Click(); });
     mnuFileSaveAs = AddMenuItem(mnuFile, "mnuFileSaveAs", [this] { mnuFileSaveAs_Click(); });
-    mnuFile->addSeparator();
-    mnuFileExit = AddMenuItem(mnuFile, "mnuFileExit", [this] { mnuFileExit_Click(); });
+    AddFileExit();
 
-    mnuActions = NewMenu("mnuActions");
-    mnuActionsFileInfo = AddMenuItem(mnuActions, "mnuActionsFileInfo", [this] { mnuActionsFileInfo_Click(); });
-    mnuActionsPlay = AddMenuItem(mnuActions, "mnuActionsPlay", [this] { mnuActionsPlay_Click(); });
-    mnuActions->addSeparator();
+    BuildActionsMenu();
     mnuActionsEditEntry = AddMenuItem(mnuActions, "mnuActionsEditEntry", [this] { mnuActionsEditEntry_Click(); });
     mnuActionsRemoveEntry = AddMenuItem(mnuActions, "mnuActionsRemoveEntry", [this] { mnuActionsRemoveEntry_Click(); });
     mnuActionsInsertEntry = AddMenuItem(mnuActions, "mnuActionsInsertEntry", [this] { mnuActionsInsertEntry_Click(); });
@@ -221,8 +217,6 @@ void FormPlaylistManager::BuildMenus() {
     mnuActionsCheckAll = AddMenuItem(mnuActions, "mnuActionsCheckAll", [this] { mnuActionsCheckAll_Click(); });
     mnuActionsUncheckAll = AddMenuItem(mnuActions, "mnuActionsUncheckAll", [this] { mnuActionsUncheckAll_Click(); });
 
-    SetLabelMenuPopup(0, mnuFile);
-    SetLabelMenuPopup(3, mnuActions);
     // The shared menus' items; this window has no options page of its own.
     ConnectSharedMenus(this, [] { return -1; });
 }

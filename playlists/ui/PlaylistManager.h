@@ -129,8 +129,8 @@ public:
     void BtnAutoTidy_Click();
     void ComboPlaylistFormat_Click();
     void ActionsMenuRootSelect() override;
-    void mnuActionsFileInfo_Click();
-    void mnuActionsPlay_Click();
+    void mnuActionsFileInfo_Click() override;
+    void mnuActionsPlay_Click() override;
     void mnuActionsEditEntry_Click();
     void mnuActionsRemoveEntry_Click();
     void mnuActionsInsertEntry_Click();

@@ -163,13 +163,9 @@ void FormMP3ScanningCentre::BuildMenus() {
     mnuFile = NewMenu("mnuFile");
     mnuFileOpen = AddMenuItem(mnuFile, "mnuFileOpen", [this] { mnuFileOpen_Click(); });
     mnuFileSave = AddMenuItem(mnuFile, "mnuFileSave", [this] { mnuFileSave_Click(); });
-    mnuFile->addSeparator();
-    mnuFileExit = AddMenuItem(mnuFile, "mnuFileExit", [this] { mnuFileExit_Click(); });
+    AddFileExit();
 
-    mnuActions = NewMenu("mnuActions");
-    mnuActionsFileInfo = AddMenuItem(mnuActions, "mnuActionsFileInfo", [this] { mnuActionsFileInfo_Click(); });
-    mnuActionsPlay = AddMenuItem(mnuActions, "mnuActionsPlay", [this] { mnuActionsPlay_Click(); });
-    mnuActions->addSeparator();
+    BuildActionsMenu();
     mnuActionsScanFromPlaylist =
         AddMenuItem(mnuActions, "mnuActionsScanFromPlaylist", [this] { mnuActionsScanFromPlaylist_Click(); });
     mnuActionsSortIntoFoldersMenu = NewMenu("mnuActionsSortIntoFoldersMenu");
@@ -196,9 +192,6 @@ void FormMP3ScanningCentre::BuildMenus() {
     mnuActionsUncheckAll = AddMenuItem(mnuActions, "mnuActionsUncheckAll", [this] { mnuActionsUncheckAll_Click(); });
     mnuActions->addSeparator();
     mnuActionsCustCols = AddMenuItem(mnuActions, "mnuActionsCustCols", [this] { mnuActionsCustCols_Click(); });
-
-    SetLabelMenuPopup(0, mnuFile);
-    SetLabelMenuPopup(3, mnuActions);
 
     // The shared menus' items: Tools opens the Options on this window's page.
     ConnectSharedMenus(this, [] { return 1; });

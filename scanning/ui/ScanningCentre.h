@@ -97,8 +97,8 @@ public:
     void BtnStop_Click();
     void CheckIncSubfolders_Click();
     void ImageIncSubfolders_Click();
-    void mnuActionsFileInfo_Click();
-    void mnuActionsPlay_Click();
+    void mnuActionsFileInfo_Click() override;
+    void mnuActionsPlay_Click() override;
     void mnuActionsScanFromPlaylist_Click();
     void mnuActionsSortIntoFoldersByID3v1Tag_Click(int Index);
     void mnuActionsSortIntoFoldersByID3v2Tag_Click(int Index);

@@ -131,6 +131,20 @@ QAction* SkinnedMenuToolWindow::AddMenuItem(QMenu* menu, const QString& name, st
     return action;
 }
 
+void SkinnedMenuToolWindow::AddFileExit(const QString& gapName) {
+    if (!mnuFile->isEmpty()) mnuFile->addSeparator()->setObjectName(gapName);
+    mnuFileExit = AddMenuItem(mnuFile, "mnuFileExit", [this] { mnuFileExit_Click(); });
+    SetLabelMenuPopup(0, mnuFile);
+}
+
+void SkinnedMenuToolWindow::BuildActionsMenu(const QString& gapName) {
+    mnuActions = NewMenu("mnuActions");
+    mnuActionsFileInfo = AddMenuItem(mnuActions, "mnuActionsFileInfo", [this] { mnuActionsFileInfo_Click(); });
+    mnuActionsPlay = AddMenuItem(mnuActions, "mnuActionsPlay", [this] { mnuActionsPlay_Click(); });
+    mnuActions->addSeparator()->setObjectName(gapName);
+    SetLabelMenuPopup(3, mnuActions);
+}
+
 void SkinnedMenuToolWindow::WireList(ResultsListView* list, const ListWiring& wiring) {
     const std::function<bool()> hasRows = wiring.hasRows ? wiring.hasRows : [] { return true; };
     if (wiring.sortsByColumn)

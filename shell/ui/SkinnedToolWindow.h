@@ -149,6 +149,9 @@ public:
     void mnuFileExit_Click() override;
     // Sets the Actions items' enabled states for the window as it is.
     virtual void ActionsMenuRootSelect() {}
+    // The selected row's file: its File Information window, its player.
+    virtual void mnuActionsFileInfo_Click() {}
+    virtual void mnuActionsPlay_Click() {}
     void ImageBrellick_Click();
 
 protected:
@@ -158,6 +161,12 @@ protected:
     // An item named `name` at the end of `menu`; choosing it runs `command`
     // under ResumeNext.
     QAction* AddMenuItem(QMenu* menu, const QString& name, std::function<void()> command);
+    // Ends the File menu (label 0's): after the window's own items a
+    // separator (named `gapName`, where given), then Exit.
+    void AddFileExit(const QString& gapName = QString());
+    // The Actions menu (label 3's), opening with File Information, Play and a
+    // separator (named `gapName`, where given); the window's own items follow.
+    void BuildActionsMenu(const QString& gapName = QString());
 
     // How the window's list is wired: the right button pops up the Actions
     // menu and a change of focus shows or hides the context-menu mark, both
