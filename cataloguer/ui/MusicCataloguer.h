@@ -83,7 +83,6 @@ public:
     clsButton mbuttonBuild;
     clsButton mbuttonPreview;
     clsButton mbuttonSave;
-    clsButton mbuttonStop;
 
     // ---- controls ----
     std::array<QRadioButton*, 2> OptionOutput{};
@@ -98,7 +97,6 @@ public:
     QPushButton* BtnBuild = nullptr;
     QPushButton* BtnPreview = nullptr;
     QPushButton* BtnSave = nullptr;
-    QPushButton* BtnStop = nullptr;
     std::array<QFrame*, 2> LineSeparate{};
     QLabel* LabelOutputFileName = nullptr;
     QLineEdit* TextOutputFileName = nullptr;
@@ -144,7 +142,6 @@ public:
     void BtnBuild_Click();
     void BtnPreview_Click();
     void BtnSave_Click();
-    void BtnStop_Click() { mblnStopAll = true; }
     // Renders the page of the selected tab into the viewer.
     void TabStripViewer_Click();
     void mnuEditFind_Click();

@@ -47,7 +47,6 @@ public:
     clsCheckBox mcheckChangeID3v1Tag;
     clsCheckBox mcheckChangeID3v2Tag;
     clsButton mbuttonApply;
-    clsButton mbuttonStop;
     // The confirmation dialog's answer: Apply goes on only when true.
     bool mblnApplyChanges = false;
     // True while the proposed-change boxes are filled from the selected row.
@@ -67,7 +66,6 @@ public:
     SkinImage* ImageMassTagging = nullptr;
     SkinLabel* LabelMassTagging = nullptr;
     QPushButton* BtnApply = nullptr;
-    QPushButton* BtnStop = nullptr;
     QLabel* LabelTagOverrides = nullptr;
     QLabel* LabelTrack = nullptr;
     QLabel* LabelAlbum = nullptr;
@@ -119,7 +117,6 @@ public:
     void BtnSimulate_Click();
     void BtnMassTagging_Click();
     void BtnApply_Click();
-    void BtnStop_Click();
     void mnuActionsFileInfo_Click() override;
     void mnuActionsPlay_Click() override;
     void mnuActionsAlterAction_Click(int Index);

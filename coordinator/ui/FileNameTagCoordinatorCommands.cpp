@@ -145,8 +145,6 @@ void FormFileNameTagCoordinator::BtnSimulate_Click() {
     });
 }
 
-void FormFileNameTagCoordinator::BtnStop_Click() { mblnStopAll = true; }
-
 // ---- Apply ---------------------------------------------------------------------------
 
 void FormFileNameTagCoordinator::BtnApply_Click() {

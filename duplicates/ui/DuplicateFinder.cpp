@@ -264,8 +264,6 @@ void FormDuplicateFinder::BtnFind_Click() {
     });
 }
 
-void FormDuplicateFinder::BtnStop_Click() { mblnStopAll = true; }
-
 // ---- Delete -------------------------------------------------------------------------
 
 void FormDuplicateFinder::BtnDelete_Click() {

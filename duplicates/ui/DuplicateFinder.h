@@ -34,13 +34,11 @@ public:
     // ---- public members of the window ----
     clsButton mbuttonFind;
     clsButton mbuttonDelete;
-    clsButton mbuttonStop;
 
     // ---- controls ----
     ResultsListView* ListViewDuplicates = nullptr;
     QPushButton* BtnFind = nullptr;
     QPushButton* BtnDelete = nullptr;
-    QPushButton* BtnStop = nullptr;
 
     QAction* mnuActionsSelectAllDups = nullptr;
     QAction* mnuActionsSelectAllDupsBarOne = nullptr;
@@ -56,7 +54,6 @@ public:
     // ---- commands ----
     void BtnFind_Click();
     void BtnDelete_Click();
-    void BtnStop_Click();
     void mnuActionsSelectAllDups_Click();
     void mnuActionsSelectAllDupsBarOne_Click();
     void mnuActionsSelectAllDupsWithSameArtistBarOne_Click();

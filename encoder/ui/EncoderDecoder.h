@@ -54,7 +54,6 @@ public:
 
     // ---- public members ----
     clsButton mbuttonRead;
-    clsButton mbuttonStop;
     clsButton mbuttonEncodeAll;
     clsButton mbuttonDecodeAll;
     clsButton mbuttonRipCD;
@@ -62,7 +61,6 @@ public:
     // ---- controls ----
     EncoderFileListView* ListViewFiles = nullptr;
     QPushButton* BtnRead = nullptr;
-    QPushButton* BtnStop = nullptr;
     QPushButton* BtnEncodeAll = nullptr;
     QPushButton* BtnDecodeAll = nullptr;
     QPushButton* BtnRipCD = nullptr;
@@ -91,7 +89,7 @@ public:
 
     // ---- commands ----
     void BtnRead_Click();
-    void BtnStop_Click();
+    void BtnStop_Click() override;
     void BtnEncodeAll_Click() { RunBatch(ConversionMode::Encode); }
     void BtnDecodeAll_Click() { RunBatch(ConversionMode::Decode); }
     void BtnRipCD_Click();

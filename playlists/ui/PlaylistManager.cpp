@@ -444,8 +444,6 @@ void FormPlaylistManager::EnableControls(bool blnEnable) {
     }
 }
 
-void FormPlaylistManager::BtnStop_Click() { mblnStopAll = true; }
-
 // ---- relays ---------------------------------------------------------------------------------
 
 QWidget* FormPlaylistManager::EditControl() const {

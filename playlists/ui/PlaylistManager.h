@@ -54,7 +54,6 @@ public:
 
     // ---- public members of the window ----
     clsButton mbuttonRead;
-    clsButton mbuttonStop;
     clsButton mbuttonAutoTidy;
     clsOption moptionTitleInfo;  // Index 0
     clsOption moptionFileInfo;   // Index 1
@@ -63,7 +62,6 @@ public:
 
     // ---- controls ----
     QPushButton* BtnRead = nullptr;
-    QPushButton* BtnStop = nullptr;
     QPushButton* BtnAutoTidy = nullptr;
     QLabel* LabelPlaylistFormat = nullptr;
     QComboBox* ComboPlaylistFormat = nullptr;
@@ -125,7 +123,6 @@ public:
 
     // ---- commands ----
     void BtnRead_Click();
-    void BtnStop_Click();
     void BtnAutoTidy_Click();
     void ComboPlaylistFormat_Click();
     void ActionsMenuRootSelect() override;

@@ -329,8 +329,6 @@ void FormMP3ScanningCentre::BtnScan_Click() {
     });
 }
 
-void FormMP3ScanningCentre::BtnStop_Click() { mblnStopAll = true; }
-
 void FormMP3ScanningCentre::CheckIncSubfolders_Click() { mcheckIncSubfolders.Click(); }
 
 void FormMP3ScanningCentre::ImageIncSubfolders_Click() { mcheckIncSubfolders.Click(); }

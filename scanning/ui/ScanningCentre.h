@@ -41,7 +41,6 @@ public:
     // ---- public members of the window ----
     clsCheckBox mcheckIncSubfolders;
     clsButton mbuttonScan;
-    clsButton mbuttonStop;
     QString mstrLastScannedFolder;
     bool mblnDragInProcess = false;
 
@@ -55,7 +54,6 @@ public:
     QPushButton* BtnScan = nullptr;
     SkinImage* ImageScan = nullptr;
     SkinLabel* LabelScan = nullptr;
-    QPushButton* BtnStop = nullptr;
     SkinImage* ImageStop = nullptr;
     SkinLabel* LabelStop = nullptr;
     CommonDialog CommonDialogFile;
@@ -94,7 +92,6 @@ public:
 
     // ---- commands ----
     void BtnScan_Click();
-    void BtnStop_Click();
     void CheckIncSubfolders_Click();
     void ImageIncSubfolders_Click();
     void mnuActionsFileInfo_Click() override;

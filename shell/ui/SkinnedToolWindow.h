@@ -24,6 +24,7 @@
 //   inside itself (a resize the layout causes).
 
 #include "shell/menus/ui/KeyRouter.h"
+#include "shell/ui/SkinnedControls.h"
 #include "shell/ui/SkinnedWindow.h"
 
 #include <QPointer>
@@ -31,7 +32,7 @@
 #include <functional>
 #include <initializer_list>
 
-class clsSkinnedControl;
+class QPushButton;
 class ResultsListView;
 
 class SkinnedToolWindow : public SkinnedJobWindow, public IKeyHost {
@@ -40,6 +41,13 @@ public:
     // ---- IKeyHost ----
     int HelpTopic() const override;
     QWidget* EditControl() const override { return m_editControl; }
+
+    // The Stop button every tool window builds (the wrapper and its
+    // standard control).
+    clsButton mbuttonStop;
+    QPushButton* BtnStop = nullptr;
+    // Asks the running job to stop; the job polls it between files.
+    virtual void BtnStop_Click() { mblnStopAll = true; }
 
 protected:
     // The window named `name`, its role set to its name.
