@@ -1,6 +1,5 @@
 #include "app/ui/ProgramWindows.h"
 
-#include "cataloguer/ui/CataloguerDialogs.h"
 #include "cataloguer/ui/MusicCataloguer.h"
 #include "coordinator/ui/FileNameTagCoordinator.h"
 #include "coordinator/ui/MassTaggingOverrideTool.h"
@@ -49,6 +48,4 @@ void ConnectTools() {
     // the Encoder Decoder Options dialog for page 6.
     RegisterOptionsDialog();
     InstallEncoderOptionsDialog();
-    // The Options dialog's cataloguer buttons open the cataloguer's dialogs.
-    RegisterCataloguerDialogs();
 }

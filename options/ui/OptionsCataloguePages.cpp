@@ -12,7 +12,9 @@
 #include "foundation/HtmlColours.h"
 #include "foundation/ui/HtmlColourBoxes.h"
 #include "foundation/ui/QtDialogs.h"
-#include "cataloguer/ui/CataloguerDialogHooks.h"
+#include "cataloguer/ui/HTMLFontDialog.h"
+#include "cataloguer/ui/HeaderOptionsDialogs.h"
+#include "cataloguer/ui/PagePropertiesDialog.h"
 #include "options/ui/OptionListModels.h"
 #include "options/ui/OptionsDialogInternal.h"
 #include "shell/ui/ControlUtils.h"
@@ -354,12 +356,7 @@ void DialogOptions::UpdateComboSortKeyHTML() {
 
 void DialogOptions::CheckSortByHTML_Click() { SortInterlock(CheckSortByHTML, ComboSortKeyHTML, ComboOrderHTML); }
 
-void DialogOptions::BtnChangeFont_Click() {
-    const auto& hook = CataloguerDialogs().htmlFont;
-    if (!hook) return;
-    QString description = LabelFont->text();
-    if (hook(this, description)) LabelFont->setText(description);
-}
+void DialogOptions::BtnChangeFont_Click() { ShowHTMLFontDialog(LabelFont, this); }
 
 void DialogOptions::PictureFill_Click() { PickHTMLColour(CommonDialogColour, PictureFill, ComboFill, Cdl::CCFullOpen); }
 
@@ -376,13 +373,9 @@ void DialogOptions::TextOutputFileNameExtension_Change() {
     TextOutputFileNameExtension->setCursorPosition(std::min<int>(caret, static_cast<int>(text.size())));
 }
 
-void DialogOptions::BtnPageProperties_Click() {
-    if (const auto& hook = CataloguerDialogs().htmlPageProperties) hook(this);
-}
+void DialogOptions::BtnPageProperties_Click() { ShowHTMLPageProperties(this); }
 
-void DialogOptions::BtnHeaderHTML_Click() {
-    if (const auto& hook = CataloguerDialogs().htmlHeader) hook(this);
-}
+void DialogOptions::BtnHeaderHTML_Click() { ShowHTMLCataloguerHeader(this); }
 
 void DialogOptions::BtnMoveText_Click(int move) {
     const int notIncluded = SelectedRow(ListNotIncludedText);
@@ -483,6 +476,4 @@ void DialogOptions::UpDownWidthText_DownClick() {
     mColumnsText.WidthDown(row);
 }
 
-void DialogOptions::BtnHeaderText_Click() {
-    if (const auto& hook = CataloguerDialogs().textHeader) hook(this);
-}
+void DialogOptions::BtnHeaderText_Click() { ShowTextCataloguerHeader(this); }

@@ -20,7 +20,6 @@
 #include "cataloguer/ui/MusicCataloguer.h"
 #include "ripper/ui/CDRipper.h"
 #include "app/ui/ProgramWindows.h"
-#include "cataloguer/ui/CataloguerDialogHooks.h"
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/tagobject/ID3v2TagObject.h"
 #include "scanning/ui/WindowServices.h"
@@ -435,7 +434,6 @@ TEST(ProgramLife, TheWindowListInstallsEveryHookBetweenTheTools) {
     SetMainOptionsReader({});
     SetPlaylistFileReader({});
     SetOptionsTabHandler({});
-    SetCataloguerDialogHooks({});
     if (gobjID3v2Tag.isSet()) TerminateID3v2Class();
 
     RegisterProgramWindows();
@@ -463,6 +461,4 @@ TEST(ProgramLife, TheWindowListInstallsEveryHookBetweenTheTools) {
     const OptionDialogHandler encoderOptions = SetOptionDialogHandler({});
     EXPECT_TRUE(encoderOptions);
     SetOptionDialogHandler(encoderOptions);
-    const CataloguerDialogHooks& hooks = CataloguerDialogs();
-    EXPECT_TRUE(hooks.htmlFont && hooks.htmlPageProperties && hooks.htmlHeader && hooks.textHeader);
 }
