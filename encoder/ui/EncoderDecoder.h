@@ -131,6 +131,6 @@ private:
 };
 
 // Registers the window's factory (launcher bar, Tools menu, "WindowStates").
-// The program (app/ui/ProgramWindows.cpp) installs the Encoder Decoder Options
-// dialog as the options dialog of page 6 (InstallEncoderOptionsDialog).
+// The program (app/ui/ProgramWindows.cpp) makes the Encoder Decoder Options
+// dialog the options dialog of page 6.
 void RegisterEncoderDecoderWindow();

@@ -10,7 +10,6 @@
 #include "foundation/ui/HtmlColourBoxes.h"
 #include "shell/ui/ControlSettingsUi.h"
 #include "options/ui/OptionsDialogInternal.h"
-#include "shell/menus/ui/OptionDialogs.h"
 #include "shell/ui/PlainControls.h"
 #include "shell/ui/Skins.h"
 
@@ -520,8 +519,4 @@ void ShowOptionsDialog(int tab) {
     } catch (...) {
         DisplayErrorMessage();
     }
-}
-
-void RegisterOptionsDialog() {
-    SetOptionsTabHandler([](int tab) { ShowOptionsDialog(tab); });
 }

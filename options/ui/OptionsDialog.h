@@ -17,8 +17,8 @@
 // page; Enter presses OK unless another button has the focus (or, once a
 // rule's target or point kind is chosen, that page's Add Rule).
 //
-// Open it with ShowOptionsDialog (RegisterOptionsDialog makes the launcher
-// bar and the Tools menu do so).
+// Open it with ShowOptionsDialog (the launcher bar and the Tools menu do so
+// through the handler the program installs, app/ui/ProgramWindows.h).
 //
 // OptionsDialog.cpp is the frame (tabs, OK and Cancel, loading, every page's
 // values into and out of the settings record, keys); each page's controls
@@ -302,5 +302,3 @@ private:
 // Shows the Options dialog on `tab` (1 to 5, or -1) modally and returns when
 // it has closed.  Handles its own errors.
 void ShowOptionsDialog(int tab);
-// Makes the launcher bar and the Tools menu open this dialog.
-void RegisterOptionsDialog();

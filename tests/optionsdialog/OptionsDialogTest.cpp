@@ -754,8 +754,7 @@ TEST_F(OptionsDialogTest, EnterPressesOKFromATextBoxAndAFocusedButtonItself) {
     EXPECT_EQ(Stored("MusicCataloguerHTML", "ColumnHeading1"), "Album");
 }
 
-TEST_F(OptionsDialogTest, ShowOptionsTabOpensThisDialogOnItsPage) {
-    RegisterOptionsDialog();
+TEST_F(OptionsDialogTest, ShowOptionsDialogOpensThisDialogOnItsPage) {
     int seenTab = -2;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -764,8 +763,7 @@ TEST_F(OptionsDialogTest, ShowOptionsTabOpensThisDialogOnItsPage) {
                 dialog->CancelButton->click();
             }
     });
-    ShowOptionsTab(2);
-    SetOptionsTabHandler({});
+    ShowOptionsDialog(2);
     EXPECT_EQ(seenTab, 1);
 }
 
