@@ -27,8 +27,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -62,25 +60,7 @@ QString Text(int32_t id) { return GetResourceString(id); }
 EncoderFileListView::EncoderFileListView(QWidget* parent) : ResultsListView(QStringLiteral("ListViewFiles"), parent) {
     setDragDropMode(QAbstractItemView::DropOnly);
     setProperty("Checkboxes", true);
-}
-
-namespace {
-// Dropped files are only read: taken as a copy, never as a move.
-bool AcceptFiles(QDropEvent* event) {
-    if (ResultsListView::DroppedFiles(event->mimeData()).isEmpty() || !(event->possibleActions() & Qt::CopyAction)) {
-        event->ignore();
-        return false;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    return true;
-}
-}  // namespace
-
-void EncoderFileListView::dragEnterEvent(QDragEnterEvent* event) { AcceptFiles(event); }
-void EncoderFileListView::dragMoveEvent(QDragMoveEvent* event) { AcceptFiles(event); }
-void EncoderFileListView::dropEvent(QDropEvent* event) {
-    if (AcceptFiles(event)) DeliverDroppedFiles(DroppedFiles(event->mimeData()));
+    AcceptFileDrops();
 }
 
 // ---- load -------------------------------------------------------------------------

@@ -39,11 +39,6 @@ class EncoderFileListView : public ResultsListView {
     Q_OBJECT
 public:
     explicit EncoderFileListView(QWidget* parent = nullptr);
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 };
 
 class FormEncoderDecoder : public SkinnedMenuToolWindow, public IFileOpenHost, public IEncoderFileList {
