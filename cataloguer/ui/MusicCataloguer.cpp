@@ -284,10 +284,8 @@ void FormMusicCataloguer::BuildMenus() {
 void FormMusicCataloguer::InitialiseDialogText() {
     WithTrail(QStringLiteral("InitialiseDialogText"), [&] {
         using namespace TextId::Cataloguer;
-        SetCaption(GetResourceString(TextId::Launcher::MusicCataloguer));
-        if (LabelStatusBar) LabelStatusBar->setText(GetResourceString(TextId::Scan::ForHelpPressF1));
+        InitialiseSharedTexts(GetResourceString(TextId::Launcher::MusicCataloguer));
         mnuFileSave->setText(GetResourceString(TextId::Menu::Save) + QStringLiteral("\tCtrl+S"));
-        mnuFileExit->setText(GetResourceString(TextId::Menu::Exit) + QStringLiteral("\tCtrl+Q"));
         moptionHTMLOutput.SetToolTipText(GetResourceString(OutputHTMLTip));
         moptionTextOutput.SetToolTipText(GetResourceString(OutputTextTip));
         LabelEntriesPerPage->setText(GetResourceString(EntriesPerPage));

@@ -246,13 +246,9 @@ void FormFileNameTagCoordinator::BuildMenus() {
 void FormFileNameTagCoordinator::InitialiseDialogText() {
     WithTrail(QStringLiteral("InitialiseDialogText"), [&] {
         using namespace TextId::Coordinator;
-        SetCaption(GetResourceString(TextId::Coordinator::Caption));
-        if (LabelStatusBar) LabelStatusBar->setText(GetResourceString(TextId::Scan::ForHelpPressF1));
+        InitialiseSharedTexts(GetResourceString(TextId::Coordinator::Caption));
         mnuFileOpen->setText(GetResourceString(TextId::Menu::Open) + QStringLiteral("\tCtrl+O"));
         mnuFileSave->setText(GetResourceString(TextId::Menu::Save) + QStringLiteral("\tCtrl+S"));
-        mnuFileExit->setText(GetResourceString(TextId::Menu::Exit) + QStringLiteral("\tCtrl+Q"));
-        mnuActionsFileInfo->setText(GetResourceString(TextId::Menu::FileInformation));
-        mnuActionsPlay->setText(GetResourceString(TextId::Menu::Play));
         mnuActionsAlterActionRoot->setText(GetResourceString(AlterAction));
         mnuActionsAlterAction[0]->setText(GetResourceString(ActionChange));
         mnuActionsAlterAction[1]->setText(GetResourceString(ActionNoChange));

@@ -169,11 +169,7 @@ void FormDuplicateFinder::BuildMenus() {
 void FormDuplicateFinder::InitialiseDialogText() {
     WithTrail(QStringLiteral("InitialiseDialogText"), [&] {
         namespace T = TextId::Duplicates;
-        SetCaption(GetResourceString(T::Caption));
-        if (LabelStatusBar) LabelStatusBar->setText(GetResourceString(TextId::Scan::ForHelpPressF1));
-        mnuFileExit->setText(GetResourceString(TextId::Menu::Exit) + QStringLiteral("\tCtrl+Q"));
-        mnuActionsFileInfo->setText(GetResourceString(TextId::Menu::FileInformation));
-        mnuActionsPlay->setText(GetResourceString(TextId::Menu::Play));
+        InitialiseSharedTexts(GetResourceString(T::Caption));
         mnuActionsSelectAllDups->setText(GetResourceString(T::SelectAllDuplicateTitles));
         mnuActionsSelectAllDupsBarOne->setText(GetResourceString(T::SelectDuplicateTitlesBarOne));
         mnuActionsSelectAllDupsWithSameArtistBarOne->setText(

@@ -142,12 +142,8 @@ void FormEncoderDecoder::BuildMenus() {
 void FormEncoderDecoder::InitialiseDialogText() {
     WithTrail(QStringLiteral("InitialiseDialogText"), [&] {
         using namespace TextId::Encoder;
-        SetCaption(Text(TextId::Encoder::Caption));
-        if (LabelStatusBar) LabelStatusBar->setText(Text(TextId::Scan::ForHelpPressF1));
+        InitialiseSharedTexts(Text(TextId::Encoder::Caption));
         mnuFileOpen->setText(Text(TextId::Menu::Open) + QStringLiteral("\tCtrl+O"));
-        mnuFileExit->setText(Text(TextId::Menu::Exit) + QStringLiteral("\tCtrl+Q"));
-        mnuActionsFileInfo->setText(Text(TextId::Menu::FileInformation));
-        mnuActionsPlay->setText(Text(TextId::Menu::Play));
         mnuActionsEncode->setText(Text(EncodeToMP3));
         mnuActionsDecode->setText(Text(DecodeToWAV));
         mnuActionsEncodeAll->setText(Text(EncodeAllToMP3));

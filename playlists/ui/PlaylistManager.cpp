@@ -224,14 +224,10 @@ void FormPlaylistManager::BuildMenus() {
 void FormPlaylistManager::InitialiseDialogText() {
     WithTrail(QStringLiteral("InitialiseDialogText"), [&] {
         namespace P = TextId::Playlist;
-        SetCaption(GetResourceString(TextId::Launcher::PlaylistManager));
-        if (LabelStatusBar) LabelStatusBar->setText(GetResourceString(TextId::Scan::ForHelpPressF1));
+        InitialiseSharedTexts(GetResourceString(TextId::Launcher::PlaylistManager));
         mnuFileOpen->setText(GetResourceString(TextId::Menu::Open) + QStringLiteral("\tCtrl+O"));
         mnuFileSave->setText(GetResourceString(TextId::Menu::Save) + QStringLiteral("\tCtrl+S"));
         mnuFileSaveAs->setText(GetResourceString(P::SaveAs));
-        mnuFileExit->setText(GetResourceString(TextId::Menu::Exit) + QStringLiteral("\tCtrl+Q"));
-        mnuActionsFileInfo->setText(GetResourceString(TextId::Menu::FileInformation));
-        mnuActionsPlay->setText(GetResourceString(TextId::Menu::Play));
         mnuActionsEditEntry->setText(GetResourceString(P::EditEntry));
         mnuActionsRemoveEntry->setText(GetResourceString(P::RemoveEntry));
         mnuActionsInsertEntry->setText(GetResourceString(P::InsertEntry));

@@ -199,13 +199,10 @@ void FormMP3ScanningCentre::BuildMenus() {
 
 void FormMP3ScanningCentre::InitialiseDialogText() {
     WithTrail(QStringLiteral("InitialiseDialogText"), [&] {
-        SetCaption(GetResourceString(ToolWindow(WindowNames::ScanningCentre).captionId));
-        if (LabelStatusBar) LabelStatusBar->setText(GetResourceString(TextId::Scan::ForHelpPressF1));
+        // The main window's menus show no keys.
+        InitialiseSharedTexts(GetResourceString(ToolWindow(WindowNames::ScanningCentre).captionId), false);
         mnuFileOpen->setText(GetResourceString(TextId::Menu::Open));
         mnuFileSave->setText(GetResourceString(TextId::Menu::Save));
-        mnuFileExit->setText(GetResourceString(TextId::Menu::Exit));
-        mnuActionsFileInfo->setText(GetResourceString(TextId::Menu::FileInformation));
-        mnuActionsPlay->setText(GetResourceString(TextId::Menu::Play));
         mnuActionsScanFromPlaylist->setText(GetResourceString(TextId::Scan::ScanFromPlaylist));
         mnuActionsSortIntoFolders->setText(GetResourceString(TextId::Scan::SortIntoFolders));
         mnuActionsSortIntoFoldersByID3v1TagRoot->setTitle(GetResourceString(TextId::Scan::ByID3v1Tag));

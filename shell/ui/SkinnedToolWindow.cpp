@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
 #include <algorithm>
@@ -180,4 +181,12 @@ void SkinnedMenuToolWindow::BuildMakerLogo(const QPixmap& picture) {
 void SkinnedMenuToolWindow::ImageBrellick_Click() {
     ResumeNext([&] { PlayResourceSound(101); });
     ResumeNext([&] { OpenWebBrowser(kMakerHomePage); });
+}
+
+void SkinnedMenuToolWindow::InitialiseSharedTexts(const QString& caption, bool keyHints) {
+    SetCaption(caption);
+    if (LabelStatusBar) LabelStatusBar->setText(GetResourceString(TextId::Scan::ForHelpPressF1));
+    mnuFileExit->setText(GetResourceString(TextId::Menu::Exit) + (keyHints ? QStringLiteral("\tCtrl+Q") : QString()));
+    if (mnuActionsFileInfo) mnuActionsFileInfo->setText(GetResourceString(TextId::Menu::FileInformation));
+    if (mnuActionsPlay) mnuActionsPlay->setText(GetResourceString(TextId::Menu::Play));
 }

@@ -190,4 +190,8 @@ protected:
     void WireList(ResultsListView* list, const ListWiring& wiring);
     // The maker's logo, ImageBrellick, showing `picture` stretched.
     void BuildMakerLogo(const QPixmap& picture);
+    // The texts every core window shows alike: its caption, the status line's
+    // help hint, and the shared items' texts (File > Exit, with its key where
+    // `keyHints`; Actions' File Information and Play where the window has them).
+    void InitialiseSharedTexts(const QString& caption, bool keyHints = true);
 };
