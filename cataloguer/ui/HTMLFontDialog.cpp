@@ -57,10 +57,8 @@ int FirstBeginningWith(const QListWidget* list, const QString& text) {
 DialogHTMLFont::DialogHTMLFont(QWidget* parent)
     : OptionDialogBase(parent, QStringLiteral("DialogHTMLFont")),
       CommonDialogColour(this, QStringLiteral("CommonDialogColour")) {
-    BuildControls();
-    ResumeNext([&] { InitialiseDialogText(); });
     // A dialog of fixed size: its layout decides it, the stored position only places it.
-    FixSizeAndPlace();
+    LoadFixedSize();
     CommonDialogColour.Flags = Cdl::CCFullOpen;
     ResumeNext([&] {
         QStringList faces = QFontDatabase::families();

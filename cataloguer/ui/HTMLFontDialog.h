@@ -55,7 +55,7 @@ public:
     // shown and the label stays as it was.
     bool Load(QLabel* lblFont);
 
-    void InitialiseDialogText();
+    void InitialiseDialogText() override;
     void ListFonts_Click();
     void ComboFontCombination_Change();
     void ListStyles_Click();
@@ -78,7 +78,7 @@ protected:
     void Unloading() override { mlblFont = nullptr; }
 
 private:
-    void BuildControls();
+    void BuildControls() override;
     bool m_busy = false;      // the face list and the combination box update each other
     bool m_sizeBusy = false;  // the size box and the size list update each other
 };

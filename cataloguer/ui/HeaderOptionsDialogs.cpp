@@ -164,10 +164,8 @@ bool CataloguerHeaderDialog::eventFilter(QObject* watched, QEvent* event) {
 DialogHTMLCataloguerHeader::DialogHTMLCataloguerHeader(QWidget* parent)
     : CataloguerHeaderDialog(parent, QStringLiteral("DialogHTMLCataloguerHeader")),
       CommonDialogColour(this, QStringLiteral("CommonDialogColour")) {
-    BuildControls();
-    ResumeNext([&] { InitialiseDialogText(); });
     // A dialog of fixed size: its layout decides it, the stored position only places it.
-    FixSizeAndPlace();
+    LoadFixedSize();
     CommonDialogColour.Flags = Cdl::CCFullOpen;
     ResumeNext([&] {
         for (QComboBox* combo : ComboFill) HTMLColoursIntoComboBox(combo);
@@ -339,10 +337,8 @@ bool DialogHTMLCataloguerHeader::eventFilter(QObject* watched, QEvent* event) {
 
 DialogTextCataloguerHeader::DialogTextCataloguerHeader(QWidget* parent)
     : CataloguerHeaderDialog(parent, QStringLiteral("DialogTextCataloguerHeader")) {
-    BuildControls();
-    ResumeNext([&] { InitialiseDialogText(); });
     // A dialog of fixed size: its layout decides it, the stored position only places it.
-    FixSizeAndPlace();
+    LoadFixedSize();
     ResumeNext([&] {
         const CataloguerHeaderControls controls = HeaderControls();
         TextCataloguerHeaderSettings settings = TakeTextHeaderSettings(controls);
@@ -398,20 +394,6 @@ int DialogTextCataloguerHeader::HelpTopicOf(const QWidget*) const { return kText
 
 // ---- opening --------------------------------------------------------------------------
 
-void ShowHTMLCataloguerHeader(QWidget* parent) {
-    try {
-        DialogHTMLCataloguerHeader dialog(parent);
-        dialog.exec();
-    } catch (...) {
-        DisplayErrorMessage();
-    }
-}
+void ShowHTMLCataloguerHeader(QWidget* parent) { ExecOptionDialog<DialogHTMLCataloguerHeader>(parent); }
 
-void ShowTextCataloguerHeader(QWidget* parent) {
-    try {
-        DialogTextCataloguerHeader dialog(parent);
-        dialog.exec();
-    } catch (...) {
-        DisplayErrorMessage();
-    }
-}
+void ShowTextCataloguerHeader(QWidget* parent) { ExecOptionDialog<DialogTextCataloguerHeader>(parent); }

@@ -79,7 +79,7 @@ public:
     std::array<QFrame*, 4> Line{};
     CommonDialog CommonDialogColour;
 
-    void InitialiseDialogText();
+    void InitialiseDialogText() override;
     void CheckListCreationDate_Click();
     void BtnChangeFont_Click(int index);
     void ComboFill_Click(int index);
@@ -95,7 +95,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls();
+    void BuildControls() override;
 };
 
 class DialogTextCataloguerHeader : public CataloguerHeaderDialog {
@@ -105,14 +105,14 @@ public:
 
     std::array<QFrame*, 2> Line{};
 
-    void InitialiseDialogText();
+    void InitialiseDialogText() override;
     int HelpTopicOf(const QWidget* control) const override;
 
 protected:
     void StoreValues() override;
 
 private:
-    void BuildControls();
+    void BuildControls() override;
 };
 
 void ShowHTMLCataloguerHeader(QWidget* parent = nullptr);

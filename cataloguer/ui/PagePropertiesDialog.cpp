@@ -33,10 +33,8 @@ DialogHTMLPageProperties::DialogHTMLPageProperties(QWidget* parent)
     : OptionDialogBase(parent, QStringLiteral("DialogHTMLPageProperties")),
       CommonDialogFile(this, QStringLiteral("CommonDialogFile")),
       CommonDialogColour(this, QStringLiteral("CommonDialogColour")) {
-    BuildControls();
-    ResumeNext([&] { InitialiseDialogText(); });
     // A dialog of fixed size: its layout decides it, the stored position only places it.
-    FixSizeAndPlace();
+    LoadFixedSize();
     CommonDialogFile.Flags = Cdl::OFNFileMustExist | Cdl::OFNHideReadOnly | Cdl::OFNOverwritePrompt;
     CommonDialogColour.Flags = Cdl::CCFullOpen;
     ResumeNext([&] {
@@ -241,11 +239,4 @@ void DialogHTMLPageProperties::ShowSettings(const HTMLPagePropertiesSettings& s)
     for (int i = 0; i < 4; ++i) TextMargin[i]->setText(s.TextMargin[i]);
 }
 
-void ShowHTMLPageProperties(QWidget* parent) {
-    try {
-        DialogHTMLPageProperties dialog(parent);
-        dialog.exec();
-    } catch (...) {
-        DisplayErrorMessage();
-    }
-}
+void ShowHTMLPageProperties(QWidget* parent) { ExecOptionDialog<DialogHTMLPageProperties>(parent); }

@@ -41,7 +41,7 @@ public:
     CommonDialog CommonDialogFile;
     CommonDialog CommonDialogColour;
 
-    void InitialiseDialogText();
+    void InitialiseDialogText() override;
     void BtnBrowseBackgroundImage_Click();
     void ComboColour_Click(int index);
     void ComboColour_LostFocus(int index);
@@ -57,7 +57,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls();
+    void BuildControls() override;
 };
 
 void ShowHTMLPageProperties(QWidget* parent = nullptr);

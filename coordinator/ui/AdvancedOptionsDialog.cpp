@@ -458,11 +458,4 @@ void DialogFileNameTagCoordAdvOptions::ShowSettings(const FileNameTagCoordAdvSet
     TextTrackNumLimit->setText(s.TextTrackNumLimit);
 }
 
-void ShowFileNameTagCoordAdvOptions(QWidget* parent) {
-    try {
-        DialogFileNameTagCoordAdvOptions dialog(parent);
-        dialog.exec();
-    } catch (...) {
-        DisplayErrorMessage();
-    }
-}
+void ShowFileNameTagCoordAdvOptions(QWidget* parent) { ExecOptionDialog<DialogFileNameTagCoordAdvOptions>(parent); }

@@ -62,7 +62,7 @@ public:
     CommonDialog CommonDialogColour;
 
     // ---- handlers ----
-    void InitialiseDialogText();
+    void InitialiseDialogText() override;
     void TabStripNames_Click(int tab);
     // Case style `style` (0 upper, 1 lower, 2 capitalised, 3 unchanged) of name k.
     void OptionCase_Click(int k, int style);
@@ -85,7 +85,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls();
+    void BuildControls() override;
 };
 
 // Shows the dialog modally (the Options dialog's coordinator page).

@@ -266,13 +266,13 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void BuildControls();
+    void BuildControls() override;
     QWidget* BuildScanPage();
     QWidget* BuildFileNamePage();
     QWidget* BuildHtmlPage();
     QWidget* BuildTextPage();
     QWidget* BuildPreferencesPage();
-    void InitialiseDialogText();
+    void InitialiseDialogText() override;
     void Load();
     void GetScanRules();
     void GetSimRules();

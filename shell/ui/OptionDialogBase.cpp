@@ -39,6 +39,12 @@ void OptionDialogBase::WatchControls(bool dialogToo) {
     if (dialogToo) installEventFilter(this);
 }
 
+void OptionDialogBase::LoadFixedSize() {
+    BuildControls();
+    ResumeNext([&] { InitialiseDialogText(); });
+    FixSizeAndPlace();
+}
+
 void OptionDialogBase::FixSizeAndPlace() {
     ResumeNext([&] {
         layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -15,6 +15,8 @@
 // parents), and goes on to the help, which opens topic HelpTopicOf of that
 // control on F1.
 
+#include "foundation/Errors.h"
+
 #include <QDialog>
 
 class QCloseEvent;
@@ -33,10 +35,17 @@ public:
     void CancelButton_Click();
     // The help topic F1 opens on `control` (0 or less: none).
     virtual int HelpTopicOf(const QWidget* control) const = 0;
+    // The dialog's captions and tool tips.
+    virtual void InitialiseDialogText() = 0;
 
 protected:
     // A modal dialog named `name`.
     OptionDialogBase(QWidget* parent, const QString& name);
+    // The dialog's controls and their layout.
+    virtual void BuildControls() = 0;
+    // The load of a dialog of fixed size, from its constructor: its controls,
+    // its texts (under ResumeNext), then FixSizeAndPlace.
+    void LoadFixedSize();
     // OKButton and CancelButton.  Cancel becomes the default button while it
     // has the focus only where `cancelTakesEnter` says so.
     void BuildOkCancel(bool cancelTakesEnter = false);
@@ -61,3 +70,15 @@ protected:
 private:
     bool m_unloaded = false;
 };
+
+// Shows a new `Dialog` over `parent` modally and returns when it has closed;
+// an error is shown in the error box.
+template <typename Dialog>
+void ExecOptionDialog(QWidget* parent) {
+    try {
+        Dialog dialog(parent);
+        dialog.exec();
+    } catch (...) {
+        DisplayErrorMessage();
+    }
+}
