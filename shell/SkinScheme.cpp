@@ -2,7 +2,6 @@
 
 #include "foundation/AppPaths.h"
 #include "foundation/Errors.h"
-#include "foundation/OptionRecords.h"
 #include "foundation/SettingsStore.h"
 
 #include <QDir>
@@ -13,7 +12,7 @@ SkinSettings gudtSkinSettings;
 
 QString SkinsFolder() { return AppPath() + QStringLiteral("/Skins"); }
 
-QString SkinSchemeFolder() { return SkinsFolder() + QLatin1Char('/') + Options().Preferences.strSkinScheme; }
+QString SkinSchemeFolder(const QString& scheme) { return SkinsFolder() + QLatin1Char('/') + scheme; }
 
 QStringList AvailableSkinSchemes() {
     QDir dir(SkinsFolder());

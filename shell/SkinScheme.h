@@ -38,8 +38,8 @@ struct SkinSettings {
 };
 extern SkinSettings gudtSkinSettings;
 
-// The folder of the scheme in use: AppPath() + "/Skins/" + Options().Preferences.strSkinScheme.
-QString SkinSchemeFolder();
+// The folder of scheme `scheme`: AppPath() + "/Skins/" + scheme.
+QString SkinSchemeFolder(const QString& scheme);
 // The folder that holds every scheme.
 QString SkinsFolder();
 // The schemes on offer: the sub-folders of "Skins", by name, sorted ignoring case.

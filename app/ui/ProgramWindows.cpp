@@ -1,6 +1,5 @@
 #include "app/ui/ProgramWindows.h"
 
-#include "cataloguer/ui/CataloguerDialogs.h"
 #include "cataloguer/ui/MusicCataloguer.h"
 #include "coordinator/ui/FileNameTagCoordinator.h"
 #include "coordinator/ui/MassTaggingOverrideTool.h"
@@ -17,6 +16,7 @@
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/ui/ScanningCentre.h"
 #include "scanning/ui/WindowServices.h"
+#include "shell/menus/ui/OptionDialogs.h"
 #include "shell/start/ui/StartHost.h"
 #include "shell/ui/Launcher.h"
 
@@ -45,10 +45,10 @@ void ConnectTools() {
     SetMainOptionsReader([] { GetMainOptions(); });
     // Scan From Playlist reads playlists the way the Playlist Manager does.
     SetPlaylistFileReader(ReadPlaylistFilePaths);
-    // The Tools menu and the launcher bar: the Options dialog's pages, then
-    // the Encoder Decoder Options dialog for page 6.
-    RegisterOptionsDialog();
-    InstallEncoderOptionsDialog();
-    // The Options dialog's cataloguer buttons open the cataloguer's dialogs.
-    RegisterCataloguerDialogs();
+    // The Tools menu and the launcher bar: the Encoder Decoder Options dialog
+    // for its page, the Options dialog on the others.
+    SetOptionDialogHandler([](int page) {
+        if (page == kEncoderDecoderOptionsPage) ShowEncoderDecoderOptionsDialog();
+        else ShowOptionsDialog(page);
+    });
 }

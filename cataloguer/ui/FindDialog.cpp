@@ -9,6 +9,7 @@
 #include "shell/ui/ControlSettingsUi.h"
 #include "shell/start/VersionInfo.h"
 #include "shell/ui/ControlUtils.h"
+#include "shell/ui/PlainControls.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -67,17 +68,14 @@ DialogFind::DialogFind() : QDialog(nullptr) {
     auto* scope = new QVBoxLayout(FrameSearch);
     for (QRadioButton* option : {OptionDisplayedOutput, OptionAllOutputs, OptionSelectedText}) scope->addWidget(option);
     LabelDirection = new QLabel(this);
-    ComboDirection = new QComboBox(this);
-    ComboDirection->setObjectName(QStringLiteral("ComboDirection"));
+    ComboDirection = Named(new QComboBox(this), QStringLiteral("ComboDirection"));
     ComboDirection->addItems({QStringLiteral("All"), QStringLiteral("Down")});
     LabelDirection->setBuddy(ComboDirection);
     CheckWholeWord = new QCheckBox(this);
     CheckMatchCase = new QCheckBox(this);
-    BtnFindNext = new QPushButton(this);
-    BtnFindNext->setObjectName(QStringLiteral("BtnFindNext"));
+    BtnFindNext = Named(new QPushButton(this), QStringLiteral("BtnFindNext"));
     BtnFindNext->setEnabled(false);
-    CancelButton = new QPushButton(this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton = Named(new QPushButton(this), QStringLiteral("CancelButton"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(LabelFindWhat, 0, 0);

@@ -2,17 +2,14 @@
 
 #include "cataloguer/FontDescription.h"
 #include "foundation/Errors.h"
-#include "foundation/Help.h"
 #include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SharedServices.h"
 #include "foundation/HtmlColours.h"
 #include "foundation/ui/HtmlColourBoxes.h"
 #include "foundation/ui/QtDialogs.h"
-#include "foundation/ui/WindowPositions.h"
 #include "shell/ui/ControlSettingsUi.h"
 #include "cataloguer/ui/CataloguerDialogSettingsUi.h"
-#include "shell/menus/ui/KeyRouter.h"
 #include "shell/ui/ControlUtils.h"
 #include "shell/ui/PlainControls.h"
 
@@ -24,7 +21,6 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -59,17 +55,10 @@ int FirstBeginningWith(const QListWidget* list, const QString& text) {
 }  // namespace
 
 DialogHTMLFont::DialogHTMLFont(QWidget* parent)
-    : OptionDialogBase(parent), CommonDialogColour(this, QStringLiteral("CommonDialogColour")) {
-    setObjectName(QStringLiteral("DialogHTMLFont"));
-    setModal(true);
-    BuildControls();
-    ResumeNext([&] { InitialiseDialogText(); });
+    : OptionDialogBase(parent, QStringLiteral("DialogHTMLFont")),
+      CommonDialogColour(this, QStringLiteral("CommonDialogColour")) {
     // A dialog of fixed size: its layout decides it, the stored position only places it.
-    ResumeNext([&] {
-        layout()->setSizeConstraint(QLayout::SetFixedSize);
-        layout()->activate();
-    });
-    ResumeNext([&] { ReadWindowPos(this); });
+    LoadFixedSize();
     CommonDialogColour.Flags = Cdl::CCFullOpen;
     ResumeNext([&] {
         QStringList faces = QFontDatabase::families();
@@ -121,10 +110,7 @@ void DialogHTMLFont::BuildControls() {
 
     CheckUnderline = Named(new QCheckBox(this), QStringLiteral("CheckUnderline"));
     LabelColour = label("LabelColour");
-    PictureColour = label("PictureColour");
-    PictureColour->setFixedSize(40, 20);
-    PictureColour->setFrameShape(QFrame::Box);
-    PictureColour->setCursor(Qt::PointingHandCursor);
+    PictureColour = NewColourSwatch(this, QStringLiteral("PictureColour"));
     ComboColour = NewEditableComboBox(this, QStringLiteral("ComboColour"));
     ComboColour->setMinimumContentsLength(16);
     LabelColour->setBuddy(ComboColour);
@@ -136,10 +122,7 @@ void DialogHTMLFont::BuildControls() {
     LabelSampleText->setMinimumHeight(48);
     LabelSampleText->setAutoFillBackground(true);
 
-    OKButton = Named(new QPushButton(this), QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = Named(new QPushButton(this), QStringLiteral("CancelButton"));
-    CancelButton->setAutoDefault(false);
+    BuildOkCancel();
 
     auto* columns = new QGridLayout;
     columns->addWidget(LabelFontCombination, 0, 0);
@@ -161,16 +144,11 @@ void DialogHTMLFont::BuildControls() {
     colour->addWidget(ComboColour);
     colour->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addLayout(colour);
     layout->addWidget(LabelSampleText);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelRow());
 
     auto guarded = [this](auto handler) { return [this, handler] { ResumeNext([&] { (this->*handler)(); }); }; };
     connect(ListFonts, &QListWidget::itemSelectionChanged, this, guarded(&DialogHTMLFont::ListFonts_Click));
@@ -182,13 +160,10 @@ void DialogHTMLFont::BuildControls() {
     connect(TextSize, &QLineEdit::textChanged, this, guarded(&DialogHTMLFont::TextSize_Change));
     connect(CheckUnderline, &QCheckBox::toggled, this, guarded(&DialogHTMLFont::UpdateSampleText));
     connect(ComboColour, &QComboBox::activated, this, guarded(&DialogHTMLFont::ComboColour_Click));
-    connect(OKButton, &QPushButton::clicked, this, guarded(&DialogHTMLFont::OKButton_Click));
-    connect(CancelButton, &QPushButton::clicked, this, guarded(&DialogHTMLFont::CancelButton_Click));
 
     // The swatch takes clicks, the size and colour boxes report leaving, and
     // every key passes the help key on.
-    for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
-    installEventFilter(this);
+    WatchControls();
 }
 
 void DialogHTMLFont::InitialiseDialogText() {
@@ -311,8 +286,7 @@ void DialogHTMLFont::ComboColour_LostFocus() {
 }
 
 void DialogHTMLFont::PictureColour_Click() {
-    if (!ColourFromDialog(CommonDialogColour, PictureColour, Cdl::CCFullOpen)) return;
-    ComboColour->setEditText(VB2HTMLColour(SwatchColour(PictureColour), true));
+    if (!PickHTMLColour(CommonDialogColour, PictureColour, ComboColour, Cdl::CCFullOpen)) return;
     UpdateSampleText();
 }
 
@@ -346,11 +320,7 @@ void DialogHTMLFont::OKButton_Click() {
     // The boxes are checked when left, but either may still hold the focus:
     // nothing leaves the dialog while the size or the colour is wrong.
     if (!TextSize_LostFocus()) return;
-    if (!IsColourBoxText(ComboColour->currentText())) {
-        ComboColour_LostFocus();
-        ComboColour->setFocus();
-        return;
-    }
+    if (!ColourBoxesHoldColours({&ComboColour, 1}, [this](int) { ComboColour_LostFocus(); })) return;
     if (ComboFontCombination->currentText().isEmpty()) {
         m_busy = true;
         ComboFontCombination->setEditText(QStringLiteral("Default"));
@@ -382,12 +352,7 @@ bool DialogHTMLFont::eventFilter(QObject* watched, QEvent* event) {
         if (watched == TextSize) ResumeNext([&] { TextSize_LostFocus(); });
         if (watched == ComboColour) ResumeNext([&] { ComboColour_LostFocus(); });
     }
-    QWidget* first = focusWidget() ? focusWidget() : this;
-    if (event->type() == QEvent::KeyPress && watched == first) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const auto topic = static_cast<int16_t>(HelpTopicOf(first));
-        ResumeNext([&] { DisplayHelpTopic(topic, static_cast<int16_t>(PlatformKeyCode(key->key()))); });
-    }
+    HelpKey(watched, event);
     return QDialog::eventFilter(watched, event);
 }
 

@@ -16,7 +16,7 @@
 
 #include "foundation/Dialogs.h"
 
-#include "foundation/ui/OptionDialogBase.h"
+#include "shell/ui/OptionDialogBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -44,8 +44,6 @@ public:
     QLabel* PictureColour = nullptr;
     QComboBox* ComboColour = nullptr;
     QLabel* LabelSampleText = nullptr;
-    QPushButton* OKButton = nullptr;
-    QPushButton* CancelButton = nullptr;
     CommonDialog CommonDialogColour;
 
     // The label being edited (set by Load) and the description OK built.
@@ -57,7 +55,7 @@ public:
     // shown and the label stays as it was.
     bool Load(QLabel* lblFont);
 
-    void InitialiseDialogText();
+    void InitialiseDialogText() override;
     void ListFonts_Click();
     void ComboFontCombination_Change();
     void ListStyles_Click();
@@ -69,18 +67,18 @@ public:
     void ComboColour_LostFocus();
     void PictureColour_Click();
     void UpdateSampleText();
-    void OKButton_Click();
+    void OKButton_Click() override;
 
     // The help topic F1 opens on a control: the colours page on the colour
     // box and swatch, the fonts page elsewhere.
-    int HelpTopicOf(const QWidget* control) const;
+    int HelpTopicOf(const QWidget* control) const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void Unloading() override { mlblFont = nullptr; }
 
 private:
-    void BuildControls();
+    void BuildControls() override;
     bool m_busy = false;      // the face list and the combination box update each other
     bool m_sizeBusy = false;  // the size box and the size list update each other
 };

@@ -2,16 +2,13 @@
 
 #include "cataloguer/ui/HTMLFontDialog.h"
 #include "foundation/Errors.h"
-#include "foundation/Help.h"
 #include "foundation/HtmlColours.h"
 #include "foundation/ReadOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SharedServices.h"
 #include "foundation/ui/HtmlColourBoxes.h"
 #include "foundation/ui/QtDialogs.h"
-#include "foundation/ui/WindowPositions.h"
 #include "foundation/ControlSettings.h"
-#include "shell/menus/ui/KeyRouter.h"
 #include "shell/ui/ControlUtils.h"
 #include "shell/ui/PlainControls.h"
 
@@ -22,7 +19,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -67,11 +63,6 @@ bool Within(const QWidget* control, const QWidget* container) {
 
 // ---- shared ---------------------------------------------------------------------------
 
-CataloguerHeaderDialog::CataloguerHeaderDialog(QWidget* parent, const QString& name) : OptionDialogBase(parent) {
-    setObjectName(name);
-    setModal(true);
-}
-
 void CataloguerHeaderDialog::BuildHeaderControls() {
     auto check = [this](const char* name) {
         auto* box = Named(new QCheckBox(this), QString::fromLatin1(name));
@@ -101,15 +92,6 @@ void CataloguerHeaderDialog::BuildHeaderControls() {
             handler(&CataloguerHeaderDialog::CheckCollectionProperties_Click));
     connect(CheckListProperties, &QCheckBox::toggled, this,
             handler(&CataloguerHeaderDialog::CheckListProperties_Click));
-}
-
-void CataloguerHeaderDialog::BuildButtons() {
-    OKButton = Named(new QPushButton(this), QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = Named(new QPushButton(this), QStringLiteral("CancelButton"));
-    CancelButton->setAutoDefault(false);
-    connect(OKButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { OKButton_Click(); }); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { CancelButton_Click(); }); });
 }
 
 void CataloguerHeaderDialog::InitialiseHeaderText() {
@@ -172,18 +154,8 @@ void CataloguerHeaderDialog::OKButton_Click() {
     accept();
 }
 
-void CataloguerHeaderDialog::WatchControls() {
-    for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
-    installEventFilter(this);
-}
-
 bool CataloguerHeaderDialog::eventFilter(QObject* watched, QEvent* event) {
-    QWidget* first = focusWidget() ? focusWidget() : this;
-    if (event->type() == QEvent::KeyPress && watched == first) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const auto topic = static_cast<int16_t>(HelpTopicOf(first));
-        ResumeNext([&] { DisplayHelpTopic(topic, static_cast<int16_t>(PlatformKeyCode(key->key()))); });
-    }
+    HelpKey(watched, event);
     return QDialog::eventFilter(watched, event);
 }
 
@@ -192,14 +164,8 @@ bool CataloguerHeaderDialog::eventFilter(QObject* watched, QEvent* event) {
 DialogHTMLCataloguerHeader::DialogHTMLCataloguerHeader(QWidget* parent)
     : CataloguerHeaderDialog(parent, QStringLiteral("DialogHTMLCataloguerHeader")),
       CommonDialogColour(this, QStringLiteral("CommonDialogColour")) {
-    BuildControls();
-    ResumeNext([&] { InitialiseDialogText(); });
     // A dialog of fixed size: its layout decides it, the stored position only places it.
-    ResumeNext([&] {
-        layout()->setSizeConstraint(QLayout::SetFixedSize);
-        layout()->activate();
-    });
-    ResumeNext([&] { ReadWindowPos(this); });
+    LoadFixedSize();
     CommonDialogColour.Flags = Cdl::CCFullOpen;
     ResumeNext([&] {
         for (QComboBox* combo : ComboFill) HTMLColoursIntoComboBox(combo);
@@ -219,7 +185,7 @@ void DialogHTMLCataloguerHeader::BuildControls() {
     ComboPageLinks->addItems({QStringLiteral("top and bottom of each page"), QStringLiteral("top of each page"),
                               QStringLiteral("bottom of each page")});
     LabelPageLinksAppearAt->setBuddy(ComboPageLinks);
-    BuildButtons();
+    BuildOkCancel();
 
     for (int n = 0; n < 5; ++n) {
         BtnChangeFont[n] = Named(new QPushButton(this), Indexed("BtnChangeFont", n));
@@ -229,10 +195,7 @@ void DialogHTMLCataloguerHeader::BuildControls() {
         LabelFont[n]->setWordWrap(true);
         LabelFont[n]->setFixedWidth(290);
         LabelFill[n] = Named(new QLabel(this), Indexed("LabelFill", n));
-        PictureFill[n] = Named(new QLabel(this), Indexed("PictureFill", n));
-        PictureFill[n]->setFixedSize(40, 20);
-        PictureFill[n]->setFrameShape(QFrame::Box);
-        PictureFill[n]->setCursor(Qt::PointingHandCursor);
+        PictureFill[n] = NewColourSwatch(this, Indexed("PictureFill", n));
         ComboFill[n] = NewEditableComboBox(this, Indexed("ComboFill", n));
         ComboFill[n]->setMinimumContentsLength(14);
         LabelFill[n]->setBuddy(ComboFill[n]);
@@ -283,13 +246,9 @@ void DialogHTMLCataloguerHeader::BuildControls() {
     }
     grid->setColumnStretch(0, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FrameHeader);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelRow());
     WatchControls();
 }
 
@@ -337,20 +296,12 @@ void DialogHTMLCataloguerHeader::ComboFill_LostFocus(int index) {
 }
 
 void DialogHTMLCataloguerHeader::PictureFill_Click(int index) {
-    if (!ColourFromDialog(CommonDialogColour, PictureFill[index], Cdl::CCFullOpen)) return;
-    ComboFill[index]->setEditText(VB2HTMLColour(SwatchColour(PictureFill[index]), true));
+    PickHTMLColour(CommonDialogColour, PictureFill[index], ComboFill[index], Cdl::CCFullOpen);
 }
 
 bool DialogHTMLCataloguerHeader::ValuesValid() {
-    // A fill box may still hold a text that was never checked (it kept the
-    // focus up to OK): nothing is stored until every fill is a colour.
-    for (int n = 0; n < 5; ++n) {
-        if (IsColourBoxText(ComboFill[n]->currentText())) continue;
-        ComboFill_LostFocus(n);
-        ComboFill[n]->setFocus();
-        return false;
-    }
-    return true;
+    // Nothing is stored until every fill is a colour.
+    return ColourBoxesHoldColours(ComboFill, [this](int n) { ComboFill_LostFocus(n); });
 }
 
 void DialogHTMLCataloguerHeader::StoreValues() {
@@ -386,14 +337,8 @@ bool DialogHTMLCataloguerHeader::eventFilter(QObject* watched, QEvent* event) {
 
 DialogTextCataloguerHeader::DialogTextCataloguerHeader(QWidget* parent)
     : CataloguerHeaderDialog(parent, QStringLiteral("DialogTextCataloguerHeader")) {
-    BuildControls();
-    ResumeNext([&] { InitialiseDialogText(); });
     // A dialog of fixed size: its layout decides it, the stored position only places it.
-    ResumeNext([&] {
-        layout()->setSizeConstraint(QLayout::SetFixedSize);
-        layout()->activate();
-    });
-    ResumeNext([&] { ReadWindowPos(this); });
+    LoadFixedSize();
     ResumeNext([&] {
         const CataloguerHeaderControls controls = HeaderControls();
         TextCataloguerHeaderSettings settings = TakeTextHeaderSettings(controls);
@@ -403,7 +348,7 @@ DialogTextCataloguerHeader::DialogTextCataloguerHeader(QWidget* parent)
 
 void DialogTextCataloguerHeader::BuildControls() {
     BuildHeaderControls();
-    BuildButtons();
+    BuildOkCancel();
     for (int n = 0; n < 2; ++n) Line[n] = SeparatorLine(FrameHeader, Indexed("Line", n));
 
     auto* left = new QVBoxLayout;
@@ -427,13 +372,9 @@ void DialogTextCataloguerHeader::BuildControls() {
     columns->addSpacing(16);
     columns->addLayout(right);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FrameHeader);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelRow());
     WatchControls();
 }
 
@@ -453,20 +394,6 @@ int DialogTextCataloguerHeader::HelpTopicOf(const QWidget*) const { return kText
 
 // ---- opening --------------------------------------------------------------------------
 
-void ShowHTMLCataloguerHeader(QWidget* parent) {
-    try {
-        DialogHTMLCataloguerHeader dialog(parent);
-        dialog.exec();
-    } catch (...) {
-        DisplayErrorMessage();
-    }
-}
+void ShowHTMLCataloguerHeader(QWidget* parent) { ExecOptionDialog<DialogHTMLCataloguerHeader>(parent); }
 
-void ShowTextCataloguerHeader(QWidget* parent) {
-    try {
-        DialogTextCataloguerHeader dialog(parent);
-        dialog.exec();
-    } catch (...) {
-        DisplayErrorMessage();
-    }
-}
+void ShowTextCataloguerHeader(QWidget* parent) { ExecOptionDialog<DialogTextCataloguerHeader>(parent); }

@@ -24,7 +24,7 @@
 #include "foundation/Dialogs.h"
 #include "cataloguer/ui/CataloguerDialogSettingsUi.h"
 
-#include "foundation/ui/OptionDialogBase.h"
+#include "shell/ui/OptionDialogBase.h"
 #include <array>
 
 class QCheckBox;
@@ -47,28 +47,20 @@ public:
     QCheckBox* CheckListProperties = nullptr;
     QCheckBox *CheckListCreationDate = nullptr, *CheckListCreationTime = nullptr, *CheckNumPagesInList = nullptr;
     QCheckBox* CheckColumnHeadings = nullptr;
-    QPushButton* OKButton = nullptr;
-    QPushButton* CancelButton = nullptr;
 
     void CheckTitle_Click();
     void CheckCollectionProperties_Click();
     void CheckListProperties_Click();
-    void OKButton_Click();
-
-    // The help topic F1 opens on a control.
-    virtual int HelpTopicOf(const QWidget* control) const = 0;
+    void OKButton_Click() override;
 
 protected:
-    CataloguerHeaderDialog(QWidget* parent, const QString& name);
+    using OptionDialogBase::OptionDialogBase;
     void BuildHeaderControls();
-    void BuildButtons();
     void InitialiseHeaderText();
     CataloguerHeaderControls HeaderControls() const;
     // True when the values may be stored (the HTML dialog checks its fills).
     virtual bool ValuesValid() { return true; }
     virtual void StoreValues() = 0;
-    // After BuildControls: F1 and the dialog's own events reach eventFilter.
-    void WatchControls();
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
@@ -87,7 +79,7 @@ public:
     std::array<QFrame*, 4> Line{};
     CommonDialog CommonDialogColour;
 
-    void InitialiseDialogText();
+    void InitialiseDialogText() override;
     void CheckListCreationDate_Click();
     void BtnChangeFont_Click(int index);
     void ComboFill_Click(int index);
@@ -103,7 +95,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls();
+    void BuildControls() override;
 };
 
 class DialogTextCataloguerHeader : public CataloguerHeaderDialog {
@@ -113,14 +105,14 @@ public:
 
     std::array<QFrame*, 2> Line{};
 
-    void InitialiseDialogText();
+    void InitialiseDialogText() override;
     int HelpTopicOf(const QWidget* control) const override;
 
 protected:
     void StoreValues() override;
 
 private:
-    void BuildControls();
+    void BuildControls() override;
 };
 
 void ShowHTMLCataloguerHeader(QWidget* parent = nullptr);

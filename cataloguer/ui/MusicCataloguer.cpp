@@ -36,7 +36,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QTabBar>
 #include <QToolButton>
 #include <algorithm>
@@ -50,7 +49,6 @@ constexpr double kBodyTop = 480;
 constexpr double kOptionWidth = 840, kOptionHeight = 252;
 constexpr double kButtonWidth = 1128, kButtonHeight = 348;
 constexpr double kViewerLeft = 2760, kTabRowHeight = 360;
-constexpr double kProgBarWidth = 252;
 constexpr double kBuiltWidth = 9012, kBuiltHeight = 5976;
 constexpr double kMinHeight = 5280, kMinWidth = 8000;
 constexpr double kPreferenceWidth = 1200;
@@ -61,10 +59,6 @@ constexpr double kPanelGap = 120, kFrameMargin = 100;
 // A line edit's frame and margins round its text, in pixels.
 constexpr int kLineEditRoom = 12;
 const QString kDefaultOutputName = QStringLiteral("My Music Collection");
-void Place(QWidget* w, double left, double top, double width, double height) {
-    w->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width), TwipsToPixelsY(height));
-}
-
 // Moves an option's standard control, picture and caption together so that
 // it starts at `left`, its standard control as wide as the caption beside
 // the picture (at least `width`); returns its right edge.  All in twips.
@@ -107,7 +101,7 @@ void UpDownControl::resizeEvent(QResizeEvent*) {
 // ---- load -----------------------------------------------------------------------
 
 FormMusicCataloguer::FormMusicCataloguer(QWidget* parent)
-    : SkinnedToolWindow(WindowNames::MusicCataloguer, parent),
+    : SkinnedMenuToolWindow(WindowNames::MusicCataloguer, parent),
       CommonDialogFont(this, QStringLiteral("CommonDialogFont")) {
     LoadToolWindow(
         {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight});
@@ -225,7 +219,7 @@ void FormMusicCataloguer::BuildControls() {
         viewerPalette.setColor(QPalette::Inactive, role, viewerPalette.color(QPalette::Active, role));
     RichViewer->setPalette(viewerPalette);
 
-    ImageRedIndicator = BuildRedIndicatorAndProgBar();
+    BuildRedIndicatorAndProgBar();
 
     // ---- events ----
     connect(TabStripViewer, &QTabBar::currentChanged, this, [this] { ResumeNext([&] { TabStripViewer_Click(); }); });
@@ -252,14 +246,9 @@ void FormMusicCataloguer::BuildMenus() {
         action->setParent(this);
         return action;
     };
-    mnuFile = new QMenu(this);
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileSave = add(mnuFile, "mnuFileSave");
-    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFileGap2"));
-    mnuFileExit = add(mnuFile, "mnuFileExit");
-    connect(mnuFileSave, &QAction::triggered, this, [this] { ResumeNext([&] { mnuFileSave_Click(); }); });
-    connect(mnuFileExit, &QAction::triggered, this, [this] { ResumeNext([&] { mnuFileExit_Click(); }); });
-    SetLabelMenuPopup(0, mnuFile);
+    mnuFile = NewMenu("mnuFile");
+    mnuFileSave = AddMenuItem(mnuFile, "mnuFileSave", [this] { mnuFileSave_Click(); });
+    AddFileExit(QStringLiteral("mnuFileGap2"));
 
     if (mnuEditRoot) {
         // The viewer is read only: Cut, Paste, Delete and Invert Selection
@@ -295,10 +284,8 @@ void FormMusicCataloguer::BuildMenus() {
 void FormMusicCataloguer::InitialiseDialogText() {
     WithTrail(QStringLiteral("InitialiseDialogText"), [&] {
         using namespace TextId::Cataloguer;
-        SetCaption(GetResourceString(TextId::Launcher::MusicCataloguer));
-        if (LabelStatusBar) LabelStatusBar->setText(GetResourceString(TextId::Scan::ForHelpPressF1));
+        InitialiseSharedTexts(GetResourceString(TextId::Launcher::MusicCataloguer));
         mnuFileSave->setText(GetResourceString(TextId::Menu::Save) + QStringLiteral("\tCtrl+S"));
-        mnuFileExit->setText(GetResourceString(TextId::Menu::Exit) + QStringLiteral("\tCtrl+Q"));
         moptionHTMLOutput.SetToolTipText(GetResourceString(OutputHTMLTip));
         moptionTextOutput.SetToolTipText(GetResourceString(OutputTextTip));
         LabelEntriesPerPage->setText(GetResourceString(EntriesPerPage));
@@ -331,16 +318,11 @@ void FormMusicCataloguer::InitialiseDialogText() {
 
 // ---- layout -----------------------------------------------------------------------
 
-void FormMusicCataloguer::LayoutControls() {
-    if (m_inLayout || isMinimized() || !RichViewer) return;
-    m_inLayout = true;
-    const auto release = qScopeGuard([&] { m_inLayout = false; });
-
+void FormMusicCataloguer::LayoutOwnControls() {
     double W = PixelsToTwipsX(width());
     const double H = PixelsToTwipsY(height());
     // The body starts under the menu bar, wherever the dressing put it.
-    double top = kBodyTop;
-    if (LabelMenu[0]) top = std::max(top, PixelsToTwipsY(LabelMenu[0]->geometry().bottom() + 1) + 90);
+    const double top = BodyTop(kBodyTop, 90);
     const double d = top - kBodyTop;
 
     // The left panel keeps its built places; where a caption or box needs
@@ -358,8 +340,8 @@ void FormMusicCataloguer::LayoutControls() {
         // The spinner stands at the box's right, level with the caption's end.
         const double labelRight = entriesLeft + PixelsToTwipsX(LabelEntriesPerPage->width());
         const double boxWidth = std::max(kEntriesBoxWidth, labelRight - kSpinnerWidth - entriesLeft);
-        Place(TextEntriesPerPage, entriesLeft, 840 + d, boxWidth, 300);
-        Place(UpDownEntriesPerPage, entriesLeft + boxWidth, 840 + d, kSpinnerWidth, 300);
+        PlaceTwips(TextEntriesPerPage, entriesLeft, 840 + d, boxWidth, 300);
+        PlaceTwips(UpDownEntriesPerPage, entriesLeft + boxWidth, 840 + d, kSpinnerWidth, 300);
         right = entriesLeft + boxWidth + kSpinnerWidth + kFrameMargin;
 
         FrameReliabilityPref->adjustSize();
@@ -379,15 +361,15 @@ void FormMusicCataloguer::LayoutControls() {
         const double nameWidth = std::max(
             kOutputNameWidth,
             PixelsToTwipsX(TextOutputFileName->fontMetrics().horizontalAdvance(kDefaultOutputName) + kLineEditRoom));
-        Place(TextOutputFileName, 120, 3120 + d, nameWidth, 300);
+        PlaceTwips(TextOutputFileName, 120, 3120 + d, nameWidth, 300);
         LabelXXXExtension->adjustSize();
         LabelXXXExtension->move(TwipsToPixelsX(120 + nameWidth + 108), TwipsToPixelsY(3192 + d));
         right = std::max(right, 120 + nameWidth + 108 + PixelsToTwipsX(LabelXXXExtension->width()));
         mbuttonSave.SetTop(static_cast<float>(3600 + d));
         mbuttonStop.SetTop(static_cast<float>(3600 + d));
         panelRight = std::max(panelRight, right);
-        Place(LineSeparate[0], 120, 2640 + d, panelRight - 120, 15);
-        Place(LineSeparate[1], 120, 2664 + d, panelRight - 120, 15);
+        PlaceTwips(LineSeparate[0], 120, 2640 + d, panelRight - 120, 15);
+        PlaceTwips(LineSeparate[1], 120, 2664 + d, panelRight - 120, 15);
     });
     const double viewerLeft = panelRight + kPanelGap;
     const double wider = viewerLeft - kViewerLeft;
@@ -401,23 +383,10 @@ void FormMusicCataloguer::LayoutControls() {
     const double stripHeight = std::max(0.0, H - 528 - top);
     const double stripWidth = std::max(0.0, W - 3336 + 96 - wider);
     ResumeNext([&] {
-        Place(TabStripViewer, viewerLeft, top, stripWidth, kTabRowHeight);
-        Place(RichViewer, viewerLeft, top + kTabRowHeight, stripWidth, std::max(0.0, stripHeight - kTabRowHeight));
+        PlaceTwips(TabStripViewer, viewerLeft, top, stripWidth, kTabRowHeight);
+        PlaceTwips(RichViewer, viewerLeft, top + kTabRowHeight, stripWidth, std::max(0.0, stripHeight - kTabRowHeight));
     });
-    const double progLeft = W - 468 + 96;
-    const double statusTop = H - 420;
-    ResumeNext([&] {
-        if (ProgBar) Place(ProgBar, progLeft, top, kProgBarWidth, stripHeight);
-    });
-    ResumeNext([&] {
-        if (LabelStatusBar) Place(LabelStatusBar, 120, statusTop, std::max(0.0, W - 696), 270);
-    });
-    ResumeNext([&] {
-        const int x = TwipsToPixelsX(progLeft);
-        const int y = TwipsToPixelsY(statusTop) + (TwipsToPixelsY(270) - ImageRedIndicator->height()) / 2;
-        ImageRedIndicator->move(x, y);
-        if (ImageGreenIndicator) ImageGreenIndicator->move(x, y);
-    });
+    PlaceJobFoot(W, H, W - 468 + 96, top, stripHeight);
     // The etched frames follow the controls they go round.
     ResumeNext([&] { DrawPanelFrames(); });
 }
@@ -540,12 +509,6 @@ void FormMusicCataloguer::mnuEditFont_Click() {
 
 // ---- relays -------------------------------------------------------------------------------
 
-void FormMusicCataloguer::mnuEdit_Click(int Index) {
-    ResumeNext([&] { EditMenuItemSelect(Index, RichViewer); });
-}
-
-void FormMusicCataloguer::mnuFileExit_Click() { FileExitClick(this); }
-
 void FormMusicCataloguer::mnuFileSave_Click() { BtnSave_Click(); }
 
 void FormMusicCataloguer::LabelMenu_Click(int Index) {
@@ -570,38 +533,16 @@ void FormMusicCataloguer::UpdateSkinControls() {
 // ---- keys ---------------------------------------------------------------------------------
 
 void FormMusicCataloguer::ProcessShortcutKeys(int KeyCode, int Shift) {
-    if (!(Shift & ShiftBit::Alt)) return;  // F1 is the key router's
-    auto focus = [](QWidget* box) {
-        if (box->isEnabled() && box->isVisible()) box->setFocus(Qt::ShortcutFocusReason);
-    };
-    switch (KeyCode) {
-    case 77:  // M
-        if (moptionHTMLOutput.Enabled()) ResumeNext([&] { OptionOutput_Click(0); });
-        break;
-    case 88:  // X
-        if (moptionTextOutput.Enabled()) ResumeNext([&] { OptionOutput_Click(1); });
-        break;
-    case 49:  // 1
-        if (moptionID3v1Pref.Enabled()) ResumeNext([&] { OptionReliabilityPref_Click(0); });
-        break;
-    case 50:  // 2
-        if (moptionID3v2Pref.Enabled()) ResumeNext([&] { OptionReliabilityPref_Click(1); });
-        break;
-    case 78: focus(TextEntriesPerPage); break;  // N
-    case 66:                                    // B
-        if (mbuttonBuild.Enabled()) BtnBuild_Click();
-        break;
-    case 86:  // V
-        if (mbuttonPreview.Enabled()) BtnPreview_Click();
-        break;
-    case 79: focus(TextOutputFileName); break;  // O
-    case KeyCode::S:
-        // Both captions carry S: Save when it can run, else Stop.
-        if (mbuttonSave.Enabled()) BtnSave_Click();
-        else if (mbuttonStop.Enabled()) BtnStop_Click();
-        break;
-    default: break;
-    }
+    RunAltKey(KeyCode, Shift,
+              {PressKey('M', moptionHTMLOutput, [this] { ResumeNext([&] { OptionOutput_Click(0); }); }),
+               PressKey('X', moptionTextOutput, [this] { ResumeNext([&] { OptionOutput_Click(1); }); }),
+               PressKey('1', moptionID3v1Pref, [this] { ResumeNext([&] { OptionReliabilityPref_Click(0); }); }),
+               PressKey('2', moptionID3v2Pref, [this] { ResumeNext([&] { OptionReliabilityPref_Click(1); }); }),
+               FocusKey('N', TextEntriesPerPage), PressKey('B', mbuttonBuild, [this] { BtnBuild_Click(); }),
+               PressKey('V', mbuttonPreview, [this] { BtnPreview_Click(); }), FocusKey('O', TextOutputFileName),
+               // Both captions carry S: Save when it can run, else Stop.
+               PressKey('S', mbuttonSave, [this] { BtnSave_Click(); }),
+               PressKey('S', mbuttonStop, [this] { BtnStop_Click(); })});
 }
 
 bool FormMusicCataloguer::eventFilter(QObject* watched, QEvent* event) {

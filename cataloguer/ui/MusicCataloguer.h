@@ -66,8 +66,7 @@ private:
     QToolButton* m_down;
 };
 
-class FormMusicCataloguer : public SkinnedToolWindow,
-                            public IMenuHost,
+class FormMusicCataloguer : public SkinnedMenuToolWindow,
                             public IFileSaveHost,
                             public ISkinHost,
                             public ICataloguerOutputView {
@@ -84,7 +83,6 @@ public:
     clsButton mbuttonBuild;
     clsButton mbuttonPreview;
     clsButton mbuttonSave;
-    clsButton mbuttonStop;
 
     // ---- controls ----
     std::array<QRadioButton*, 2> OptionOutput{};
@@ -99,19 +97,15 @@ public:
     QPushButton* BtnBuild = nullptr;
     QPushButton* BtnPreview = nullptr;
     QPushButton* BtnSave = nullptr;
-    QPushButton* BtnStop = nullptr;
     std::array<QFrame*, 2> LineSeparate{};
     QLabel* LabelOutputFileName = nullptr;
     QLineEdit* TextOutputFileName = nullptr;
     QLabel* LabelXXXExtension = nullptr;
     QTabBar* TabStripViewer = nullptr;
     QPlainTextEdit* RichViewer = nullptr;
-    SkinImage* ImageRedIndicator = nullptr;
     CommonDialog CommonDialogFont;
 
-    QMenu* mnuFile = nullptr;
     QAction* mnuFileSave = nullptr;
-    QAction* mnuFileExit = nullptr;
     QAction* mnuEditFind = nullptr;
     QAction* mnuEditFindNext = nullptr;
     QAction* mnuEditFont = nullptr;
@@ -134,8 +128,6 @@ public:
     // ---- the tool-window protocol ----
     void InitialiseDialogText() override;
     void EnableControls(bool blnEnable) override;
-    void mnuEdit_Click(int Index) override;
-    void mnuFileExit_Click() override;
     void mnuFileSave_Click() override;
     void OptionOutput_Click(int Index);
     void OptionReliabilityPref_Click(int Index);
@@ -150,7 +142,6 @@ public:
     void BtnBuild_Click();
     void BtnPreview_Click();
     void BtnSave_Click();
-    void BtnStop_Click() { mblnStopAll = true; }
     // Renders the page of the selected tab into the viewer.
     void TabStripViewer_Click();
     void mnuEditFind_Click();
@@ -170,7 +161,7 @@ public:
     void ShowMusicCataloguerSettings(const MusicCataloguerSettings& settings);
 
 protected:
-    void LayoutControls() override;
+    void LayoutOwnControls() override;
     // The two etched frames round the output and preference options.
     void DrawPanelFrames();
     void UnloadOwn() override;
@@ -198,7 +189,6 @@ private:
     // The background picture has been copied in this Save.
     bool m_imageCopied = false;
     bool m_rendering = false;
-    bool m_inLayout = false;
 };
 
 // Asks the user for the output name: the text entered, or an empty text

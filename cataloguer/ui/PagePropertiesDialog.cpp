@@ -1,7 +1,6 @@
 #include "cataloguer/ui/PagePropertiesDialog.h"
 
 #include "foundation/Errors.h"
-#include "foundation/Help.h"
 #include "foundation/HtmlColours.h"
 #include "foundation/MessageUi.h"
 #include "foundation/ReadOptions.h"
@@ -9,9 +8,7 @@
 #include "foundation/SharedServices.h"
 #include "foundation/ui/HtmlColourBoxes.h"
 #include "foundation/ui/QtDialogs.h"
-#include "foundation/ui/WindowPositions.h"
 #include "foundation/ControlSettings.h"
-#include "shell/menus/ui/KeyRouter.h"
 #include "shell/ui/ControlUtils.h"
 #include "shell/ui/PlainControls.h"
 
@@ -20,7 +17,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -34,19 +30,11 @@ constexpr int kHelpTopic = 14;
 }  // namespace
 
 DialogHTMLPageProperties::DialogHTMLPageProperties(QWidget* parent)
-    : OptionDialogBase(parent),
+    : OptionDialogBase(parent, QStringLiteral("DialogHTMLPageProperties")),
       CommonDialogFile(this, QStringLiteral("CommonDialogFile")),
       CommonDialogColour(this, QStringLiteral("CommonDialogColour")) {
-    setObjectName(QStringLiteral("DialogHTMLPageProperties"));
-    setModal(true);
-    BuildControls();
-    ResumeNext([&] { InitialiseDialogText(); });
     // A dialog of fixed size: its layout decides it, the stored position only places it.
-    ResumeNext([&] {
-        layout()->setSizeConstraint(QLayout::SetFixedSize);
-        layout()->activate();
-    });
-    ResumeNext([&] { ReadWindowPos(this); });
+    LoadFixedSize();
     CommonDialogFile.Flags = Cdl::OFNFileMustExist | Cdl::OFNHideReadOnly | Cdl::OFNOverwritePrompt;
     CommonDialogColour.Flags = Cdl::CCFullOpen;
     ResumeNext([&] {
@@ -98,10 +86,7 @@ void DialogHTMLPageProperties::BuildControls() {
     QLabel* colourLabels[5] = {LabelBackground, LabelText, LabelLinks, LabelVisitedLinks, LabelActiveLinks};
     auto* colours = new QGridLayout;
     for (int i = 0; i < 5; ++i) {
-        PictureColour[i] = Named(new QLabel(this), Indexed("PictureColour", i));
-        PictureColour[i]->setFixedSize(40, 20);
-        PictureColour[i]->setFrameShape(QFrame::Box);
-        PictureColour[i]->setCursor(Qt::PointingHandCursor);
+        PictureColour[i] = NewColourSwatch(this, Indexed("PictureColour", i));
         ComboColour[i] = NewEditableComboBox(this, Indexed("ComboColour", i));
         ComboColour[i]->setMinimumContentsLength(16);
         colourLabels[i]->setBuddy(ComboColour[i]);
@@ -127,30 +112,20 @@ void DialogHTMLPageProperties::BuildControls() {
     }
     margins->setRowStretch(4, 1);
 
-    OKButton = Named(new QPushButton(this), QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = Named(new QPushButton(this), QStringLiteral("CancelButton"));
-    CancelButton->setAutoDefault(false);
-    connect(OKButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { OKButton_Click(); }); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { CancelButton_Click(); }); });
+    BuildOkCancel();
 
     auto* middle = new QHBoxLayout;
     middle->addLayout(colours);
     middle->addSpacing(16);
     middle->addLayout(margins);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(head);
     layout->addLayout(middle);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelRow());
 
     // The swatches take clicks, the colour boxes report leaving, and every
     // key passes the help key on.
-    for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
-    installEventFilter(this);
+    WatchControls();
 }
 
 void DialogHTMLPageProperties::InitialiseDialogText() {
@@ -204,8 +179,7 @@ void DialogHTMLPageProperties::ComboColour_LostFocus(int index) {
 }
 
 void DialogHTMLPageProperties::PictureColour_Click(int index) {
-    if (!ColourFromDialog(CommonDialogColour, PictureColour[index], Cdl::CCFullOpen)) return;
-    ComboColour[index]->setEditText(VB2HTMLColour(SwatchColour(PictureColour[index]), true));
+    PickHTMLColour(CommonDialogColour, PictureColour[index], ComboColour[index], Cdl::CCFullOpen);
 }
 
 void DialogHTMLPageProperties::TextMargin_Change(int index) {
@@ -213,15 +187,8 @@ void DialogHTMLPageProperties::TextMargin_Change(int index) {
 }
 
 void DialogHTMLPageProperties::OKButton_Click() {
-    // A colour box may still hold a text that was never checked (it kept the
-    // focus up to OK): nothing is stored until every colour is one the page
-    // writer can use.
-    for (int i = 0; i < 5; ++i) {
-        if (IsColourBoxText(ComboColour[i]->currentText())) continue;
-        ComboColour_LostFocus(i);
-        ComboColour[i]->setFocus();
-        return;
-    }
+    // Nothing is stored until every colour is one the page writer can use.
+    if (!ColourBoxesHoldColours(ComboColour, [this](int i) { ComboColour_LostFocus(i); })) return;
     ResumeNext([&] { TakeSettings().Write(); });
     ResumeNext([&] { GetHTMLPageProperties(); });
     Unload();
@@ -241,13 +208,11 @@ bool DialogHTMLPageProperties::eventFilter(QObject* watched, QEvent* event) {
         for (int i = 0; i < 5; ++i)
             if (watched == ComboColour[i]) ResumeNext([&] { ComboColour_LostFocus(i); });
     }
-    QWidget* first = focusWidget() ? focusWidget() : this;
-    if (event->type() == QEvent::KeyPress && watched == first) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        ResumeNext([&] { DisplayHelpTopic(kHelpTopic, static_cast<int16_t>(PlatformKeyCode(key->key()))); });
-    }
+    HelpKey(watched, event);
     return QDialog::eventFilter(watched, event);
 }
+
+int DialogHTMLPageProperties::HelpTopicOf(const QWidget*) const { return kHelpTopic; }
 
 // ---- settings -------------------------------------------------------------------------
 
@@ -274,11 +239,4 @@ void DialogHTMLPageProperties::ShowSettings(const HTMLPagePropertiesSettings& s)
     for (int i = 0; i < 4; ++i) TextMargin[i]->setText(s.TextMargin[i]);
 }
 
-void ShowHTMLPageProperties(QWidget* parent) {
-    try {
-        DialogHTMLPageProperties dialog(parent);
-        dialog.exec();
-    } catch (...) {
-        DisplayErrorMessage();
-    }
-}
+void ShowHTMLPageProperties(QWidget* parent) { ExecOptionDialog<DialogHTMLPageProperties>(parent); }

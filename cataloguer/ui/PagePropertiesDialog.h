@@ -14,7 +14,7 @@
 #include "foundation/Dialogs.h"
 #include "cataloguer/CataloguerOptionSettings.h"
 
-#include "foundation/ui/OptionDialogBase.h"
+#include "shell/ui/OptionDialogBase.h"
 #include <array>
 
 class QComboBox;
@@ -38,18 +38,17 @@ public:
     QLabel *LabelLeftMargin = nullptr, *LabelTopMargin = nullptr, *LabelMarginWidth = nullptr,
            *LabelMarginHeight = nullptr;
     std::array<QLineEdit*, 4> TextMargin{};
-    QPushButton* OKButton = nullptr;
-    QPushButton* CancelButton = nullptr;
     CommonDialog CommonDialogFile;
     CommonDialog CommonDialogColour;
 
-    void InitialiseDialogText();
+    void InitialiseDialogText() override;
     void BtnBrowseBackgroundImage_Click();
     void ComboColour_Click(int index);
     void ComboColour_LostFocus(int index);
     void PictureColour_Click(int index);
     void TextMargin_Change(int index);
-    void OKButton_Click();
+    void OKButton_Click() override;
+    int HelpTopicOf(const QWidget* control) const override;
 
     HTMLPagePropertiesSettings TakeSettings() const;
     void ShowSettings(const HTMLPagePropertiesSettings& settings);
@@ -58,7 +57,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls();
+    void BuildControls() override;
 };
 
 void ShowHTMLPageProperties(QWidget* parent = nullptr);

@@ -2,14 +2,13 @@
 
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
-#include "foundation/Help.h"
 #include "foundation/ReadOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ui/WindowPositions.h"
+#include "foundation/ui/HtmlColourBoxes.h"
 #include "foundation/ui/QtDialogs.h"
 #include "foundation/ControlSettings.h"
-#include "shell/menus/ui/KeyRouter.h"
 #include "shell/ui/ControlUtils.h"
 #include "shell/ui/PlainControls.h"
 
@@ -44,9 +43,8 @@ QString SpecialWordText(int index, const QString& typed) {
 }
 
 DialogFileNameTagCoordAdvOptions::DialogFileNameTagCoordAdvOptions(QWidget* parent)
-    : OptionDialogBase(parent), CommonDialogColour(this, QStringLiteral("CommonDialogColour")) {
-    setObjectName(QStringLiteral("DialogFileNameTagCoordAdvOptions"));
-    setModal(true);
+    : OptionDialogBase(parent, QStringLiteral("DialogFileNameTagCoordAdvOptions")),
+      CommonDialogColour(this, QStringLiteral("CommonDialogColour")) {
     BuildControls();
     // Load: texts, the stored place, the stored values, the colour dialog.
     ResumeNext([&] { InitialiseDialogText(); });
@@ -153,10 +151,7 @@ void DialogFileNameTagCoordAdvOptions::BuildControls() {
     LabelDelete = Named(new QLabel(FrameActionColours), QStringLiteral("LabelDelete"));
     QLabel* labels[] = {LabelChange, LabelChangeQ, LabelNoChange, LabelDelete};
     for (int i = 0; i < 4; ++i) {
-        PictureColour[i] = Named(new QLabel(FrameActionColours), Indexed("PictureColour", i));
-        PictureColour[i]->setFixedSize(40, 18);
-        PictureColour[i]->setFrameShape(QFrame::Box);
-        PictureColour[i]->setCursor(Qt::PointingHandCursor);
+        PictureColour[i] = NewColourSwatch(FrameActionColours, Indexed("PictureColour", i), QSize(40, 18));
         PictureColour[i]->installEventFilter(this);
         colours->addWidget(labels[i], i / 2, (i % 2) * 2);
         colours->addWidget(PictureColour[i], i / 2, (i % 2) * 2 + 1);
@@ -178,11 +173,8 @@ void DialogFileNameTagCoordAdvOptions::BuildControls() {
     connect(UpDownTrackNumLimitDown, &QToolButton::clicked, this,
             [this] { ResumeNext([&] { UpDownTrackNumLimit_Click(-1); }); });
 
-    OKButton = Named(new QPushButton(this), QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = Named(new QPushButton(this), QStringLiteral("CancelButton"));
-    connect(OKButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { OKButton_Click(); }); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { CancelButton_Click(); }); });
+    // Cancel takes Enter while it has the focus.
+    BuildOkCancel(true);
     connect(TabStripNames, &QTabBar::currentChanged, this,
             [this](int tab) { ResumeNext([&] { TabStripNames_Click(tab); }); });
 
@@ -208,19 +200,14 @@ void DialogFileNameTagCoordAdvOptions::BuildControls() {
     side->addWidget(FrameActionColours);
     side->addStretch(1);
     names->addLayout(side, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(TabStripNames);
     layout->addLayout(names);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelRow());
 
     // Every key of the dialog passes the help key on.
-    for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
-    installEventFilter(this);
+    WatchControls();
 }
 
 void DialogFileNameTagCoordAdvOptions::InitialiseDialogText() {
@@ -398,12 +385,7 @@ bool DialogFileNameTagCoordAdvOptions::eventFilter(QObject* watched, QEvent* eve
                 return true;
             }
     }
-    // A key that a control ignores travels on to its parents: it counts once,
-    // where it arrived.
-    QWidget* first = focusWidget() ? focusWidget() : this;
-    if (event->type() == QEvent::KeyPress && watched == first) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        ResumeNext([&] { DisplayHelpTopic(kHelpTopic, static_cast<int16_t>(PlatformKeyCode(key->key()))); });
+    if (QKeyEvent* key = HelpKey(watched, event)) {
         if (watched == TextTrackNumLimit && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
             ResumeNext([&] { UpDownTrackNumLimit_Click(key->key() == Qt::Key_Up ? 1 : -1); });
             return true;
@@ -420,6 +402,8 @@ bool DialogFileNameTagCoordAdvOptions::eventFilter(QObject* watched, QEvent* eve
     }
     return QDialog::eventFilter(watched, event);
 }
+
+int DialogFileNameTagCoordAdvOptions::HelpTopicOf(const QWidget*) const { return kHelpTopic; }
 
 // ---- settings -------------------------------------------------------------------------
 
@@ -474,11 +458,4 @@ void DialogFileNameTagCoordAdvOptions::ShowSettings(const FileNameTagCoordAdvSet
     TextTrackNumLimit->setText(s.TextTrackNumLimit);
 }
 
-void ShowFileNameTagCoordAdvOptions(QWidget* parent) {
-    try {
-        DialogFileNameTagCoordAdvOptions dialog(parent);
-        dialog.exec();
-    } catch (...) {
-        DisplayErrorMessage();
-    }
-}
+void ShowFileNameTagCoordAdvOptions(QWidget* parent) { ExecOptionDialog<DialogFileNameTagCoordAdvOptions>(parent); }

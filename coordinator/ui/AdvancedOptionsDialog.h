@@ -11,7 +11,7 @@
 // The Options dialog's coordinator page opens it with ShowFileNameTagCoordAdvOptions.
 
 #include "foundation/Dialogs.h"
-#include "foundation/ui/OptionDialogBase.h"
+#include "shell/ui/OptionDialogBase.h"
 #include "coordinator/CoordinatorDialogSettings.h"
 
 #include <QDialog>
@@ -59,12 +59,10 @@ public:
     QLineEdit* TextTrackNumLimit = nullptr;
     QToolButton* UpDownTrackNumLimitUp = nullptr;
     QToolButton* UpDownTrackNumLimitDown = nullptr;
-    QPushButton* OKButton = nullptr;
-    QPushButton* CancelButton = nullptr;
     CommonDialog CommonDialogColour;
 
     // ---- handlers ----
-    void InitialiseDialogText();
+    void InitialiseDialogText() override;
     void TabStripNames_Click(int tab);
     // Case style `style` (0 upper, 1 lower, 2 capitalised, 3 unchanged) of name k.
     void OptionCase_Click(int k, int style);
@@ -76,7 +74,8 @@ public:
     void TextTrackNumLimit_Change();
     // +1 the up arrow, -1 the down arrow.
     void UpDownTrackNumLimit_Click(int direction);
-    void OKButton_Click();
+    void OKButton_Click() override;
+    int HelpTopicOf(const QWidget* control) const override;
 
     // The controls as a settings record, and the record into the controls.
     FileNameTagCoordAdvSettings TakeSettings() const;
@@ -86,7 +85,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls();
+    void BuildControls() override;
 };
 
 // Shows the dialog modally (the Options dialog's coordinator page).

@@ -8,6 +8,7 @@
 #include "foundation/ResourceStrings.h"
 #include "foundation/Twips.h"
 #include "shell/menus/ui/KeyRouter.h"
+#include "shell/ui/PlainControls.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -37,8 +38,7 @@ DialogApplyChanges::DialogApplyChanges(FormFileNameTagCoordinator& coordinator, 
     setObjectName(QStringLiteral("DialogApplyChanges"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
-    LabelInfo = new QLabel(this);
-    LabelInfo->setObjectName(QStringLiteral("LabelInfo"));
+    LabelInfo = MakeLabel(this, "LabelInfo");
     LabelInfo->setWordWrap(true);
     LabelInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LabelInfo->setGeometry(Twips(120, 120, 5892, 612));
@@ -50,11 +50,9 @@ DialogApplyChanges::DialogApplyChanges(FormFileNameTagCoordinator& coordinator, 
         connect(box, &QCheckBox::clicked, this, [this, i] { ResumeNext([&] { CheckChange_Click(i); }); });
         CheckChange[size_t(i)] = box;
     }
-    OKButton = new QPushButton(this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton = Named(new QPushButton(this), QStringLiteral("OKButton"));
     OKButton->setDefault(true);
-    CancelButton = new QPushButton(this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton = Named(new QPushButton(this), QStringLiteral("CancelButton"));
     connect(OKButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { OKButton_Click(); }); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { CancelButton_Click(); }); });
 

@@ -58,7 +58,6 @@ constexpr double kSimulateTop = 720, kMassTaggingTop = 1320, kTagOverridesTop = 
 constexpr double kChangeFileNameTop = 2280, kChangeID3v1Top = 2520, kChangeID3v2Top = 2760, kApplyTop = 3240;
 constexpr double kApplyLeft = 120, kStopLeft = 1560, kApplyWidth = 1128;
 constexpr double kListLeft = 2760;
-constexpr double kProgBarWidth = 252;
 // The proposed-change rows under the list.
 constexpr double kTextTrackLeft = 720, kTextTrackWidth = 372, kLabelAlbumLeft = 1320, kTextAlbumLeft = 1920;
 constexpr double kTextNewFileNameLeft = 1320;
@@ -90,7 +89,8 @@ double CheckRowTwips(const clsCheckBox& check) {
 // ---- load -----------------------------------------------------------------------
 
 FormFileNameTagCoordinator::FormFileNameTagCoordinator(QWidget* parent)
-    : SkinnedToolWindow(WindowNames::Coordinator, parent), CommonDialogFile(this, QStringLiteral("CommonDialogFile")) {
+    : SkinnedMenuToolWindow(WindowNames::Coordinator, parent),
+      CommonDialogFile(this, QStringLiteral("CommonDialogFile")) {
     LoadToolWindow(
         {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight});
 
@@ -178,33 +178,20 @@ void FormFileNameTagCoordinator::BuildControls() {
 
     // The two indicators share one place: green in front while the list has
     // the focus and rows, else red.
-    ImageRedIndicator = BuildRedIndicatorAndProgBar();
+    BuildRedIndicatorAndProgBar();
 
     // ---- events of the table and the boxes ----
     connect(ListViewSimResults->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { ResumeNext([&] { UpdateProposedChangesTextBoxes(true); }); });
     connect(m_results, &SimResultsModel::checkToggledByUser, this,
             [this](int row, bool checked) { ResumeNext([&] { ListViewSimResults_ItemCheck(row, checked); }); });
-    connect(ListViewSimResults, &SimResultsView::ColumnClicked, this,
-            [this](int column) { ResumeNext([&] { ChangeSortColumn(ListViewSimResults, column + 1); }); });
-    connect(ListViewSimResults, &SimResultsView::FocusChanged, this, [this](bool focus) {
-        ResumeNext([&] { ShowContextMenuIndicator(this, focus && m_results->rows() > 0); });
-    });
-    connect(ListViewSimResults, &SimResultsView::RowDoubleClicked, this, [this] {
-        ResumeNext([&] {
-            if (ListItemSelected(ListViewSimResults)) mnuActionsFileInfo_Click();
-        });
-    });
-    connect(ListViewSimResults, &SimResultsView::RightButtonUp, this, [this](const QPoint& at) {
-        if (m_results->rows() == 0) return;
-        ResumeNext([&] { ActionsMenuRootSelect(); });
-        ResumeNext([&] { mnuActions->exec(at); });
-    });
+    WireList(ListViewSimResults, {.hasRows = [this] { return m_results->rows() > 0; },
+                                  .open = [this] { mnuActionsFileInfo_Click(); },
+                                  .drop = [this](const QStringList& files) { ListViewSimResults_OLEDragDrop(files); },
+                                  .sortsByColumn = true});
     ListViewSimResults->acceptsFiles = [this](const QStringList& files) {
         return ListViewSimResults_OLEDragOver(files);
     };
-    connect(ListViewSimResults, &SimResultsView::FilesDropped, this,
-            [this](const QStringList& files) { ResumeNext([&] { ListViewSimResults_OLEDragDrop(files); }); });
 
     connect(TextOverrideArtist, &QLineEdit::textChanged, this,
             [this] { ResumeNext([&] { mcheckOverrideArtist.SetValue(1); }); });
@@ -225,56 +212,30 @@ void FormFileNameTagCoordinator::BuildControls() {
 }
 
 void FormFileNameTagCoordinator::BuildMenus() {
-    auto add = [](QMenu* menu, const char* name) {
-        QAction* action = menu->addAction(QString());
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
-    mnuFile = new QMenu(this);
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileOpen = add(mnuFile, "mnuFileOpen");
+    mnuFile = NewMenu("mnuFile");
+    mnuFileOpen = AddMenuItem(mnuFile, "mnuFileOpen", [this] { mnuFileOpen_Click(); });
     mnuFile->addSeparator();
-    mnuFileSave = add(mnuFile, "mnuFileSave");
-    mnuFile->addSeparator();
-    mnuFileExit = add(mnuFile, "mnuFileExit");
-    connect(mnuFileOpen, &QAction::triggered, this, [this] { ResumeNext([&] { mnuFileOpen_Click(); }); });
-    connect(mnuFileSave, &QAction::triggered, this, [this] { ResumeNext([&] { mnuFileSave_Click(); }); });
-    connect(mnuFileExit, &QAction::triggered, this, [this] { ResumeNext([&] { mnuFileExit_Click(); }); });
+    mnuFileSave = AddMenuItem(mnuFile, "mnuFileSave", [this] { mnuFileSave_Click(); });
+    AddFileExit();
 
-    mnuActions = new QMenu(this);
-    mnuActions->setObjectName(QStringLiteral("mnuActions"));
-    mnuActionsFileInfo = add(mnuActions, "mnuActionsFileInfo");
-    mnuActionsPlay = add(mnuActions, "mnuActionsPlay");
-    mnuActions->addSeparator();
-    mnuActionsAlterActionMenu = new QMenu(this);
-    mnuActionsAlterActionMenu->setObjectName(QStringLiteral("mnuActionsAlterActionMenu"));
+    BuildActionsMenu();
+    mnuActionsAlterActionMenu = NewMenu("mnuActionsAlterActionMenu");
     mnuActionsAlterActionRoot = mnuActions->addMenu(mnuActionsAlterActionMenu);
     mnuActionsAlterActionRoot->setObjectName(QStringLiteral("mnuActionsAlterActionRoot"));
-    mnuActionsAlterAllActionsMenu = new QMenu(this);
-    mnuActionsAlterAllActionsMenu->setObjectName(QStringLiteral("mnuActionsAlterAllActionsMenu"));
+    mnuActionsAlterAllActionsMenu = NewMenu("mnuActionsAlterAllActionsMenu");
     mnuActionsAlterAllActionsRoot = mnuActions->addMenu(mnuActionsAlterAllActionsMenu);
     mnuActionsAlterAllActionsRoot->setObjectName(QStringLiteral("mnuActionsAlterAllActionsRoot"));
     for (int i = 0; i < 3; ++i) {
-        QAction* one = mnuActionsAlterActionMenu->addAction(QString());
-        one->setObjectName(QStringLiteral("mnuActionsAlterAction_%1").arg(i));
-        connect(one, &QAction::triggered, this, [this, i] { ResumeNext([&] { mnuActionsAlterAction_Click(i); }); });
-        mnuActionsAlterAction[size_t(i)] = one;
-        QAction* all = mnuActionsAlterAllActionsMenu->addAction(QString());
-        all->setObjectName(QStringLiteral("mnuActionsAlterAllActions_%1").arg(i));
-        connect(all, &QAction::triggered, this, [this, i] { ResumeNext([&] { mnuActionsAlterAllActions_Click(i); }); });
-        mnuActionsAlterAllActions[size_t(i)] = all;
+        mnuActionsAlterAction[size_t(i)] = AddMenuItem(mnuActionsAlterActionMenu, Indexed("mnuActionsAlterAction", i),
+                                                       [this, i] { mnuActionsAlterAction_Click(i); });
+        mnuActionsAlterAllActions[size_t(i)] =
+            AddMenuItem(mnuActionsAlterAllActionsMenu, Indexed("mnuActionsAlterAllActions", i),
+                        [this, i] { mnuActionsAlterAllActions_Click(i); });
     }
     mnuActions->addSeparator();
-    mnuActionsCheckAll = add(mnuActions, "mnuActionsCheckAll");
-    mnuActionsUncheckAll = add(mnuActions, "mnuActionsUncheckAll");
-    connect(mnuActionsFileInfo, &QAction::triggered, this, [this] { ResumeNext([&] { mnuActionsFileInfo_Click(); }); });
-    connect(mnuActionsPlay, &QAction::triggered, this, [this] { ResumeNext([&] { mnuActionsPlay_Click(); }); });
-    connect(mnuActionsCheckAll, &QAction::triggered, this, [this] { ResumeNext([&] { mnuActionsCheckAll_Click(); }); });
-    connect(mnuActionsUncheckAll, &QAction::triggered, this,
-            [this] { ResumeNext([&] { mnuActionsUncheckAll_Click(); }); });
+    mnuActionsCheckAll = AddMenuItem(mnuActions, "mnuActionsCheckAll", [this] { mnuActionsCheckAll_Click(); });
+    mnuActionsUncheckAll = AddMenuItem(mnuActions, "mnuActionsUncheckAll", [this] { mnuActionsUncheckAll_Click(); });
 
-    SetLabelMenuPopup(0, mnuFile);
-    SetLabelMenuPopup(3, mnuActions);
     // Paste is built hidden: rows are never pasted into the table.
     if (mnuEdit[EditItem::Paste]) mnuEdit[EditItem::Paste]->setVisible(false);
 
@@ -285,13 +246,9 @@ void FormFileNameTagCoordinator::BuildMenus() {
 void FormFileNameTagCoordinator::InitialiseDialogText() {
     WithTrail(QStringLiteral("InitialiseDialogText"), [&] {
         using namespace TextId::Coordinator;
-        SetCaption(GetResourceString(TextId::Coordinator::Caption));
-        if (LabelStatusBar) LabelStatusBar->setText(GetResourceString(TextId::Scan::ForHelpPressF1));
+        InitialiseSharedTexts(GetResourceString(TextId::Coordinator::Caption));
         mnuFileOpen->setText(GetResourceString(TextId::Menu::Open) + QStringLiteral("\tCtrl+O"));
         mnuFileSave->setText(GetResourceString(TextId::Menu::Save) + QStringLiteral("\tCtrl+S"));
-        mnuFileExit->setText(GetResourceString(TextId::Menu::Exit) + QStringLiteral("\tCtrl+Q"));
-        mnuActionsFileInfo->setText(GetResourceString(TextId::Menu::FileInformation));
-        mnuActionsPlay->setText(GetResourceString(TextId::Menu::Play));
         mnuActionsAlterActionRoot->setText(GetResourceString(AlterAction));
         mnuActionsAlterAction[0]->setText(GetResourceString(ActionChange));
         mnuActionsAlterAction[1]->setText(GetResourceString(ActionNoChange));
@@ -339,16 +296,11 @@ void FormFileNameTagCoordinator::InitialiseDialogText() {
 
 // ---- layout -----------------------------------------------------------------------
 
-void FormFileNameTagCoordinator::LayoutControls() {
-    if (m_inLayout || isMinimized() || !ListViewSimResults) return;
-    m_inLayout = true;
-    const auto release = qScopeGuard([&] { m_inLayout = false; });
-
+void FormFileNameTagCoordinator::LayoutOwnControls() {
     const double W = PixelsToTwipsX(width());
     double H = PixelsToTwipsY(height());
     // The body starts under the menu bar, wherever the dressing put it.
-    double top = kBodyTop;
-    if (LabelMenu[0]) top = std::max(top, PixelsToTwipsY(LabelMenu[0]->geometry().bottom() + 1) + 90);
+    const double top = BodyTop(kBodyTop, 90);
 
     // The left column keeps its built places under the menu bar; a control
     // whose text needs more room than built pushes the ones below it down,
@@ -363,8 +315,7 @@ void FormFileNameTagCoordinator::LayoutControls() {
         y = std::max(top + kTextOverrideArtistTop, y + CheckRowTwips(mcheckOverrideArtist) + 24);
         const double boxHeight =
             std::max(kTextOverrideArtistHeight, PixelsToTwipsY(TextOverrideArtist->sizeHint().height()));
-        TextOverrideArtist->setGeometry(TwipsToPixelsX(kLeft), TwipsToPixelsY(y), TwipsToPixelsX(column),
-                                        TwipsToPixelsY(boxHeight));
+        PlaceTwips(TextOverrideArtist, kLeft, y, column, boxHeight);
         y += boxHeight;
         const struct {
             clsButton& wrapper;
@@ -382,8 +333,7 @@ void FormFileNameTagCoordinator::LayoutControls() {
         }
         y = std::max(top + kTagOverridesTop, y + 120);
         const double indicatorHeight = TagOverridesTwips(column);
-        LabelTagOverrides->setGeometry(TwipsToPixelsX(kLeft), TwipsToPixelsY(y), TwipsToPixelsX(column),
-                                       TwipsToPixelsY(indicatorHeight));
+        PlaceTwips(LabelTagOverrides, kLeft, y, column, indicatorHeight);
         y = std::max(top + kChangeFileNameTop, y + indicatorHeight);
         const struct {
             clsCheckBox& wrapper;
@@ -415,10 +365,7 @@ void FormFileNameTagCoordinator::LayoutControls() {
     const double listBottom = std::max(H - kRowsUnderList, leftBottom);
     const double listHeight = std::max(0.0, listBottom - top);
     const double listWidth = std::max(0.0, W - 576 - listLeft);
-    ResumeNext([&] {
-        ListViewSimResults->setGeometry(TwipsToPixelsX(listLeft), TwipsToPixelsY(top), TwipsToPixelsX(listWidth),
-                                        TwipsToPixelsY(listHeight));
-    });
+    ResumeNext([&] { PlaceTwips(ListViewSimResults, listLeft, top, listWidth, listHeight); });
     ResumeNext([&] {
         // Each label as wide as its caption, at least as built; the Album,
         // Artist and Title boxes share what is left, a third to the Album
@@ -445,40 +392,20 @@ void FormFileNameTagCoordinator::LayoutControls() {
         const double titleLeft = titleLabelLeft + titleLabelWidth;
         const double titleWidth = std::max(0.0, W - titleLeft - 576);
         const double newNameLeft = kLeft + captionTwips(LabelNewFileName, kTextNewFileNameLeft - kLeft);
-        auto place = [](QWidget* w, double left, double t, double width, double height) {
-            w->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(t), TwipsToPixelsX(width), TwipsToPixelsY(height));
-        };
-        place(LabelTrack, kLeft, labelTop, trackLeft - kLeft, kLabelHeight);
-        place(TextTrack, trackLeft, boxTop, kTextTrackWidth, kTextHeight);
-        place(LabelAlbum, albumLabelLeft, labelTop, albumLeft - albumLabelLeft, kLabelHeight);
-        place(TextAlbum, albumLeft, boxTop, albumWidth, kTextHeight);
-        place(LabelArtist, artistLabelLeft, labelTop, artistLabelWidth, kLabelHeight);
-        place(TextArtist, artistLeft, boxTop, artistWidth, kTextHeight);
-        place(LabelMP3Title, titleLabelLeft, labelTop, titleLabelWidth, kLabelHeight);
-        place(TextTitle, titleLeft, boxTop, titleWidth, kTextHeight);
-        place(LabelNewFileName, kLeft, labelTop + 432, newNameLeft - kLeft, kLabelHeight);
-        place(TextNewFileName, newNameLeft, boxTop + 420, std::max(0.0, listLeft + listWidth - newNameLeft),
-              kTextHeight);
+        PlaceTwips(LabelTrack, kLeft, labelTop, trackLeft - kLeft, kLabelHeight);
+        PlaceTwips(TextTrack, trackLeft, boxTop, kTextTrackWidth, kTextHeight);
+        PlaceTwips(LabelAlbum, albumLabelLeft, labelTop, albumLeft - albumLabelLeft, kLabelHeight);
+        PlaceTwips(TextAlbum, albumLeft, boxTop, albumWidth, kTextHeight);
+        PlaceTwips(LabelArtist, artistLabelLeft, labelTop, artistLabelWidth, kLabelHeight);
+        PlaceTwips(TextArtist, artistLeft, boxTop, artistWidth, kTextHeight);
+        PlaceTwips(LabelMP3Title, titleLabelLeft, labelTop, titleLabelWidth, kLabelHeight);
+        PlaceTwips(TextTitle, titleLeft, boxTop, titleWidth, kTextHeight);
+        PlaceTwips(LabelNewFileName, kLeft, labelTop + 432, newNameLeft - kLeft, kLabelHeight);
+        PlaceTwips(TextNewFileName, newNameLeft, boxTop + 420, std::max(0.0, listLeft + listWidth - newNameLeft),
+                   kTextHeight);
     });
     // A vertical progress bar at the right edge, the status line at the foot.
-    const double progLeft = W - 468;
-    const double statusTop = H - 420;
-    ResumeNext([&] {
-        if (!ProgBar) return;
-        ProgBar->setGeometry(TwipsToPixelsX(progLeft), TwipsToPixelsY(top), TwipsToPixelsX(kProgBarWidth),
-                             TwipsToPixelsY(std::max(0.0, H - 528 - top)));
-    });
-    ResumeNext([&] {
-        if (!LabelStatusBar) return;
-        LabelStatusBar->setGeometry(TwipsToPixelsX(kLeft), TwipsToPixelsY(statusTop),
-                                    TwipsToPixelsX(std::max(0.0, W - 696)), TwipsToPixelsY(270));
-    });
-    ResumeNext([&] {
-        const int x = TwipsToPixelsX(progLeft);
-        const int y = TwipsToPixelsY(statusTop) + (TwipsToPixelsY(270) - ImageRedIndicator->height()) / 2;
-        ImageRedIndicator->move(x, y);
-        if (ImageGreenIndicator) ImageGreenIndicator->move(x, y);
-    });
+    PlaceJobFoot(W, H, W - 468, top, H - 528 - top);
     ResumeNext([&] { ResizeColumns(); });
 }
 
@@ -557,13 +484,9 @@ void FormFileNameTagCoordinator::SetApplyEnabled(bool enabled) { mbuttonApply.Se
 // ---- relays ---------------------------------------------------------------------------
 
 void FormFileNameTagCoordinator::mnuEdit_Click(int Index) {
-    ResumeNext([&] { EditMenuItemSelect(Index, ListViewSimResults); });
+    SkinnedMenuToolWindow::mnuEdit_Click(Index);
     ResumeNext([&] { UpdateProposedChangesTextBoxes(true); });
     ResumeNext([&] { SetApplyEnabled(m_results->rows() > 0); });
-}
-
-void FormFileNameTagCoordinator::LabelMenu_Click(int Index) {
-    LabelMenuClick(this, Index, ListViewSimResults, [this] { ActionsMenuRootSelect(); });
 }
 
 void FormFileNameTagCoordinator::UpdateSkinControls() {
@@ -580,43 +503,29 @@ void FormFileNameTagCoordinator::UpdateSkinControls() {
 // ---- keys -------------------------------------------------------------------------------
 
 void FormFileNameTagCoordinator::ProcessShortcutKeys(int KeyCode, int Shift) {
-    if (!(Shift & ShiftBit::Alt)) return;  // F1 is the key router's
-    // A focus move to a box that is off does nothing.
-    auto focus = [](QWidget* box) {
-        if (box->isEnabled() && box->isVisible()) box->setFocus(Qt::ShortcutFocusReason);
-    };
-    switch (KeyCode) {
-    case 79:  // O
-        if (mcheckOverrideArtist.Enabled()) ResumeNext([&] { mcheckOverrideArtist.Click(); });
-        focus(TextOverrideArtist);
-        break;
-    case KeyCode::S:
-        // Both captions carry S: Simulate when it can run, else Stop.
-        if (mbuttonSimulate.Enabled()) BtnSimulate_Click();
-        else if (mbuttonStop.Enabled()) BtnStop_Click();
-        break;
-    case 77:  // M
-        if (mbuttonMassTagging.Enabled()) ResumeNext([&] { BtnMassTagging_Click(); });
-        break;
-    case 78:  // N
-        if (mcheckChangeFileName.Enabled()) ResumeNext([&] { mcheckChangeFileName.Click(); });
-        break;
-    case 49:  // 1 of the main keyboard row
-        if (mcheckChangeID3v1Tag.Enabled()) ResumeNext([&] { mcheckChangeID3v1Tag.Click(); });
-        break;
-    case 50:  // 2
-        if (mcheckChangeID3v2Tag.Enabled()) ResumeNext([&] { mcheckChangeID3v2Tag.Click(); });
-        break;
-    case 80:  // P
-        if (mbuttonApply.Enabled()) BtnApply_Click();
-        break;
-    case 75: focus(TextTrack); break;        // K
-    case 76: focus(TextAlbum); break;        // L
-    case 82: focus(TextArtist); break;       // R
-    case 73: focus(TextTitle); break;        // I
-    case 87: focus(TextNewFileName); break;  // W
-    default: break;
-    }
+    auto click = [](clsCheckBox& check) { return [&check] { ResumeNext([&] { check.Click(); }); }; };
+    RunAltKey(KeyCode, Shift,
+              {// O ticks the box when it can and then moves to the text box (a focus
+               // move to a box that is off does nothing).
+               {'O', [] { return true; },
+                [this] {
+                    if (mcheckOverrideArtist.Enabled()) ResumeNext([&] { mcheckOverrideArtist.Click(); });
+                    FocusByKey(TextOverrideArtist);
+                }},
+               // Both captions carry S: Simulate when it can run, else Stop.
+               PressKey('S', mbuttonSimulate, [this] { BtnSimulate_Click(); }),
+               PressKey('S', mbuttonStop, [this] { BtnStop_Click(); }),
+               PressKey('M', mbuttonMassTagging, [this] { ResumeNext([&] { BtnMassTagging_Click(); }); }),
+               PressKey('N', mcheckChangeFileName, click(mcheckChangeFileName)),
+               // 1 and 2 of the main keyboard row.
+               PressKey('1', mcheckChangeID3v1Tag, click(mcheckChangeID3v1Tag)),
+               PressKey('2', mcheckChangeID3v2Tag, click(mcheckChangeID3v2Tag)),
+               PressKey('P', mbuttonApply, [this] { BtnApply_Click(); }),
+               FocusKey('K', TextTrack),
+               FocusKey('L', TextAlbum),
+               FocusKey('R', TextArtist),
+               FocusKey('I', TextTitle),
+               FocusKey('W', TextNewFileName)});
 }
 
 bool FormFileNameTagCoordinator::eventFilter(QObject* watched, QEvent* event) {

@@ -30,8 +30,7 @@ class SimResultsModel;
 class SimResultsView;
 class IScanResultsSource;
 
-class FormFileNameTagCoordinator : public SkinnedToolWindow,
-                                   public IMenuHost,
+class FormFileNameTagCoordinator : public SkinnedMenuToolWindow,
                                    public IFileOpenHost,
                                    public IFileSaveHost,
                                    public ISkinHost {
@@ -48,7 +47,6 @@ public:
     clsCheckBox mcheckChangeID3v1Tag;
     clsCheckBox mcheckChangeID3v2Tag;
     clsButton mbuttonApply;
-    clsButton mbuttonStop;
     // The confirmation dialog's answer: Apply goes on only when true.
     bool mblnApplyChanges = false;
     // True while the proposed-change boxes are filled from the selected row.
@@ -68,7 +66,6 @@ public:
     SkinImage* ImageMassTagging = nullptr;
     SkinLabel* LabelMassTagging = nullptr;
     QPushButton* BtnApply = nullptr;
-    QPushButton* BtnStop = nullptr;
     QLabel* LabelTagOverrides = nullptr;
     QLabel* LabelTrack = nullptr;
     QLabel* LabelAlbum = nullptr;
@@ -80,16 +77,10 @@ public:
     QLineEdit* TextArtist = nullptr;
     QLineEdit* TextTitle = nullptr;
     QLineEdit* TextNewFileName = nullptr;
-    SkinImage* ImageRedIndicator = nullptr;
     CommonDialog CommonDialogFile;
 
-    QMenu* mnuFile = nullptr;
     QAction* mnuFileOpen = nullptr;
     QAction* mnuFileSave = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QMenu* mnuActions = nullptr;
-    QAction* mnuActionsFileInfo = nullptr;
-    QAction* mnuActionsPlay = nullptr;
     QMenu* mnuActionsAlterActionMenu = nullptr;
     QAction* mnuActionsAlterActionRoot = nullptr;
     std::array<QAction*, 3> mnuActionsAlterAction{};
@@ -108,8 +99,6 @@ public:
     void mnuEdit_Click(int Index) override;
     void mnuFileOpen_Click() override;
     void mnuFileSave_Click() override;
-    void mnuFileExit_Click() override;
-    void LabelMenu_Click(int Index) override;
     void UpdateSkinControls() override;
     // Ticks and colours the row by its action (any other action text leaves
     // both as they are).
@@ -128,15 +117,14 @@ public:
     void BtnSimulate_Click();
     void BtnMassTagging_Click();
     void BtnApply_Click();
-    void BtnStop_Click();
-    void mnuActionsFileInfo_Click();
-    void mnuActionsPlay_Click();
+    void mnuActionsFileInfo_Click() override;
+    void mnuActionsPlay_Click() override;
     void mnuActionsAlterAction_Click(int Index);
     void mnuActionsAlterAllActions_Click(int Index);
     void mnuActionsCheckAll_Click();
     void mnuActionsUncheckAll_Click();
     // Sets the Actions items' enabled states for the list as it is.
-    void ActionsMenuRootSelect();
+    void ActionsMenuRootSelect() override;
 
     // Loads a simulate-results file into the table in place of its rows.
     void LoadSimResultsFile(const QString& path);
@@ -160,7 +148,7 @@ public:
     void ShowFileNameTagCoordinatorSettings(const FileNameTagCoordinatorSettings& settings);
 
 protected:
-    void LayoutControls() override;
+    void LayoutOwnControls() override;
     // Laid out once in the skinned design before the load, so the window's
     // place is chosen with the smallest size its controls need.
     void PrepareLoad() override;
@@ -203,7 +191,6 @@ private:
     SimResultsModel* m_results = nullptr;
     bool mblnDropInProcess = false;
     bool m_applyDeletes = true;  // the confirmation's answer for rows marked "Delete"
-    bool m_inLayout = false;
 };
 
 // Registers the window's factory with the window registry, so the launcher

@@ -145,8 +145,6 @@ void FormFileNameTagCoordinator::BtnSimulate_Click() {
     });
 }
 
-void FormFileNameTagCoordinator::BtnStop_Click() { mblnStopAll = true; }
-
 // ---- Apply ---------------------------------------------------------------------------
 
 void FormFileNameTagCoordinator::BtnApply_Click() {
@@ -297,8 +295,6 @@ void FormFileNameTagCoordinator::mnuFileSave_Click() {
         if (saved) SaveOptionSetting(kSettingsSection, kLocationKey, ParentFolder(chosen), SettingType::String);
     });
 }
-
-void FormFileNameTagCoordinator::mnuFileExit_Click() { FileExitClick(this); }
 
 // ---- actions ----------------------------------------------------------------------------
 

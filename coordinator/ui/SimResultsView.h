@@ -11,8 +11,6 @@
 #include <QStringList>
 #include <functional>
 
-class QDropEvent;
-class QMimeData;
 class SimResultsModel;
 
 class SimResultsView : public ResultsListView {
@@ -27,13 +25,6 @@ public:
     // empty): whether a drop would be taken.
     std::function<bool(const QStringList& files)> acceptsFiles;
 
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
 private:
-    // Accepts the drag or drop as a copy, or ignores it; true when accepted.
-    bool acceptAsCopy(QDropEvent* event) const;
     SimResultsModel* m_model = nullptr;
 };

@@ -32,7 +32,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <algorithm>
 
 namespace {
@@ -43,8 +42,8 @@ constexpr double kFindLeft = 120, kDeleteLeft = 2760, kStopLeft = 5400;
 constexpr double kWideButton = 2532, kStopWidth = 1368;
 constexpr double kLogoLeft = 6840, kLogoWidth = 1692, kLogoHeight = 372;
 constexpr double kListLeft = 120, kListTop = 960;
-constexpr double kProgBarWidth = 252;
-constexpr double kIndicatorHeight = 240;
+// The status line is as high as the indicator row of the design.
+constexpr double kStatusHeight = 240;
 // The window: built 9108 x 6060 outside, never smaller than 8000 x 5280.
 constexpr double kBuiltWidth = 9108, kBuiltHeight = 6060;
 constexpr double kMinHeight = 5280, kMinWidth = 8000;
@@ -96,7 +95,8 @@ QString FailuresText(const std::vector<DeleteFailure>& failures) {
 
 // ---- load -----------------------------------------------------------------------
 
-FormDuplicateFinder::FormDuplicateFinder(QWidget* parent) : SkinnedToolWindow(WindowNames::DuplicateFinder, parent) {
+FormDuplicateFinder::FormDuplicateFinder(QWidget* parent)
+    : SkinnedMenuToolWindow(WindowNames::DuplicateFinder, parent) {
     LoadToolWindow(
         {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight});
     ResumeNext([&] { LayoutControls(); });
@@ -120,12 +120,7 @@ void FormDuplicateFinder::BuildControls() {
     mbuttonDelete.SetEnabled(false);
     mbuttonStop.SetEnabled(false);
 
-    ImageBrellick = new SkinImage(this);
-    ImageBrellick->setObjectName(QStringLiteral("ImageBrellick"));
-    ImageBrellick->SetStretch(true);
-    ImageBrellick->SetPicture(LogoPicture());
-    ImageBrellick->setCursor(Qt::PointingHandCursor);
-    connect(ImageBrellick, &SkinImage::Click, this, [this] { ResumeNext([&] { ImageBrellick_Click(); }); });
+    BuildMakerLogo(LogoPicture());
 
     m_list = new DuplicatesModel(this);
     ListViewDuplicates = new ResultsListView(QStringLiteral("ListViewDuplicates"), this);
@@ -136,7 +131,7 @@ void FormDuplicateFinder::BuildControls() {
 
     // The two indicators share one place: green in front while the list has
     // the focus and rows, else red.
-    ImageRedIndicator = BuildRedIndicatorAndProgBar();
+    BuildRedIndicatorAndProgBar();
 
     connect(m_list, &DuplicatesModel::checkToggledByUser, this,
             [this] { ResumeNext([&] { ListViewDuplicates_ItemCheck(); }); });
@@ -146,42 +141,23 @@ void FormDuplicateFinder::BuildControls() {
             if (!mblnProcessRunning) ListViewDuplicates_ItemCheck();
         });
     });
-    connect(ListViewDuplicates, &ResultsListView::FocusChanged, this,
-            [this](bool focus) { ResumeNext([&] { ShowContextMenuIndicator(this, focus && m_list->rows() > 0); }); });
-    connect(ListViewDuplicates, &ResultsListView::RightButtonUp, this, [this](const QPoint& at) {
-        if (m_list->rows() == 0) return;
-        ResumeNext([&] { ActionsMenuRootSelect(); });
-        ResumeNext([&] { mnuActions->exec(at); });
-    });
+    WireList(ListViewDuplicates, {.hasRows = [this] { return m_list->rows() > 0; }});
     SetEditControl(ListViewDuplicates);
 }
 
 void FormDuplicateFinder::BuildMenus() {
-    auto add = [this](QMenu* menu, const char* name, void (FormDuplicateFinder::*command)()) {
-        QAction* action = menu->addAction(QString());
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, [this, command] { ResumeNext([&] { (this->*command)(); }); });
-        return action;
-    };
-    mnuFile = new QMenu(this);
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileExit = add(mnuFile, "mnuFileExit", &FormDuplicateFinder::mnuFileExit_Click);
+    mnuFile = NewMenu("mnuFile");
+    AddFileExit();
 
-    mnuActions = new QMenu(this);
-    mnuActions->setObjectName(QStringLiteral("mnuActions"));
-    mnuActionsFileInfo = add(mnuActions, "mnuActionsFileInfo", &FormDuplicateFinder::mnuActionsFileInfo_Click);
-    mnuActionsPlay = add(mnuActions, "mnuActionsPlay", &FormDuplicateFinder::mnuActionsPlay_Click);
-    mnuActions->addSeparator()->setObjectName(QStringLiteral("mnuActionsGap1"));
+    BuildActionsMenu(QStringLiteral("mnuActionsGap1"));
     mnuActionsSelectAllDups =
-        add(mnuActions, "mnuActionsSelectAllDups", &FormDuplicateFinder::mnuActionsSelectAllDups_Click);
+        AddMenuItem(mnuActions, "mnuActionsSelectAllDups", [this] { mnuActionsSelectAllDups_Click(); });
     mnuActionsSelectAllDupsBarOne =
-        add(mnuActions, "mnuActionsSelectAllDupsBarOne", &FormDuplicateFinder::mnuActionsSelectAllDupsBarOne_Click);
+        AddMenuItem(mnuActions, "mnuActionsSelectAllDupsBarOne", [this] { mnuActionsSelectAllDupsBarOne_Click(); });
     mnuActionsSelectAllDupsWithSameArtistBarOne =
-        add(mnuActions, "mnuActionsSelectAllDupsWithSameArtistBarOne",
-            &FormDuplicateFinder::mnuActionsSelectAllDupsWithSameArtistBarOne_Click);
+        AddMenuItem(mnuActions, "mnuActionsSelectAllDupsWithSameArtistBarOne",
+                    [this] { mnuActionsSelectAllDupsWithSameArtistBarOne_Click(); });
 
-    SetLabelMenuPopup(0, mnuFile);
-    SetLabelMenuPopup(3, mnuActions);
     // Paste is built hidden: rows are never pasted into the list.
     if (mnuEdit[EditItem::Paste]) mnuEdit[EditItem::Paste]->setVisible(false);
     // This window's own item in the Tools menu.
@@ -193,11 +169,7 @@ void FormDuplicateFinder::BuildMenus() {
 void FormDuplicateFinder::InitialiseDialogText() {
     WithTrail(QStringLiteral("InitialiseDialogText"), [&] {
         namespace T = TextId::Duplicates;
-        SetCaption(GetResourceString(T::Caption));
-        if (LabelStatusBar) LabelStatusBar->setText(GetResourceString(TextId::Scan::ForHelpPressF1));
-        mnuFileExit->setText(GetResourceString(TextId::Menu::Exit) + QStringLiteral("\tCtrl+Q"));
-        mnuActionsFileInfo->setText(GetResourceString(TextId::Menu::FileInformation));
-        mnuActionsPlay->setText(GetResourceString(TextId::Menu::Play));
+        InitialiseSharedTexts(GetResourceString(T::Caption));
         mnuActionsSelectAllDups->setText(GetResourceString(T::SelectAllDuplicateTitles));
         mnuActionsSelectAllDupsBarOne->setText(GetResourceString(T::SelectDuplicateTitlesBarOne));
         mnuActionsSelectAllDupsWithSameArtistBarOne->setText(
@@ -214,51 +186,26 @@ void FormDuplicateFinder::InitialiseDialogText() {
 
 // ---- layout -----------------------------------------------------------------------
 
-void FormDuplicateFinder::LayoutControls() {
-    if (m_inLayout || isMinimized() || !ListViewDuplicates) return;
-    m_inLayout = true;
-    const auto release = qScopeGuard([&] { m_inLayout = false; });
-
+void FormDuplicateFinder::LayoutOwnControls() {
     const double W = PixelsToTwipsX(width());
     const double H = PixelsToTwipsY(height());
     // The body starts under the menu bar, wherever the dressing put it; the
     // rest keeps its built distances below that.
-    double shift = 0;
-    if (LabelMenu[0]) shift = std::max(0.0, PixelsToTwipsY(LabelMenu[0]->geometry().bottom() + 1) + 60 - kButtonTop);
+    const double shift = BodyTop(kButtonTop, 60) - kButtonTop;
     ResumeNext([&] {
         for (clsButton* b : {&mbuttonFind, &mbuttonDelete, &mbuttonStop}) b->SetTop(float(kButtonTop + shift));
     });
     const double listTop = kListTop + shift;
     const double listWidth = std::max(0.0, W - 696);
     const double listHeight = std::max(0.0, H - 1488 - shift);
-    ResumeNext([&] {
-        ListViewDuplicates->setGeometry(TwipsToPixelsX(kListLeft), TwipsToPixelsY(listTop), TwipsToPixelsX(listWidth),
-                                        TwipsToPixelsY(listHeight));
-    });
+    ResumeNext([&] { PlaceTwips(ListViewDuplicates, kListLeft, listTop, listWidth, listHeight); });
     ResumeNext([&] {
         // The logo's right edge lines up with the list's.
         ImageBrellick->setGeometry(TwipsToPixelsX(kLogoLeft), TwipsToPixelsY(kButtonTop + shift),
                                    std::max(0, TwipsToPixelsX(kListLeft + listWidth) - TwipsToPixelsX(kLogoLeft)),
                                    TwipsToPixelsY(kLogoHeight));
     });
-    const double progLeft = W - 468;
-    const double statusTop = H - 420;
-    ResumeNext([&] {
-        if (!ProgBar) return;
-        ProgBar->setGeometry(TwipsToPixelsX(progLeft), TwipsToPixelsY(kButtonTop + shift),
-                             TwipsToPixelsX(kProgBarWidth), TwipsToPixelsY(std::max(0.0, H - 1008 - shift)));
-    });
-    ResumeNext([&] {
-        if (!LabelStatusBar) return;
-        LabelStatusBar->setGeometry(TwipsToPixelsX(kListLeft), TwipsToPixelsY(statusTop), TwipsToPixelsX(listWidth),
-                                    TwipsToPixelsY(kIndicatorHeight));
-    });
-    ResumeNext([&] {
-        const int x = TwipsToPixelsX(progLeft);
-        const int y = TwipsToPixelsY(statusTop) + (TwipsToPixelsY(kIndicatorHeight) - ImageRedIndicator->height()) / 2;
-        ImageRedIndicator->move(x, y);
-        if (ImageGreenIndicator) ImageGreenIndicator->move(x, y);
-    });
+    PlaceJobFoot(W, H, W - 468, kButtonTop + shift, H - 1008 - shift, kStatusHeight);
     ResumeNext([&] { ResizeColumns(); });
 }
 
@@ -312,8 +259,6 @@ void FormDuplicateFinder::BtnFind_Click() {
         job.ReportComplete(QString::number(count) + GetResourceString(TextId::Duplicates::DuplicatesFound));
     });
 }
-
-void FormDuplicateFinder::BtnStop_Click() { mblnStopAll = true; }
 
 // ---- Delete -------------------------------------------------------------------------
 
@@ -395,39 +340,15 @@ void FormDuplicateFinder::mnuActionsPlay_Click() {
     if (!path.isEmpty()) OpenWebBrowser(path, this);
 }
 
-void FormDuplicateFinder::ImageBrellick_Click() {
-    ResumeNext([&] { PlayResourceSound(101); });
-    ResumeNext([&] { OpenWebBrowser(kMakerHomePage); });
-}
-
 // ---- relays ---------------------------------------------------------------------------
-
-void FormDuplicateFinder::mnuEdit_Click(int Index) {
-    ResumeNext([&] { EditMenuItemSelect(Index, ListViewDuplicates); });
-}
-
-void FormDuplicateFinder::LabelMenu_Click(int Index) {
-    LabelMenuClick(this, Index, ListViewDuplicates, [this] { ActionsMenuRootSelect(); });
-}
-
-void FormDuplicateFinder::mnuFileExit_Click() { FileExitClick(this); }
 
 // ---- keys -------------------------------------------------------------------------------
 
 void FormDuplicateFinder::ProcessShortcutKeys(int KeyCode, int Shift) {
-    if (!(Shift & ShiftBit::Alt)) return;  // F1 is the key router's
-    switch (KeyCode) {
-    case 68:  // D
-        if (mbuttonFind.Enabled()) BtnFind_Click();
-        break;
-    case 76:  // L
-        if (mbuttonDelete.Enabled()) BtnDelete_Click();
-        break;
-    case KeyCode::S:
-        if (mbuttonStop.Enabled()) BtnStop_Click();
-        break;
-    default: break;
-    }
+    RunAltKey(KeyCode, Shift,
+              {PressKey('D', mbuttonFind, [this] { BtnFind_Click(); }),
+               PressKey('L', mbuttonDelete, [this] { BtnDelete_Click(); }),
+               PressKey('S', mbuttonStop, [this] { BtnStop_Click(); })});
 }
 
 void RegisterDuplicateFinderWindow() {

@@ -25,7 +25,7 @@ class QPushButton;
 class ResultsListView;
 class IScanResultsSource;
 
-class FormDuplicateFinder : public SkinnedToolWindow, public IMenuHost {
+class FormDuplicateFinder : public SkinnedMenuToolWindow {
     Q_OBJECT
 public:
     explicit FormDuplicateFinder(QWidget* parent = nullptr);
@@ -34,21 +34,12 @@ public:
     // ---- public members of the window ----
     clsButton mbuttonFind;
     clsButton mbuttonDelete;
-    clsButton mbuttonStop;
 
     // ---- controls ----
     ResultsListView* ListViewDuplicates = nullptr;
     QPushButton* BtnFind = nullptr;
     QPushButton* BtnDelete = nullptr;
-    QPushButton* BtnStop = nullptr;
-    SkinImage* ImageBrellick = nullptr;
-    SkinImage* ImageRedIndicator = nullptr;
 
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QMenu* mnuActions = nullptr;
-    QAction* mnuActionsFileInfo = nullptr;
-    QAction* mnuActionsPlay = nullptr;
     QAction* mnuActionsSelectAllDups = nullptr;
     QAction* mnuActionsSelectAllDupsBarOne = nullptr;
     QAction* mnuActionsSelectAllDupsWithSameArtistBarOne = nullptr;
@@ -59,22 +50,17 @@ public:
     // ---- the tool-window protocol ----
     void InitialiseDialogText() override;
     void EnableControls(bool blnEnable) override;
-    void LabelMenu_Click(int Index) override;
-    void mnuEdit_Click(int Index) override;
-    void mnuFileExit_Click() override;
 
     // ---- commands ----
     void BtnFind_Click();
     void BtnDelete_Click();
-    void BtnStop_Click();
     void mnuActionsSelectAllDups_Click();
     void mnuActionsSelectAllDupsBarOne_Click();
     void mnuActionsSelectAllDupsWithSameArtistBarOne_Click();
-    void mnuActionsFileInfo_Click();
-    void mnuActionsPlay_Click();
-    void ImageBrellick_Click();
+    void mnuActionsFileInfo_Click() override;
+    void mnuActionsPlay_Click() override;
     // Sets the Actions items' enabled states for the list as it is.
-    void ActionsMenuRootSelect();
+    void ActionsMenuRootSelect() override;
     // The Delete rule: on exactly while a row is ticked.
     void ListViewDuplicates_ItemCheck();
 
@@ -83,7 +69,7 @@ public:
     void ProcessShortcutKeys(int KeyCode, int Shift) override;
 
 protected:
-    void LayoutControls() override;
+    void LayoutOwnControls() override;
 
 private:
     void BuildControls() override;
@@ -98,7 +84,6 @@ private:
     void ForgetDeletedFiles(const QStringList& paths);
 
     DuplicatesModel* m_list = nullptr;
-    bool m_inLayout = false;
 };
 
 // Registers the window's factory with the window registry (the launcher bar,

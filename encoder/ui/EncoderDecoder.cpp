@@ -28,8 +28,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -46,7 +44,7 @@ constexpr double kBuiltWidth = 9108, kBuiltHeight = 6060;
 constexpr double kMinHeight = 5280, kMinWidth = 8196;
 constexpr double kLeft = 120, kButtonTop = 480, kButtonHeight = 348;
 constexpr double kReadWidth = 2532, kStopLeft = 2760, kButtonWidth = 1128;
-constexpr double kListTop = 960, kProgBarWidth = 252;
+constexpr double kListTop = 960;
 
 bool HasExtension(const QString& fileName, const char* extension) {
     const QString name = FileNamePart(fileName);
@@ -63,31 +61,13 @@ QString Text(int32_t id) { return GetResourceString(id); }
 EncoderFileListView::EncoderFileListView(QWidget* parent) : ResultsListView(QStringLiteral("ListViewFiles"), parent) {
     setDragDropMode(QAbstractItemView::DropOnly);
     setProperty("Checkboxes", true);
-}
-
-namespace {
-// Dropped files are only read: taken as a copy, never as a move.
-bool AcceptFiles(QDropEvent* event) {
-    if (ResultsListView::DroppedFiles(event->mimeData()).isEmpty() || !(event->possibleActions() & Qt::CopyAction)) {
-        event->ignore();
-        return false;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    return true;
-}
-}  // namespace
-
-void EncoderFileListView::dragEnterEvent(QDragEnterEvent* event) { AcceptFiles(event); }
-void EncoderFileListView::dragMoveEvent(QDragMoveEvent* event) { AcceptFiles(event); }
-void EncoderFileListView::dropEvent(QDropEvent* event) {
-    if (AcceptFiles(event)) DeliverDroppedFiles(DroppedFiles(event->mimeData()));
+    AcceptFileDrops();
 }
 
 // ---- load -------------------------------------------------------------------------
 
 FormEncoderDecoder::FormEncoderDecoder(QWidget* parent)
-    : SkinnedToolWindow(WindowNames::EncoderDecoder, parent),
+    : SkinnedMenuToolWindow(WindowNames::EncoderDecoder, parent),
       CommonDialogFile(this, QStringLiteral("CommonDialogFile")) {
     LoadToolWindow(
         {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight});
@@ -126,58 +106,32 @@ void FormEncoderDecoder::BuildControls() {
     BtnRipCD = rip.standard;
     mbuttonStop.SetEnabled(false);
 
-    ImageRedIndicator = BuildRedIndicatorAndProgBar();
+    BuildRedIndicatorAndProgBar();
 
-    connect(ListViewFiles, &ResultsListView::ColumnClicked, this,
-            [this](int column) { ResumeNext([&] { ChangeSortColumn(ListViewFiles, column + 1); }); });
-    connect(ListViewFiles, &ResultsListView::FocusChanged, this,
-            [this](bool focus) { ResumeNext([&] { ShowContextMenuIndicator(this, focus && m_files->rows() > 0); }); });
-    connect(ListViewFiles, &ResultsListView::RowDoubleClicked, this, [this] {
-        ResumeNext([&] {
-            if (ListItemSelected(ListViewFiles)) mnuActionsFileInfo_Click();
-        });
-    });
-    connect(ListViewFiles, &ResultsListView::RightButtonUp, this, [this](const QPoint& at) {
-        if (m_files->rows() == 0) return;
-        ResumeNext([&] { ActionsMenuRootSelect(); });
-        ResumeNext([&] { mnuActions->popup(at); });
-    });
-    connect(ListViewFiles, &ResultsListView::FilesDropped, this,
-            [this](const QStringList& files) { ResumeNext([&] { ListViewFiles_OLEDragDrop(files); }); });
+    WireList(ListViewFiles, {.hasRows = [this] { return m_files->rows() > 0; },
+                             .open = [this] { mnuActionsFileInfo_Click(); },
+                             .drop = [this](const QStringList& files) { ListViewFiles_OLEDragDrop(files); },
+                             .sortsByColumn = true});
     SetEditControl(ListViewFiles);
 }
 
 void FormEncoderDecoder::BuildMenus() {
-    auto add = [this](QMenu* menu, const char* name, std::function<void()> command) {
-        QAction* action = menu->addAction(QString());
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, [command = std::move(command)] { ResumeNext(command); });
-        return action;
-    };
-    mnuFile = new QMenu(this);
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileOpen = add(mnuFile, "mnuFileOpen", [this] { mnuFileOpen_Click(); });
-    mnuFile->addSeparator();
-    mnuFileExit = add(mnuFile, "mnuFileExit", [this] { mnuFileExit_Click(); });
+    mnuFile = NewMenu("mnuFile");
+    mnuFileOpen = AddMenuItem(mnuFile, "mnuFileOpen", [this] { mnuFileOpen_Click(); });
+    AddFileExit();
 
-    mnuActions = new QMenu(this);
-    mnuActions->setObjectName(QStringLiteral("mnuActions"));
-    mnuActionsFileInfo = add(mnuActions, "mnuActionsFileInfo", [this] { mnuActionsFileInfo_Click(); });
-    mnuActionsPlay = add(mnuActions, "mnuActionsPlay", [this] { mnuActionsPlay_Click(); });
+    BuildActionsMenu();
+    mnuActionsEncode = AddMenuItem(mnuActions, "mnuActionsEncode", [this] { mnuActionsEncode_Click(); });
+    mnuActionsDecode = AddMenuItem(mnuActions, "mnuActionsDecode", [this] { mnuActionsDecode_Click(); });
     mnuActions->addSeparator();
-    mnuActionsEncode = add(mnuActions, "mnuActionsEncode", [this] { mnuActionsEncode_Click(); });
-    mnuActionsDecode = add(mnuActions, "mnuActionsDecode", [this] { mnuActionsDecode_Click(); });
+    mnuActionsEncodeAll = AddMenuItem(mnuActions, "mnuActionsEncodeAll", [this] { BtnEncodeAll_Click(); });
+    mnuActionsDecodeAll = AddMenuItem(mnuActions, "mnuActionsDecodeAll", [this] { BtnDecodeAll_Click(); });
     mnuActions->addSeparator();
-    mnuActionsEncodeAll = add(mnuActions, "mnuActionsEncodeAll", [this] { BtnEncodeAll_Click(); });
-    mnuActionsDecodeAll = add(mnuActions, "mnuActionsDecodeAll", [this] { BtnDecodeAll_Click(); });
+    mnuActionsRipCD = AddMenuItem(mnuActions, "mnuActionsRipCD", [this] { BtnRipCD_Click(); });
     mnuActions->addSeparator();
-    mnuActionsRipCD = add(mnuActions, "mnuActionsRipCD", [this] { BtnRipCD_Click(); });
-    mnuActions->addSeparator();
-    mnuActionsCheckAll = add(mnuActions, "mnuActionsCheckAll", [this] { mnuActionsCheckAll_Click(); });
-    mnuActionsUncheckAll = add(mnuActions, "mnuActionsUncheckAll", [this] { mnuActionsUncheckAll_Click(); });
+    mnuActionsCheckAll = AddMenuItem(mnuActions, "mnuActionsCheckAll", [this] { mnuActionsCheckAll_Click(); });
+    mnuActionsUncheckAll = AddMenuItem(mnuActions, "mnuActionsUncheckAll", [this] { mnuActionsUncheckAll_Click(); });
 
-    SetLabelMenuPopup(0, mnuFile);
-    SetLabelMenuPopup(3, mnuActions);
     // Paste is built hidden: no row is ever pasted into the list.
     if (mnuEdit[EditItem::Paste]) mnuEdit[EditItem::Paste]->setVisible(false);
     // This window's own item in the Tools menu.
@@ -189,12 +143,8 @@ void FormEncoderDecoder::BuildMenus() {
 void FormEncoderDecoder::InitialiseDialogText() {
     WithTrail(QStringLiteral("InitialiseDialogText"), [&] {
         using namespace TextId::Encoder;
-        SetCaption(Text(TextId::Encoder::Caption));
-        if (LabelStatusBar) LabelStatusBar->setText(Text(TextId::Scan::ForHelpPressF1));
+        InitialiseSharedTexts(Text(TextId::Encoder::Caption));
         mnuFileOpen->setText(Text(TextId::Menu::Open) + QStringLiteral("\tCtrl+O"));
-        mnuFileExit->setText(Text(TextId::Menu::Exit) + QStringLiteral("\tCtrl+Q"));
-        mnuActionsFileInfo->setText(Text(TextId::Menu::FileInformation));
-        mnuActionsPlay->setText(Text(TextId::Menu::Play));
         mnuActionsEncode->setText(Text(EncodeToMP3));
         mnuActionsDecode->setText(Text(DecodeToWAV));
         mnuActionsEncodeAll->setText(Text(EncodeAllToMP3));
@@ -221,16 +171,11 @@ void FormEncoderDecoder::InitialiseDialogText() {
 
 // ---- layout -----------------------------------------------------------------------
 
-void FormEncoderDecoder::LayoutControls() {
-    if (m_inLayout || isMinimized() || !ListViewFiles) return;
-    m_inLayout = true;
-    const auto release = qScopeGuard([&] { m_inLayout = false; });
-
+void FormEncoderDecoder::LayoutOwnControls() {
     const double W = PixelsToTwipsX(width());
     const double H = PixelsToTwipsY(height());
     // Everything stands under the menu bar, wherever the dressing put it.
-    double shift = 0;
-    if (LabelMenu[0]) shift = std::max(0.0, PixelsToTwipsY(LabelMenu[0]->geometry().bottom() + 1) + 90 - kButtonTop);
+    const double shift = BodyTop(kButtonTop, 90) - kButtonTop;
     const double buttonTop = kButtonTop + shift;
     const double listTop = kListTop + shift;
     ResumeNext([&] {
@@ -241,29 +186,8 @@ void FormEncoderDecoder::LayoutControls() {
         mbuttonDecodeAll.SetLeft(static_cast<float>(W - 2988));
         mbuttonRipCD.SetLeft(static_cast<float>(W - 1788));
     });
-    ResumeNext([&] {
-        ListViewFiles->setGeometry(TwipsToPixelsX(kLeft), TwipsToPixelsY(listTop),
-                                   TwipsToPixelsX(std::max(0.0, W - 696)),
-                                   TwipsToPixelsY(std::max(0.0, H - 1488 - shift)));
-    });
-    const double progLeft = W - 468;
-    const double statusTop = H - 420;
-    ResumeNext([&] {
-        if (!ProgBar) return;
-        ProgBar->setGeometry(TwipsToPixelsX(progLeft), TwipsToPixelsY(buttonTop), TwipsToPixelsX(kProgBarWidth),
-                             TwipsToPixelsY(std::max(0.0, H - 1008 - shift)));
-    });
-    ResumeNext([&] {
-        if (!LabelStatusBar) return;
-        LabelStatusBar->setGeometry(TwipsToPixelsX(kLeft), TwipsToPixelsY(statusTop),
-                                    TwipsToPixelsX(std::max(0.0, W - 696)), TwipsToPixelsY(270));
-    });
-    ResumeNext([&] {
-        const int x = TwipsToPixelsX(progLeft);
-        const int y = TwipsToPixelsY(statusTop) + (TwipsToPixelsY(270) - ImageRedIndicator->height()) / 2;
-        ImageRedIndicator->move(x, y);
-        if (ImageGreenIndicator) ImageGreenIndicator->move(x, y);
-    });
+    ResumeNext([&] { PlaceTwips(ListViewFiles, kLeft, listTop, W - 696, H - 1488 - shift); });
+    PlaceJobFoot(W, H, W - 468, buttonTop, H - 1008 - shift);
     ResumeNext([&] { ResizeColumns(); });
 }
 
@@ -498,15 +422,9 @@ void FormEncoderDecoder::mnuActionsUncheckAll_Click() { m_files->setAllChecked(f
 // ---- relays -----------------------------------------------------------------------
 
 void FormEncoderDecoder::mnuEdit_Click(int Index) {
-    ResumeNext([&] { EditMenuItemSelect(Index, ListViewFiles); });
+    SkinnedMenuToolWindow::mnuEdit_Click(Index);
     ResumeNext([&] { UpdateBatchButtons(); });
 }
-
-void FormEncoderDecoder::LabelMenu_Click(int Index) {
-    LabelMenuClick(this, Index, ListViewFiles, [this] { ActionsMenuRootSelect(); });
-}
-
-void FormEncoderDecoder::mnuFileExit_Click() { FileExitClick(this); }
 
 // ---- keys ---------------------------------------------------------------------------
 
@@ -516,24 +434,12 @@ void FormEncoderDecoder::ProcessShortcutKeys(int KeyCode, int Shift) {
     // nothing else (Alt+E is the Edit menu, never also Encode All).
     const int label = MenuLabelForKey(KeyCode);
     if (label >= 0 && LabelMenu[size_t(label)] && LabelMenu[size_t(label)]->isEnabled()) return;
-    switch (KeyCode) {
-    case 82:  // R
-        if (mbuttonRead.Enabled()) BtnRead_Click();
-        break;
-    case KeyCode::S:
-        if (mbuttonStop.Enabled()) BtnStop_Click();
-        break;
-    case KeyCode::E:
-        if (mbuttonEncodeAll.Enabled()) BtnEncodeAll_Click();
-        break;
-    case 68:  // D
-        if (mbuttonDecodeAll.Enabled()) BtnDecodeAll_Click();
-        break;
-    case KeyCode::C:
-        if (mbuttonRipCD.Enabled()) BtnRipCD_Click();
-        break;
-    default: break;
-    }
+    RunAltKey(KeyCode, Shift,
+              {PressKey('R', mbuttonRead, [this] { BtnRead_Click(); }),
+               PressKey('S', mbuttonStop, [this] { BtnStop_Click(); }),
+               PressKey('E', mbuttonEncodeAll, [this] { BtnEncodeAll_Click(); }),
+               PressKey('D', mbuttonDecodeAll, [this] { BtnDecodeAll_Click(); }),
+               PressKey('C', mbuttonRipCD, [this] { BtnRipCD_Click(); })});
 }
 
 // ---- close ----------------------------------------------------------------------------

@@ -44,14 +44,9 @@ class EncoderFileListView : public ResultsListView {
     Q_OBJECT
 public:
     explicit EncoderFileListView(QWidget* parent = nullptr);
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 };
 
-class FormEncoderDecoder : public SkinnedToolWindow, public IMenuHost, public IFileOpenHost, public IEncoderFileList {
+class FormEncoderDecoder : public SkinnedMenuToolWindow, public IFileOpenHost, public IEncoderFileList {
     Q_OBJECT
 public:
     explicit FormEncoderDecoder(QWidget* parent = nullptr);
@@ -59,7 +54,6 @@ public:
 
     // ---- public members ----
     clsButton mbuttonRead;
-    clsButton mbuttonStop;
     clsButton mbuttonEncodeAll;
     clsButton mbuttonDecodeAll;
     clsButton mbuttonRipCD;
@@ -67,19 +61,12 @@ public:
     // ---- controls ----
     EncoderFileListView* ListViewFiles = nullptr;
     QPushButton* BtnRead = nullptr;
-    QPushButton* BtnStop = nullptr;
     QPushButton* BtnEncodeAll = nullptr;
     QPushButton* BtnDecodeAll = nullptr;
     QPushButton* BtnRipCD = nullptr;
-    SkinImage* ImageRedIndicator = nullptr;
     CommonDialog CommonDialogFile;
 
-    QMenu* mnuFile = nullptr;
     QAction* mnuFileOpen = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QMenu* mnuActions = nullptr;
-    QAction* mnuActionsFileInfo = nullptr;
-    QAction* mnuActionsPlay = nullptr;
     QAction* mnuActionsEncode = nullptr;
     QAction* mnuActionsDecode = nullptr;
     QAction* mnuActionsEncodeAll = nullptr;
@@ -97,24 +84,22 @@ public:
     void EnableControls(bool blnEnable) override;
     void mnuEdit_Click(int Index) override;
     void mnuFileOpen_Click() override;
-    void mnuFileExit_Click() override;
-    void LabelMenu_Click(int Index) override;
     // Ripped (or otherwise handed over) files: one checked row per file.
     void AddFilesToEncoderList(const QStringList& paths) override;
 
     // ---- commands ----
     void BtnRead_Click();
-    void BtnStop_Click();
+    void BtnStop_Click() override;
     void BtnEncodeAll_Click() { RunBatch(ConversionMode::Encode); }
     void BtnDecodeAll_Click() { RunBatch(ConversionMode::Decode); }
     void BtnRipCD_Click();
     void mnuActionsEncode_Click() { RunSelected(ConversionMode::Encode); }
     void mnuActionsDecode_Click() { RunSelected(ConversionMode::Decode); }
-    void mnuActionsFileInfo_Click();
-    void mnuActionsPlay_Click();
+    void mnuActionsFileInfo_Click() override;
+    void mnuActionsPlay_Click() override;
     void mnuActionsCheckAll_Click();
     void mnuActionsUncheckAll_Click();
-    void ActionsMenuRootSelect();
+    void ActionsMenuRootSelect() override;
     // Files dropped on the list (folders are passed over).
     void ListViewFiles_OLEDragDrop(const QStringList& paths);
 
@@ -126,7 +111,7 @@ public:
     void WriteSettings() override;
 
 protected:
-    void LayoutControls() override;
+    void LayoutOwnControls() override;
     void UnloadOwn() override;
 
 private:
@@ -147,10 +132,9 @@ private:
     LameConverter m_converter{mblnStopAll};
     bool m_converting = false;
     bool m_stopPressed = false;  // the user pressed Stop during this conversion job
-    bool m_inLayout = false;
 };
 
 // Registers the window's factory (launcher bar, Tools menu, "WindowStates").
-// The program (app/ui/ProgramWindows.cpp) installs the Encoder Decoder Options
-// dialog as the options dialog of page 6 (InstallEncoderOptionsDialog).
+// The program (app/ui/ProgramWindows.cpp) makes the Encoder Decoder Options
+// dialog the options dialog of page 6.
 void RegisterEncoderDecoderWindow();

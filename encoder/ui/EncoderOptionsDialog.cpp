@@ -11,7 +11,6 @@
 #include "foundation/ControlSettings.h"
 #include "scanning/ui/WindowServices.h"
 #include "shell/menus/ui/KeyRouter.h"
-#include "shell/menus/ui/OptionDialogs.h"
 #include "shell/ui/ControlUtils.h"
 #include "shell/ui/PlainControls.h"
 
@@ -33,7 +32,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -700,18 +698,4 @@ void DialogEncoderDecoderOptions::ShowSettings(const EncoderOptionSettings& s) {
 void ShowEncoderDecoderOptionsDialog(QWidget* parent) {
     DialogEncoderDecoderOptions dialog(parent);
     dialog.exec();
-}
-
-void InstallEncoderOptionsDialog() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    auto previous = std::make_shared<OptionDialogHandler>();
-    *previous = SetOptionDialogHandler([previous](int page) {
-        if (page == kEncoderDecoderOptionsPage) {
-            ShowEncoderDecoderOptionsDialog();
-        } else if (*previous) {
-            (*previous)(page);
-        }
-    });
 }

@@ -145,6 +145,3 @@ private:
 
 // Shows the dialog modally.
 void ShowEncoderDecoderOptionsDialog(QWidget* parent = nullptr);
-// Makes the dialog the one that the Tools menu's and the launcher bar's
-// encoder options open (other option pages go on to the handler before it).
-void InstallEncoderOptionsDialog();

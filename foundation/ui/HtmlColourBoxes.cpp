@@ -1,14 +1,17 @@
 #include "foundation/ui/HtmlColourBoxes.h"
 
+#include "foundation/Dialogs.h"
 #include "foundation/Errors.h"
 #include "foundation/HtmlColours.h"
 #include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/StringUtils.h"
+#include "foundation/ui/QtDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
@@ -83,4 +86,30 @@ bool LeavingToCheck(const QFocusEvent* event, const QWidget* ok, const QWidget* 
     }
     default: return false;
     }
+}
+
+QLabel* NewColourSwatch(QWidget* parent, const QString& name, QSize size) {
+    auto* swatch = new QLabel(parent);
+    swatch->setObjectName(name);
+    swatch->setFixedSize(size);
+    swatch->setFrameShape(QFrame::Box);
+    swatch->setCursor(Qt::PointingHandCursor);
+    return swatch;
+}
+
+bool PickHTMLColour(CommonDialog& dialog, QWidget* swatch, QComboBox* combo, int32_t flags) {
+    if (!ColourFromDialog(dialog, swatch, flags)) return false;
+    combo->setEditText(VB2HTMLColour(SwatchColour(swatch), true));
+    return true;
+}
+
+bool ColourBoxesHoldColours(std::span<QComboBox* const> boxes, const std::function<void(int)>& check) {
+    for (size_t index = 0; index < boxes.size(); ++index) {
+        QComboBox* box = boxes[index];
+        if (IsColourBoxText(box->currentText())) continue;
+        check(static_cast<int>(index));
+        box->setFocus();
+        return false;
+    }
+    return true;
 }

@@ -3,7 +3,14 @@
 // preview "picture box" is any widget: its background (palette role Window,
 // auto-filled) shows the colour.
 
+#include <QSize>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+class CommonDialog;
 class QComboBox;
+class QLabel;
 class QString;
 class QFocusEvent;
 class QWidget;
@@ -33,3 +40,18 @@ bool IsColourBoxText(const QString& text);
 // to the dialog's `ok` button, which checks its boxes itself, or to its
 // `cancel` button, which keeps nothing.  Tab onto either is a leaving.
 bool LeavingToCheck(const QFocusEvent* event, const QWidget* ok, const QWidget* cancel);
+
+// A colour box's swatch named `name`: a framed label of `size` pixels that
+// shows a pointing hand (a click opens the colour dialog).
+QLabel* NewColourSwatch(QWidget* parent, const QString& name, QSize size = QSize(40, 20));
+
+// The colour dialog (with `flags`), opened on the swatch's colour: a colour
+// chosen shows in the swatch and its HTML text ("#RRGGBB") in `combo`.
+// False when the dialog was cancelled.
+bool PickHTMLColour(CommonDialog& dialog, QWidget* swatch, QComboBox* combo, int32_t flags);
+
+// OK's check of colour boxes that may still hold a text never checked (one
+// kept the focus up to OK): the first box whose text is no colour box text
+// gets its own check (`check` with its index, which says so) and the focus.
+// True when every box's text is a colour box text.
+bool ColourBoxesHoldColours(std::span<QComboBox* const> boxes, const std::function<void(int)>& check);

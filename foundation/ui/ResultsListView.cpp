@@ -2,6 +2,8 @@
 
 #include "foundation/NativePath.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QMimeData>
@@ -38,6 +40,38 @@ QStringList ResultsListView::DroppedFiles(const QMimeData* data) {
     for (const QUrl& url : data->urls())
         if (const QString path = PathFromFileUrl(url); !path.isEmpty()) files.push_back(path);
     return files;
+}
+
+void ResultsListView::AcceptFileDrops(std::function<bool(const QStringList& files)> accepts) {
+    m_takesFiles = true;
+    m_accepts = std::move(accepts);
+}
+
+bool ResultsListView::AcceptAsCopy(QDropEvent* event) const {
+    // A drag that offers no copy is refused rather than taken as a move.
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty() || (m_accepts && !m_accepts(files)) || !(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+void ResultsListView::dragEnterEvent(QDragEnterEvent* event) {
+    if (m_takesFiles) AcceptAsCopy(event);
+    else QTreeView::dragEnterEvent(event);
+}
+
+void ResultsListView::dragMoveEvent(QDragMoveEvent* event) {
+    if (m_takesFiles) AcceptAsCopy(event);
+    else QTreeView::dragMoveEvent(event);
+}
+
+void ResultsListView::dropEvent(QDropEvent* event) {
+    if (!m_takesFiles) return QTreeView::dropEvent(event);
+    if (AcceptAsCopy(event)) DeliverDroppedFiles(DroppedFiles(event->mimeData()));
 }
 
 void ResultsListView::DeliverDroppedFiles(const QStringList& files) {

@@ -2,9 +2,10 @@
 // What the checked results lists of the tool windows share: a list of whole
 // rows (check boxes in column 0, several rows selectable, no editing in
 // place, sortable by a header click) that reports what the user does to it
-// and leaves the decisions to its window.  Files dropped on it are delivered
-// after the drop event has ended, so the program they come from is not held
-// while the window works on them.
+// and leaves the decisions to its window.  A list that takes dropped files
+// (AcceptFileDrops) takes them as a copy, never a move, so the program they
+// come from never deletes them, and delivers them after the drop event has
+// ended, so that program is not held while the window works on them.
 //
 // ListFileProxyModel shows a table model's rows unchanged and is at the same
 // time that list as the list-file reader and writer see it, so code that
@@ -16,6 +17,7 @@
 #include <QIdentityProxyModel>
 #include <QStringList>
 #include <QTreeView>
+#include <functional>
 #include <memory>
 
 class QMimeData;
@@ -28,6 +30,11 @@ public:
 
     // The local files a drag carries (in order); empty when it carries none.
     static QStringList DroppedFiles(const QMimeData* data);
+
+    // From now on a drag that carries files, offers a copy and whose files
+    // `accepts` takes (where given) is taken as a copy and its files come
+    // back through FilesDropped; any other drag is refused.
+    void AcceptFileDrops(std::function<bool(const QStringList& files)> accepts = {});
 
 signals:
     void ColumnClicked(int column);
@@ -44,6 +51,16 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Accepts the drag or drop as a copy, or ignores it; true when accepted.
+    bool AcceptAsCopy(QDropEvent* event) const;
+
+    bool m_takesFiles = false;
+    std::function<bool(const QStringList&)> m_accepts;
 };
 
 class ListFileProxyModel final : public QIdentityProxyModel, public IListFileModel {

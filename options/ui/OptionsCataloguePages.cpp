@@ -12,7 +12,9 @@
 #include "foundation/HtmlColours.h"
 #include "foundation/ui/HtmlColourBoxes.h"
 #include "foundation/ui/QtDialogs.h"
-#include "cataloguer/ui/CataloguerDialogHooks.h"
+#include "cataloguer/ui/HTMLFontDialog.h"
+#include "cataloguer/ui/HeaderOptionsDialogs.h"
+#include "cataloguer/ui/PagePropertiesDialog.h"
 #include "options/ui/OptionListModels.h"
 #include "options/ui/OptionsDialogInternal.h"
 #include "shell/ui/ControlUtils.h"
@@ -91,11 +93,8 @@ QWidget* DialogOptions::BuildHtmlPage() {
     LabelFont = Named(new QLabel(kDefaultListTextFont, page), QStringLiteral("LabelFont"));
     BtnChangeFont = Named(new QPushButton(page), QStringLiteral("BtnChangeFont"));
     LabelFill = Named(new QLabel(page), QStringLiteral("LabelFill"));
-    PictureFill = Named(new QLabel(page), QStringLiteral("PictureFill"));
-    PictureFill->setFixedSize(36, 20);
-    PictureFill->setFrameShape(QFrame::Box);
+    PictureFill = NewColourSwatch(page, QStringLiteral("PictureFill"), QSize(36, 20));
     PictureFill->setAutoFillBackground(true);
-    PictureFill->setCursor(Qt::PointingHandCursor);
     ComboFill = NewEditableComboBox(page, QStringLiteral("ComboFill"));
     LabelFill->setBuddy(ComboFill);
     LabelListText->setBuddy(BtnChangeFont);
@@ -357,17 +356,9 @@ void DialogOptions::UpdateComboSortKeyHTML() {
 
 void DialogOptions::CheckSortByHTML_Click() { SortInterlock(CheckSortByHTML, ComboSortKeyHTML, ComboOrderHTML); }
 
-void DialogOptions::BtnChangeFont_Click() {
-    const auto& hook = CataloguerDialogs().htmlFont;
-    if (!hook) return;
-    QString description = LabelFont->text();
-    if (hook(this, description)) LabelFont->setText(description);
-}
+void DialogOptions::BtnChangeFont_Click() { ShowHTMLFontDialog(LabelFont, this); }
 
-void DialogOptions::PictureFill_Click() {
-    if (!ColourFromDialog(CommonDialogColour, PictureFill, 2)) return;
-    ComboFill->setEditText(VB2HTMLColour(SwatchColour(PictureFill), true));
-}
+void DialogOptions::PictureFill_Click() { PickHTMLColour(CommonDialogColour, PictureFill, ComboFill, Cdl::CCFullOpen); }
 
 void DialogOptions::ComboFill_Click() { HTMLColourIntoPictureBox(ComboFill, PictureFill); }
 
@@ -382,13 +373,9 @@ void DialogOptions::TextOutputFileNameExtension_Change() {
     TextOutputFileNameExtension->setCursorPosition(std::min<int>(caret, static_cast<int>(text.size())));
 }
 
-void DialogOptions::BtnPageProperties_Click() {
-    if (const auto& hook = CataloguerDialogs().htmlPageProperties) hook(this);
-}
+void DialogOptions::BtnPageProperties_Click() { ShowHTMLPageProperties(this); }
 
-void DialogOptions::BtnHeaderHTML_Click() {
-    if (const auto& hook = CataloguerDialogs().htmlHeader) hook(this);
-}
+void DialogOptions::BtnHeaderHTML_Click() { ShowHTMLCataloguerHeader(this); }
 
 void DialogOptions::BtnMoveText_Click(int move) {
     const int notIncluded = SelectedRow(ListNotIncludedText);
@@ -489,6 +476,4 @@ void DialogOptions::UpDownWidthText_DownClick() {
     mColumnsText.WidthDown(row);
 }
 
-void DialogOptions::BtnHeaderText_Click() {
-    if (const auto& hook = CataloguerDialogs().textHeader) hook(this);
-}
+void DialogOptions::BtnHeaderText_Click() { ShowTextCataloguerHeader(this); }

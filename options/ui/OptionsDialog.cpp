@@ -1,7 +1,6 @@
 #include "options/ui/OptionsDialog.h"
 
 #include "foundation/Errors.h"
-#include "foundation/Help.h"
 #include "foundation/MessageUi.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/ReadOptions.h"
@@ -11,8 +10,6 @@
 #include "foundation/ui/HtmlColourBoxes.h"
 #include "shell/ui/ControlSettingsUi.h"
 #include "options/ui/OptionsDialogInternal.h"
-#include "shell/menus/ui/KeyRouter.h"
-#include "shell/menus/ui/OptionDialogs.h"
 #include "shell/ui/PlainControls.h"
 #include "shell/ui/Skins.h"
 
@@ -70,9 +67,8 @@ void SelectStoredKey(QComboBox* keys, const QString& stored) {
 // ---- building -------------------------------------------------------------------------
 
 DialogOptions::DialogOptions(QWidget* parent)
-    : OptionDialogBase(parent), CommonDialogColour(this, QStringLiteral("CommonDialogColour")) {
-    setObjectName(QStringLiteral("DialogOptions"));
-    setModal(true);
+    : OptionDialogBase(parent, QStringLiteral("DialogOptions")),
+      CommonDialogColour(this, QStringLiteral("CommonDialogColour")) {
     BuildControls();
     Load();
 }
@@ -100,26 +96,19 @@ void DialogOptions::BuildControls() {
              UpDownOrderRight, UpDownWidthText, UpDownWidthTextUp, UpDownWidthTextDown})
         spinner->setProperty(kTopicProperty, 0);
 
-    OKButton = Named(new QPushButton(this), QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = Named(new QPushButton(this), QStringLiteral("CancelButton"));
+    // Cancel takes Enter while it has the focus.
+    BuildOkCancel(true);
     for (QWidget* w : std::initializer_list<QWidget*>{TabStripOptions, OKButton, CancelButton})
         w->setProperty(kTopicProperty, kSelectedPageTopic);
     setProperty(kTopicProperty, kSelectedPageTopic);
-    connect(OKButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { OKButton_Click(); }); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { CancelButton_Click(); }); });
     connect(TabStripOptions, &QTabBar::currentChanged, this, [this] { ResumeNext([&] { TabStripOptions_Click(); }); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(TabStripOptions);
     layout->addWidget(FramesStack, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelRow());
 
-    for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
+    WatchControls(false);
     ListIncludedText->viewport()->installEventFilter(this);
 }
 
@@ -436,12 +425,11 @@ void DialogOptions::OKButton_Click() {
         if (TextSourceSeparator[i]->text().isEmpty()) CheckSourceSeparator[4 + i]->setChecked(false);
     // The fill box may still hold a text that was never checked (it kept the
     // focus up to OK): nothing is stored until it is a colour.
-    if (!IsColourBoxText(ComboFill->currentText())) {
+    const auto check = [this](int) {
         SelectTab(3);
         ComboFill_LostFocus();
-        ComboFill->setFocus();
-        return;
-    }
+    };
+    if (!ColourBoxesHoldColours({&ComboFill, 1}, check)) return;
     const OptionsSettings settings = TakeSettings();
     // Nothing the option readers would refuse is stored: the dialog stays open.
     if (RefuseWhatCannotBeStored(settings)) return;
@@ -464,8 +452,8 @@ void DialogOptions::Unloading() {
 
 // ---- keys -----------------------------------------------------------------------------
 
-int DialogOptions::HelpTopicOf(QWidget* control) const {
-    for (QWidget* w = control; w; w = w->parentWidget()) {
+int DialogOptions::HelpTopicOf(const QWidget* control) const {
+    for (const QWidget* w = control; w; w = w->parentWidget()) {
         const QVariant topic = w->property(kTopicProperty);
         if (!topic.isValid()) continue;
         const int value = topic.toInt();
@@ -506,13 +494,7 @@ bool DialogOptions::eventFilter(QObject* watched, QEvent* event) {
             ResumeNext([&] { ComboFill_LostFocus(); });
         if (watched == ComboFileNameFormat) ResumeNext([&] { ComboFileNameFormat_LostFocus(); });
     }
-    // A key counts once, where it arrived (a control that ignores it passes it
-    // on to its parents).
-    QWidget* first = focusWidget() ? focusWidget() : this;
-    if (event->type() == QEvent::KeyPress && watched == first) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const int16_t code = static_cast<int16_t>(PlatformKeyCode(key->key()));
-        if (const int topic = HelpTopicOf(first); topic > 0) ResumeNext([&] { DisplayHelpTopic(topic, code); });
+    if (QKeyEvent* key = HelpKey(watched, event)) {
         if ((watched == TextRulePoint1 || watched == TextRulePoint2) &&
             (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
             const bool up = key->key() == Qt::Key_Up;
@@ -537,8 +519,4 @@ void ShowOptionsDialog(int tab) {
     } catch (...) {
         DisplayErrorMessage();
     }
-}
-
-void RegisterOptionsDialog() {
-    SetOptionsTabHandler([](int tab) { ShowOptionsDialog(tab); });
 }

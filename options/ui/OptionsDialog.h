@@ -17,8 +17,8 @@
 // page; Enter presses OK unless another button has the focus (or, once a
 // rule's target or point kind is chosen, that page's Add Rule).
 //
-// Open it with ShowOptionsDialog (RegisterOptionsDialog makes the launcher
-// bar and the Tools menu do so).
+// Open it with ShowOptionsDialog (the launcher bar and the Tools menu do so
+// through the handler the program installs, app/ui/ProgramWindows.h).
 //
 // OptionsDialog.cpp is the frame (tabs, OK and Cancel, loading, every page's
 // values into and out of the settings record, keys); each page's controls
@@ -27,7 +27,7 @@
 // OptionsPreferencesPage.cpp.
 
 #include "foundation/Dialogs.h"
-#include "foundation/ui/OptionDialogBase.h"
+#include "shell/ui/OptionDialogBase.h"
 #include "options/FileAssociations.h"
 #include "options/OptionRules.h"
 #include "options/OptionsSettings.h"
@@ -67,8 +67,6 @@ public:
     QTabBar* TabStripOptions = nullptr;
     QStackedWidget* FramesStack = nullptr;
     std::array<QWidget*, 5> FrameOptions{};
-    QPushButton* OKButton = nullptr;
-    QPushButton* CancelButton = nullptr;
 
     // ---- page 1: scanning centre ----
     QCheckBox* CheckClearResults = nullptr;
@@ -199,7 +197,7 @@ public:
     // As wide as the row of tabs, or as the screen where that is narrower.
     void FitTabsToScreen();
     void TabStripOptions_Click();
-    void OKButton_Click();
+    void OKButton_Click() override;
     void CheckRecycleBin_Click();
     void CheckUseSkins_Click();
     void ListViewSkinSchemes_ItemCheck(int row);
@@ -254,7 +252,7 @@ public:
 
     // The help topic F1 opens on `control` (the selected page's for the dialog,
     // its tab strip and buttons; 0 for the spinners, which have none).
-    int HelpTopicOf(QWidget* control) const;
+    int HelpTopicOf(const QWidget* control) const override;
     // The controls as a settings record, and a record into the controls.
     OptionsSettings TakeSettings() const;
     void ShowSettings(const OptionsSettings& settings);
@@ -268,13 +266,13 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void BuildControls();
+    void BuildControls() override;
     QWidget* BuildScanPage();
     QWidget* BuildFileNamePage();
     QWidget* BuildHtmlPage();
     QWidget* BuildTextPage();
     QWidget* BuildPreferencesPage();
-    void InitialiseDialogText();
+    void InitialiseDialogText() override;
     void Load();
     void GetScanRules();
     void GetSimRules();
@@ -304,5 +302,3 @@ private:
 // Shows the Options dialog on `tab` (1 to 5, or -1) modally and returns when
 // it has closed.  Handles its own errors.
 void ShowOptionsDialog(int tab);
-// Makes the launcher bar and the Tools menu open this dialog.
-void RegisterOptionsDialog();

@@ -4,6 +4,7 @@
 #include "foundation/Help.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/Twips.h"
+#include "shell/ui/PlainControls.h"
 
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
@@ -76,21 +77,18 @@ DialogAutoTidyResults::DialogAutoTidyResults(const AutoTidyReport& report, QWidg
     unfound.reserve(report.unfound.size());
     for (const AutoTidyUnfound& row : report.unfound) unfound.push_back({row.title, row.fileName});
 
-    LabelFound = new QLabel(this);
-    LabelFound->setObjectName(QStringLiteral("LabelFound"));
+    LabelFound = MakeLabel(this, "LabelFound");
     LabelFound->setWordWrap(true);
     ListViewFound = MakeList(
         this, "ListViewFound",
         new TextRowsModel({QStringLiteral("Playlist Title"), QStringLiteral("File Name"), QStringLiteral("Path Found")},
                           std::move(found), nullptr));
-    LabelUnfound = new QLabel(this);
-    LabelUnfound->setObjectName(QStringLiteral("LabelUnfound"));
+    LabelUnfound = MakeLabel(this, "LabelUnfound");
     LabelUnfound->setWordWrap(true);
     ListViewUnfound = MakeList(this, "ListViewUnfound",
                                new TextRowsModel({QStringLiteral("Playlist Title"), QStringLiteral("File Name")},
                                                  std::move(unfound), nullptr));
-    OKButton = new QPushButton(this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton = Named(new QPushButton(this), QStringLiteral("OKButton"));
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -8,6 +8,7 @@
 #include "foundation/Twips.h"
 #include "playlists/PlaylistEntries.h"
 #include "playlists/ui/PlaylistManager.h"
+#include "shell/ui/PlainControls.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -61,24 +62,17 @@ DialogPlaylistEntry::DialogPlaylistEntry(FormPlaylistManager& owner, int selecte
       m_selectedRow(selectedRow) {
     setObjectName(QStringLiteral("DialogPlaylistEntry"));
     setModal(true);
-    LabelTitle = new QLabel(this);
-    LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
-    TextTitle = new QLineEdit(this);
-    TextTitle->setObjectName(QStringLiteral("TextTitle"));
-    LabelFile = new QLabel(this);
-    LabelFile->setObjectName(QStringLiteral("LabelFile"));
-    TextFile = new QLineEdit(this);
-    TextFile->setObjectName(QStringLiteral("TextFile"));
+    LabelTitle = MakeLabel(this, "LabelTitle");
+    TextTitle = MakeLineEdit(this, "TextTitle");
+    LabelFile = MakeLabel(this, "LabelFile");
+    TextFile = MakeLineEdit(this, "TextFile");
     LabelTitle->setBuddy(TextTitle);
     LabelFile->setBuddy(TextFile);
-    BtnBrowse = new QPushButton(QStringLiteral("&Browse..."), this);
-    BtnBrowse->setObjectName(QStringLiteral("BtnBrowse"));
+    BtnBrowse = Named(new QPushButton(QStringLiteral("&Browse..."), this), QStringLiteral("BtnBrowse"));
     BtnBrowse->setAutoDefault(false);
-    OKButton = new QPushButton(this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton = Named(new QPushButton(this), QStringLiteral("OKButton"));
     OKButton->setDefault(true);
-    CancelButton = new QPushButton(this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton = Named(new QPushButton(this), QStringLiteral("CancelButton"));
     CancelButton->setAutoDefault(false);
 
     auto* grid = new QGridLayout(this);

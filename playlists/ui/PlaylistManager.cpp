@@ -32,7 +32,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QTabBar>
 #include <algorithm>
 
@@ -67,8 +66,6 @@ void ColourViewTabCaption(QLabel* caption, bool current) {
     }
     caption->setPalette(palette);
 }
-// The maker's web site, opened by the logo.
-const QString kMakerSite = QStringLiteral("https://www.brellick.example/");
 
 // The maker's logo: its name on a dark plate.
 QPixmap LogoPicture() {
@@ -96,7 +93,7 @@ QPixmap LogoPicture() {
 // ---- load ---------------------------------------------------------------------------
 
 FormPlaylistManager::FormPlaylistManager(QWidget* parent)
-    : SkinnedToolWindow(WindowNames::PlaylistManager, parent),
+    : SkinnedMenuToolWindow(WindowNames::PlaylistManager, parent),
       CommonDialogFile(this, QStringLiteral("CommonDialogFile")) {
     LoadToolWindow(
         {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight});
@@ -124,12 +121,7 @@ void FormPlaylistManager::BuildControls() {
     ComboPlaylistFormat->setObjectName(QStringLiteral("ComboPlaylistFormat"));
     LabelPlaylistFormat->setBuddy(ComboPlaylistFormat);
 
-    ImageBrellick = new SkinImage(this);
-    ImageBrellick->setObjectName(QStringLiteral("ImageBrellick"));
-    ImageBrellick->SetStretch(true);
-    ImageBrellick->SetPicture(LogoPicture());
-    ImageBrellick->setCursor(Qt::PointingHandCursor);
-    connect(ImageBrellick, &SkinImage::Click, this, [this] { ResumeNext([&] { ImageBrellick_Click(); }); });
+    BuildMakerLogo(LogoPicture());
 
     const auto tidy = BuildSkinnedButton(this, mbuttonAutoTidy, QStringLiteral("AutoTidy"),
                                          {6840, kViewTop, 1692, kButtonHeight}, [this] { BtnAutoTidy_Click(); });
@@ -174,23 +166,12 @@ void FormPlaylistManager::BuildControls() {
 
     // The two indicators share one place: green in front while a view has
     // the focus, else red.
-    ImageRedIndicator = BuildRedIndicatorAndProgBar();
+    BuildRedIndicatorAndProgBar();
 
     connect(ComboPlaylistFormat, &QComboBox::currentIndexChanged, this,
             [this] { ResumeNext([&] { ComboPlaylistFormat_Click(); }); });
-    connect(ListViewPlaylist, &ResultsListView::FocusChanged, this,
-            [this](bool focus) { ResumeNext([&] { ShowContextMenuIndicator(this, focus); }); });
-    connect(ListViewPlaylist, &ResultsListView::RowDoubleClicked, this, [this] {
-        ResumeNext([&] {
-            if (ListItemSelected(ListViewPlaylist)) mnuActionsEditEntry_Click();
-        });
-    });
-    connect(ListViewPlaylist, &ResultsListView::RightButtonUp, this, [this](const QPoint& at) {
-        ResumeNext([&] { ActionsMenuRootSelect(); });
-        ResumeNext([&] { mnuActions->exec(at); });
-    });
-    connect(ListViewPlaylist, &ResultsListView::FilesDropped, this,
-            [this](const QStringList& files) { ResumeNext([&] { ListViewPlaylist_OLEDragDrop(files); }); });
+    WireList(ListViewPlaylist, {.open = [this] { mnuActionsEditEntry_Click(); },
+                                .drop = [this](const QStringList& files) { ListViewPlaylist_OLEDragDrop(files); }});
     RichPlaylist->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(RichPlaylist, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         ResumeNext([&] { EditMenuRootSelect(this, RichPlaylist, mnuEdit); });
@@ -201,71 +182,41 @@ void FormPlaylistManager::BuildControls() {
 }
 
 void FormPlaylistManager::BuildMenus() {
-    auto add = [](QMenu* menu, const char* name) {
-        QAction* action = menu->addAction(QString());
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
-    auto wire = [this](QAction* action, void (FormPlaylistManager::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { ResumeNext([&] { (this->*handler)(); }); });
-    };
-    mnuFile = new QMenu(this);
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileOpen = add(mnuFile, "mnuFileOpen");
+    mnuFile = NewMenu("mnuFile");
+    mnuFileOpen = AddMenuItem(mnuFile, "mnuFileOpen", [this] { mnuFileOpen_Click(); });
     mnuFile->addSeparator();
-    mnuFileSave = add(mnuFile, "mnuFileSave");
-    mnuFileSaveAs = add(mnuFile, "mnuFileSaveAs");
-    mnuFile->addSeparator();
-    mnuFileExit = add(mnuFile, "mnuFileExit");
-    wire(mnuFileOpen, &FormPlaylistManager::mnuFileOpen_Click);
-    wire(mnuFileSave, &FormPlaylistManager::mnuFileSave_Click);
-    wire(mnuFileSaveAs, &FormPlaylistManager::mnuFileSaveAs_Click);
-    wire(mnuFileExit, &FormPlaylistManager::mnuFileExit_Click);
+    mnuFileSave = AddMenuItem(mnuFile, "mnuFileSave", [this] { mnuFileSave_Click(); });
+    mnuFileSaveAs = AddMenuItem(mnuFile, "mnuFileSaveAs", [this] { mnuFileSaveAs_Click(); });
+    AddFileExit();
 
-    mnuActions = new QMenu(this);
-    mnuActions->setObjectName(QStringLiteral("mnuActions"));
-    mnuActionsFileInfo = add(mnuActions, "mnuActionsFileInfo");
-    mnuActionsPlay = add(mnuActions, "mnuActionsPlay");
+    BuildActionsMenu();
+    mnuActionsEditEntry = AddMenuItem(mnuActions, "mnuActionsEditEntry", [this] { mnuActionsEditEntry_Click(); });
+    mnuActionsRemoveEntry = AddMenuItem(mnuActions, "mnuActionsRemoveEntry", [this] { mnuActionsRemoveEntry_Click(); });
+    mnuActionsInsertEntry = AddMenuItem(mnuActions, "mnuActionsInsertEntry", [this] { mnuActionsInsertEntry_Click(); });
+    mnuActionsAddEntry = AddMenuItem(mnuActions, "mnuActionsAddEntry", [this] { mnuActionsAddEntry_Click(); });
     mnuActions->addSeparator();
-    mnuActionsEditEntry = add(mnuActions, "mnuActionsEditEntry");
-    mnuActionsRemoveEntry = add(mnuActions, "mnuActionsRemoveEntry");
-    mnuActionsInsertEntry = add(mnuActions, "mnuActionsInsertEntry");
-    mnuActionsAddEntry = add(mnuActions, "mnuActionsAddEntry");
+    mnuActionsSyncTitleWithID3Tag =
+        AddMenuItem(mnuActions, "mnuActionsSyncTitleWithID3Tag", [this] { mnuActionsSyncTitleWithID3Tag_Click(); });
+    mnuActionsSearchForFile =
+        AddMenuItem(mnuActions, "mnuActionsSearchForFile", [this] { mnuActionsSearchForFile_Click(); });
     mnuActions->addSeparator();
-    mnuActionsSyncTitleWithID3Tag = add(mnuActions, "mnuActionsSyncTitleWithID3Tag");
-    mnuActionsSearchForFile = add(mnuActions, "mnuActionsSearchForFile");
-    mnuActions->addSeparator();
-    mnuActionsSortPlaylistMenu = new QMenu(this);
-    mnuActionsSortPlaylistMenu->setObjectName(QStringLiteral("mnuActionsSortPlaylistMenu"));
+    mnuActionsSortPlaylistMenu = NewMenu("mnuActionsSortPlaylistMenu");
     mnuActionsSortPlaylist = mnuActions->addMenu(mnuActionsSortPlaylistMenu);
     mnuActionsSortPlaylist->setObjectName(QStringLiteral("mnuActionsSortPlaylist"));
-    mnuActionsSortPlaylistByFileName = add(mnuActionsSortPlaylistMenu, "mnuActionsSortPlaylistByFileName");
-    mnuActionsSortPlaylistByTitle = add(mnuActionsSortPlaylistMenu, "mnuActionsSortPlaylistByTitle");
-    mnuActionsRandomise = add(mnuActions, "mnuActionsRandomise");
+    mnuActionsSortPlaylistByFileName = AddMenuItem(mnuActionsSortPlaylistMenu, "mnuActionsSortPlaylistByFileName",
+                                                   [this] { mnuActionsSortPlaylistByFileName_Click(); });
+    mnuActionsSortPlaylistByTitle = AddMenuItem(mnuActionsSortPlaylistMenu, "mnuActionsSortPlaylistByTitle",
+                                                [this] { mnuActionsSortPlaylistByTitle_Click(); });
+    mnuActionsRandomise = AddMenuItem(mnuActions, "mnuActionsRandomise", [this] { mnuActionsRandomise_Click(); });
     mnuActions->addSeparator();
-    mnuActionsSyncTitlesWithID3Tags = add(mnuActions, "mnuActionsSyncTitlesWithID3Tags");
-    mnuActionsRemoveSelectedEntries = add(mnuActions, "mnuActionsRemoveSelectedEntries");
+    mnuActionsSyncTitlesWithID3Tags =
+        AddMenuItem(mnuActions, "mnuActionsSyncTitlesWithID3Tags", [this] { mnuActionsSyncTitlesWithID3Tags_Click(); });
+    mnuActionsRemoveSelectedEntries =
+        AddMenuItem(mnuActions, "mnuActionsRemoveSelectedEntries", [this] { mnuActionsRemoveSelectedEntries_Click(); });
     mnuActions->addSeparator();
-    mnuActionsCheckAll = add(mnuActions, "mnuActionsCheckAll");
-    mnuActionsUncheckAll = add(mnuActions, "mnuActionsUncheckAll");
-    wire(mnuActionsFileInfo, &FormPlaylistManager::mnuActionsFileInfo_Click);
-    wire(mnuActionsPlay, &FormPlaylistManager::mnuActionsPlay_Click);
-    wire(mnuActionsEditEntry, &FormPlaylistManager::mnuActionsEditEntry_Click);
-    wire(mnuActionsRemoveEntry, &FormPlaylistManager::mnuActionsRemoveEntry_Click);
-    wire(mnuActionsInsertEntry, &FormPlaylistManager::mnuActionsInsertEntry_Click);
-    wire(mnuActionsAddEntry, &FormPlaylistManager::mnuActionsAddEntry_Click);
-    wire(mnuActionsSyncTitleWithID3Tag, &FormPlaylistManager::mnuActionsSyncTitleWithID3Tag_Click);
-    wire(mnuActionsSearchForFile, &FormPlaylistManager::mnuActionsSearchForFile_Click);
-    wire(mnuActionsSortPlaylistByFileName, &FormPlaylistManager::mnuActionsSortPlaylistByFileName_Click);
-    wire(mnuActionsSortPlaylistByTitle, &FormPlaylistManager::mnuActionsSortPlaylistByTitle_Click);
-    wire(mnuActionsRandomise, &FormPlaylistManager::mnuActionsRandomise_Click);
-    wire(mnuActionsSyncTitlesWithID3Tags, &FormPlaylistManager::mnuActionsSyncTitlesWithID3Tags_Click);
-    wire(mnuActionsRemoveSelectedEntries, &FormPlaylistManager::mnuActionsRemoveSelectedEntries_Click);
-    wire(mnuActionsCheckAll, &FormPlaylistManager::mnuActionsCheckAll_Click);
-    wire(mnuActionsUncheckAll, &FormPlaylistManager::mnuActionsUncheckAll_Click);
+    mnuActionsCheckAll = AddMenuItem(mnuActions, "mnuActionsCheckAll", [this] { mnuActionsCheckAll_Click(); });
+    mnuActionsUncheckAll = AddMenuItem(mnuActions, "mnuActionsUncheckAll", [this] { mnuActionsUncheckAll_Click(); });
 
-    SetLabelMenuPopup(0, mnuFile);
-    SetLabelMenuPopup(3, mnuActions);
     // The shared menus' items; this window has no options page of its own.
     ConnectSharedMenus(this, [] { return -1; });
 }
@@ -273,14 +224,10 @@ void FormPlaylistManager::BuildMenus() {
 void FormPlaylistManager::InitialiseDialogText() {
     WithTrail(QStringLiteral("InitialiseDialogText"), [&] {
         namespace P = TextId::Playlist;
-        SetCaption(GetResourceString(TextId::Launcher::PlaylistManager));
-        if (LabelStatusBar) LabelStatusBar->setText(GetResourceString(TextId::Scan::ForHelpPressF1));
+        InitialiseSharedTexts(GetResourceString(TextId::Launcher::PlaylistManager));
         mnuFileOpen->setText(GetResourceString(TextId::Menu::Open) + QStringLiteral("\tCtrl+O"));
         mnuFileSave->setText(GetResourceString(TextId::Menu::Save) + QStringLiteral("\tCtrl+S"));
         mnuFileSaveAs->setText(GetResourceString(P::SaveAs));
-        mnuFileExit->setText(GetResourceString(TextId::Menu::Exit) + QStringLiteral("\tCtrl+Q"));
-        mnuActionsFileInfo->setText(GetResourceString(TextId::Menu::FileInformation));
-        mnuActionsPlay->setText(GetResourceString(TextId::Menu::Play));
         mnuActionsEditEntry->setText(GetResourceString(P::EditEntry));
         mnuActionsRemoveEntry->setText(GetResourceString(P::RemoveEntry));
         mnuActionsInsertEntry->setText(GetResourceString(P::InsertEntry));
@@ -333,22 +280,12 @@ void FormPlaylistManager::InitialiseDialogText() {
 
 // ---- layout -----------------------------------------------------------------------
 
-void FormPlaylistManager::LayoutControls() {
-    if (m_inLayout || isMinimized() || !ListViewPlaylist) return;
-    m_inLayout = true;
-    const auto release = qScopeGuard([&] { m_inLayout = false; });
-    SkinnedToolWindow::LayoutControls();
-
+void FormPlaylistManager::LayoutOwnControls() {
     double W = PixelsToTwipsX(width());
     const double H = PixelsToTwipsY(height());
     // Everything under the menu bar moves with it (it sits lower under a
     // picture title bar than under the platform's frame).
-    double shift = 0;
-    if (LabelMenu[0]) shift = std::max(0.0, PixelsToTwipsY(LabelMenu[0]->geometry().bottom() + 1) + 60 - kBuiltTop);
-    auto place = [](QWidget* w, double left, double top, double width, double height) {
-        w->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(std::max(0.0, width)),
-                       TwipsToPixelsY(std::max(0.0, height)));
-    };
+    const double shift = BodyTop(kBuiltTop, 60) - kBuiltTop;
     const double statusTop = H - 420;
     const double viewsBottom = statusTop - 108;
     // The format caption and list as wide as their texts need, the logo in
@@ -366,10 +303,10 @@ void FormPlaylistManager::LayoutControls() {
     ResumeNext([&] {
         mbuttonRead.SetTop(float(480 + shift));
         mbuttonStop.SetTop(float(480 + shift));
-        place(LabelPlaylistFormat, 4080, 540 + shift + 30, labelWidth, 252);
-        place(ComboPlaylistFormat, comboLeft, 480 + shift + 10, comboWidth,
-              PixelsToTwipsY(ComboPlaylistFormat->sizeHint().height()));
-        place(ImageBrellick, logoLeft, 480 + shift, W - kRightMargin - logoLeft, 372);
+        PlaceTwips(LabelPlaylistFormat, 4080, 540 + shift + 30, labelWidth, 252);
+        PlaceTwips(ComboPlaylistFormat, comboLeft, 480 + shift + 10, comboWidth,
+                   PixelsToTwipsY(ComboPlaylistFormat->sizeHint().height()));
+        PlaceTwips(ImageBrellick, logoLeft, 480 + shift, W - kRightMargin - logoLeft, 372);
     });
     ResumeNext([&] {
         // Each view tab as wide as built, or as its caption needs.
@@ -378,12 +315,12 @@ void FormPlaylistManager::LayoutControls() {
             SkinLabel* caption = LabelPlaylist[size_t(i)];
             const double width =
                 std::max(kViewTabWidth, PixelsToTwipsX(caption->sizeHint().width()) + 2 * kViewTabPadding);
-            place(ImagePlaylist[size_t(i)], left, kViewTop + shift, width, kViewTabHeight);
+            PlaceTwips(ImagePlaylist[size_t(i)], left, kViewTop + shift, width, kViewTabHeight);
             caption->setGeometry(ImagePlaylist[size_t(i)]->geometry());
             left += width + kViewTabGap;
         }
-        place(TabStripPlaylist, 120, kViewTop + shift, std::min(W - 2400, 4000.0),
-              PixelsToTwipsY(TabStripPlaylist->sizeHint().height()));
+        PlaceTwips(TabStripPlaylist, 120, kViewTop + shift, std::min(W - 2400, 4000.0),
+                   PixelsToTwipsY(TabStripPlaylist->sizeHint().height()));
         mbuttonAutoTidy.SetLeft(float(W - 2268));
         mbuttonAutoTidy.SetTop(float(kViewTop + shift));
         moptionTitleInfo.SetTop(float(kOptionsTop + shift));
@@ -407,17 +344,10 @@ void FormPlaylistManager::LayoutControls() {
         }
     });
     ResumeNext([&] {
-        place(ListViewPlaylist, 120, kListTop + shift, W - 696, viewsBottom - (kListTop + shift));
-        place(RichPlaylist, 120, kOptionsTop + shift, W - 696, viewsBottom - (kOptionsTop + shift));
+        PlaceTwips(ListViewPlaylist, 120, kListTop + shift, W - 696, viewsBottom - (kListTop + shift));
+        PlaceTwips(RichPlaylist, 120, kOptionsTop + shift, W - 696, viewsBottom - (kOptionsTop + shift));
     });
-    ResumeNext([&] {
-        if (ProgBar) place(ProgBar, W - 468, 480 + shift, 252, viewsBottom - (480 + shift));
-        if (LabelStatusBar) place(LabelStatusBar, 120, statusTop, W - 696, 270);
-        const int x = TwipsToPixelsX(W - 468);
-        const int y = TwipsToPixelsY(statusTop) + (TwipsToPixelsY(270) - ImageRedIndicator->height()) / 2;
-        ImageRedIndicator->move(x, y);
-        if (ImageGreenIndicator) ImageGreenIndicator->move(x, y);
-    });
+    PlaceJobFoot(W, H, W - 468, 480 + shift, viewsBottom - (480 + shift));
     ResumeNext([&] { ResizeColumns(); });
 }
 
@@ -510,8 +440,6 @@ void FormPlaylistManager::EnableControls(bool blnEnable) {
     }
 }
 
-void FormPlaylistManager::BtnStop_Click() { mblnStopAll = true; }
-
 // ---- relays ---------------------------------------------------------------------------------
 
 QWidget* FormPlaylistManager::EditControl() const {
@@ -531,40 +459,23 @@ void FormPlaylistManager::mnuEdit_Click(int Index) {
     }
 }
 
-void FormPlaylistManager::LabelMenu_Click(int Index) {
-    LabelMenuClick(this, Index, EditControl(), [this] { ActionsMenuRootSelect(); });
-}
-
-void FormPlaylistManager::ImageBrellick_Click() {
-    ResumeNext([&] { PlayResourceSound(101); });
-    OpenWebBrowser(kMakerSite, nullptr);
-}
-
 // ---- keys -------------------------------------------------------------------------------
 
 void FormPlaylistManager::ProcessShortcutKeys(int KeyCode, int Shift) {
-    if (!(Shift & ShiftBit::Alt)) return;  // F1 is the key router's
-    switch (KeyCode) {
-    case 82:  // R
-        if (mbuttonRead.Enabled()) BtnRead_Click();
-        break;
-    case KeyCode::S:
-        if (mbuttonStop.Enabled()) BtnStop_Click();
-        break;
-    case 80:  // P
-        if (ComboPlaylistFormat->isEnabled()) ComboPlaylistFormat->setFocus(Qt::ShortcutFocusReason);
-        break;
-    case 89:  // Y
-        if (ImagePlaylist[1]->isEnabled()) ResumeNext([&] { ImagePlaylist_Click(1); });
-        break;
-    case KeyCode::X:
-        if (ImagePlaylist[2]->isEnabled()) ResumeNext([&] { ImagePlaylist_Click(2); });
-        break;
-    case 85:  // U
-        if (mbuttonAutoTidy.Enabled()) BtnAutoTidy_Click();
-        break;
-    default: break;
-    }
+    // The view tabs go by their pictures' enabled state.
+    auto view = [this](int keyCode, int index) {
+        return AltKey{keyCode, [this, index] { return ImagePlaylist[size_t(index)]->isEnabled(); },
+                      [this, index] { ResumeNext([&] { ImagePlaylist_Click(index); }); }};
+    };
+    RunAltKey(KeyCode, Shift,
+              {PressKey('R', mbuttonRead, [this] { BtnRead_Click(); }),
+               PressKey('S', mbuttonStop, [this] { BtnStop_Click(); }),
+               // The format list takes the focus while enabled, shown or not.
+               {'P', [this] { return ComboPlaylistFormat->isEnabled(); },
+                [this] { ComboPlaylistFormat->setFocus(Qt::ShortcutFocusReason); }},
+               view('Y', 1),
+               view('X', 2),
+               PressKey('U', mbuttonAutoTidy, [this] { BtnAutoTidy_Click(); })});
 }
 
 bool FormPlaylistManager::eventFilter(QObject* watched, QEvent* event) {

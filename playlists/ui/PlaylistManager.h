@@ -46,11 +46,7 @@ class PlaylistModel;
 class PlaylistView;
 struct AutoTidyReport;
 
-class FormPlaylistManager : public SkinnedToolWindow,
-                            public IMenuHost,
-                            public IFileOpenHost,
-                            public IFileSaveHost,
-                            public ISkinHost {
+class FormPlaylistManager : public SkinnedMenuToolWindow, public IFileOpenHost, public IFileSaveHost, public ISkinHost {
     Q_OBJECT
 public:
     explicit FormPlaylistManager(QWidget* parent = nullptr);
@@ -58,7 +54,6 @@ public:
 
     // ---- public members of the window ----
     clsButton mbuttonRead;
-    clsButton mbuttonStop;
     clsButton mbuttonAutoTidy;
     clsOption moptionTitleInfo;  // Index 0
     clsOption moptionFileInfo;   // Index 1
@@ -67,11 +62,9 @@ public:
 
     // ---- controls ----
     QPushButton* BtnRead = nullptr;
-    QPushButton* BtnStop = nullptr;
     QPushButton* BtnAutoTidy = nullptr;
     QLabel* LabelPlaylistFormat = nullptr;
     QComboBox* ComboPlaylistFormat = nullptr;
-    SkinImage* ImageBrellick = nullptr;
     QTabBar* TabStripPlaylist = nullptr;
     // Elements 1 and 2 (element 0 is unused).
     std::array<SkinImage*, 3> ImagePlaylist{};
@@ -79,17 +72,11 @@ public:
     std::array<QRadioButton*, 2> OptionShow{};
     PlaylistView* ListViewPlaylist = nullptr;
     QPlainTextEdit* RichPlaylist = nullptr;
-    SkinImage* ImageRedIndicator = nullptr;
     CommonDialog CommonDialogFile;
 
-    QMenu* mnuFile = nullptr;
     QAction* mnuFileOpen = nullptr;
     QAction* mnuFileSave = nullptr;
     QAction* mnuFileSaveAs = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QMenu* mnuActions = nullptr;
-    QAction* mnuActionsFileInfo = nullptr;
-    QAction* mnuActionsPlay = nullptr;
     QAction* mnuActionsEditEntry = nullptr;
     QAction* mnuActionsRemoveEntry = nullptr;
     QAction* mnuActionsInsertEntry = nullptr;
@@ -126,7 +113,6 @@ public:
     void mnuFileOpen_Click() override;
     void mnuFileSave_Click() override;
     void mnuFileSaveAs_Click();
-    void mnuFileExit_Click() override;
     // Opens a playlist file into the window (File Open, the command line).
     Q_INVOKABLE void LoadPlaylist(const QString& strPlaylistFile);
     // Shows the entries again in the list and rebuilds the text view.
@@ -134,17 +120,14 @@ public:
     void OptionShow_Click(int Index);
     void ImagePlaylist_Click(int Index);
     void UpdateSkinControls() override;
-    void LabelMenu_Click(int Index) override;
 
     // ---- commands ----
     void BtnRead_Click();
-    void BtnStop_Click();
     void BtnAutoTidy_Click();
     void ComboPlaylistFormat_Click();
-    void ImageBrellick_Click();
-    void ActionsMenuRootSelect();
-    void mnuActionsFileInfo_Click();
-    void mnuActionsPlay_Click();
+    void ActionsMenuRootSelect() override;
+    void mnuActionsFileInfo_Click() override;
+    void mnuActionsPlay_Click() override;
     void mnuActionsEditEntry_Click();
     void mnuActionsRemoveEntry_Click();
     void mnuActionsInsertEntry_Click();
@@ -172,7 +155,7 @@ public:
     void WriteSettings() override;
 
 protected:
-    void LayoutControls() override;
+    void LayoutOwnControls() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -201,7 +184,6 @@ private:
     bool mblnLoadingPlaylist = false;
     QString mstrPlaylistFile;
     QString mstrLoadedPlaylistFile;
-    bool m_inLayout = false;
 };
 
 // Registers the window's factory with the window registry (so the launcher

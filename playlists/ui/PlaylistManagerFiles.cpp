@@ -142,8 +142,6 @@ void FormPlaylistManager::mnuFileSaveAs_Click() {
     ResumeNext([&] { SavePlaylist(true); });
 }
 
-void FormPlaylistManager::mnuFileExit_Click() { FileExitClick(this); }
-
 void FormPlaylistManager::SavePlaylist(bool blnSaveAs) {
     WithTrail(CallSite(QStringLiteral("SavePlaylist"), blnSaveAs), [&] {
         if (blnSaveAs || mstrPlaylistFile.isEmpty() || mstrPlaylistFile != mstrLoadedPlaylistFile) {

@@ -11,13 +11,4 @@ class PlaylistView : public ResultsListView {
     Q_OBJECT
 public:
     explicit PlaylistView(QWidget* parent = nullptr);
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
-private:
-    // Accepts the drag or drop as a copy when it carries a file; true then.
-    bool acceptAsCopy(QDropEvent* event) const;
 };

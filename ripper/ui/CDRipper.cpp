@@ -43,10 +43,6 @@ constexpr double kButtonsTop = kOutputTop + kBoxHeight + 150;
 // Most drives the list shows.
 constexpr int kMaxDrives = 8;
 
-void Place(QWidget* w, double left, double top, double width, double height) {
-    w->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width), TwipsToPixelsY(height));
-}
-
 }  // namespace
 
 // ---- load -------------------------------------------------------------------------
@@ -98,12 +94,12 @@ void FormCDRipper::BuildControls() {
     TextOutputDirectory->setObjectName(QStringLiteral("TextOutputDirectory"));
 
     const double inner = kBuiltWidth - 2 * kLeft;
-    Place(LabelDrives, kLeft, kBodyTop, inner, kLabelHeight);
-    Place(ComboDrives, kLeft, kDrivesTop, inner, kBoxHeight);
-    Place(LabelTracks, kLeft, kTracksLabelTop, inner, kLabelHeight);
-    Place(ListViewTracks, kLeft, kTracksTop, inner, kTracksHeight);
-    Place(LabelOutputDirectory, kLeft, kOutputLabelTop, inner, kLabelHeight);
-    Place(TextOutputDirectory, kLeft, kOutputTop, inner - kButtonWidth - 120, kBoxHeight);
+    PlaceTwips(LabelDrives, kLeft, kBodyTop, inner, kLabelHeight);
+    PlaceTwips(ComboDrives, kLeft, kDrivesTop, inner, kBoxHeight);
+    PlaceTwips(LabelTracks, kLeft, kTracksLabelTop, inner, kLabelHeight);
+    PlaceTwips(ListViewTracks, kLeft, kTracksTop, inner, kTracksHeight);
+    PlaceTwips(LabelOutputDirectory, kLeft, kOutputLabelTop, inner, kLabelHeight);
+    PlaceTwips(TextOutputDirectory, kLeft, kOutputTop, inner - kButtonWidth - 120, kBoxHeight);
     BtnBrowse = BuildSkinnedButton(this, mbuttonBrowse, QStringLiteral("Browse"),
                                    {kBuiltWidth - kLeft - kButtonWidth, kOutputTop - (kButtonHeight - kBoxHeight) / 2,
                                     kButtonWidth, kButtonHeight},
@@ -122,8 +118,7 @@ void FormCDRipper::BuildControls() {
     // A plain button: the skin engine shows it only when skins are off.
     BtnCDDB = new QPushButton(this);
     BtnCDDB->setObjectName(QStringLiteral("BtnCDDB"));
-    BtnCDDB->setGeometry(TwipsToPixelsX(kLeft + 2 * (kButtonWidth + 120)), TwipsToPixelsY(kButtonsTop),
-                         TwipsToPixelsX(kButtonWidth), TwipsToPixelsY(kButtonHeight));
+    PlaceTwips(BtnCDDB, kLeft + 2 * (kButtonWidth + 120), kButtonsTop, kButtonWidth, kButtonHeight);
     BtnCDDB->hide();
     connect(BtnCDDB, &QPushButton::clicked, this, [this] { ResumeNext([&] { BtnCDDB_Click(); }); });
     // The query runs beside the window; Stop ends it while it does.
@@ -139,8 +134,8 @@ void FormCDRipper::BuildControls() {
     if (LabelStatusBar) LabelStatusBar->hide();
 }
 
-void FormCDRipper::LayoutControls() {
-    SkinnedToolWindow::LayoutControls();
+void FormCDRipper::LayoutOwnControls() {
+    SkinnedJobWindow::LayoutControls();
     // The other controls keep the places they were built at (the window
     // cannot be resized; the skin engine moves them when skins go off).  The
     // progress bar takes the room beside the buttons, on their row.
@@ -302,25 +297,11 @@ void FormCDRipper::BtnCDDB_Click() {
 // ---- keys -----------------------------------------------------------------------------
 
 void FormCDRipper::ProcessShortcutKeys(int KeyCode, int Shift) {
-    if (!(Shift & ShiftBit::Alt)) return;  // F1 is the key router's
-    auto focus = [](QWidget* w) {
-        if (w->isEnabled() && w->isVisible()) w->setFocus(Qt::ShortcutFocusReason);
-    };
-    switch (KeyCode) {
-    case 66:  // B
-        if (mbuttonBrowse.Enabled()) ResumeNext([&] { BtnBrowse_Click(); });
-        break;
-    case 82:  // R
-        if (mbuttonRip.Enabled()) ResumeNext([&] { BtnRip_Click(); });
-        break;
-    case 83:  // S
-        if (mbuttonStop.Enabled()) BtnStop_Click();
-        break;
-    case 68: focus(ComboDrives); break;          // D
-    case 84: focus(ListViewTracks); break;       // T
-    case 79: focus(TextOutputDirectory); break;  // O
-    default: break;
-    }
+    RunAltKey(KeyCode, Shift,
+              {PressKey('B', mbuttonBrowse, [this] { ResumeNext([&] { BtnBrowse_Click(); }); }),
+               PressKey('R', mbuttonRip, [this] { ResumeNext([&] { BtnRip_Click(); }); }),
+               PressKey('S', mbuttonStop, [this] { BtnStop_Click(); }), FocusKey('D', ComboDrives),
+               FocusKey('T', ListViewTracks), FocusKey('O', TextOutputDirectory)});
 }
 
 // ---- close -------------------------------------------------------------------------

@@ -40,7 +40,6 @@ public:
     // ---- public members ----
     clsButton mbuttonBrowse;
     clsButton mbuttonRip;
-    clsButton mbuttonStop;
 
     // ---- controls ----
     QLabel* LabelDrives = nullptr;
@@ -51,7 +50,6 @@ public:
     QLineEdit* TextOutputDirectory = nullptr;
     QPushButton* BtnBrowse = nullptr;
     QPushButton* BtnRip = nullptr;
-    QPushButton* BtnStop = nullptr;
     QPushButton* BtnCDDB = nullptr;
     TrackListModel* Tracks() const { return m_tracks; }
 
@@ -64,7 +62,7 @@ public:
     void ListViewTracks_ItemCheck();
     void BtnBrowse_Click();
     void BtnRip_Click();
-    void BtnStop_Click();
+    void BtnStop_Click() override;
     void BtnCDDB_Click();
 
     // ---- keys ----
@@ -76,7 +74,7 @@ public:
     CdDatabaseQuery* CdDatabase() const { return m_cddb; }
 
 protected:
-    void LayoutControls() override;
+    void LayoutOwnControls() override;
     // A rip does not refuse the close: it stops, and the window closes once
     // the rip has returned.
     void QueryUnload(bool& cancel) override;

@@ -7,6 +7,7 @@
 #include "foundation/ControlSettings.h"
 #include "foundation/Twips.h"
 #include "shell/ui/ControlUtils.h"
+#include "shell/ui/PlainControls.h"
 
 #include <QAbstractItemModel>
 #include <QGridLayout>
@@ -26,37 +27,28 @@ DialogColumnSettings::DialogColumnSettings(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("DialogColumnSettings"));
     setModal(true);
 
-    LabelInfo = new QLabel(this);
-    LabelInfo->setObjectName(QStringLiteral("LabelInfo"));
+    LabelInfo = MakeLabel(this, "LabelInfo");
     LabelInfo->setWordWrap(true);
 
-    ListViewColumns = new QTreeWidget(this);
-    ListViewColumns->setObjectName(QStringLiteral("ListViewColumns"));
+    ListViewColumns = Named(new QTreeWidget(this), QStringLiteral("ListViewColumns"));
     ListViewColumns->setColumnCount(1);
     ListViewColumns->setHeaderHidden(true);
     ListViewColumns->setRootIsDecorated(false);
     ListViewColumns->setUniformRowHeights(true);
     ListViewColumns->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    BtnShow = new QPushButton(this);
-    BtnShow->setObjectName(QStringLiteral("BtnShow"));
-    BtnHide = new QPushButton(this);
-    BtnHide->setObjectName(QStringLiteral("BtnHide"));
+    BtnShow = Named(new QPushButton(this), QStringLiteral("BtnShow"));
+    BtnHide = Named(new QPushButton(this), QStringLiteral("BtnHide"));
 
-    LabelTheselectedcolumnshouldbe = new QLabel(this);
-    LabelTheselectedcolumnshouldbe->setObjectName(QStringLiteral("LabelTheselectedcolumnshouldbe"));
-    TextColumnWidth = new QLineEdit(this);
-    TextColumnWidth->setObjectName(QStringLiteral("TextColumnWidth"));
+    LabelTheselectedcolumnshouldbe = MakeLabel(this, "LabelTheselectedcolumnshouldbe");
+    TextColumnWidth = MakeLineEdit(this, "TextColumnWidth");
     TextColumnWidth->setMaximumWidth(60);
-    Labelpixelswide = new QLabel(this);
-    Labelpixelswide->setObjectName(QStringLiteral("Labelpixelswide"));
+    Labelpixelswide = MakeLabel(this, "Labelpixelswide");
     Labelpixelswide->setBuddy(TextColumnWidth);
 
-    OKButton = new QPushButton(this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton = Named(new QPushButton(this), QStringLiteral("OKButton"));
     OKButton->setDefault(true);
-    CancelButton = new QPushButton(this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton = Named(new QPushButton(this), QStringLiteral("CancelButton"));
 
     auto* side = new QVBoxLayout;
     side->addWidget(BtnShow);

@@ -85,22 +85,18 @@ void FormFileInfo::BuildControls() {
     TextFileName = MakeLineEdit(this, "TextFileName");
     TextFileName->setReadOnly(true);
 
-    FrameID3v1 = new QGroupBox(QStringLiteral("ID3v1:"), this);
-    FrameID3v1->setObjectName(QStringLiteral("FrameID3v1"));
-    CheckID3v1Tag = new QCheckBox(QStringLiteral("ID3v&1 Tag"), FrameID3v1);
-    CheckID3v1Tag->setObjectName(QStringLiteral("CheckID3v1Tag"));
+    FrameID3v1 = Named(new QGroupBox(QStringLiteral("ID3v1:"), this), QStringLiteral("FrameID3v1"));
+    CheckID3v1Tag = Named(new QCheckBox(QStringLiteral("ID3v&1 Tag"), FrameID3v1), QStringLiteral("CheckID3v1Tag"));
     TextID3v1Track = MakeLineEdit(FrameID3v1, "TextID3v1Track", 3);
     TextID3v1Title = MakeLineEdit(FrameID3v1, "TextID3v1Title", 30);
     TextID3v1Artist = MakeLineEdit(FrameID3v1, "TextID3v1Artist", 30);
     TextID3v1Album = MakeLineEdit(FrameID3v1, "TextID3v1Album", 30);
     TextID3v1Year = MakeLineEdit(FrameID3v1, "TextID3v1Year", 4);
-    ComboID3v1Genre = new QComboBox(FrameID3v1);
-    ComboID3v1Genre->setObjectName(QStringLiteral("ComboID3v1Genre"));
+    ComboID3v1Genre = Named(new QComboBox(FrameID3v1), QStringLiteral("ComboID3v1Genre"));
     ComboID3v1Genre->setEditable(false);
     ComboID3v1Genre->setMaxVisibleItems(20);
     TextID3v1Comment = MakeLineEdit(FrameID3v1, "TextID3v1Comment", 30);
-    BtnCopyFromID3v1 = new QPushButton(FrameID3v1);
-    BtnCopyFromID3v1->setObjectName(QStringLiteral("BtnCopyFromID3v1"));
+    BtnCopyFromID3v1 = Named(new QPushButton(FrameID3v1), QStringLiteral("BtnCopyFromID3v1"));
     BtnCopyFromID3v1->setAutoDefault(false);
     auto* form1 = new QFormLayout;
     form1->addRow(QStringLiteral("Track #"), TextID3v1Track);
@@ -116,10 +112,8 @@ void FormFileInfo::BuildControls() {
     box1->addStretch(1);
     box1->addWidget(BtnCopyFromID3v1);
 
-    FrameID3v2 = new QGroupBox(QStringLiteral("ID3v2:"), this);
-    FrameID3v2->setObjectName(QStringLiteral("FrameID3v2"));
-    CheckID3v2Tag = new QCheckBox(QStringLiteral("ID3v&2 Tag"), FrameID3v2);
-    CheckID3v2Tag->setObjectName(QStringLiteral("CheckID3v2Tag"));
+    FrameID3v2 = Named(new QGroupBox(QStringLiteral("ID3v2:"), this), QStringLiteral("FrameID3v2"));
+    CheckID3v2Tag = Named(new QCheckBox(QStringLiteral("ID3v&2 Tag"), FrameID3v2), QStringLiteral("CheckID3v2Tag"));
     TextID3v2Track = MakeLineEdit(FrameID3v2, "TextID3v2Track");
     TextID3v2Title = MakeLineEdit(FrameID3v2, "TextID3v2Title");
     TextID3v2Artist = MakeLineEdit(FrameID3v2, "TextID3v2Artist");
@@ -127,8 +121,7 @@ void FormFileInfo::BuildControls() {
     TextID3v2Year = MakeLineEdit(FrameID3v2, "TextID3v2Year", 7);
     ComboID3v2Genre = NewEditableComboBox(FrameID3v2, QStringLiteral("ComboID3v2Genre"));
     ComboID3v2Genre->setMaxVisibleItems(20);
-    TextID3v2Comment = new QPlainTextEdit(FrameID3v2);
-    TextID3v2Comment->setObjectName(QStringLiteral("TextID3v2Comment"));
+    TextID3v2Comment = Named(new QPlainTextEdit(FrameID3v2), QStringLiteral("TextID3v2Comment"));
     TextID3v2Comment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TextID3v2Comment->setTabChangesFocus(true);
     TextID3v2Comment->setFixedHeight(TextID3v2Title->sizeHint().height() * 2 + 6);
@@ -137,8 +130,7 @@ void FormFileInfo::BuildControls() {
     TextID3v2Copyright = MakeLineEdit(FrameID3v2, "TextID3v2Copyright");
     TextID3v2URL = MakeLineEdit(FrameID3v2, "TextID3v2URL");
     TextID3v2Encodedby = MakeLineEdit(FrameID3v2, "TextID3v2Encodedby");
-    BtnCopyToID3v1 = new QPushButton(FrameID3v2);
-    BtnCopyToID3v1->setObjectName(QStringLiteral("BtnCopyToID3v1"));
+    BtnCopyToID3v1 = Named(new QPushButton(FrameID3v2), QStringLiteral("BtnCopyToID3v1"));
     BtnCopyToID3v1->setAutoDefault(false);
     auto* form2 = new QFormLayout;
     form2->addRow(QStringLiteral("Track #"), TextID3v2Track);
@@ -158,10 +150,8 @@ void FormFileInfo::BuildControls() {
     box2->addLayout(form2);
     box2->addWidget(BtnCopyToID3v1);
 
-    FrameMPEGInfo = new QGroupBox(QStringLiteral("MPEG Info:"), this);
-    FrameMPEGInfo->setObjectName(QStringLiteral("FrameMPEGInfo"));
-    TextMPEGInfo = new QPlainTextEdit(FrameMPEGInfo);
-    TextMPEGInfo->setObjectName(QStringLiteral("TextMPEGInfo"));
+    FrameMPEGInfo = Named(new QGroupBox(QStringLiteral("MPEG Info:"), this), QStringLiteral("FrameMPEGInfo"));
+    TextMPEGInfo = Named(new QPlainTextEdit(FrameMPEGInfo), QStringLiteral("TextMPEGInfo"));
     TextMPEGInfo->setReadOnly(true);
     TextMPEGInfo->setFocusPolicy(Qt::NoFocus);
     TextMPEGInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -171,13 +161,10 @@ void FormFileInfo::BuildControls() {
     auto* boxMpeg = new QVBoxLayout(FrameMPEGInfo);
     boxMpeg->addWidget(TextMPEGInfo);
 
-    LabelInfo = new QLabel(this);
-    LabelInfo->setObjectName(QStringLiteral("LabelInfo"));
-    BtnOK = new QPushButton(this);
-    BtnOK->setObjectName(QStringLiteral("BtnOK"));
+    LabelInfo = MakeLabel(this, "LabelInfo");
+    BtnOK = Named(new QPushButton(this), QStringLiteral("BtnOK"));
     BtnOK->setDefault(true);
-    BtnCancel = new QPushButton(this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    BtnCancel = Named(new QPushButton(this), QStringLiteral("BtnCancel"));
     BtnCancel->setAutoDefault(false);
 
     auto* grid = new QGridLayout(this);

@@ -7,8 +7,6 @@
 #include "foundation/Twips.h"
 
 #include <QDrag>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -63,6 +61,8 @@ ScanResultsView::ScanResultsView(QWidget* parent) : ResultsListView(QStringLiter
     setAlternatingRowColors(true);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragDrop);
+    // Our own rows never come back.
+    AcceptFileDrops([this](const QStringList&) { return !(dragInProcess && dragInProcess()); });
     QHeaderView* h = header();
     h->setMinimumSectionSize(std::max(4, TwipsToPixelsX(150)));
     h->setDefaultSectionSize(TwipsToPixelsX(1440));
@@ -107,34 +107,4 @@ void ScanResultsView::startDrag(Qt::DropActions) {
     drag->setMimeData(FileListData([self] { return self ? self->SelectedPaths() : QStringList(); }));
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
     if (setDragInProcess) setDragInProcess(false);
-}
-
-bool ScanResultsView::acceptsDrag(const QMimeData* data) const {
-    if (dragInProcess && dragInProcess()) return false;  // our own rows never come back
-    return !DroppedFiles(data).isEmpty();
-}
-
-bool ScanResultsView::acceptAsCopy(QDropEvent* event) const {
-    // Dropped files are only read: they are taken as a copy whatever the
-    // user proposed, so that the program they come from never deletes them
-    // as after a move.  A drag that offers no copy is refused.
-    if (!acceptsDrag(event->mimeData()) || !(event->possibleActions() & Qt::CopyAction)) {
-        event->ignore();
-        return false;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    return true;
-}
-
-void ScanResultsView::dragEnterEvent(QDragEnterEvent* event) { acceptAsCopy(event); }
-
-void ScanResultsView::dragMoveEvent(QDragMoveEvent* event) { acceptAsCopy(event); }
-
-void ScanResultsView::dropEvent(QDropEvent* event) {
-    if (!acceptAsCopy(event)) return;
-    const QStringList files = DroppedFiles(event->mimeData());
-    // The files are processed as a job of the window once the drag is over,
-    // so the dragging program is not held while they are read.
-    DeliverDroppedFiles(files);
 }

@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <functional>
 
-class QDropEvent;
 class QMimeData;
 class ScanResultsModel;
 
@@ -40,13 +39,7 @@ public:
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
-    bool acceptsDrag(const QMimeData* data) const;
-    // Accepts the drag or drop as a copy, or ignores it; true when accepted.
-    bool acceptAsCopy(QDropEvent* event) const;
     ScanResultsModel* m_model = nullptr;
 };

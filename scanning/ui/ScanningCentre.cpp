@@ -30,6 +30,7 @@
 #include "shell/start/StartProcedure.h"
 #include "shell/ui/ControlUtils.h"
 #include "shell/ui/SkinController.h"
+#include "shell/ui/PlainControls.h"
 #include "shell/ui/SkinnedControlBuilder.h"
 #include "shell/ui/SkinWidgets.h"
 #include "shell/ui/Skins.h"
@@ -74,7 +75,7 @@ QString ScanResultsFilter() { return QStringLiteral("Scan Results (*.scn)|*.scn"
 // ---- load -----------------------------------------------------------------------
 
 FormMP3ScanningCentre::FormMP3ScanningCentre(QWidget* parent)
-    : SkinnedToolWindow(WindowNames::ScanningCentre, parent),
+    : SkinnedMenuToolWindow(WindowNames::ScanningCentre, parent),
       CommonDialogFile(this, QStringLiteral("CommonDialogFile")) {
     // Closing this window ends the program: it unloads the others itself.
     setAttribute(Qt::WA_QuitOnClose, true);
@@ -143,7 +144,7 @@ void FormMP3ScanningCentre::BuildControls() {
 
     // The two indicators share one place: green in front while the list has
     // the focus, else red.
-    ImageRedIndicator = BuildRedIndicatorAndProgBar();
+    BuildRedIndicatorAndProgBar();
 
     connect(FolderTreeview, &FolderTreeControl::SelectionChanged, this,
             [this] { ResumeNext([&] { FolderTreeview_SelectionChange(); }); });
@@ -151,52 +152,23 @@ void FormMP3ScanningCentre::BuildControls() {
 
     ListViewScanResults->dragInProcess = [this] { return mblnDragInProcess; };
     ListViewScanResults->setDragInProcess = [this](bool on) { mblnDragInProcess = on; };
-    connect(ListViewScanResults, &ScanResultsView::ColumnClicked, this,
-            [this](int column) { ResumeNext([&] { ChangeSortColumn(ListViewScanResults, column + 1); }); });
-    connect(ListViewScanResults, &ScanResultsView::FocusChanged, this,
-            [this](bool focus) { ResumeNext([&] { ShowContextMenuIndicator(this, focus); }); });
-    connect(ListViewScanResults, &ScanResultsView::RowDoubleClicked, this, [this] {
-        ResumeNext([&] {
-            if (ListItemSelected(ListViewScanResults)) mnuActionsFileInfo_Click();
-        });
-    });
-    connect(ListViewScanResults, &ScanResultsView::RightButtonUp, this, [this](const QPoint& at) {
-        ResumeNext([&] { ActionsMenuRootSelect(); });
-        ResumeNext([&] { mnuActions->exec(at); });
-    });
-    connect(ListViewScanResults, &ScanResultsView::FilesDropped, this,
-            [this](const QStringList& files) { ResumeNext([&] { ListViewScanResults_OLEDragDrop(files); }); });
+    WireList(ListViewScanResults, {.open = [this] { mnuActionsFileInfo_Click(); },
+                                   .drop = [this](const QStringList& files) { ListViewScanResults_OLEDragDrop(files); },
+                                   .sortsByColumn = true});
 
     SetEditControl(ListViewScanResults);
 }
 
 void FormMP3ScanningCentre::BuildMenus() {
-    mnuFile = new QMenu(this);
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileOpen = mnuFile->addAction(QString());
-    mnuFileOpen->setObjectName(QStringLiteral("mnuFileOpen"));
-    mnuFileSave = mnuFile->addAction(QString());
-    mnuFileSave->setObjectName(QStringLiteral("mnuFileSave"));
-    mnuFile->addSeparator();
-    mnuFileExit = mnuFile->addAction(QString());
-    mnuFileExit->setObjectName(QStringLiteral("mnuFileExit"));
-    connect(mnuFileOpen, &QAction::triggered, this, [this] { ResumeNext([&] { mnuFileOpen_Click(); }); });
-    connect(mnuFileSave, &QAction::triggered, this, [this] { ResumeNext([&] { mnuFileSave_Click(); }); });
-    connect(mnuFileExit, &QAction::triggered, this, [this] { ResumeNext([&] { mnuFileExit_Click(); }); });
+    mnuFile = NewMenu("mnuFile");
+    mnuFileOpen = AddMenuItem(mnuFile, "mnuFileOpen", [this] { mnuFileOpen_Click(); });
+    mnuFileSave = AddMenuItem(mnuFile, "mnuFileSave", [this] { mnuFileSave_Click(); });
+    AddFileExit();
 
-    mnuActions = new QMenu(this);
-    mnuActions->setObjectName(QStringLiteral("mnuActions"));
-    auto add = [](QMenu* menu, const char* name) {
-        QAction* action = menu->addAction(QString());
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
-    mnuActionsFileInfo = add(mnuActions, "mnuActionsFileInfo");
-    mnuActionsPlay = add(mnuActions, "mnuActionsPlay");
-    mnuActions->addSeparator();
-    mnuActionsScanFromPlaylist = add(mnuActions, "mnuActionsScanFromPlaylist");
-    mnuActionsSortIntoFoldersMenu = new QMenu(this);
-    mnuActionsSortIntoFoldersMenu->setObjectName(QStringLiteral("mnuActionsSortIntoFoldersMenu"));
+    BuildActionsMenu();
+    mnuActionsScanFromPlaylist =
+        AddMenuItem(mnuActions, "mnuActionsScanFromPlaylist", [this] { mnuActionsScanFromPlaylist_Click(); });
+    mnuActionsSortIntoFoldersMenu = NewMenu("mnuActionsSortIntoFoldersMenu");
     mnuActionsSortIntoFolders = mnuActions->addMenu(mnuActionsSortIntoFoldersMenu);
     mnuActionsSortIntoFolders->setObjectName(QStringLiteral("mnuActionsSortIntoFolders"));
     mnuActionsSortIntoFoldersByID3v1TagRoot = mnuActionsSortIntoFoldersMenu->addMenu(QString());
@@ -204,37 +176,22 @@ void FormMP3ScanningCentre::BuildMenus() {
     mnuActionsSortIntoFoldersByID3v2TagRoot = mnuActionsSortIntoFoldersMenu->addMenu(QString());
     mnuActionsSortIntoFoldersByID3v2TagRoot->setObjectName(QStringLiteral("mnuActionsSortIntoFoldersByID3v2TagRoot"));
     for (size_t i = 0; i < mnuActionsSortIntoFoldersByID3v1Tag.size(); ++i) {
-        QAction* action = mnuActionsSortIntoFoldersByID3v1TagRoot->addAction(QString());
-        action->setObjectName(QStringLiteral("mnuActionsSortIntoFoldersByID3v1Tag_%1").arg(i));
         const int index = static_cast<int>(i);
-        connect(action, &QAction::triggered, this,
-                [this, index] { ResumeNext([&] { mnuActionsSortIntoFoldersByID3v1Tag_Click(index); }); });
-        mnuActionsSortIntoFoldersByID3v1Tag[i] = action;
+        mnuActionsSortIntoFoldersByID3v1Tag[i] =
+            AddMenuItem(mnuActionsSortIntoFoldersByID3v1TagRoot, Indexed("mnuActionsSortIntoFoldersByID3v1Tag", index),
+                        [this, index] { mnuActionsSortIntoFoldersByID3v1Tag_Click(index); });
     }
     for (size_t i = 0; i < mnuActionsSortIntoFoldersByID3v2Tag.size(); ++i) {
-        QAction* action = mnuActionsSortIntoFoldersByID3v2TagRoot->addAction(QString());
-        action->setObjectName(QStringLiteral("mnuActionsSortIntoFoldersByID3v2Tag_%1").arg(i));
         const int index = static_cast<int>(i);
-        connect(action, &QAction::triggered, this,
-                [this, index] { ResumeNext([&] { mnuActionsSortIntoFoldersByID3v2Tag_Click(index); }); });
-        mnuActionsSortIntoFoldersByID3v2Tag[i] = action;
+        mnuActionsSortIntoFoldersByID3v2Tag[i] =
+            AddMenuItem(mnuActionsSortIntoFoldersByID3v2TagRoot, Indexed("mnuActionsSortIntoFoldersByID3v2Tag", index),
+                        [this, index] { mnuActionsSortIntoFoldersByID3v2Tag_Click(index); });
     }
     mnuActions->addSeparator();
-    mnuActionsCheckAll = add(mnuActions, "mnuActionsCheckAll");
-    mnuActionsUncheckAll = add(mnuActions, "mnuActionsUncheckAll");
+    mnuActionsCheckAll = AddMenuItem(mnuActions, "mnuActionsCheckAll", [this] { mnuActionsCheckAll_Click(); });
+    mnuActionsUncheckAll = AddMenuItem(mnuActions, "mnuActionsUncheckAll", [this] { mnuActionsUncheckAll_Click(); });
     mnuActions->addSeparator();
-    mnuActionsCustCols = add(mnuActions, "mnuActionsCustCols");
-    connect(mnuActionsFileInfo, &QAction::triggered, this, [this] { ResumeNext([&] { mnuActionsFileInfo_Click(); }); });
-    connect(mnuActionsPlay, &QAction::triggered, this, [this] { ResumeNext([&] { mnuActionsPlay_Click(); }); });
-    connect(mnuActionsScanFromPlaylist, &QAction::triggered, this,
-            [this] { ResumeNext([&] { mnuActionsScanFromPlaylist_Click(); }); });
-    connect(mnuActionsCheckAll, &QAction::triggered, this, [this] { ResumeNext([&] { mnuActionsCheckAll_Click(); }); });
-    connect(mnuActionsUncheckAll, &QAction::triggered, this,
-            [this] { ResumeNext([&] { mnuActionsUncheckAll_Click(); }); });
-    connect(mnuActionsCustCols, &QAction::triggered, this, [this] { ResumeNext([&] { mnuActionsCustCols_Click(); }); });
-
-    SetLabelMenuPopup(0, mnuFile);
-    SetLabelMenuPopup(3, mnuActions);
+    mnuActionsCustCols = AddMenuItem(mnuActions, "mnuActionsCustCols", [this] { mnuActionsCustCols_Click(); });
 
     // The shared menus' items: Tools opens the Options on this window's page.
     ConnectSharedMenus(this, [] { return 1; });
@@ -242,13 +199,10 @@ void FormMP3ScanningCentre::BuildMenus() {
 
 void FormMP3ScanningCentre::InitialiseDialogText() {
     WithTrail(QStringLiteral("InitialiseDialogText"), [&] {
-        SetCaption(GetResourceString(ToolWindow(WindowNames::ScanningCentre).captionId));
-        if (LabelStatusBar) LabelStatusBar->setText(GetResourceString(TextId::Scan::ForHelpPressF1));
+        // The main window's menus show no keys.
+        InitialiseSharedTexts(GetResourceString(ToolWindow(WindowNames::ScanningCentre).captionId), false);
         mnuFileOpen->setText(GetResourceString(TextId::Menu::Open));
         mnuFileSave->setText(GetResourceString(TextId::Menu::Save));
-        mnuFileExit->setText(GetResourceString(TextId::Menu::Exit));
-        mnuActionsFileInfo->setText(GetResourceString(TextId::Menu::FileInformation));
-        mnuActionsPlay->setText(GetResourceString(TextId::Menu::Play));
         mnuActionsScanFromPlaylist->setText(GetResourceString(TextId::Scan::ScanFromPlaylist));
         mnuActionsSortIntoFolders->setText(GetResourceString(TextId::Scan::SortIntoFolders));
         mnuActionsSortIntoFoldersByID3v1TagRoot->setTitle(GetResourceString(TextId::Scan::ByID3v1Tag));
@@ -277,14 +231,7 @@ void FormMP3ScanningCentre::InitialiseDialogText() {
 
 // ---- layout -----------------------------------------------------------------------
 
-void FormMP3ScanningCentre::LayoutControls() {
-    if (m_inLayout || isMinimized() || !ListViewScanResults) return;
-    m_inLayout = true;
-    struct Release {
-        bool& flag;
-        ~Release() { flag = false; }
-    } release{m_inLayout};
-
+void FormMP3ScanningCentre::LayoutOwnControls() {
     const double W = PixelsToTwipsX(width());
     const double H = PixelsToTwipsY(height());
     // The panes start under the menu bar, wherever the dressing put it.
@@ -378,8 +325,6 @@ void FormMP3ScanningCentre::BtnScan_Click() {
         ResumeNext([&] { SortListIfSorted(ListViewScanResults); });
     });
 }
-
-void FormMP3ScanningCentre::BtnStop_Click() { mblnStopAll = true; }
 
 void FormMP3ScanningCentre::CheckIncSubfolders_Click() { mcheckIncSubfolders.Click(); }
 
@@ -589,21 +534,14 @@ void FormMP3ScanningCentre::mnuFileExit_Click() {
     }
 }
 
-void FormMP3ScanningCentre::LabelMenu_Click(int Index) {
-    LabelMenuClick(this, Index, ListViewScanResults, [this] { ActionsMenuRootSelect(); });
-}
-
 // ---- keys -------------------------------------------------------------------------------
 
 void FormMP3ScanningCentre::ProcessShortcutKeys(int KeyCode, int Shift) {
-    if (!(Shift & ShiftBit::Alt)) return;  // F1 is the key router's
-    if (KeyCode == KeyCode::S) {
-        // Both captions carry S: Scan when it can run, else Stop.
-        if (mbuttonScan.Enabled()) BtnScan_Click();
-        else if (mbuttonStop.Enabled()) BtnStop_Click();
-    } else if (KeyCode == 73) {  // I
-        if (mcheckIncSubfolders.Enabled()) ResumeNext([&] { mcheckIncSubfolders.Click(); });
-    }
+    RunAltKey(KeyCode, Shift,
+              {// Both captions carry S: Scan when it can run, else Stop.
+               PressKey('S', mbuttonScan, [this] { BtnScan_Click(); }),
+               PressKey('S', mbuttonStop, [this] { BtnStop_Click(); }),
+               PressKey('I', mcheckIncSubfolders, [this] { ResumeNext([&] { mcheckIncSubfolders.Click(); }); })});
 }
 
 // ---- close and shutdown -----------------------------------------------------------------

@@ -28,10 +28,9 @@ class QPushButton;
 class ScanResultsView;
 class Splitter;
 
-class FormMP3ScanningCentre : public SkinnedToolWindow,
+class FormMP3ScanningCentre : public SkinnedMenuToolWindow,
                               public IScanResultsHost,
                               public IScanResultsSource,
-                              public IMenuHost,
                               public IFileOpenHost,
                               public IFileSaveHost {
     Q_OBJECT
@@ -42,7 +41,6 @@ public:
     // ---- public members of the window ----
     clsCheckBox mcheckIncSubfolders;
     clsButton mbuttonScan;
-    clsButton mbuttonStop;
     QString mstrLastScannedFolder;
     bool mblnDragInProcess = false;
 
@@ -56,19 +54,12 @@ public:
     QPushButton* BtnScan = nullptr;
     SkinImage* ImageScan = nullptr;
     SkinLabel* LabelScan = nullptr;
-    QPushButton* BtnStop = nullptr;
     SkinImage* ImageStop = nullptr;
     SkinLabel* LabelStop = nullptr;
-    SkinImage* ImageRedIndicator = nullptr;
     CommonDialog CommonDialogFile;
 
-    QMenu* mnuFile = nullptr;
     QAction* mnuFileOpen = nullptr;
     QAction* mnuFileSave = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QMenu* mnuActions = nullptr;
-    QAction* mnuActionsFileInfo = nullptr;
-    QAction* mnuActionsPlay = nullptr;
     QAction* mnuActionsScanFromPlaylist = nullptr;
     QMenu* mnuActionsSortIntoFoldersMenu = nullptr;
     QAction* mnuActionsSortIntoFolders = nullptr;
@@ -91,7 +82,6 @@ public:
     // ---- the tool-window protocol ----
     void InitialiseDialogText() override;
     void EnableControls(bool blnEnable) override;
-    void LabelMenu_Click(int Index) override;
     void mnuEdit_Click(int Index) override;
     void mnuFileOpen_Click() override;
     void mnuFileSave_Click() override;
@@ -102,11 +92,10 @@ public:
 
     // ---- commands ----
     void BtnScan_Click();
-    void BtnStop_Click();
     void CheckIncSubfolders_Click();
     void ImageIncSubfolders_Click();
-    void mnuActionsFileInfo_Click();
-    void mnuActionsPlay_Click();
+    void mnuActionsFileInfo_Click() override;
+    void mnuActionsPlay_Click() override;
     void mnuActionsScanFromPlaylist_Click();
     void mnuActionsSortIntoFoldersByID3v1Tag_Click(int Index);
     void mnuActionsSortIntoFoldersByID3v2Tag_Click(int Index);
@@ -114,7 +103,7 @@ public:
     void mnuActionsUncheckAll_Click();
     void mnuActionsCustCols_Click();
     // Sets the Actions items' enabled states for the list as it is.
-    void ActionsMenuRootSelect();
+    void ActionsMenuRootSelect() override;
 
     // Loads a scan-results file into the list (the command line's ".scn").
     void LoadScanResultsFile(const QString& path);
@@ -141,7 +130,7 @@ public:
     void ShowScanningCentreSettings(const ScanningCentreSettings& settings);
 
 protected:
-    void LayoutControls() override;
+    void LayoutOwnControls() override;
     // The skinned close button asks before it closes.
     void PrepareLoad() override;
     // A close the platform asks for asks the exit question too.
@@ -169,7 +158,6 @@ private:
     std::unique_ptr<FolderScan> m_scan;
     bool mblnDropInProcess = false;
     bool m_closeFromPlatform = false;
-    bool m_inLayout = false;
 };
 
 // Registers the window's factory with the window registry, so the start

@@ -29,6 +29,8 @@ constexpr double kMenuLeft = 120;
 constexpr double kMenuGap = 90;
 constexpr double kStatusFromBottom = 420;
 constexpr double kProgBarWidth = 2400;
+// A job window's upright progress bar.
+constexpr double kJobProgBarWidth = 252;
 constexpr int kEdgeGrip = 5;  // pixels of the sizing border of a frameless window
 
 void CheckIndex(int index, size_t size) {
@@ -499,8 +501,9 @@ void SkinnedJobWindow::SetBusyPointer(bool busy) {
     else unsetCursor();
 }
 
-SkinImage* SkinnedJobWindow::BuildRedIndicatorAndProgBar() {
+void SkinnedJobWindow::BuildRedIndicatorAndProgBar() {
     auto* red = new SkinImage(this);
+    ImageRedIndicator = red;
     red->setObjectName(QStringLiteral("ImageRedIndicator"));
     red->SetStretch(false);
     red->SetPicture(IndicatorPicture(QColor(0x7a, 0x16, 0x16), QColor(0xf7, 0xb0, 0xa8), QColor(0xc0, 0x2a, 0x22)));
@@ -512,7 +515,28 @@ SkinImage* SkinnedJobWindow::BuildRedIndicatorAndProgBar() {
         ProgBar->setOrientation(Qt::Vertical);
         ProgBar->setTextVisible(false);
     }
-    return red;
+}
+
+void SkinnedJobWindow::PlaceJobFoot(double W, double H, double progLeft, double progTop, double progHeight,
+                                    double statusHeight) {
+    const double statusTop = H - kStatusFromBottom;
+    ResumeNext([&] {
+        if (ProgBar) PlaceTwips(ProgBar, progLeft, progTop, kJobProgBarWidth, progHeight);
+    });
+    ResumeNext([&] {
+        if (LabelStatusBar) PlaceTwips(LabelStatusBar, 120, statusTop, W - 696, statusHeight);
+    });
+    ResumeNext([&] {
+        const int x = TwipsToPixelsX(progLeft);
+        const int y = TwipsToPixelsY(statusTop) + (TwipsToPixelsY(statusHeight) - ImageRedIndicator->height()) / 2;
+        ImageRedIndicator->move(x, y);
+        if (ImageGreenIndicator) ImageGreenIndicator->move(x, y);
+    });
+}
+
+void PlaceTwips(QWidget* control, double left, double top, double width, double height) {
+    control->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(std::max(0.0, width)),
+                         TwipsToPixelsY(std::max(0.0, height)));
 }
 
 QPixmap IndicatorPicture(const QColor& rim, const QColor& light, const QColor& dark) {

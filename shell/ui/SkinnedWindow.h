@@ -191,13 +191,27 @@ public:
     void SetStatusBarCaption(const QString& text) override;
     void SetBusyPointer(bool busy) override;
 
+    // The red indicator light (null until BuildRedIndicatorAndProgBar).
+    SkinImage* ImageRedIndicator = nullptr;
+
 protected:
     // The red indicator light, created in the green one's place and stacked
     // under it (the window brings whichever applies to the front), and ProgBar
     // turned upright without text.  Called once from the constructor, after
     // the controls that should lie beneath the light.
-    SkinImage* BuildRedIndicatorAndProgBar();
+    void BuildRedIndicatorAndProgBar();
+    // The foot of a job window W x H twips: ProgBar upright at `progLeft`,
+    // `progTop` down and `progHeight` high; LabelStatusBar `statusHeight` high
+    // and 420 twips above the bottom, from the left margin to 696 twips short
+    // of the right edge; both indicator lights at `progLeft`, centred on the
+    // status line.  Each of the three steps runs under ResumeNext.
+    void PlaceJobFoot(double W, double H, double progLeft, double progTop, double progHeight,
+                      double statusHeight = 270);
 };
+
+// Gives `control` a place and size in twips, each rounded to whole pixels; a
+// width or height below 0 counts as 0.
+void PlaceTwips(QWidget* control, double left, double top, double width, double height);
 
 // A small round indicator light (11 x 11 pixels): a rim and a gradient from
 // `light` at the top left to `dark`.

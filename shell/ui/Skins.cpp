@@ -129,9 +129,9 @@ void UndoPlainDressing(QWidget* frm) {
 void DressSkinned(QWidget* frm) {
     UndoPlainDressing(frm);
     RemoveTitleBar(frm, false);
-    ReadSkinSettings(SkinSchemeFolder() + QStringLiteral("/Settings.ini"), gudtSkinSettings);
+    const QString folder = SkinSchemeFolder(Options().Preferences.strSkinScheme);
+    ReadSkinSettings(folder + QStringLiteral("/Settings.ini"), gudtSkinSettings);
 
-    const QString folder = SkinSchemeFolder();
     if (QDir(folder).exists()) {
         const auto& files = SkinPictureFiles();
         SkipMissing([&] {

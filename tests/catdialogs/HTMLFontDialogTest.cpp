@@ -7,11 +7,9 @@
 
 #include "cataloguer/ui/HTMLFontDialog.h"
 
-#include "cataloguer/ui/CataloguerDialogs.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ui/QtDialogs.h"
-#include "cataloguer/ui/CataloguerDialogHooks.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedOptions.h"
 #include "support/ScriptedDialogs.h"
@@ -299,21 +297,6 @@ TEST_F(HTMLFontDialogTest, HelpTopicsOfTheControls) {
     EXPECT_EQ(d->HelpTopicOf(d->PictureColour), 19);
     EXPECT_EQ(d->HelpTopicOf(d->ListFonts), 20);
     EXPECT_EQ(d->HelpTopicOf(d->OKButton), 20);
-}
-
-TEST_F(HTMLFontDialogTest, TheOptionsDialogHooksOpenTheCataloguersDialogs) {
-    const CataloguerDialogHooks old = CataloguerDialogs();
-    SetCataloguerDialogHooks({});
-    RegisterCataloguerDialogs();
-    const CataloguerDialogHooks& hooks = CataloguerDialogs();
-    EXPECT_TRUE(hooks.htmlFont && hooks.htmlPageProperties && hooks.htmlHeader && hooks.textHeader);
-    // The font hook edits the description it is given; an unreadable one is
-    // reported and left alone.
-    QString description = "not a font";
-    EXPECT_FALSE(hooks.htmlFont(nullptr, description));
-    EXPECT_EQ(description, "not a font");
-    EXPECT_EQ(ui.shown.size(), 1u);
-    SetCataloguerDialogHooks(old);
 }
 
 }  // namespace

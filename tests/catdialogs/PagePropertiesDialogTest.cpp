@@ -10,8 +10,6 @@
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ui/QtDialogs.h"
-#include "cataloguer/ui/CataloguerDialogHooks.h"
-#include "cataloguer/ui/CataloguerDialogs.h"
 #include "support/ScopedOptions.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedUi.h"
@@ -166,13 +164,6 @@ TEST_F(PagePropertiesTest, AStoredColourThatIsNoColourIsReportedAtLoad) {
     EXPECT_EQ(d->ComboColour[2]->currentText(), "notacolour");
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Invalid Color");
-}
-
-TEST_F(PagePropertiesTest, TheOptionsDialogHookOpensTheDialogOnceRegistered) {
-    const CataloguerDialogHooks old = CataloguerDialogs();
-    RegisterCataloguerDialogs();
-    EXPECT_TRUE(static_cast<bool>(CataloguerDialogs().htmlPageProperties));
-    SetCataloguerDialogHooks(old);
 }
 
 }  // namespace

@@ -10,11 +10,12 @@
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "options/FileAssociations.h"
-#include "cataloguer/ui/CataloguerDialogHooks.h"
+#include "cataloguer/ui/HTMLFontDialog.h"
 #include "options/ui/OptionsDialog.h"
 #include "scanning/engine/ScanRules.h"
 #include "shell/menus/ui/OptionDialogs.h"
 #include "shell/ui/ControlUtils.h"
+#include "support/ModalDialogs.h"
 #include "support/QtPrinters.h"
 #include "support/RealKeys.h"
 #include "support/RecordingDesktop.h"
@@ -560,33 +561,35 @@ TEST_F(OptionsDialogTest, HtmlPageMovesColumnsKeepsTheSortKeyAndFiltersTheExtens
     EXPECT_EQ(ui.shown[0].title, "Invalid Color");
 }
 
-TEST_F(OptionsDialogTest, CatalogueButtonsOpenTheCataloguersDialogsWhenRegisteredAndNothingOtherwise) {
+TEST_F(OptionsDialogTest, CatalogueButtonsOpenTheCataloguersDialogs) {
     auto d = Open(3);
-    d->BtnChangeFont->click();  // nothing registered: nothing happens
-    d->BtnPageProperties->click();
-    EXPECT_TRUE(ui.shown.empty());
-
     QStringList opened;
-    CataloguerDialogHooks hooks;
-    hooks.htmlFont = [&](QWidget* parent, QString& description) {
-        opened << "font:" + description;
-        EXPECT_EQ(parent, d.get());
-        description = "Font: Arial, Size 2, Colour Default";
-        return true;
-    };
-    hooks.htmlPageProperties = [&](QWidget*) { opened << "page"; };
-    hooks.htmlHeader = [&](QWidget*) { opened << "html header"; };
-    hooks.textHeader = [&](QWidget*) { opened << "text header"; };
-    const CataloguerDialogHooks old = SetCataloguerDialogHooks(hooks);
+    // Each dialog opens over the Options dialog; the font dialog edits the
+    // list text's description in place, the others are closed unchanged.
+    OnNextModal([&](QDialog& dialog) {
+        opened << dialog.objectName() + ":" + dynamic_cast<DialogHTMLFont&>(dialog).mlblFont->text();
+        EXPECT_EQ(dialog.parentWidget(), d.get());
+        dynamic_cast<DialogHTMLFont&>(dialog).TextSize->setText("2");
+        dynamic_cast<DialogHTMLFont&>(dialog).OKButton->click();
+    });
     d->BtnChangeFont->click();
+    EXPECT_EQ(d->LabelFont->text(), "Font: Default, Size 2, Colour Default");
+    auto close = [&](QDialog& dialog) {
+        opened << dialog.objectName();
+        EXPECT_EQ(dialog.parentWidget(), d.get());
+        dialog.close();
+    };
+    OnNextModal(close);
     d->BtnPageProperties->click();
+    OnNextModal(close);
     d->BtnHeaderHTML->click();
     d->SelectTab(4);
+    OnNextModal(close);
     d->BtnHeaderText->click();
-    SetCataloguerDialogHooks(old);
     EXPECT_EQ(opened,
-              (QStringList{"font:Font: Default, Size Default, Colour Default", "page", "html header", "text header"}));
-    EXPECT_EQ(d->LabelFont->text(), "Font: Arial, Size 2, Colour Default");
+              (QStringList{"DialogHTMLFont:Font: Default, Size Default, Colour Default", "DialogHTMLPageProperties",
+                           "DialogHTMLCataloguerHeader", "DialogTextCataloguerHeader"}));
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(OptionsDialogTest, TextPageWidthsAndTheSpinnerOnTheWidthColumn) {
@@ -751,8 +754,7 @@ TEST_F(OptionsDialogTest, EnterPressesOKFromATextBoxAndAFocusedButtonItself) {
     EXPECT_EQ(Stored("MusicCataloguerHTML", "ColumnHeading1"), "Album");
 }
 
-TEST_F(OptionsDialogTest, ShowOptionsTabOpensThisDialogOnItsPage) {
-    RegisterOptionsDialog();
+TEST_F(OptionsDialogTest, ShowOptionsDialogOpensThisDialogOnItsPage) {
     int seenTab = -2;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -761,8 +763,7 @@ TEST_F(OptionsDialogTest, ShowOptionsTabOpensThisDialogOnItsPage) {
                 dialog->CancelButton->click();
             }
     });
-    ShowOptionsTab(2);
-    SetOptionsTabHandler({});
+    ShowOptionsDialog(2);
     EXPECT_EQ(seenTab, 1);
 }
 

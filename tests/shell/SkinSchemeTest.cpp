@@ -94,11 +94,11 @@ TEST_F(ShippedSchemes, EverySchemeHasItsPicturesAndSettings) {
         SCOPED_TRACE(scheme.toStdString());
         Options().Preferences.strSkinScheme = scheme;
         for (const QString& file : SkinPictureFiles()) {
-            const QImage image = LoadSkinPicture(SkinSchemeFolder() + QLatin1Char('/') + file);
+            const QImage image = LoadSkinPicture(SkinSchemeFolder(scheme) + QLatin1Char('/') + file);
             EXPECT_FALSE(image.isNull()) << file.toStdString();
         }
-        EXPECT_EQ(LoadSkinPicture(SkinSchemeFolder() + QStringLiteral("/800x600.Jpg")).size(), QSize(800, 600));
-        const QString ini = SkinSchemeFolder() + QStringLiteral("/Settings.ini");
+        EXPECT_EQ(LoadSkinPicture(SkinSchemeFolder(scheme) + QStringLiteral("/800x600.Jpg")).size(), QSize(800, 600));
+        const QString ini = SkinSchemeFolder(scheme) + QStringLiteral("/Settings.ini");
         ASSERT_TRUE(QFile::exists(ini));
         SkinSettings s;
         ReadSkinSettings(ini, s);
@@ -106,7 +106,7 @@ TEST_F(ShippedSchemes, EverySchemeHasItsPicturesAndSettings) {
         EXPECT_GT(ColorFromValue(s.TitleForeColor).lightness(), 200);
         EXPECT_LT(ColorFromValue(s.LabelForeColor).lightness(), 80);
         // The three title-bar buttons do not overlap.
-        const int button = LoadSkinPicture(SkinSchemeFolder() + QStringLiteral("/CloseUP.Jpg")).width() * 15;
+        const int button = LoadSkinPicture(SkinSchemeFolder(scheme) + QStringLiteral("/CloseUP.Jpg")).width() * 15;
         EXPECT_GE(s.MinimiseFromRight - s.MaximiseFromRight, button);
         EXPECT_GE(s.MaximiseFromRight - s.CloseFromRight, button);
         EXPECT_GE(s.CloseFromRight, button);

@@ -20,7 +20,6 @@
 #include "cataloguer/ui/MusicCataloguer.h"
 #include "ripper/ui/CDRipper.h"
 #include "app/ui/ProgramWindows.h"
-#include "cataloguer/ui/CataloguerDialogHooks.h"
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/tagobject/ID3v2TagObject.h"
 #include "scanning/ui/WindowServices.h"
@@ -33,11 +32,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QHash>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
@@ -434,8 +435,7 @@ TEST(ProgramLife, TheWindowListInstallsEveryHookBetweenTheTools) {
     SetTagLibraryStarter({});
     SetMainOptionsReader({});
     SetPlaylistFileReader({});
-    SetOptionsTabHandler({});
-    SetCataloguerDialogHooks({});
+    SetOptionDialogHandler({});
     if (gobjID3v2Tag.isSet()) TerminateID3v2Class();
 
     RegisterProgramWindows();
@@ -456,13 +456,21 @@ TEST(ProgramLife, TheWindowListInstallsEveryHookBetweenTheTools) {
     EXPECT_EQ(ReadPlaylistEntries(playlist, entries), 0);
     EXPECT_EQ(entries, QStringList{QStringLiteral("/music/a.mp3")});
 
-    // Each handler is taken out to look at it and put back.
-    const OptionDialogHandler tabs = SetOptionsTabHandler({});
-    EXPECT_TRUE(tabs);
-    SetOptionsTabHandler(tabs);
-    const OptionDialogHandler encoderOptions = SetOptionDialogHandler({});
-    EXPECT_TRUE(encoderOptions);
-    SetOptionDialogHandler(encoderOptions);
-    const CataloguerDialogHooks& hooks = CataloguerDialogs();
-    EXPECT_TRUE(hooks.htmlFont && hooks.htmlPageProperties && hooks.htmlHeader && hooks.textHeader);
+    // The Tools menu's and the launcher bar's option pages open the Options
+    // dialog on its page, and page 6 the Encoder Decoder Options dialog.
+    QStringList opened;
+    auto closeNext = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            opened << dialog->objectName();
+            dialog->reject();
+        });
+    };
+    closeNext();
+    ShowOptionsTab(2);
+    closeNext();
+    ShowEncoderDecoderOptions();
+    EXPECT_EQ(opened, (QStringList{"DialogOptions", "DialogEncoderDecoderOptions"}));
+    SetOptionDialogHandler({});
 }

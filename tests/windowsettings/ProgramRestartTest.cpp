@@ -8,7 +8,6 @@
 
 #include "windowsettings/SettingsFixture.h"
 
-#include "cataloguer/ui/CataloguerDialogs.h"
 #include "cataloguer/ui/HTMLFontDialog.h"
 #include "cataloguer/ui/HeaderOptionsDialogs.h"
 #include "cataloguer/ui/MusicCataloguer.h"

@@ -11,18 +11,12 @@ OptionDialogHandler& Handler() {
     return handler;
 }
 
-OptionDialogHandler& OptionsTabHandler() {
-    static OptionDialogHandler handler;
-    return handler;
-}
-
 // The launcher bar leaves the topmost band while a modal dialog shows, so the
 // dialog is never hidden behind it.
 void ShowWithLauncherLowered(int page) {
     FormIntegrator* bar = FormIntegrator::Instance();
     if (bar) SetOnTop(bar, false);
-    if (page != kEncoderDecoderOptionsPage && OptionsTabHandler()) OptionsTabHandler()(page);
-    else if (Handler()) Handler()(page);
+    if (Handler()) Handler()(page);
     if ((bar = FormIntegrator::Instance())) bar->ApplyStayOnTop();
 }
 
@@ -41,11 +35,5 @@ void ShowEncoderDecoderOptions() { ShowWithLauncherLowered(kEncoderDecoderOption
 OptionDialogHandler SetOptionDialogHandler(OptionDialogHandler handler) {
     OptionDialogHandler previous = std::move(Handler());
     Handler() = std::move(handler);
-    return previous;
-}
-
-OptionDialogHandler SetOptionsTabHandler(OptionDialogHandler handler) {
-    OptionDialogHandler previous = std::move(OptionsTabHandler());
-    OptionsTabHandler() = std::move(handler);
     return previous;
 }

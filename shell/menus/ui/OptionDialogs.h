@@ -6,9 +6,9 @@
 // modally, with the launcher bar out of the topmost band meanwhile and back
 // in its stay-on-top state afterwards.
 //
-// The dialogs themselves are shown by handlers that their windows install
-// (ConnectTools in app/ui/ProgramWindows.h installs both); with none installed,
-// nothing shows.
+// The dialogs themselves are shown by the handler the program installs
+// (ConnectTools in app/ui/ProgramWindows.h); with none installed, nothing
+// shows.
 
 #include <functional>
 
@@ -25,6 +25,3 @@ using OptionDialogHandler = std::function<void(int page)>;
 // Installs the handler (an empty one removes it) and returns the one it
 // replaces.
 OptionDialogHandler SetOptionDialogHandler(OptionDialogHandler handler);
-// The Options dialog's own handler (pages 1 to 5 and -1); when installed it
-// takes those pages from the handler above.
-OptionDialogHandler SetOptionsTabHandler(OptionDialogHandler handler);
