@@ -165,10 +165,11 @@ void FolderScan::ProcessFiles(bool clearFirst, const ScanningCentreOptions& filt
             m_host.ShowStatus(processing + PathForDisplay(JoinFolderFile(entry.Folder, entry.FileName)));
             m_host.Yield();
         };
+        FileReading own;
         for (int64_t i = 0; i < total; ++i) {
             if (clock.due()) yieldAt(i);
             if (m_host.mblnStopAll) break;
-            FileReading own;
+            const FolderListEntry& entry = workList[static_cast<size_t>(i)];
             FileReading* reading = &own;
             if (ahead) {
                 // The window stays alive while a slow disk delivers the file.
@@ -178,10 +179,11 @@ void FolderScan::ProcessFiles(bool clearFirst, const ScanningCentreOptions& filt
                 }
                 if (!reading) break;
             } else {
-                reader.read(workList[static_cast<size_t>(i)], &filters, own);
+                own.reset();
+                reader.read(entry, &filters, own);
             }
             ++m_processed;
-            if (SettleReading(*reading)) m_results.stageRecord(reading->record);
+            if (SettleReading(*reading, entry)) m_results.stageBlock(reading->row.data());
             if (ahead) ahead->release(i);
         }
         // Reads in flight past a stop are dropped with the readers.

@@ -49,10 +49,45 @@ constexpr FrameField kFrameFields[] = {
     {quillmark::eURL, &ID3v2Tag::URL},
     {quillmark::eEncodedBy, &ID3v2Tag::EncodedBy},
 };
+// The same in the order of the record's fields.
+constexpr FrameField kRecordFields[] = {
+    {quillmark::eTitle, &ID3v2Tag::Title},
+    {quillmark::eArtist, &ID3v2Tag::Artist},
+    {quillmark::eTrack, &ID3v2Tag::Track},
+    {quillmark::eAlbum, &ID3v2Tag::Album},
+    {quillmark::eYear, &ID3v2Tag::Year},
+    {quillmark::eComment, &ID3v2Tag::Comment},
+    {quillmark::eGenre, &ID3v2Tag::Genre},
+    {quillmark::eComposer, &ID3v2Tag::Composer},
+    {quillmark::eOrigArtist, &ID3v2Tag::OrigArtist},
+    {quillmark::eCopyright, &ID3v2Tag::Copyright},
+    {quillmark::eURL, &ID3v2Tag::URL},
+    {quillmark::eEncodedBy, &ID3v2Tag::EncodedBy},
+};
+static_assert(std::size(kRecordFields) == quillmark::kFrameIdCount);
 }  // namespace
 
+void ID3v2FrameValues::clear() {
+    m_text.clear();
+    m_ends.fill(0);
+}
+
+QStringView ID3v2FrameValues::field(int index) const {
+    const size_t k = size_t(kRecordFields[index].frame - 1);
+    const size_t start = k == 0 ? 0 : m_ends[k - 1];
+    return QStringView(m_text.data() + start, qsizetype(m_ends[k] - start));
+}
+
+ID3v2Tag ID3v2FrameValues::tag() const {
+    ID3v2Tag tag;
+    for (int i = 0; i < quillmark::kFrameIdCount; ++i) tag.*kRecordFields[i].field = field(i).toString();
+    return tag;
+}
+
 void FetchID3v2Frames(ID3v2TagObject& object, ID3v2Tag& tag) {
-    for (const FrameField& f : kFrameFields) tag.*f.field = object.GetFrameValue(f.frame);
+    ID3v2FrameValues values;
+    values.fetch(object);
+    tag = values.tag();
 }
 
 void StoreID3v2Frames(ID3v2TagObject& object, const ID3v2Tag& tag) {
