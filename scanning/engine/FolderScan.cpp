@@ -93,13 +93,19 @@ void FolderScan::ScanFiles(const QString& folder, bool includeSubfolders, const 
         if (plan.readers > 1)
             m_walkAhead =
                 std::make_unique<ReadAhead>(options, std::span(m_tagObjects).first(size_t(plan.readers)), plan.window);
+        // The files go to the readers a few folders at a time: each handing
+        // over wakes the readers that wait for files.
+        constexpr size_t kFeedBatch = 64;
         size_t fed = 0;
-        auto listed = [&](const std::vector<FolderListEntry>& list) {
-            if (m_walkAhead && m_walkAhead->append(list.data() + fed, list.size() - fed)) fed = list.size();
+        auto feed = [&](const std::vector<FolderListEntry>& list, size_t batch) {
+            if (!m_walkAhead || list.size() - fed < batch) return;
+            if (m_walkAhead->append(list.data() + fed, list.size() - fed)) fed = list.size();
             else m_walkAhead.reset();
         };
+        auto listed = [&](const std::vector<FolderListEntry>& list) { feed(list, kFeedBatch); };
         GetFolderList(folder, found, kScanAttributes, pattern, includeSubfolders, m_host.mblnStopAll,
                       m_walkAhead ? std::function<void(const std::vector<FolderListEntry>&)>(listed) : nullptr);
+        feed(found, 1);
         if (m_walkAhead) m_walkAhead->finish();
         workList = std::move(found);
     } catch (...) {

@@ -48,8 +48,13 @@ std::vector<OrderedWorkers<FolderListEntry, FileReading>::Work> Readers(const Sc
     std::vector<OrderedWorkers<FolderListEntry, FileReading>::Work> readers;
     readers.reserve(tagObjects.size());
     for (ID3v2TagObject& object : tagObjects)
-        readers.push_back([reader = std::make_shared<FileReader>(object), filters](const FolderListEntry& entry,
-                                                                                   FileReading& reading) {
+        readers.push_back([reader = std::make_shared<FileReader>(object), filters, started = false](
+                              const FolderListEntry& entry, FileReading& reading) mutable {
+            // Each reader opens and closes its files as a process of its own would.
+            if (!started) {
+                ordered_workers::UseOwnFileState();
+                started = true;
+            }
             try {
                 reader->read(entry, &filters, reading);
             } catch (...) {
