@@ -109,6 +109,7 @@ struct Survey {
     Offsets starts;     // where each frame read begins
     size_t oddIds = 0;  // frames among them whose IDs are not plain
     size_t end = 0;     // where the walk stopped
+    bool small = true;  // every frame read is shorter than 128 bytes
 };
 
 class FrameWalk {
@@ -155,6 +156,7 @@ public:
             if (!IsFrameHeader(h) || s < 1 || s > m_size - p - 10) return r;
             r.starts.push_back(p);
             if (!HasPlainId(h)) ++r.oddIds;
+            if (s >= 0x80) r.small = false;
             p += 10 + s;
         }
     }
@@ -208,14 +210,18 @@ bool OwnFormHolds(const FrameWalk& walk, const Survey& own, const Survey& other)
 }
 
 std::optional<SizeForm> TagSizeForm(const FrameWalk& walk, size_t start, int major) {
-    const Survey plain = walk.survey(start, SizeForm::Plain), seven = walk.survey(start, SizeForm::Seven);
+    const SizeForm own = major == 3 ? SizeForm::Plain : SizeForm::Seven;
+    const Survey plain = walk.survey(start, SizeForm::Plain);
+    // Frames shorter than 128 bytes have the same size in either form: the
+    // other reading is this one, and the version's form stands.
+    if (plain.ending != 0 && plain.small) return own;
+    const Survey seven = walk.survey(start, SizeForm::Seven);
     if (plain.ending == 0 && seven.ending == 0) return std::nullopt;
     if (plain.ending != seven.ending) return plain.ending > seven.ending ? SizeForm::Plain : SizeForm::Seven;
     // The version's own form where it holds: a tag written in that form reads
     // back as written even when frame bodies hold what reads as frames in the
     // other form, unless they nest in a text frame as that form's writers
     // leave them.
-    const SizeForm own = major == 3 ? SizeForm::Plain : SizeForm::Seven;
     if (own == SizeForm::Plain ? OwnFormHolds(walk, plain, seven) : OwnFormHolds(walk, seven, plain)) return own;
     // Frames with odd IDs are rare: the reading that needs fewer of them is
     // the likelier one.
