@@ -29,27 +29,11 @@ QString ReadTrail(const QString& path, bool hasTag, bool filtered) {
     return CallSite(QStringLiteral("ReadID3v2TagInfo"), path, hasTag, filtered);
 }
 
-// The record's fields and their frames, in the order a tag made from nothing
-// holds its frames.
+// The record's fields and their frames, in the record's order.
 struct FrameField {
     eID3FrameIDs frame;
     QString ID3v2Tag::*field;
 };
-constexpr FrameField kFrameFields[] = {
-    {quillmark::eTrack, &ID3v2Tag::Track},
-    {quillmark::eTitle, &ID3v2Tag::Title},
-    {quillmark::eArtist, &ID3v2Tag::Artist},
-    {quillmark::eAlbum, &ID3v2Tag::Album},
-    {quillmark::eYear, &ID3v2Tag::Year},
-    {quillmark::eComment, &ID3v2Tag::Comment},
-    {quillmark::eGenre, &ID3v2Tag::Genre},
-    {quillmark::eComposer, &ID3v2Tag::Composer},
-    {quillmark::eOrigArtist, &ID3v2Tag::OrigArtist},
-    {quillmark::eCopyright, &ID3v2Tag::Copyright},
-    {quillmark::eURL, &ID3v2Tag::URL},
-    {quillmark::eEncodedBy, &ID3v2Tag::EncodedBy},
-};
-// The same in the order of the record's fields.
 constexpr FrameField kRecordFields[] = {
     {quillmark::eTitle, &ID3v2Tag::Title},
     {quillmark::eArtist, &ID3v2Tag::Artist},
@@ -64,6 +48,9 @@ constexpr FrameField kRecordFields[] = {
     {quillmark::eURL, &ID3v2Tag::URL},
     {quillmark::eEncodedBy, &ID3v2Tag::EncodedBy},
 };
+// The order a tag made from nothing holds its frames in: the track first,
+// then the others in the record's order.
+constexpr int kStoreOrder[] = {2, 0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 static_assert(std::size(kRecordFields) == quillmark::kFrameIdCount);
 }  // namespace
 
@@ -91,7 +78,7 @@ void FetchID3v2Frames(ID3v2TagObject& object, ID3v2Tag& tag) {
 }
 
 void StoreID3v2Frames(ID3v2TagObject& object, const ID3v2Tag& tag) {
-    for (const FrameField& f : kFrameFields) object.SetFrameValue(f.frame, tag.*f.field);
+    for (int i : kStoreOrder) object.SetFrameValue(kRecordFields[i].frame, tag.*kRecordFields[i].field);
 }
 
 QByteArray RenderID3v2Tag(ID3v2TagObject& object, const ID3v2Tag& tag) {

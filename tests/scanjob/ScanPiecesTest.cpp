@@ -140,19 +140,13 @@ QStringList CellsByPath(const FolderListEntry& entry) {
     EXPECT_TRUE(ReadID3v1TagInfo(path, r.ID3v1Tag, has, filtered, nullptr));
     if (QFile::exists(path)) gobjID3v2Tag.ReadTag(path);
     if (QFile::exists(path) && gobjID3v2Tag.HasTag()) {
-        ID3v2Tag& v2 = r.ID3v2Tag;
-        v2.Title = gobjID3v2Tag.GetFrameValue(quillmark::eTitle);
-        v2.Artist = gobjID3v2Tag.GetFrameValue(quillmark::eArtist);
-        v2.Track = gobjID3v2Tag.GetFrameValue(quillmark::eTrack);
-        v2.Album = gobjID3v2Tag.GetFrameValue(quillmark::eAlbum);
-        v2.Year = gobjID3v2Tag.GetFrameValue(quillmark::eYear);
-        v2.Comment = gobjID3v2Tag.GetFrameValue(quillmark::eComment);
-        v2.Genre = gobjID3v2Tag.GetFrameValue(quillmark::eGenre);
-        v2.Composer = gobjID3v2Tag.GetFrameValue(quillmark::eComposer);
-        v2.OrigArtist = gobjID3v2Tag.GetFrameValue(quillmark::eOrigArtist);
-        v2.Copyright = gobjID3v2Tag.GetFrameValue(quillmark::eCopyright);
-        v2.URL = gobjID3v2Tag.GetFrameValue(quillmark::eURL);
-        v2.EncodedBy = gobjID3v2Tag.GetFrameValue(quillmark::eEncodedBy);
+        using namespace quillmark;
+        const std::pair<QString ID3v2Tag::*, eID3FrameIDs> fields[] = {
+            {&ID3v2Tag::Title, eTitle},         {&ID3v2Tag::Artist, eArtist},     {&ID3v2Tag::Track, eTrack},
+            {&ID3v2Tag::Album, eAlbum},         {&ID3v2Tag::Year, eYear},         {&ID3v2Tag::Comment, eComment},
+            {&ID3v2Tag::Genre, eGenre},         {&ID3v2Tag::Composer, eComposer}, {&ID3v2Tag::OrigArtist, eOrigArtist},
+            {&ID3v2Tag::Copyright, eCopyright}, {&ID3v2Tag::URL, eURL},           {&ID3v2Tag::EncodedBy, eEncodedBy}};
+        for (const auto& [field, id] : fields) r.ID3v2Tag.*field = gobjID3v2Tag.GetFrameValue(id);
     }
     bool found = false;
     r.MPEGInfo = ReadMPEGInfo(path, found);
