@@ -16,7 +16,8 @@ void FileReading::reset() {
     step = 0;
     error.reset();
     hasID3v1 = filteredID3v1 = hasID3v2 = filteredID3v2 = false;
-    row.clear();
+    // The row is made whole again for the next outcome Row; until then its
+    // old words stand (no use clearing what is written over).
 }
 
 FileReader::~FileReader() { closeFolder(); }

@@ -45,7 +45,8 @@ struct FileReading {
     // The tag readers' flags, for the error trail.
     bool hasID3v1 = false, filteredID3v1 = false;
     bool hasID3v2 = false, filteredID3v2 = false;
-    // The file's 40 cells packed as one RowStore block, for the outcome Row.
+    // The file's 40 cells packed as one RowStore block; only an outcome Row
+    // has one.
     std::vector<uint32_t> row;
 
     // A fresh reading again, keeping the row's storage (a read-ahead slot
