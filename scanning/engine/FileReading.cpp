@@ -196,14 +196,14 @@ void FileReader::read(const FolderListEntry& entry, const ScanningCentreOptions*
                 mpeg = AnalyseMPEG(m_file, found);
             } catch (...) {
                 out.step = step;
-                out.error = CurrentError();
+                out.error = std::make_unique<SvError>(CurrentError());
             }
         }
         makeRow(entry, id3v1, mpeg, opened, out.row);
     } catch (...) {
         out.outcome = FileReading::Outcome::Failed;
         out.step = step;
-        out.error = CurrentError();
+        out.error = std::make_unique<SvError>(CurrentError());
     }
     m_file.close();
 }

@@ -26,7 +26,7 @@
 
 #include <QString>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,9 +39,10 @@ struct FileReading {
         Failed,    // a step failed: `error` and `step` say how
     };
     Outcome outcome = Outcome::Row;
-    // The failed step (a FileAction code, 0 for the scan rules) and its error.
+    // The failed step (a FileAction code, 0 for the scan rules) and its error
+    // (held apart: a read-ahead keeps thousands of readings, few with one).
     int32_t step = 0;
-    std::optional<SvError> error;
+    std::unique_ptr<SvError> error;
     // The tag readers' flags, for the error trail.
     bool hasID3v1 = false, filteredID3v1 = false;
     bool hasID3v2 = false, filteredID3v2 = false;

@@ -215,12 +215,12 @@ TEST(FileReader, RowsHaveTheCellsOfThePathReaders) {
         reader.read(entry, &filters, reading);
         if (entry.FileName == QStringLiteral("truncated.mp3")) {
             EXPECT_EQ(reading.outcome, FileReading::Outcome::Failed);
-            ASSERT_TRUE(reading.error.has_value());
+            ASSERT_TRUE(reading.error);
             EXPECT_EQ(reading.error->number(), ErrNo::ComponentErrorBase + 112);
             continue;
         }
         ASSERT_EQ(reading.outcome, FileReading::Outcome::Row);
-        EXPECT_FALSE(reading.error.has_value());
+        EXPECT_FALSE(reading.error);
         const QStringList expected = CellsByPath(entry);
         for (int c = 0; c < kScanColumnCount; ++c)
             EXPECT_EQ(RowStore::Cell(reading.row.data(), c).toString(), expected[c]) << "column " << c;
