@@ -2,15 +2,20 @@
 // no window, and prints files per second.
 //
 // usage: scan_bench FOLDER [--scn FILE] [--rounds N] [--readers N [--window N]]
+//                          [--floor IO_FLOOR]
 //        scan_bench --rows N [--from FILE.scn | FOLDER]
 //
 // The first form scans FOLDER (subfolders included) N times (default 1) and
-// prints each round; with --scn it writes the last round's rows as a
-// scan-results list file.  --readers and --window set how the scan reads
-// ahead (by default as the folder's disk wants it; --readers 1 reads on the
-// scan's own thread).  The second form fills the results model with N
-// rows, taken from a scan-results file or a scan of FOLDER and repeated, and
-// prints the resident memory before and after.
+// prints each round's wall time and CPU time (user and system, every thread
+// of the scan); with --scn it writes the last round's rows as a scan-results
+// list file.  --readers and --window set how the scan reads ahead (by
+// default as the folder's disk wants it; --readers 1 reads on the scan's own
+// thread).  With --floor, each round first runs the I/O floor program on the
+// same folder as a child process, and the end prints the medians of both
+// and the scan's ratios to the floor: wall time and CPU time per file.  The
+// second form fills the results model with N rows, taken from a
+// scan-results file or a scan of FOLDER and repeated, and prints the
+// resident memory before and after.
 
 #include "foundation/ListFiles.h"
 #include "foundation/OptionRecords.h"
@@ -22,8 +27,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -46,9 +59,72 @@ long ResidentKb() { return StatusKb("VmRSS"); }
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: scan_bench FOLDER [--scn FILE] [--rounds N]\n"
+                 "usage: scan_bench FOLDER [--scn FILE] [--rounds N] [--readers N [--window N]] [--floor IO_FLOOR]\n"
                  "       scan_bench --rows N [--from FILE.scn | FOLDER]\n");
     return 2;
+}
+
+double Seconds(const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; }
+
+// Wall time and CPU time (in user space and in the kernel, every thread
+// counted) in seconds.
+struct Cost {
+    double wall = 0;
+    double user = 0;
+    double system = 0;
+    double cpu() const { return user + system; }
+};
+
+Cost CostOf(const rusage& usage, double wall) { return Cost{wall, Seconds(usage.ru_utime), Seconds(usage.ru_stime)}; }
+
+// The CPU time of this process so far.
+Cost ProcessCpu() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return CostOf(usage, 0);
+}
+
+// Runs `program folder` with its output dropped and returns its wall and CPU
+// time; a negative wall time when it could not run or failed.
+Cost RunChild(const char* program, const char* folder) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    char* const argv[] = {const_cast<char*>(program), const_cast<char*>(folder), nullptr};
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return Cost{-1};
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return Cost{-1};
+    return CostOf(usage, timer.nsecsElapsed() / 1e9);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The medians of the rounds' times, each taken apart.
+Cost Medians(const std::vector<Cost>& costs) {
+    std::vector<double> wall, user, system;
+    for (const Cost& c : costs) {
+        wall.push_back(c.wall);
+        user.push_back(c.user);
+        system.push_back(c.system);
+    }
+    return Cost{Median(wall), Median(user), Median(system)};
+}
+
+// The median of the rounds' CPU times (user and kernel together).
+double MedianCpu(const std::vector<Cost>& costs) {
+    std::vector<double> cpu;
+    for (const Cost& c : costs) cpu.push_back(c.cpu());
+    return Median(cpu);
 }
 
 int FillRows(long wanted, const QString& from) {
@@ -95,6 +171,7 @@ int FillRows(long wanted, const QString& from) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QString folder, scnPath, from;
+    const char* floorProgram = nullptr;
     long rows = 0;
     int rounds = 1;
     int readers = 0, window = 0;
@@ -105,6 +182,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--readers") && i + 1 < argc) readers = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--window") && i + 1 < argc) window = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--from") && i + 1 < argc) from = QString::fromLocal8Bit(argv[++i]);
+        else if (!std::strcmp(argv[i], "--floor") && i + 1 < argc) floorProgram = argv[++i];
         else if (argv[i][0] == '-') return Usage();
         else folder = QString::fromLocal8Bit(argv[i]);
     }
@@ -121,7 +199,19 @@ int main(int argc, char** argv) {
     JobHost host;
     FolderScan scan(model, host, DefaultScanOptions());
     if (readers > 0) scan.setReadPlan(readers, window > 0 ? window : readers * 32);
+    const QByteArray folderBytes = folder.toLocal8Bit();
+    std::vector<Cost> floorCosts, scanCosts;
     for (int round = 1; round <= rounds; ++round) {
+        if (floorProgram) {
+            const Cost floor = RunChild(floorProgram, folderBytes.constData());
+            if (floor.wall < 0) {
+                std::fprintf(stderr, "the floor %s did not run on %s\n", floorProgram, folderBytes.constData());
+                return 1;
+            }
+            floorCosts.push_back(floor);
+            std::printf("round %d: floor %.3f s, CPU %.3f s\n", round, floor.wall, floor.cpu());
+        }
+        const Cost cpuBefore = ProcessCpu();
         QElapsedTimer timer;
         timer.start();
         // The Scan button's steps, timed apart: the walk, then the reads.
@@ -130,10 +220,26 @@ int main(int argc, char** argv) {
         const double walked = timer.nsecsElapsed() / 1e9;
         scan.ConcludeScan();
         const double seconds = timer.nsecsElapsed() / 1e9;
-        std::printf("round %d: walk %.3f s, reads and rows %.3f s\n", round, walked, seconds - walked);
+        const Cost cpuAfter = ProcessCpu();
+        const Cost cost{seconds, cpuAfter.user - cpuBefore.user, cpuAfter.system - cpuBefore.system};
+        scanCosts.push_back(cost);
+        std::printf("round %d: walk %.3f s, reads and rows %.3f s, CPU %.3f s\n", round, walked, seconds - walked,
+                    cost.cpu());
         std::printf("round %d: %lld files, %d rows in %.3f s: %.0f files/s\n", round,
                     static_cast<long long>(scan.filesProcessed()), model.rows(), seconds,
                     scan.filesProcessed() / (seconds > 0 ? seconds : 1e-9));
+    }
+    if (floorProgram) {
+        // Both go over the same files: the ratio of the times is that of the
+        // time per file.
+        const double us = 1e6 / double(std::max<int64_t>(scan.filesProcessed(), 1));
+        const Cost f = Medians(floorCosts), s = Medians(scanCosts);
+        const double fc = MedianCpu(floorCosts), sc = MedianCpu(scanCosts);
+        std::printf(
+            "medians of %d rounds, per file: floor %.2f us wall, %.2f us CPU (%.2f user, %.2f kernel); "
+            "scan %.2f us wall, %.2f us CPU (%.2f user, %.2f kernel)\n",
+            rounds, f.wall * us, fc * us, f.user * us, f.system * us, s.wall * us, sc * us, s.user * us, s.system * us);
+        std::printf("ratio to the floor: wall %.2f, CPU per file %.2f\n", s.wall / f.wall, sc / (fc > 0 ? fc : 1e-9));
     }
     if (!scnPath.isEmpty()) {
         try {

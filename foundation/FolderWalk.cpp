@@ -28,7 +28,25 @@ QString NormaliseFolder(QString folder) {
 }
 
 bool NameLess(const QString& a, const QString& b) {
-    const int c = QString::compare(a, b, Qt::CaseInsensitive);
+    // Names in ASCII (most are) compare as QString::compare ignoring case
+    // does, their letters folded to lower case, without its general folding.
+    const qsizetype n = std::min(a.size(), b.size());
+    const char16_t* p = reinterpret_cast<const char16_t*>(a.utf16());
+    const char16_t* q = reinterpret_cast<const char16_t*>(b.utf16());
+    int c = 0;
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const char16_t x = p[i], y = q[i];
+        if ((x | y) >= 0x80) break;
+        const int fx = x >= u'A' && x <= u'Z' ? x + 32 : x;
+        const int fy = y >= u'A' && y <= u'Z' ? y + 32 : y;
+        if (fx != fy) {
+            c = fx - fy;
+            break;
+        }
+    }
+    if (i < n && c == 0) c = QString::compare(a, b, Qt::CaseInsensitive);  // a character beyond ASCII
+    else if (i == n) c = a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
     if (c != 0) return c < 0;
     return a < b;
 }

@@ -63,6 +63,8 @@ uint8_t GetIDFromGenre(const QString& name) {
 
 QString GetGenreFromID(uint8_t genre) { return genre < kGenreCount ? Table()[genre] : QString(); }
 
+QStringView GenreNameView(uint8_t genre) { return genre < kGenreCount ? QStringView(Table()[genre]) : QStringView(); }
+
 QStringList GenreComboItems(bool addBlank) {
     QStringList items;
     items.reserve(kGenreCount + 1);

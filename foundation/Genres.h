@@ -25,6 +25,9 @@ void InitialiseArrays();
 uint8_t GetIDFromGenre(const QString& name);
 // The table's name for 0..147; the empty text for 148..255.
 QString GetGenreFromID(uint8_t genre);
+// The same as a view of the table, which lasts as long as the program: for
+// readers on several threads, which then share no count of references.
+QStringView GenreNameView(uint8_t genre);
 // The items a genre combo box gets: an empty item first with `addBlank`, then
 // every name in index order.
 QStringList GenreComboItems(bool addBlank);

@@ -33,6 +33,10 @@ int SequenceLength(const unsigned char* p, const unsigned char* end) {
 QString PathFromNative(const char* bytes, qsizetype length) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     const auto* end = p + length;
+    // Most names are ASCII.
+    unsigned char any = 0;
+    for (const unsigned char* q = p; q < end; ++q) any |= *q;
+    if (any < 0x80) return QString::fromLatin1(bytes, length);
     // Most names are valid UTF-8 through and through.
     const unsigned char* q = p;
     while (q < end) {

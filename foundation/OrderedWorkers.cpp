@@ -2,6 +2,8 @@
 
 #include <linux/futex.h>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -20,4 +22,19 @@ void Wake(std::atomic<uint32_t>& word, int count) {
 }
 
 void NameThread(const char* name) { ::pthread_setname_np(::pthread_self(), name); }
+
+void UseOwnFileState() {
+    if (::unshare(CLONE_FILES) == 0) {
+        // The copy holds every descriptor the process had: this thread's
+        // references to them go, so none stays open on its account (a pipe's
+        // end closed elsewhere still ends the pipe).
+        ::syscall(SYS_close_range, 3u, ~0u, 0u);
+    }
+    // Setting a flag of the credentials to the value it has makes the
+    // kernel give this thread a copy of them (credentials are the thread's
+    // own in the kernel; only the C library's set-ID calls change them for
+    // every thread).
+    const int keep = ::prctl(PR_GET_KEEPCAPS, 0, 0, 0, 0);
+    if (keep >= 0) ::prctl(PR_SET_KEEPCAPS, keep, 0, 0, 0);
+}
 }  // namespace ordered_workers

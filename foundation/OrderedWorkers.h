@@ -5,12 +5,16 @@
 // strictly by index, at its own pace, as if it had done the work itself.
 //
 // - Items are submitted in order by one thread (submit(), then finish()
-//   when no more come), while the workers already work on the first ones.
+//   when no more come), while the workers already work on the first ones;
+//   each worker takes a short run of neighbouring items at a time.
 // - Results are taken in order by one thread: take(i) gives item i's result
 //   once it is done, or null when it is not done within the wait (the taker
 //   may yield and ask again); release(i) says the taker is done with it.
 // - Look-ahead is bounded: a worker starts item i only once item
 //   i - window is released, so at most `window` results are held.
+// - Each item's result starts fresh: a Result with a reset() member is reset
+//   (which may keep its storage for the next item in the same place), any
+//   other is assigned a new Result.
 // - An exception a work function raises is carried to the taker: take(i)
 //   raises it again on the taker's thread (the item's place stays held
 //   until it is released, like any other).
@@ -20,7 +24,9 @@
 // A result has no effect of its own: a taker that stops early simply drops
 // what it did not take.  Sleeping is done on futex words, and each side
 // wakes the other only when it sleeps, so a run whose results are at hand
-// makes no wake-up calls.
+// makes no wake-up calls.  A taker that finds its item not done sleeps until
+// a batch of items is (or its wait ends): a taker faster than the workers
+// then neither spins away its time nor is woken for every item.
 
 #include <algorithm>
 #include <atomic>
@@ -39,12 +45,23 @@ void Wait(std::atomic<uint32_t>& word, uint32_t value, int timeoutMs);
 void Wake(std::atomic<uint32_t>& word, int count);
 // Names the calling thread (as shown by debuggers and top).
 void NameThread(const char* name);
+// Gives the calling thread what a separate process would have for opening
+// files: a table of file descriptors of its own (holding only 0 to 2) and a
+// copy of the credentials, with the same contents.  For a worker that opens
+// and closes many files of its own and uses no other descriptor.  Threads
+// that share them lock the one table for every open and close, count
+// references on every read, and count references on the one credentials for
+// every file opened and closed, all on memory the cores pass back and forth;
+// with their own, workers on several cores cost little more than one.
+// Nothing is closed or changed for the other threads.  What the system
+// refuses stays shared, as before.
+void UseOwnFileState();
 }  // namespace ordered_workers
 
 template <typename Item, typename Result>
 class OrderedWorkers {
 public:
-    // Fills `result` (a fresh Result) from `item`; may raise.
+    // Fills `result` (a fresh or reset Result) from `item`; may raise.
     using Work = std::function<void(const Item&, Result&)>;
     // Items submitted at most, in all.
     static constexpr int64_t kCapacity = int64_t(1) << 24;
@@ -56,6 +73,8 @@ public:
           m_blocks(std::make_unique<std::unique_ptr<Item[]>[]>(size_t(kCapacity / kChunk))),
           m_window(std::max(window, 1)),
           m_wakeStep(std::max<int64_t>(1, m_window / 2)),
+          m_batch(std::min<int64_t>(kBatch, m_window / 2)),
+          m_run(std::clamp<int64_t>(m_window / (2 * int64_t(std::max<size_t>(m_work.size(), 1))), 1, kRun)),
           m_slots(std::make_unique<Slot[]>(size_t(m_window))) {
         try {
             m_threads.reserve(m_work.size());
@@ -104,17 +123,21 @@ public:
     // Items are taken in order, each once.
     Result* take(int64_t index, int waitMs) {
         Slot& slot = m_slots[size_t(index % m_window)];
-        // Work from the page cache is done in a few microseconds: waiting
-        // that long costs less than going to sleep and being woken.
+        // An item about to be done is worth a short wait.
         for (int spin = 0; spin < kSpins; ++spin) {
             if (slot.index.load(std::memory_order_acquire) == index) return handOver(slot);
             pause();
         }
-        m_awaited.store(index);
+        // Else the taker sleeps until the item a batch further on is done
+        // (the workers take the items in order, so those before it mostly
+        // are too), or this one when that one is done already.
+        int64_t target = std::max(index, std::min(index + m_batch, m_available.load() - 1));
+        if (done(target)) target = index;
+        m_awaited.store(target);
         const uint32_t seq = m_readySeq.load();
-        if (slot.index.load() != index) ordered_workers::Wait(m_readySeq, seq, std::max(waitMs, 0));
+        if (!done(index) && !done(target)) ordered_workers::Wait(m_readySeq, seq, std::max(waitMs, 0));
         m_awaited.store(-1);
-        return slot.index.load() == index ? handOver(slot) : nullptr;
+        return done(index) ? handOver(slot) : nullptr;
     }
     // Done with item `index`: its place is free for an item further on.
     void release(int64_t index) {
@@ -140,7 +163,9 @@ private:
         std::exception_ptr error;
     };
     static constexpr int64_t kChunk = 4096;  // items per block of the list
-    static constexpr int kSpins = 2000;      // checks of a slot before the taker sleeps
+    static constexpr int kSpins = 100;       // checks of a slot before the taker sleeps
+    static constexpr int64_t kBatch = 64;    // items the taker sleeps for at most
+    static constexpr int64_t kRun = 16;      // items a worker takes at once, at most
 
     static void pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -157,6 +182,7 @@ private:
         if (!ready()) ordered_workers::Wait(seq, value, -1);
         waiters.fetch_sub(1);
     }
+    bool done(int64_t index) const { return m_slots[size_t(index % m_window)].index.load() == index; }
     Result* handOver(Slot& slot) {
         if (slot.error) std::rethrow_exception(slot.error);
         return &slot.result;
@@ -164,30 +190,40 @@ private:
 
     void run(const Work& work) {
         for (;;) {
-            const int64_t index = m_next.fetch_add(1);
-            // The item must be submitted (more may still come) ...
-            auto listed = [&] { return m_stopping || index < m_available.load() || m_complete.load(); };
-            while (!listed()) sleep(m_feedSeq, m_feedWaiters, listed);
-            if (m_stopping || index >= m_available.load()) return;
-            // ... and the slot's previous item released.
-            auto room = [&] { return m_stopping || index < m_released.load() + m_window; };
-            while (!room()) sleep(m_roomSeq, m_roomWaiters, room);
-            if (m_stopping) return;
-            // The slot is this worker's alone until the result is handed over.
-            Slot& slot = m_slots[size_t(index % m_window)];
-            slot.result = Result();
-            slot.error = nullptr;
-            try {
-                work(item(index), slot.result);
-            } catch (...) {
-                slot.error = std::current_exception();
-            }
-            slot.index.store(index);
-            if (m_awaited.load() == index) {
-                m_readySeq.fetch_add(1);
-                ordered_workers::Wake(m_readySeq, 1);
-            }
+            // A worker takes a run of items: neighbours (the files of one
+            // folder) then share what the worker keeps from item to item,
+            // and each core keeps to its own items.
+            const int64_t first = m_next.fetch_add(m_run);
+            for (int64_t index = first; index < first + m_run; ++index)
+                if (!runOne(work, index)) return;
         }
+    }
+    // Does item `index`; false when there is no more to do.
+    bool runOne(const Work& work, int64_t index) {
+        // The item must be submitted (more may still come) ...
+        auto listed = [&] { return m_stopping || index < m_available.load() || m_complete.load(); };
+        while (!listed()) sleep(m_feedSeq, m_feedWaiters, listed);
+        if (m_stopping || index >= m_available.load()) return false;
+        // ... and the slot's previous item released.
+        auto room = [&] { return m_stopping || index < m_released.load() + m_window; };
+        while (!room()) sleep(m_roomSeq, m_roomWaiters, room);
+        if (m_stopping) return false;
+        // The slot is this worker's alone until the result is handed over.
+        Slot& slot = m_slots[size_t(index % m_window)];
+        if constexpr (requires { slot.result.reset(); }) slot.result.reset();
+        else slot.result = Result();
+        slot.error = nullptr;
+        try {
+            work(item(index), slot.result);
+        } catch (...) {
+            slot.error = std::current_exception();
+        }
+        slot.index.store(index);
+        if (m_awaited.load() == index) {
+            m_readySeq.fetch_add(1);
+            ordered_workers::Wake(m_readySeq, 1);
+        }
+        return true;
     }
 
     const std::vector<Work> m_work;
@@ -198,6 +234,8 @@ private:
     std::atomic<bool> m_complete{false};
     const int64_t m_window;
     const int64_t m_wakeStep;  // workers waiting for room are woken every so many items
+    const int64_t m_batch;     // the taker sleeps until so many items further on are done
+    const int64_t m_run;       // items a worker takes at once
     std::unique_ptr<Slot[]> m_slots;
     std::atomic<int64_t> m_next{0};      // the next item a worker takes
     std::atomic<int64_t> m_released{0};  // items the taker is done with

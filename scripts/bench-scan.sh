@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
-# Compares the folder scan with the I/O floor on a warm corpus: each program
-# runs 5 times, alternating, and the medians of the wall times are printed
-# with their ratio.
+# Compares the folder scan with the I/O floor on a warm corpus: scan_bench
+# runs the floor (one reader, as a child process) before each of its rounds,
+# and prints the medians of both and the scan's ratios to the floor: wall
+# time, and CPU time (user and kernel, every thread) per file.
 #
-# usage: scripts/bench-scan.sh [CORPUS] [RUNS]
+# usage: scripts/bench-scan.sh [--busy] [CORPUS] [RUNS]
+#   --busy  a busy loop runs on every core meanwhile: the wall ratio of a
+#           busy machine
 #   CORPUS  folder of MP3 files (default $TMPDIR/corpus20k, else
 #           /tmp/corpus20k; made with make_corpus.py beside the floor's source
 #           when missing)
-#   RUNS    runs of each program (default 5)
+#   RUNS    rounds of each (default 9)
 # Environment: SCAN_BENCH (default build/bin/scan_bench), IO_FLOOR_SRC (the
 # floor's C source, default ../shared/bench/io_floor.c from the project's
 # root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+busy=0
+if [[ ${1:-} == --busy ]]; then
+    busy=1
+    shift
+fi
 corpus=${1:-${TMPDIR:-/tmp}/corpus20k}
-runs=${2:-5}
+runs=${2:-9}
 scan_bench=${SCAN_BENCH:-build/bin/scan_bench}
 floor_src=${IO_FLOOR_SRC:-../shared/bench/io_floor.c}
 floor_bin=${TMPDIR:-/tmp}/io_floor.$$
@@ -36,31 +44,26 @@ if [[ ! -d $corpus ]]; then
     /usr/bin/python3 "$(dirname "$floor_src")/make_corpus.py" "$corpus" 20000
 fi
 gcc -O2 "$floor_src" -o "$floor_bin"
-trap 'rm -f "$floor_bin"' EXIT
 
-now() { date +%s.%N; }
-elapsed() {  # command... -> seconds of wall time
-    local start end
-    start=$(now)
-    "$@" >/dev/null
-    end=$(now)
-    echo "$end - $start" | bc -l
+loops=()
+cleanup() {
+    if ((${#loops[@]})); then
+        kill "${loops[@]}" 2>/dev/null || true
+        wait "${loops[@]}" 2>/dev/null || true
+    fi
+    rm -f "$floor_bin"
 }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+trap cleanup EXIT
 
 # Warm the page cache and the directory entries.
 "$floor_bin" "$corpus" >/dev/null
 "$scan_bench" "$corpus" >/dev/null
 
-floor_times=() scan_times=()
-for ((i = 0; i < runs; i++)); do
-    floor_times+=("$(elapsed "$floor_bin" "$corpus")")
-    scan_times+=("$(elapsed "$scan_bench" "$corpus")")
-done
-floor=$(printf '%s\n' "${floor_times[@]}" | median)
-scan=$(printf '%s\n' "${scan_times[@]}" | median)
-files=$("$floor_bin" "$corpus" | awk '{ print $1 }')
-printf 'files:      %s\n' "$files"
-printf 'io_floor:   %.3f s (median of %d: %s)\n' "$floor" "$runs" "${floor_times[*]}"
-printf 'scan_bench: %.3f s (median of %d: %s)\n' "$scan" "$runs" "${scan_times[*]}"
-printf 'ratio:      %.2f (target: at most 1)\n' "$(echo "$scan / $floor" | bc -l)"
+if ((busy)); then
+    for ((i = 0; i < $(nproc); i++)); do
+        (while :; do :; done) &
+        loops+=($!)
+    done
+fi
+echo "files: $("$floor_bin" "$corpus" | awk '{ print $1 }')$( ((busy)) && echo ", a busy loop on each of $(nproc) cores")"
+"$scan_bench" "$corpus" --rounds "$runs" --floor "$floor_bin" | grep -E '^(medians|ratio)'

@@ -10,11 +10,24 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 const QString kSource = QStringLiteral("Sonivard");
 std::atomic<FileFaultFunction> g_fault{nullptr};
+
+// The calls made for every file go to the kernel directly: the C library's
+// wrappers make each a point where a thread can be cancelled, which costs a
+// few tens of nanoseconds a call once a program has threads, and no thread
+// here is ever cancelled.
+int RawOpenAt(int folder, const char* path, int flags) {
+    return static_cast<int>(::syscall(SYS_openat, folder, path, flags, 0));
+}
+ssize_t RawPread(int fd, void* buffer, size_t count, int64_t offset) {
+    return static_cast<ssize_t>(::syscall(SYS_pread64, fd, buffer, count, offset));
+}
+void RawClose(int fd) { ::syscall(SYS_close, fd); }
 }  // namespace
 
 void SetFileFaultForTesting(FileFaultFunction function) { g_fault = function; }
@@ -26,13 +39,15 @@ void RaiseReadErrno(int err) {
     RaiseErrno(err, false, kSource, text ? QString::fromUtf8(text) : QString());
 }
 
-int OpenPath(const QByteArray& nativePath, int flags) {
+int OpenPath(const char* nativePath, int flags) {
     int fd;
     do {
-        fd = ::open(nativePath.constData(), flags | O_CLOEXEC);
+        fd = ::open(nativePath, flags | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
+
+int OpenPath(const QByteArray& nativePath, int flags) { return OpenPath(nativePath.constData(), flags); }
 
 int OpenPath(const QString& path, int flags) { return OpenPath(NativePath(path), flags); }
 
@@ -51,7 +66,7 @@ size_t MemoryBytes::readAt(int64_t offset, uint8_t* buffer, size_t count) {
 FileBytes::~FileBytes() { close(); }
 
 void FileBytes::close() {
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_fd >= 0) RawClose(m_fd);
     m_fd = -1;
     m_size = 0;
     m_headSize = m_tailSize = 0;
@@ -63,16 +78,19 @@ void FileBytes::close() {
 
 bool FileBytes::open(const QString& path) { return open(NativePath(path)); }
 
-bool FileBytes::open(const QByteArray& nativePath) {
+bool FileBytes::open(const char* nativePath, int folder, const char* name) {
     close();
     // O_NONBLOCK: a FIFO put in the file's place must not hang the open; it is
     // refused below as not a regular file.
     const FileFaultFunction fault = g_fault;
     if (fault) {
-        m_faultPath = nativePath;
-        if (const int err = fault(nativePath, false)) RaiseReadErrno(err);
+        m_faultPath = QByteArray(nativePath);
+        if (const int err = fault(m_faultPath, false)) RaiseReadErrno(err);
     }
-    const int fd = OpenPath(nativePath, O_RDONLY | O_NONBLOCK);
+    int fd;
+    do {
+        fd = RawOpenAt(folder, name ? name : nativePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int err = errno;
         if (err == ENOENT || err == ENOTDIR || err == ELOOP) return false;
@@ -80,11 +98,11 @@ bool FileBytes::open(const QByteArray& nativePath) {
     }
     if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &m_status) != 0) {
         const int err = errno;
-        ::close(fd);
+        RawClose(fd);
         RaiseReadErrno(err);
     }
     if (!S_ISREG(m_status.stx_mode)) {
-        ::close(fd);
+        RawClose(fd);
         return false;
     }
     m_fd = fd;
@@ -97,7 +115,7 @@ size_t FileBytes::preadAll(int64_t offset, uint8_t* buffer, size_t count) {
         if (const int err = fault(m_faultPath, true)) RaiseReadErrno(err);
     size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(m_fd, buffer + done, count - done, offset + static_cast<int64_t>(done));
+        const ssize_t n = RawPread(m_fd, buffer + done, count - done, offset + static_cast<int64_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             RaiseReadErrno(errno);

@@ -58,7 +58,10 @@ public:
     // raises the platform's error (70 permission denied, ...) for other failures.
     bool open(const QString& path);
     // The same with the path in the file system's bytes.
-    bool open(const QByteArray& nativePath);
+    bool open(const QByteArray& nativePath) { return open(nativePath.constData()); }
+    // With `folder` a descriptor of the folder that holds the file (O_PATH
+    // will do) and `name` the file's name in it, only the name is looked up.
+    bool open(const char* nativePath, int folder = AT_FDCWD, const char* name = nullptr);
     void close();
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
@@ -110,3 +113,4 @@ void SetFileFaultForTesting(FileFaultFunction function);
 // Opens `path` with `flags` (O_CLOEXEC added); -1 with errno set on failure.
 int OpenPath(const QString& path, int flags);
 int OpenPath(const QByteArray& nativePath, int flags);
+int OpenPath(const char* nativePath, int flags);

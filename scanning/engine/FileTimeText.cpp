@@ -109,38 +109,67 @@ char16_t* FileTimeText::writeTime(char16_t* out, int hour, int minute, int secon
     return out;
 }
 
-QString FileTimeText::text(int64_t seconds) {
+namespace {
+// Whether `seconds` is local midnight of the day `day` describes, and the
+// whole day after it keeps the same offset from UTC (no change of clocks and
+// no leap second within it): then every time of the day is its start plus
+// the hours, minutes and seconds.
+bool WholeDay(int64_t start, const struct tm& day) {
+    struct tm first, last;
+    const time_t a = static_cast<time_t>(start), b = static_cast<time_t>(start + 86399);
+    if (::localtime_r(&a, &first) == nullptr || ::localtime_r(&b, &last) == nullptr) return false;
+    return first.tm_year == day.tm_year && first.tm_yday == day.tm_yday && first.tm_hour == 0 && first.tm_min == 0 &&
+           first.tm_sec == 0 && last.tm_year == day.tm_year && last.tm_yday == day.tm_yday && last.tm_hour == 23 &&
+           last.tm_min == 59 && last.tm_sec == 59 && first.tm_gmtoff == last.tm_gmtoff;
+}
+}  // namespace
+
+QStringView FileTimeText::view(int64_t seconds) {
     if (seconds == m_lastSeconds) return m_lastText;
-    const time_t t = static_cast<time_t>(seconds);
-    struct tm local;
-    if (::localtime_r(&t, &local) == nullptr) return QString();
-    const int second = std::min(local.tm_sec, 59);
-    const int64_t dayKey = int64_t(local.tm_year) * 400 + local.tm_yday;
-    auto day = m_dates.constFind(dayKey);
-    if (day == m_dates.constEnd()) {
-        const QDate date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-        if (!date.isValid()) return QString();
-        if (m_dates.size() > 4096) m_dates.clear();
-        day = m_dates.insert(dayKey, m_locale.toString(date, m_dateFormat));
-    }
-    QString result;
-    if (m_plainTime && day->size() + 1 + m_longestTime <= qsizetype(m_buffer.size())) {
-        // The date, a blank and the time, put together in one go.
-        char16_t* out = m_buffer.data();
-        std::memcpy(out, day->utf16(), size_t(day->size()) * sizeof(char16_t));
-        out += day->size();
-        *out++ = u' ';
-        out = writeTime(out, local.tm_hour, local.tm_min, second);
-        result = QString::fromUtf16(m_buffer.data(), out - m_buffer.data());
+    int hour, minute, second;
+    const QString* day;
+    if (seconds >= m_dayStart && seconds < m_dayStart + 86400) {
+        const int64_t s = seconds - m_dayStart;
+        hour = int(s / 3600);
+        minute = int(s / 60 % 60);
+        second = int(s % 60);
+        day = &m_dayText;
     } else {
-        result = *day + QLatin1Char(' ');
-        const QTime time(local.tm_hour, local.tm_min, second);
-        if (!time.isValid()) return QString();
-        result += m_locale.toString(time, m_timeFormat);
+        const time_t t = static_cast<time_t>(seconds);
+        struct tm local;
+        if (::localtime_r(&t, &local) == nullptr) return QStringView();
+        hour = local.tm_hour;
+        minute = local.tm_min;
+        second = std::min(local.tm_sec, 59);
+        const int64_t dayKey = int64_t(local.tm_year) * 400 + local.tm_yday;
+        auto found = m_dates.constFind(dayKey);
+        if (found == m_dates.constEnd()) {
+            const QDate date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+            if (!date.isValid()) return QStringView();
+            if (m_dates.size() > 4096) m_dates.clear();
+            found = m_dates.insert(dayKey, m_locale.toString(date, m_dateFormat));
+        }
+        day = &*found;
+        const int64_t start = seconds - (int64_t(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec);
+        if (local.tm_sec < 60 && WholeDay(start, local)) {
+            m_dayStart = start;
+            m_dayText = *found;
+            day = &m_dayText;
+        }
+    }
+    m_lastText.assign(reinterpret_cast<const char16_t*>(day->utf16()), size_t(day->size()));
+    m_lastText.push_back(u' ');
+    if (m_plainTime && m_longestTime <= qsizetype(m_buffer.size())) {
+        char16_t* end = writeTime(m_buffer.data(), hour, minute, second);
+        m_lastText.append(m_buffer.data(), size_t(end - m_buffer.data()));
+    } else {
+        const QTime time(hour, minute, second);
+        if (!time.isValid()) return QStringView();
+        const QString text = m_locale.toString(time, m_timeFormat);
+        m_lastText.append(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
     }
     m_lastSeconds = seconds;
-    m_lastText = result;
-    return result;
+    return m_lastText;
 }
 
 FileDetails FileDetailsFromStatus(const QString& fileName, const struct statx& status, FileTimeText& times) {

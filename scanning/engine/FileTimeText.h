@@ -11,17 +11,22 @@
 #include <QLocale>
 #include <QString>
 #include <cstdint>
+#include <string>
 #include <sys/stat.h>
 
 // Gives exactly the texts of ConvertTimeToString.  Dates are kept per day;
 // times are put together from the locale's time format when that format is
 // made of plain hour, minute, second and AM/PM fields (checked against the
-// locale at construction), else formatted by the locale.  Built for one run:
+// locale at construction), else formatted by the locale.  The local day last
+// converted is kept with its bounds, so times within it (a file's times
+// mostly are) need no conversion to local time at all.  Built for one run:
 // a change of locale or time zone afterwards is not seen.
 class FileTimeText {
 public:
     FileTimeText();
-    QString text(int64_t seconds);
+    QString text(int64_t seconds) { return view(seconds).toString(); }
+    // The same text, valid until the next call.
+    QStringView view(int64_t seconds);
 
 private:
     struct Field {
@@ -45,8 +50,12 @@ private:
     QString m_amUpper, m_pmUpper;
     mutable std::array<char16_t, 512> m_buffer;
     QHash<int64_t, QString> m_dates;  // key: year * 400 + day of the year
+    // The local day last converted, when its 86,400 seconds all have the
+    // same offset from UTC: [m_dayStart, m_dayStart + 86400), its date text.
+    int64_t m_dayStart = INT64_MIN;
+    QString m_dayText;
     int64_t m_lastSeconds = INT64_MIN;
-    QString m_lastText;
+    std::u16string m_lastText;
 };
 
 // The details of an open file from its statx: the attribute letters ("R" when

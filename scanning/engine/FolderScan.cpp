@@ -93,13 +93,19 @@ void FolderScan::ScanFiles(const QString& folder, bool includeSubfolders, const 
         if (plan.readers > 1)
             m_walkAhead =
                 std::make_unique<ReadAhead>(options, std::span(m_tagObjects).first(size_t(plan.readers)), plan.window);
+        // The files go to the readers a few folders at a time: each handing
+        // over wakes the readers that wait for files.
+        constexpr size_t kFeedBatch = 64;
         size_t fed = 0;
-        auto listed = [&](const std::vector<FolderListEntry>& list) {
-            if (m_walkAhead && m_walkAhead->append(list.data() + fed, list.size() - fed)) fed = list.size();
+        auto feed = [&](const std::vector<FolderListEntry>& list, size_t batch) {
+            if (!m_walkAhead || list.size() - fed < batch) return;
+            if (m_walkAhead->append(list.data() + fed, list.size() - fed)) fed = list.size();
             else m_walkAhead.reset();
         };
+        auto listed = [&](const std::vector<FolderListEntry>& list) { feed(list, kFeedBatch); };
         GetFolderList(folder, found, kScanAttributes, pattern, includeSubfolders, m_host.mblnStopAll,
                       m_walkAhead ? std::function<void(const std::vector<FolderListEntry>&)>(listed) : nullptr);
+        feed(found, 1);
         if (m_walkAhead) m_walkAhead->finish();
         workList = std::move(found);
     } catch (...) {
@@ -165,10 +171,11 @@ void FolderScan::ProcessFiles(bool clearFirst, const ScanningCentreOptions& filt
             m_host.ShowStatus(processing + PathForDisplay(JoinFolderFile(entry.Folder, entry.FileName)));
             m_host.Yield();
         };
+        FileReading own;
         for (int64_t i = 0; i < total; ++i) {
             if (clock.due()) yieldAt(i);
             if (m_host.mblnStopAll) break;
-            FileReading own;
+            const FolderListEntry& entry = workList[static_cast<size_t>(i)];
             FileReading* reading = &own;
             if (ahead) {
                 // The window stays alive while a slow disk delivers the file.
@@ -178,10 +185,11 @@ void FolderScan::ProcessFiles(bool clearFirst, const ScanningCentreOptions& filt
                 }
                 if (!reading) break;
             } else {
-                reader.read(workList[static_cast<size_t>(i)], &filters, own);
+                own.reset();
+                reader.read(entry, &filters, own);
             }
             ++m_processed;
-            if (SettleReading(*reading)) m_results.stageRecord(reading->record);
+            if (SettleReading(*reading, entry)) m_results.stageBlock(reading->row.data());
             if (ahead) ahead->release(i);
         }
         // Reads in flight past a stop are dropped with the readers.

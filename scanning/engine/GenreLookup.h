@@ -8,6 +8,8 @@
 
 // The name of genre byte `id`; empty for 148..255 (255 = no genre).
 QString ScanGenreName(uint8_t id);
+// The same as a view that lasts as long as the program.
+QStringView ScanGenreNameView(uint8_t id);
 // The byte of a genre name, compared ignoring letter case, not trimmed; 255 when
 // the name is empty or unknown.
 uint8_t ScanGenreID(const QString& name);

@@ -24,7 +24,9 @@ constexpr int kTitle = 3, kArtist = 33, kAlbum = 63, kYear = 93, kComment = 97;
 constexpr int kTextWidth = 30, kYearWidth = 4;
 constexpr int kTrackMarker = 125, kTrack = 126, kGenre = 127;
 
-QString FieldText(const uint8_t* block, int offset, int width) {
+// Decodes a field into `out` (room for `width` characters) and returns its
+// length.
+int DecodeField(const uint8_t* block, int offset, int width, char16_t* out) {
     const uint8_t* start = block + offset;
     const void* zero = std::memchr(start, 0, static_cast<size_t>(width));
     size_t last = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - start) : static_cast<size_t>(width);
@@ -32,11 +34,14 @@ QString FieldText(const uint8_t* block, int offset, int width) {
     size_t first = 0;
     while (first < last && start[first] == ' ') ++first;
     while (last > first && start[last - 1] == ' ') --last;
-    if (first == last) return QString();
-    QString text(static_cast<qsizetype>(last - first), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (size_t i = first; i < last; ++i) *out++ = QChar(cp1252::DecodeByte(start[i]));
-    return text;
+    for (size_t i = first; i < last; ++i) *out++ = cp1252::DecodeByte(start[i]);
+    return static_cast<int>(last - first);
+}
+
+QString FieldText(const uint8_t* block, int offset, int width) {
+    char16_t text[kTextWidth];
+    const int n = DecodeField(block, offset, width, text);
+    return n ? QString::fromUtf16(text, n) : QString();
 }
 
 void PutField(ID3v1Block& block, int offset, int width, const QString& text) {
@@ -109,6 +114,22 @@ bool HasID3v1Tag(int64_t fileSize, QByteArrayView tail) {
            std::memcmp(tail.data() + (tail.size() - kID3v1Size), "TAG", 3) == 0;
 }
 
+void DecodeID3v1Texts(const uint8_t* block, char16_t* text, int (&ends)[5]) {
+    struct Field {
+        int offset, width;
+    };
+    static constexpr Field kFields[5] = {
+        {kTitle, kTextWidth}, {kArtist, kTextWidth}, {kAlbum, kTextWidth}, {kYear, kYearWidth}, {kComment, kTextWidth}};
+    int at = 0;
+    for (int i = 0; i < 5; ++i) {
+        at += DecodeField(block, kFields[i].offset, kFields[i].width, text + at);
+        ends[i] = at;
+    }
+}
+
+uint8_t ID3v1BlockTrack(const uint8_t* block) { return block[kTrackMarker] == 0 ? block[kTrack] : 0; }
+uint8_t ID3v1BlockGenre(const uint8_t* block) { return block[kGenre]; }
+
 ID3v1Tag ParseID3v1Block(const uint8_t* block) {
     ID3v1Tag tag;
     tag.Title = FieldText(block, kTitle, kTextWidth);
@@ -116,8 +137,8 @@ ID3v1Tag ParseID3v1Block(const uint8_t* block) {
     tag.Album = FieldText(block, kAlbum, kTextWidth);
     tag.Year = FieldText(block, kYear, kYearWidth);
     tag.Comment = FieldText(block, kComment, kTextWidth);
-    tag.Track = block[kTrackMarker] == 0 ? block[kTrack] : 0;
-    tag.Genre = block[kGenre];
+    tag.Track = ID3v1BlockTrack(block);
+    tag.Genre = ID3v1BlockGenre(block);
     return tag;
 }
 

@@ -25,6 +25,13 @@ bool HasID3v1Tag(int64_t fileSize, QByteArrayView tail);
 // The fields of a tag block: texts cut at their first zero byte, decoded as
 // Windows-1252 and trimmed of blanks; the track when byte 125 is zero.
 ID3v1Tag ParseID3v1Block(const uint8_t* block);
+// The same texts without making strings: title, artist, album, year and
+// comment decoded one after another into `text` (room for kID3v1TextChars
+// characters), the end of each in `ends`.  Then the track and the genre byte.
+constexpr int kID3v1TextChars = 4 * 30 + 4;
+void DecodeID3v1Texts(const uint8_t* block, char16_t* text, int (&ends)[5]);
+uint8_t ID3v1BlockTrack(const uint8_t* block);
+uint8_t ID3v1BlockGenre(const uint8_t* block);
 // The reading rules on bytes in hand: fills `tag` (a missing tag gives the empty
 // tag), sets `hasTag` when there is one and `filtered` when the include options
 // of `include` (blnIncFilesWithID3v1 / blnIncFilesWithoutID3v1) exclude the

@@ -29,16 +29,15 @@ QString ReadTrail(const QString& path, bool hasTag, bool filtered) {
     return CallSite(QStringLiteral("ReadID3v2TagInfo"), path, hasTag, filtered);
 }
 
-// The record's fields and their frames, in the order a tag made from nothing
-// holds its frames.
+// The record's fields and their frames, in the record's order.
 struct FrameField {
     eID3FrameIDs frame;
     QString ID3v2Tag::*field;
 };
-constexpr FrameField kFrameFields[] = {
-    {quillmark::eTrack, &ID3v2Tag::Track},
+constexpr FrameField kRecordFields[] = {
     {quillmark::eTitle, &ID3v2Tag::Title},
     {quillmark::eArtist, &ID3v2Tag::Artist},
+    {quillmark::eTrack, &ID3v2Tag::Track},
     {quillmark::eAlbum, &ID3v2Tag::Album},
     {quillmark::eYear, &ID3v2Tag::Year},
     {quillmark::eComment, &ID3v2Tag::Comment},
@@ -49,14 +48,37 @@ constexpr FrameField kFrameFields[] = {
     {quillmark::eURL, &ID3v2Tag::URL},
     {quillmark::eEncodedBy, &ID3v2Tag::EncodedBy},
 };
+// The order a tag made from nothing holds its frames in: the track first,
+// then the others in the record's order.
+constexpr int kStoreOrder[] = {2, 0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+static_assert(std::size(kRecordFields) == quillmark::kFrameIdCount);
 }  // namespace
 
+void ID3v2FrameValues::clear() {
+    m_text.clear();
+    m_ends.fill(0);
+}
+
+QStringView ID3v2FrameValues::field(int index) const {
+    const size_t k = size_t(kRecordFields[index].frame - 1);
+    const size_t start = k == 0 ? 0 : m_ends[k - 1];
+    return QStringView(m_text.data() + start, qsizetype(m_ends[k] - start));
+}
+
+ID3v2Tag ID3v2FrameValues::tag() const {
+    ID3v2Tag tag;
+    for (int i = 0; i < quillmark::kFrameIdCount; ++i) tag.*kRecordFields[i].field = field(i).toString();
+    return tag;
+}
+
 void FetchID3v2Frames(ID3v2TagObject& object, ID3v2Tag& tag) {
-    for (const FrameField& f : kFrameFields) tag.*f.field = object.GetFrameValue(f.frame);
+    ID3v2FrameValues values;
+    values.fetch(object);
+    tag = values.tag();
 }
 
 void StoreID3v2Frames(ID3v2TagObject& object, const ID3v2Tag& tag) {
-    for (const FrameField& f : kFrameFields) object.SetFrameValue(f.frame, tag.*f.field);
+    for (int i : kStoreOrder) object.SetFrameValue(kRecordFields[i].frame, tag.*kRecordFields[i].field);
 }
 
 QByteArray RenderID3v2Tag(ID3v2TagObject& object, const ID3v2Tag& tag) {

@@ -22,6 +22,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+#include <array>
+#include <string>
 
 class FileBytes;
 struct ScanningCentreOptions;
@@ -30,9 +33,27 @@ struct ScanningCentreOptions;
 // and after its release.
 extern ID3v2TagObject gobjID3v2Tag;
 
-// Copies the twelve frame values of the tag `object` holds into `tag`, in
-// the order the read fetches them.
+// Copies the twelve frame values of the tag `object` holds into `tag`.
 void FetchID3v2Frames(ID3v2TagObject& object, ID3v2Tag& tag);
+
+// The same values held as one UTF-16 text, its storage kept from one fetch
+// to the next: what a scan's reader takes instead of a record's strings.
+class ID3v2FrameValues {
+public:
+    // The values of the tag `object` holds (FetchID3v2Frames's texts).
+    void fetch(ID3v2TagObject& object) { object.GetFrameValues(m_text, m_ends); }
+    // No values: a file without a tag.
+    void clear();
+    // The value of the record's field `index`, in the order of ID3v2Tag's
+    // fields (Title, Artist, Track, ...).
+    QStringView field(int index) const;
+    // All twelve as a record.
+    ID3v2Tag tag() const;
+
+private:
+    std::u16string m_text;
+    std::array<size_t, quillmark::kFrameIdCount> m_ends{};
+};
 // Sets the twelve frame values of `object` from `tag`; frames no field names
 // stay as the object holds them.  Its order is also the frame order of a tag
 // made from nothing.

@@ -15,9 +15,11 @@ namespace {
 // fewer where its heads serve them in turn.
 constexpr int kReaders = 8;
 constexpr int kRotationalReaders = 4;
-// Files read ahead of the row being made.  Wide, so that readers never wait
-// for room (a wait and a wake-up cost more than a file from the page cache).
-constexpr int kWindow = 1024;
+// Files read ahead of the row being made.  Wide, so that readers seldom wait
+// for room: on a busy machine the scan's thread is often off its core, and
+// readers that had to wait for it would lose their turns too.  A reading in
+// waiting holds its packed row (a few hundred bytes).
+constexpr int kWindow = 16384;
 
 // Whether the block device `dev` has rotating heads: 1 yes, 0 no, -1 when
 // it cannot be told (no device of its own, no such information, or a virtual
@@ -48,14 +50,19 @@ std::vector<OrderedWorkers<FolderListEntry, FileReading>::Work> Readers(const Sc
     std::vector<OrderedWorkers<FolderListEntry, FileReading>::Work> readers;
     readers.reserve(tagObjects.size());
     for (ID3v2TagObject& object : tagObjects)
-        readers.push_back([reader = std::make_shared<FileReader>(object), filters](const FolderListEntry& entry,
-                                                                                   FileReading& reading) {
+        readers.push_back([reader = std::make_shared<FileReader>(object), filters, started = false](
+                              const FolderListEntry& entry, FileReading& reading) mutable {
+            // Each reader opens and closes its files as a process of its own would.
+            if (!started) {
+                ordered_workers::UseOwnFileState();
+                started = true;
+            }
             try {
                 reader->read(entry, &filters, reading);
             } catch (...) {
                 reading.outcome = FileReading::Outcome::Failed;
                 reading.step = 0;
-                reading.error = CurrentError();
+                reading.error = std::make_unique<SvError>(CurrentError());
             }
         });
     return readers;

@@ -1,12 +1,15 @@
 #pragma once
 // Several files' reads in flight while the rows are made in walk order.  A
-// small pool of readers takes the work list's files in order, each with its
-// own open file, time formatter and tag object, and reads each one whole
-// (open, statx, the first block, the last 128 bytes, the parsing, the
-// filters); the scan's thread takes the readings back strictly by index and
-// settles them (rows, reports, order) exactly as if it had read them itself.
-// Readers stay at most a window of files ahead of the scan's thread (the
-// pool, its order and its window are those of OrderedWorkers).
+// small pool of readers takes the work list's files in order, a short run
+// of neighbours at a time, each with its own open file, time formatter, tag
+// object and buffers, opening files as a process of its own would (its own
+// descriptors and credentials: ordered_workers::UseOwnFileState), and reads
+// each one whole (open, statx, the first block, the last 128 bytes, the
+// parsing, the filters, the packed row); the scan's thread takes the
+// readings back strictly by index and settles them (rows, reports, order)
+// exactly as if it had read them itself.  Readers stay at most a window of
+// files ahead of the scan's thread (the pool, its order and its window are
+// those of OrderedWorkers).
 //
 // Stopping drops what is read ahead: a reading has no effect of its own, so
 // files read past the stop leave no row, no report and nothing changed.

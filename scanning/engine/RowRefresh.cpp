@@ -13,8 +13,8 @@ bool UpdateScanResult(ScanResultsModel& results, int row) {
         FileReader reader(gobjID3v2Tag);
         FileReading reading;
         reader.read(entry, nullptr, reading);
-        if (!SettleReading(reading)) return false;
-        results.updateRowFromRecord(row, reading.record);
+        if (!SettleReading(reading, entry)) return false;
+        results.updateRowFromBlock(row, reading.row.data());
         return true;
     } catch (...) {
         PropagateError(CallSite(QStringLiteral("UpdateScanResult"), row + 1));

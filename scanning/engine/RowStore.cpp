@@ -154,50 +154,71 @@ const uint32_t* RowStore::copy(const uint32_t* block) {
     return own;
 }
 
-uint32_t* RowStore::newBlock(size_t total, bool latin1, uint16_t*& ends16, uint32_t*& ends32, void*& text) {
-    if (total > UINT32_MAX) throw std::bad_alloc();
+void RowStore::Lay(uint32_t* block, size_t total, bool latin1, uint16_t*& ends16, uint32_t*& ends32, void*& text) {
     const bool wide = total > UINT16_MAX;
-    const size_t endWords = wide ? kScanColumnCount : kScanColumnCount / 2;
-    const size_t textWords = latin1 ? (total + 3) / 4 : (total + 1) / 2;
-    uint32_t* block = allocate(1 + endWords + textWords);
     block[0] = (latin1 ? kLatin1 : 0) | (wide ? kWideEnds : 0);
     ends16 = wide ? nullptr : reinterpret_cast<uint16_t*>(block + 1);
     ends32 = wide ? block + 1 : nullptr;
-    text = block + 1 + endWords;
+    text = block + 1 + (wide ? kScanColumnCount : kScanColumnCount / 2);
+}
+
+uint32_t* RowStore::newBlock(size_t total, bool latin1, uint16_t*& ends16, uint32_t*& ends32, void*& text) {
+    uint32_t* block = allocate(WordsFor(total, latin1));
+    Lay(block, total, latin1, ends16, ends32, text);
     return block;
+}
+
+size_t RowStore::WordsFor(size_t total, bool latin1) {
+    if (total > UINT32_MAX) throw std::bad_alloc();
+    const size_t endWords = total > UINT16_MAX ? kScanColumnCount : kScanColumnCount / 2;
+    return 1 + endWords + (latin1 ? (total + 3) / 4 : (total + 1) / 2);
+}
+
+void RowStore::Gather(const QStringView* cells, Gathered& row) {
+    row.total = 0;
+    for (int i = 0; i < kScanColumnCount; ++i) row.total += size_t(cells[i].size());
+    row.text = row.local;
+    if (row.total > std::size(row.local)) {
+        row.large = std::make_unique_for_overwrite<char16_t[]>(row.total);
+        row.text = row.large.get();
+    }
+    uint32_t at = 0;
+    for (int i = 0; i < kScanColumnCount; ++i) {
+        const size_t n = size_t(cells[i].size());
+        if (n) std::memcpy(row.text + at, cells[i].utf16(), n * sizeof(char16_t));
+        at += uint32_t(n);
+        row.ends[i] = at;
+    }
+    row.latin1 = FitsLatin1(row.text, row.total);
+}
+
+void RowStore::Fill(uint32_t* block, const Gathered& row) {
+    uint16_t* ends16;
+    uint32_t* ends32;
+    void* text;
+    Lay(block, row.total, row.latin1, ends16, ends32, text);
+    if (row.latin1) Narrow(static_cast<char*>(text), row.text, row.total);
+    else if (row.total) std::memcpy(text, row.text, row.total * sizeof(char16_t));
+    if (ends16)
+        for (int i = 0; i < kScanColumnCount; ++i) ends16[i] = uint16_t(row.ends[i]);
+    else std::memcpy(ends32, row.ends, sizeof row.ends);
 }
 
 const uint32_t* RowStore::pack(const QStringView* cells) {
     // The texts are gathered in one buffer first, so the Latin-1 test and
     // the narrowing each run once over the whole row.
-    size_t total = 0;
-    for (int i = 0; i < kScanColumnCount; ++i) total += size_t(cells[i].size());
-    char16_t local[2048];
-    std::unique_ptr<char16_t[]> large;
-    char16_t* all = local;
-    if (total > std::size(local)) {
-        large = std::make_unique_for_overwrite<char16_t[]>(total);
-        all = large.get();
-    }
-    uint32_t ends[kScanColumnCount];
-    uint32_t at = 0;
-    for (int i = 0; i < kScanColumnCount; ++i) {
-        const size_t n = size_t(cells[i].size());
-        if (n) std::memcpy(all + at, cells[i].utf16(), n * sizeof(char16_t));
-        at += uint32_t(n);
-        ends[i] = at;
-    }
-    const bool latin1 = FitsLatin1(all, total);
-    uint16_t* ends16;
-    uint32_t* ends32;
-    void* text;
-    uint32_t* block = newBlock(total, latin1, ends16, ends32, text);
-    if (latin1) Narrow(static_cast<char*>(text), all, total);
-    else if (total) std::memcpy(text, all, total * sizeof(char16_t));
-    if (ends16)
-        for (int i = 0; i < kScanColumnCount; ++i) ends16[i] = uint16_t(ends[i]);
-    else std::memcpy(ends32, ends, sizeof ends);
+    Gathered row;
+    Gather(cells, row);
+    uint32_t* block = allocate(WordsFor(row.total, row.latin1));
+    Fill(block, row);
     return block;
+}
+
+void RowStore::Encode(const QStringView* cells, std::vector<uint32_t>& block) {
+    Gathered row;
+    Gather(cells, row);
+    block.resize(WordsFor(row.total, row.latin1));
+    Fill(block.data(), row);
 }
 
 const uint32_t* RowStore::pack(const QAnyStringView* input) {

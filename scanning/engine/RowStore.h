@@ -38,10 +38,14 @@ public:
 
     // A new block holding `cells` (kScanColumnCount texts, in column order).
     const uint32_t* pack(const QAnyStringView* cells);
-    // The same for UTF-16 texts: what a scan hands over for every file.
+    // The same for UTF-16 texts.
     const uint32_t* pack(const QStringView* cells);
     // A new block with the texts of `block`, which may be another store's.
     const uint32_t* copy(const uint32_t* block);
+    // A block of `cells` (kScanColumnCount UTF-16 texts) made outside any
+    // store, into `block` (replaced, its storage reused): a scan's readers
+    // pack each file's row this way, and the store takes it with copy().
+    static void Encode(const QStringView* cells, std::vector<uint32_t>& block);
     // Counts `block` as no longer used.
     void release(const uint32_t* block) { m_wasted += BlockWords(block); }
     // Drops every block (a kept share stays readable).
@@ -90,6 +94,23 @@ private:
     // A block for `total` characters: the header set, the ends and the text
     // start returned through the last two arguments.
     uint32_t* newBlock(size_t total, bool latin1, uint16_t*& ends16, uint32_t*& ends32, void*& text);
+    // Sets the header of a block for `total` characters and returns where its
+    // ends (16 or 32 bits: the other is null) and its text go.
+    static void Lay(uint32_t* block, size_t total, bool latin1, uint16_t*& ends16, uint32_t*& ends32, void*& text);
+    // The words of a block of `total` characters.
+    static size_t WordsFor(size_t total, bool latin1);
+    // A row's texts one after another, with their ends.
+    struct Gathered {
+        char16_t local[2048];
+        std::unique_ptr<char16_t[]> large;
+        char16_t* text = local;
+        size_t total = 0;
+        bool latin1 = true;  // every character fits in one byte
+        uint32_t ends[kScanColumnCount];
+    };
+    static void Gather(const QStringView* cells, Gathered& row);
+    // Fills a block of WordsFor(row.total, row.latin1) words.
+    static void Fill(uint32_t* block, const Gathered& row);
     static Chunk NewChunk(size_t words);
 
     std::vector<Chunk> m_chunks;  // the last one is the one being filled

@@ -7,7 +7,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <array>
+#include <cstdint>
 
 // Fields named like their types, in this order.
 struct ScanRecord {
@@ -74,6 +76,36 @@ const std::array<QString, kScanColumnCount>& ScanColumnCaptions();
 // the ID3v1 genre as its name (empty when the table has none), numbers in
 // decimal without grouping.
 ScanRowTexts ScanRecordTexts(const ScanRecord& record);
+// What a row is made of, as views and numbers: a record's fields, or what a
+// scan's reader has in hand for a file (texts it decoded into buffers of its
+// own, without a string per field).  The views must outlive the cells made
+// from them.
+struct ScanRowParts {
+    QStringView fileName, folder;
+    QStringView id3v1Title, id3v1Artist, id3v1Album, id3v1Year, id3v1Comment;
+    uint8_t id3v1Track = 0;
+    uint8_t id3v1Genre = 255;
+    std::array<QStringView, 12> id3v2;  // in the order of ID3v2Tag's fields
+    const MPEGInfo* mpeg = nullptr;     // null: a fresh record's
+    QStringView attributes, created, modified, accessed;
+};
+// The parts of a record: views of its texts.
+ScanRowParts ScanRowPartsOf(const ScanRecord& record);
+
+// The number texts of a row, kept while its cells are in use.
+struct ScanRowNumbers {
+    struct Digits {
+        char16_t text[24];
+        int start = 24;  // the text is text[start, 24)
+        void set(int64_t value);
+        QStringView view() const { return QStringView(text + start, 24 - start); }
+    };
+    Digits id3v1Track, size, position, length, version, layer, bitrate, frames, rate, channels;
+};
+// The 40 cells of `parts`, exactly the texts ScanRecordTexts gives for the
+// record they come from; the numbers' texts are written into `numbers`.
+void ScanRowCells(const ScanRowParts& parts, ScanRowNumbers& numbers, QStringView (&cells)[kScanColumnCount]);
+
 // A record rebuilt from a row's cells (missing cells count as empty): texts as
 // they stand, the ID3v1 track and genre back to bytes, numbers from their
 // decimal text (0 when a cell holds none).  Padding and frame length, which

@@ -101,77 +101,15 @@ void ScanResultsModel::appendRows(std::vector<NewRow>&& newRows) {
     endInsertRows();
 }
 
-namespace {
-// A number's decimal text (no grouping) in a small buffer.
-struct Digits {
-    char16_t text[24];
-    int size = 0;
-    explicit Digits(int64_t value) {
-        const bool negative = value < 0;
-        uint64_t v = negative ? uint64_t(0) - uint64_t(value) : uint64_t(value);
-        char16_t reversed[24];
-        int n = 0;
-        do {
-            reversed[n++] = char16_t(u'0' + v % 10);
-            v /= 10;
-        } while (v != 0);
-        if (negative) reversed[n++] = u'-';
-        while (n > 0) text[size++] = reversed[--n];
-    }
-    QStringView view() const { return QStringView(text, size); }
-};
-}  // namespace
-
 void ScanResultsModel::stageRecord(const ScanRecord& r, bool checked) {
-    const ID3v1Tag& v1 = r.ID3v1Tag;
-    const ID3v2Tag& v2 = r.ID3v2Tag;
-    const MPEGInfo& m = r.MPEGInfo;
-    const QString genre = ScanGenreName(v1.Genre);
-    const Digits track(v1.Track);
-    const Digits size(m.FileSize), position(m.HeaderPosition), length(m.LengthMs), version(m.Version), layer(m.Layer),
-        bitrate(m.Bitrate), frames(m.FrameCount), rate(m.SampleRate), channels(m.Channels);
-    // The cells in column order (the texts of ScanRecordTexts).
-    const QStringView cells[kScanColumnCount] = {r.FolderListEntry.FileName,
-                                                 r.FolderListEntry.Folder,
-                                                 v1.Title,
-                                                 v1.Artist,
-                                                 v1.Track != 0 ? track.view() : QStringView(),
-                                                 v1.Album,
-                                                 v1.Year,
-                                                 v1.Comment,
-                                                 genre,
-                                                 v2.Title,
-                                                 v2.Artist,
-                                                 v2.Track,
-                                                 v2.Album,
-                                                 v2.Year,
-                                                 v2.Comment,
-                                                 v2.Genre,
-                                                 v2.Composer,
-                                                 v2.OrigArtist,
-                                                 v2.Copyright,
-                                                 v2.URL,
-                                                 v2.EncodedBy,
-                                                 size.view(),
-                                                 position.view(),
-                                                 length.view(),
-                                                 version.view(),
-                                                 layer.view(),
-                                                 bitrate.view(),
-                                                 frames.view(),
-                                                 rate.view(),
-                                                 m.ChannelMode,
-                                                 m.Private,
-                                                 m.CRCs,
-                                                 m.Copyrighted,
-                                                 m.Original,
-                                                 m.Emphasis,
-                                                 channels.view(),
-                                                 r.FileDetails.Attributes,
-                                                 r.FileDetails.Created,
-                                                 r.FileDetails.Modified,
-                                                 r.FileDetails.Accessed};
+    ScanRowNumbers numbers;
+    QStringView cells[kScanColumnCount];
+    ScanRowCells(ScanRowPartsOf(r), numbers, cells);
     m_staged.push_back(Row{m_store.pack(cells), checked});
+}
+
+void ScanResultsModel::stageBlock(const uint32_t* block, bool checked) {
+    m_staged.push_back(Row{m_store.copy(block), checked});
 }
 
 void ScanResultsModel::stageRow(bool checked, std::span<const QStringView> cells) {
@@ -229,8 +167,25 @@ ScanRecord ScanResultsModel::record(int row) const { return ScanRecordFromTexts(
 
 void ScanResultsModel::updateRowFromRecord(int row, const ScanRecord& record) {
     const ScanRowTexts texts = ScanRecordTexts(record);
+    QAnyStringView cells[kScanColumnCount];
+    for (int i = 0; i < kScanColumnCount; ++i) cells[i] = texts[size_t(i)];
+    updateRowCells(row, cells);
+}
+
+void ScanResultsModel::updateRowFromBlock(int row, const uint32_t* block) {
+    QAnyStringView cells[kScanColumnCount];
+    for (int i = 0; i < kScanColumnCount; ++i) cells[i] = RowStore::Cell(block, i);
+    updateRowCells(row, cells);
+}
+
+void ScanResultsModel::updateRowCells(int row, const QAnyStringView* cells) {
     constexpr int first = ScanColumn::ID3v1Title;
-    replaceTexts(m_rows[static_cast<size_t>(row)], first, texts.data() + first, kScanColumnCount - first);
+    Row& r = m_rows[static_cast<size_t>(row)];
+    QAnyStringView all[kScanColumnCount];
+    for (int i = 0; i < kScanColumnCount; ++i) all[i] = i < first ? RowStore::Cell(r.block, i) : cells[i];
+    const uint32_t* old = r.block;
+    r.block = m_store.pack(all);
+    m_store.release(old);
     compactIfWasteful();
     emit dataChanged(index(row, first), index(row, kScanColumnCount - 1),
                      {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole});

@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,7 +45,11 @@ public:
     // ReadTag from the file's first bytes when they hold the whole tag (the
     // file is read only when they do not).
     void ReadTagFromBytes(const QString& a_sfile, const char* bytes, qsizetype length) {
-        check(object().ReadTagFromBytes(FileSystemPath(a_sfile), reinterpret_cast<const uint8_t*>(bytes),
+        ReadTagFromBytes(FileSystemPath(a_sfile), bytes, length);
+    }
+    // The same with the path in the file system's bytes.
+    void ReadTagFromBytes(const std::string& nativePath, const char* bytes, qsizetype length) {
+        check(object().ReadTagFromBytes(nativePath, reinterpret_cast<const uint8_t*>(bytes),
                                         length > 0 ? static_cast<size_t>(length) : 0));
     }
     // The tag WriteTag would write, without touching any file.
@@ -65,6 +71,11 @@ public:
     }
     void SetFrameValue(quillmark::eID3FrameIDs a_eFrameID, const QString& a_sData) {
         check(object().SetFrameValue(a_eFrameID, a_sData.toStdString()));
+    }
+    // GetFrameValue of all twelve frame IDs in one call, as UTF-16: the
+    // value of frame ID n is text[ends[n - 2] (0 for n = 1), ends[n - 1]).
+    void GetFrameValues(std::u16string& text, std::array<size_t, quillmark::kFrameIdCount>& ends) {
+        check(object().GetFrameValues(text, ends));
     }
 
     // The library's last error as the program's error.

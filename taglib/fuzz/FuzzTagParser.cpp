@@ -1,11 +1,16 @@
 // libFuzzer target over the tag parser: any bytes as the start of a file.
 // Besides not crashing, a tag that was read must survive being written and
-// read again unchanged, and getting and setting values must work on it.
+// read again unchanged, and getting and setting values must work on it.  One
+// object reads every input in turn with the frames it kept from the ones
+// before: each input must read there as in a new object, and the values
+// fetched all at once must be the ones fetched one by one.
 
 #include "QmErrors.h"
 #include "TagCore.h"
 #include "TagFormat.h"
+#include "TextCodec.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -33,8 +38,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             e.number != Err::WebFrameInvalid)
             std::abort();  // only a frame that does not parse may end a read
     }
+    static TagCore reused;
+    reused.frames.Clear();
+    try {
+        reused.parseImage(header, data, size);
+    } catch (const QmError&) {
+    }
     try {
         const std::vector<uint8_t> built = BuildTag(core.frames);
+        if (BuildTag(reused.frames) != built) std::abort();
+        std::u16string all;
+        std::array<size_t, kFrameIdCount> ends;
+        reused.getFrameValues(all, ends);
+        for (int32_t id = eTrack; id <= eEncodedBy; ++id) {
+            const size_t start = id == eTrack ? 0 : ends[size_t(id - 2)];
+            // As the library's boundary hands the value out.
+            if (all.substr(start, ends[size_t(id - 1)] - start) !=
+                text::Utf8ToU16(text::U16ToUtf8(core.getFrameValue(id))))
+                std::abort();
+        }
         // A written tag reads back as it was written, unless a frame body
         // holds, where its size read as a 7-bit number ends, frames that run
         // on to the padding and the plain reading is not the exact one (that

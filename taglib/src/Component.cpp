@@ -54,6 +54,9 @@ public:
     Status RenderTag(std::vector<uint8_t>& a_bytes) noexcept override {
         return guard([&] { a_bytes = m_tag.renderTag(); });
     }
+    Status GetFrameValues(std::u16string& a_text, std::array<size_t, kFrameIdCount>& a_ends) noexcept override {
+        return guard([&] { m_tag.getFrameValues(a_text, a_ends); });
+    }
 
 private:
     TagCore m_tag;

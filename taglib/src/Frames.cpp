@@ -19,7 +19,24 @@ FrameKind GetFrameKind(std::string_view id) {
     return FrameKind::Unsupported;
 }
 
-FrameKind GetFrameKind(const FrameIdBytes& id) { return GetFrameKind(std::string_view(id.data(), id.size())); }
+FrameKind GetFrameKind(const FrameIdBytes& id) {
+    // The same look-up on the four bytes as one number: a tag's every frame
+    // is looked up.
+    constexpr auto number = [](const char(&t)[5]) {
+        return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 |
+               uint32_t(uint8_t(t[3])) << 24;
+    };
+    static constexpr uint32_t kText[] = {number("TRCK"), number("TIT2"), number("TPE1"), number("TALB"),
+                                         number("TYER"), number("TCON"), number("TCOM"), number("TOPE"),
+                                         number("TCOP"), number("TENC")};
+    const uint32_t n = uint32_t(uint8_t(id[0])) | uint32_t(uint8_t(id[1])) << 8 | uint32_t(uint8_t(id[2])) << 16 |
+                       uint32_t(uint8_t(id[3])) << 24;
+    for (uint32_t t : kText)
+        if (n == t) return FrameKind::Text;
+    if (n == number("WXXX")) return FrameKind::Web;
+    if (n == number("COMM")) return FrameKind::Comment;
+    return FrameKind::Unsupported;
+}
 
 void FrameObject::setFrameId(std::u16string_view value, std::string_view source) {
     if (value.size() != 4) RaiseError(Msg::FrameIdInvalid, source, {"%ID%"}, {text::U16ToUtf8(value)});
@@ -77,7 +94,7 @@ bool HandledFrame::appendRaw(std::vector<uint8_t>& out) const {
 void TextFrameCore::parse(const uint8_t* p, size_t n, int version) {
     if (n == 0) RaiseError(Msg::TextFrameInvalid, kParseSource);
     m_encoding = p[0];
-    m_data = text::Decode(m_encoding, p + 1, n - 1);
+    text::DecodeInto(m_encoding, p + 1, n - 1, m_data);
     bool joined = false;
     if (version == 4) {
         // Several values are separated by NULs in these tags; in the form
@@ -110,11 +127,11 @@ void WebFrameCore::parse(const uint8_t* p, size_t n, int) {
     m_encoding = p[0];
     const size_t len = text::TerminatedLength(m_encoding, p + 1, n - 1);
     if (len == std::u16string::npos) {
-        m_description = text::Decode(m_encoding, p + 1, n - 1);
+        text::DecodeInto(m_encoding, p + 1, n - 1, m_description);
         m_data.clear();
     } else {
-        m_description = text::Decode(m_encoding, p + 1, len);
-        m_data = text::Cp1252(p + 1 + len, n - 1 - len);
+        text::DecodeInto(m_encoding, p + 1, len, m_description);
+        text::Cp1252Into(p + 1 + len, n - 1 - len, m_data);
     }
     keepRaw(p, n);
 }
@@ -154,14 +171,14 @@ void CommentFrameCore::setValue(std::u16string_view v) {
 void CommentFrameCore::parse(const uint8_t* p, size_t n, int) {
     if (n < 5) RaiseError(Msg::CommentFrameInvalid, kParseSource);
     m_encoding = p[0];
-    m_language = text::Cp1252(p + 1, 3);
+    text::Cp1252Into(p + 1, 3, m_language);
     const size_t len = text::TerminatedLength(m_encoding, p + 4, n - 4);
     if (len == std::u16string::npos) {
-        m_description = text::Decode(m_encoding, p + 4, n - 4);
+        text::DecodeInto(m_encoding, p + 4, n - 4, m_description);
         m_data.clear();
     } else {
-        m_description = text::Decode(m_encoding, p + 4, len);
-        m_data = text::Decode(m_encoding, p + 4 + len, n - 4 - len);
+        text::DecodeInto(m_encoding, p + 4, len, m_description);
+        text::DecodeInto(m_encoding, p + 4 + len, n - 4 - len, m_data);
     }
     keepRaw(p, n);
 }
@@ -203,6 +220,30 @@ std::vector<std::unique_ptr<FrameObject>> FrameCollection::TakeAfter(size_t coun
     taken.assign(std::make_move_iterator(from), std::make_move_iterator(m_items.end()));
     m_items.erase(from, m_items.end());
     return taken;
+}
+
+void FrameCollection::Clear() {
+    // Enough to hold a tag's frames of each kind again; frames that hold a
+    // lot (a picture, a long text) are let go.
+    constexpr size_t kKeptPerKind = 32;
+    constexpr size_t kKeptBytes = 16 * 1024;
+    for (std::unique_ptr<FrameObject>& f : m_items) {
+        auto& kept = m_kept[static_cast<int>(f->kind()) - 1];
+        if (kept.size() < kKeptPerKind && f->heldBytes() <= kKeptBytes) kept.push_back(std::move(f));
+    }
+    m_items.clear();
+}
+
+std::unique_ptr<FrameObject> FrameCollection::New(FrameKind kind) {
+    auto& kept = m_kept[static_cast<int>(kind) - 1];
+    if (kept.empty()) {
+        if (kind == FrameKind::Unsupported) return std::make_unique<OpaqueFrame>();
+        return MakeFrame(kind);
+    }
+    std::unique_ptr<FrameObject> f = std::move(kept.back());
+    kept.pop_back();
+    f->reset();
+    return f;
 }
 
 FrameObject& FrameCollection::Item(size_t position) const {

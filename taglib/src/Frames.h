@@ -44,8 +44,19 @@ public:
     size_t bodySize() const;
 
     // The value (data field) of the frames the tag object understands.
-    virtual std::u16string value() const { return {}; }
+    virtual std::u16string_view valueView() const { return {}; }
+    std::u16string value() const { return std::u16string(valueView()); }
     virtual void setValue(std::u16string_view) {}
+
+    // Puts the frame back in the state of a new object of its class (the
+    // storage of its fields is kept for the next frame).
+    virtual void reset() {
+        id = {0, 0, 0, 0};
+        flags[0] = flags[1] = 0;
+    }
+    // The bytes the frame's fields hold on to, for a collection that keeps
+    // cleared frames for reuse.
+    virtual size_t heldBytes() const = 0;
 };
 
 // A frame of a kind the library does not interpret: its bytes as read (in
@@ -55,6 +66,11 @@ public:
     FrameKind kind() const override { return FrameKind::Unsupported; }
     void parse(const uint8_t* p, size_t n, int) override { body.assign(p, p + n); }
     void build(std::vector<uint8_t>& out) const override { out.insert(out.end(), body.begin(), body.end()); }
+    void reset() override {
+        FrameObject::reset();
+        body.clear();
+    }
+    size_t heldBytes() const override { return body.capacity(); }
     std::vector<uint8_t> body;
 };
 
@@ -73,8 +89,16 @@ public:
     // Data put: the NUL rule, and the encoding that carries the text.
     void setData(std::u16string_view value);
 
-    std::u16string value() const override { return m_data; }
+    std::u16string_view valueView() const override { return m_data; }
     void setValue(std::u16string_view v) override { setData(v); }
+    void reset() override {
+        FrameObject::reset();
+        m_encoding = 0;
+        m_data.assign(1, u'\0');
+        m_raw.clear();
+        m_rawValid = false;
+    }
+    size_t heldBytes() const override { return m_data.capacity() * 2 + m_raw.capacity(); }
 
     // The text with one NUL at its end (kept as it is when it has one).
     static std::u16string WithNul(std::u16string_view v);
@@ -116,6 +140,11 @@ public:
     void build(std::vector<uint8_t>& out) const override;
     const std::u16string& description() const { return m_description; }
     void setDescription(std::u16string_view v);
+    void reset() override {
+        HandledFrame::reset();
+        m_description.assign(1, u'\0');
+    }
+    size_t heldBytes() const override { return HandledFrame::heldBytes() + m_description.capacity() * 2; }
 
 private:
     bool textsFit() const override { return text::Fits(m_description); }  // the URL is always encoding 0
@@ -136,6 +165,14 @@ public:
     // The tag object's value put: the comment text; a language read from a
     // file that is no ASCII code goes (other readers drop the frame for it).
     void setValue(std::u16string_view v) override;
+    void reset() override {
+        HandledFrame::reset();
+        m_language.assign(3, u'\0');
+        m_description.assign(1, u'\0');
+    }
+    size_t heldBytes() const override {
+        return HandledFrame::heldBytes() + (m_language.capacity() + m_description.capacity()) * 2;
+    }
 
 private:
     bool textsFit() const override { return text::Fits(m_description) && text::Fits(m_data); }
@@ -146,7 +183,10 @@ private:
 // A new, empty frame object of a kind (Text, Web or Comment).
 std::unique_ptr<HandledFrame> MakeFrame(FrameKind kind);
 
-// The private frame collection: ordered, 1-based positions.
+// The private frame collection: ordered, 1-based positions.  The frames it
+// clears are kept (a few of each kind, none holding much) and handed out
+// again by New: a tag object that reads one file after another then makes
+// no new frame objects and mostly reuses their storage too.
 class FrameCollection {
 public:
     // A null frame raises 103.
@@ -156,13 +196,16 @@ public:
     size_t Count() const { return m_items.size(); }
     FrameObject& Item(size_t position) const;  // 1 to Count, else error 9
     void Remove(size_t position);
-    void Clear() { m_items.clear(); }
+    void Clear();
+    // A frame object of `kind` as a new one is: a cleared one, or a new one.
+    std::unique_ptr<FrameObject> New(FrameKind kind);
 
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
 
 private:
     std::vector<std::unique_ptr<FrameObject>> m_items;
+    std::vector<std::unique_ptr<FrameObject>> m_kept[4];  // by kind, for New
 };
 
 }  // namespace quillmark

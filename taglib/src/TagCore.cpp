@@ -4,14 +4,18 @@
 #include "QmErrors.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace quillmark {
 
+namespace {
+constexpr const char* kIds[kFrameIdCount] = {"TRCK", "TIT2", "TPE1", "TALB", "TYER", "TCON",
+                                             "COMM", "TCOM", "TOPE", "TCOP", "WXXX", "TENC"};
+}  // namespace
+
 const char* LookupFrameID(int32_t value) {
-    static constexpr const char* kIds[] = {"TRCK", "TIT2", "TPE1", "TALB", "TYER", "TCON",
-                                           "COMM", "TCOM", "TOPE", "TCOP", "WXXX", "TENC"};
     if (value < eTrack || value > eEncodedBy) RaiseError(Msg::UnknownFrameId, "ID3v2::LookupFrameID");
     return kIds[value - 1];
 }
@@ -118,6 +122,52 @@ std::u16string TagCore::getFrameValue(int32_t frameId) const {
         return value;
     }
     return {};
+}
+
+void TagCore::getFrameValues(std::u16string& text, std::array<size_t, kFrameIdCount>& ends) const {
+    // The first frame of each ID, in one pass over the frames.
+    uint32_t ids[kFrameIdCount];
+    for (int k = 0; k < kFrameIdCount; ++k) std::memcpy(&ids[k], kIds[k], 4);
+    const FrameObject* first[kFrameIdCount] = {};
+    int missing = kFrameIdCount;
+    for (const auto& f : frames) {
+        if (f->kind() == FrameKind::Unsupported) continue;
+        uint32_t id;
+        std::memcpy(&id, f->id.data(), 4);
+        for (int k = 0; k < kFrameIdCount; ++k) {
+            if (ids[k] != id || first[k]) continue;
+            first[k] = f.get();
+            --missing;
+            break;
+        }
+        if (missing == 0) break;
+    }
+    text.clear();
+    for (int k = 0; k < kFrameIdCount; ++k) {
+        if (first[k]) {
+            // The text without its NULs.
+            const std::u16string_view value = first[k]->valueView();
+            const size_t start = text.size();
+            text.resize(start + value.size());
+            char16_t* out = text.data() + start;
+            char16_t halves = 0;
+            for (const char16_t c : value) {
+                *out = c;
+                out += c != u'\0';
+                halves |= static_cast<char16_t>((c & 0xF800) == 0xD800);
+            }
+            text.resize(static_cast<size_t>(out - text.data()));
+            // As GetFrameValue's UTF-8 has it: a half of a surrogate pair
+            // without its other half is the replacement character.
+            for (size_t i = start; halves && i < text.size(); ++i) {
+                const char16_t c = text[i];
+                if (c < 0xD800 || c > 0xDFFF) continue;
+                if (c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
+                else text[i] = 0xFFFD;
+            }
+        }
+        ends[static_cast<size_t>(k)] = text.size();
+    }
 }
 
 void TagCore::setFrameValue(int32_t frameId, std::u16string_view value) {

@@ -4,7 +4,9 @@
 
 #include "Frames.h"
 #include "TagFormat.h"
+#include "quillmark/Quillmark.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ public:
     std::vector<uint8_t> renderTag() const { return BuildTag(frames); }
     void removeTag(const std::string& path, bool ignoreReadOnly);
     std::u16string getFrameValue(int32_t frameId) const;
+    // getFrameValue of every frame ID, one after another in `text`.
+    void getFrameValues(std::u16string& text, std::array<size_t, kFrameIdCount>& ends) const;
     void setFrameValue(int32_t frameId, std::u16string_view value);
 
     // Reads the tag of a file image in memory (its first `length` bytes),

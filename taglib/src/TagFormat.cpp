@@ -65,15 +65,51 @@ uint32_t FrameSize(const uint8_t* header, SizeForm form) {
     return form == SizeForm::Plain ? Be32(header + 4) : ByteToLong(header + 4);
 }
 
+// Offsets in a tag body, in ascending order: a typical tag's frames fit in
+// place, without a heap block.
+class Offsets {
+public:
+    Offsets() = default;
+    Offsets(const Offsets& other) { *this = other; }
+    Offsets& operator=(const Offsets& other) {
+        if (this != &other) {
+            m_more = other.m_more;
+            m_size = other.m_size;
+            std::copy(other.m_inline, other.m_inline + std::min(m_size, kInline), m_inline);
+        }
+        return *this;
+    }
+    void push_back(size_t value) {
+        if (m_size < kInline) {
+            m_inline[m_size++] = value;
+            return;
+        }
+        if (m_size == kInline) m_more.assign(m_inline, m_inline + kInline);
+        m_more.push_back(value);
+        ++m_size;
+    }
+    size_t size() const { return m_size; }
+    const size_t* begin() const { return m_size <= kInline ? m_inline : m_more.data(); }
+    const size_t* end() const { return begin() + m_size; }
+    size_t operator[](size_t i) const { return begin()[i]; }
+
+private:
+    static constexpr size_t kInline = 48;
+    size_t m_inline[kInline];
+    std::vector<size_t> m_more;
+    size_t m_size = 0;
+};
+
 // How a tag body reads when every frame size is taken in one form.
 struct Survey {
     // 2: every frame is a frame up to the end of the tag or to padding that
     // is zero to the end; 1: up to padding with other bytes in it; 0: the
     // walk meets something that is no frame.
     int ending = 0;
-    std::vector<size_t> starts;  // where each frame read begins
-    size_t oddIds = 0;           // frames among them whose IDs are not plain
-    size_t end = 0;              // where the walk stopped
+    Offsets starts;     // where each frame read begins
+    size_t oddIds = 0;  // frames among them whose IDs are not plain
+    size_t end = 0;     // where the walk stopped
+    bool small = true;  // every frame read is shorter than 128 bytes
 };
 
 class FrameWalk {
@@ -120,6 +156,7 @@ public:
             if (!IsFrameHeader(h) || s < 1 || s > m_size - p - 10) return r;
             r.starts.push_back(p);
             if (!HasPlainId(h)) ++r.oddIds;
+            if (s >= 0x80) r.small = false;
             p += 10 + s;
         }
     }
@@ -173,14 +210,18 @@ bool OwnFormHolds(const FrameWalk& walk, const Survey& own, const Survey& other)
 }
 
 std::optional<SizeForm> TagSizeForm(const FrameWalk& walk, size_t start, int major) {
-    const Survey plain = walk.survey(start, SizeForm::Plain), seven = walk.survey(start, SizeForm::Seven);
+    const SizeForm own = major == 3 ? SizeForm::Plain : SizeForm::Seven;
+    const Survey plain = walk.survey(start, SizeForm::Plain);
+    // Frames shorter than 128 bytes have the same size in either form: the
+    // other reading is this one, and the version's form stands.
+    if (plain.ending != 0 && plain.small) return own;
+    const Survey seven = walk.survey(start, SizeForm::Seven);
     if (plain.ending == 0 && seven.ending == 0) return std::nullopt;
     if (plain.ending != seven.ending) return plain.ending > seven.ending ? SizeForm::Plain : SizeForm::Seven;
     // The version's own form where it holds: a tag written in that form reads
     // back as written even when frame bodies hold what reads as frames in the
     // other form, unless they nest in a text frame as that form's writers
     // leave them.
-    const SizeForm own = major == 3 ? SizeForm::Plain : SizeForm::Seven;
     if (own == SizeForm::Plain ? OwnFormHolds(walk, plain, seven) : OwnFormHolds(walk, seven, plain)) return own;
     // Frames with odd IDs are rare: the reading that needs fewer of them is
     // the likelier one.
@@ -194,24 +235,29 @@ FrameIdBytes IdOf(const uint8_t* p) {
     return {static_cast<char>(p[0]), static_cast<char>(p[1]), static_cast<char>(p[2]), static_cast<char>(p[3])};
 }
 
-void AddOpaque(FrameCollection& frames, const FrameIdBytes& id, const uint8_t flags[2], std::vector<uint8_t> body) {
-    if (body.empty()) return;  // a frame has at least one byte: nothing to keep
-    auto f = std::make_unique<OpaqueFrame>();
+void AddOpaque(FrameCollection& frames, const FrameIdBytes& id, const uint8_t flags[2], const uint8_t* p, size_t n) {
+    if (n == 0) return;  // a frame has at least one byte: nothing to keep
+    auto f = frames.New(FrameKind::Unsupported);
     f->id = id;
     f->flags[0] = flags[0];
     f->flags[1] = flags[1];
-    f->body = std::move(body);
+    static_cast<OpaqueFrame&>(*f).body.assign(p, p + n);
     frames.Add(std::move(f));
+}
+
+void AddOpaque(FrameCollection& frames, const FrameIdBytes& id, const uint8_t flags[2],
+               const std::vector<uint8_t>& body) {
+    AddOpaque(frames, id, flags, body.data(), body.size());
 }
 
 void AddFrame(FrameCollection& frames, const FrameIdBytes& id, const uint8_t flags[2], const uint8_t* p, size_t n,
               int version) {
     const FrameKind kind = GetFrameKind(id);
     if (kind == FrameKind::Unsupported) {
-        AddOpaque(frames, id, flags, std::vector<uint8_t>(p, p + n));
+        AddOpaque(frames, id, flags, p, n);
         return;
     }
-    auto f = MakeFrame(kind);
+    auto f = frames.New(kind);
     f->id = id;
     f->flags[0] = flags[0];
     f->flags[1] = flags[1];
@@ -225,7 +271,7 @@ void AddFrameV3(FrameCollection& frames, const FrameIdBytes& id, const uint8_t f
     // Compressed, encrypted or grouped frames carry extra bytes before their
     // data: they are kept as they are.
     if (flags[1] & FrameFlagV3::ExtraBytes) {
-        AddOpaque(frames, id, flags, std::vector<uint8_t>(p, p + n));
+        AddOpaque(frames, id, flags, p, n);
         return;
     }
     AddFrame(frames, id, flags, p, n, 3);
@@ -314,7 +360,7 @@ void AddFrameV4(FrameCollection& frames, const FrameIdBytes& id, const uint8_t f
         if (encrypted) body.push_back(method);
         if (grouped) body.push_back(group);
         body.insert(body.end(), d, d + dn);
-        AddOpaque(frames, id, v3flags, std::move(body));
+        AddOpaque(frames, id, v3flags, body);
         return;
     }
     if (GetFrameKind(id) != FrameKind::Unsupported) {
@@ -538,7 +584,7 @@ void WalkV2(const uint8_t* body, size_t S, FrameCollection& frames) {
             apic.insert(apic.end(), mime.begin(), mime.end());
             apic.push_back(0);
             apic.insert(apic.end(), b.p + 4, b.p + b.n);
-            AddOpaque(frames, {'A', 'P', 'I', 'C'}, kNoFlags, std::move(apic));
+            AddOpaque(frames, {'A', 'P', 'I', 'C'}, kNoFlags, apic);
             continue;
         }
         const char* v23 = nullptr;

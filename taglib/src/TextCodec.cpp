@@ -63,8 +63,8 @@ char32_t NextUtf8(const unsigned char* p, size_t n, size_t& len) {
     return c;
 }
 
-std::u16string DecodeUtf16(const uint8_t* p, size_t n, bool bigEndian) {
-    std::u16string out;
+void DecodeUtf16(const uint8_t* p, size_t n, bool bigEndian, std::u16string& out) {
+    out.clear();
     out.reserve(n / 2);
     bool atStart = true;
     for (size_t i = 0; i + 1 < n; i += 2) {
@@ -81,7 +81,6 @@ std::u16string DecodeUtf16(const uint8_t* p, size_t n, bool bigEndian) {
         out.push_back(unit);
         if (unit == 0) atStart = true;  // the next string may have its own mark
     }
-    return out;
 }
 }  // namespace
 
@@ -120,11 +119,17 @@ std::string U16ToUtf8(std::u16string_view in) {
 }
 
 std::u16string Decode(uint8_t encoding, const uint8_t* p, size_t n) {
+    std::u16string out;
+    DecodeInto(encoding, p, n, out);
+    return out;
+}
+
+void DecodeInto(uint8_t encoding, const uint8_t* p, size_t n, std::u16string& out) {
     switch (encoding) {
-    case 1: return DecodeUtf16(p, n, false);
-    case 2: return DecodeUtf16(p, n, true);
+    case 1: DecodeUtf16(p, n, false, out); return;
+    case 2: DecodeUtf16(p, n, true, out); return;
     case 3: {
-        std::u16string out;
+        out.clear();
         out.reserve(n);
         for (size_t i = 0; i < n;) {
             size_t len;
@@ -137,9 +142,9 @@ std::u16string Decode(uint8_t encoding, const uint8_t* p, size_t n) {
                 i += len;
             }
         }
-        return out;
+        return;
     }
-    default: return Cp1252(p, n);
+    default: Cp1252Into(p, n, out); return;
     }
 }
 

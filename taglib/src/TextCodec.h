@@ -19,6 +19,9 @@ std::string U16ToUtf8(std::u16string_view in);
 // Decodes a run of body bytes in `encoding`; NULs stay in the text as NUL
 // characters (they separate strings).  Unknown encodings read as encoding 0.
 std::u16string Decode(uint8_t encoding, const uint8_t* p, size_t n);
+// The same into `out`, replacing what it held (its storage is reused, so a
+// reader that decodes into the same string again allocates nothing).
+void DecodeInto(uint8_t encoding, const uint8_t* p, size_t n, std::u16string& out);
 
 // The length of the string that starts at p, its terminator included (one 0
 // byte for encodings 0 and 3, a 0 0 pair on a 2-byte boundary for 1 and 2);
@@ -49,6 +52,10 @@ void EncodeUrl(std::u16string_view s, std::vector<uint8_t>& out);
 
 inline std::u16string Cp1252(const uint8_t* p, size_t n) {
     return cp1252::Decode(std::string_view(reinterpret_cast<const char*>(p), n));
+}
+inline void Cp1252Into(const uint8_t* p, size_t n, std::u16string& out) {
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i) out[i] = cp1252::DecodeByte(p[i]);
 }
 
 }  // namespace quillmark::text

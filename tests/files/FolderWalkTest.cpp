@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,6 +123,58 @@ TEST_F(FolderWalk, AttributeMaskDecidesReadOnlyHiddenAndFolderEntries) {
         for (const auto& entry : walk(c.mask, QString::fromUtf8(c.pattern), c.recurse)) names << entry.second;
         EXPECT_EQ(names, c.names) << c.what;
     }
+}
+
+TEST(FolderWalkOrder, NamesComeInTheOrderOfACaseInsensitiveComparison) {
+    // Names of every ASCII sign that may lie between the cases (_ [ ^ `),
+    // of letters only a case apart, of prefixes, and beyond ASCII: the walk
+    // lists them as QString's comparison ignoring case (then the exact one)
+    // orders them.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList names = {QStringLiteral("a"),
+                         QStringLiteral("A"),
+                         QStringLiteral("ab"),
+                         QStringLiteral("a_b"),
+                         QStringLiteral("A_B"),
+                         QStringLiteral("a[b"),
+                         QStringLiteral("a^b"),
+                         QStringLiteral("a`b"),
+                         QStringLiteral("aZ"),
+                         QStringLiteral("az"),
+                         QStringLiteral("a~"),
+                         QStringLiteral("a{"),
+                         QStringLiteral("\u00e9t\u00e9"),
+                         QStringLiteral("\u00c9T\u00c9"),
+                         QStringLiteral("e"),
+                         QStringLiteral("a\u00e9"),
+                         QStringLiteral("A\u00c9x"),
+                         QStringLiteral("10"),
+                         QStringLiteral("9"),
+                         QStringLiteral("-x"),
+                         QStringLiteral("@x")};
+    const QString signs = QStringLiteral("aZz09_[^`-@~");
+    uint32_t seed = 68;
+    for (int i = 0; i < 150; ++i) {
+        QString name;
+        for (int k = 0; k < 1 + i % 5; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            name += signs[int((seed >> 16) % uint32_t(signs.size()))];
+        }
+        if (!names.contains(name)) names << name;
+    }
+    for (const QString& name : names) WriteBytes(dir.path() + QLatin1Char('/') + name, "x");
+    std::vector<FolderListEntry> list;
+    const bool stop = false;
+    GetFolderList(dir.path(), list, FileAttribute::ReadOnly | FileAttribute::Hidden, QStringLiteral("*.*"), false,
+                  stop);
+    QStringList walked;
+    for (const FolderListEntry& e : list) walked << e.FileName;
+    std::sort(names.begin(), names.end(), [](const QString& x, const QString& y) {
+        const int c = QString::compare(x, y, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : x < y;
+    });
+    EXPECT_EQ(walked, names);
 }
 
 TEST_F(FolderWalk, AppendsAfterExistingEntriesAndStripsTrailingSlash) {

@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
+#include <fcntl.h>
+#include <future>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -162,6 +166,62 @@ TEST(OrderedWorkersTest, AnErrorRaisedByTheWorkReachesTheTakerAtItsItem) {
         }
         workers.release(i);
     }
+}
+
+TEST(OrderedWorkersTest, AResultThatCanBeResetIsResetForEachItemInItsPlace) {
+    // A result with reset() keeps what it holds from one item to the next in
+    // the same place (two places here): each item still starts from nothing.
+    struct Kept {
+        std::vector<int> items;
+        int resets = 0;
+        void reset() {
+            items.clear();
+            ++resets;
+        }
+    };
+    OrderedWorkers<int, Kept> workers(
+        std::vector<OrderedWorkers<int, Kept>::Work>(3, [](const int& item, Kept& out) { out.items.push_back(item); }),
+        2, "test worker");
+    std::vector<int> items(20);
+    for (int i = 0; i < 20; ++i) items[size_t(i)] = i;
+    ASSERT_TRUE(workers.submit(items.data(), items.size()));
+    workers.finish();
+    for (int i = 0; i < 20; ++i) {
+        Kept* kept = nullptr;
+        while (!(kept = workers.take(i, 10))) {
+        }
+        EXPECT_EQ(kept->items, std::vector<int>{i});
+        EXPECT_EQ(kept->resets, i / 2 + 1) << "item " << i;
+        workers.release(i);
+    }
+}
+
+TEST(OrderedWorkersTest, AThreadWithItsOwnFileStateLeavesTheProgramsDescriptorsAlone) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::promise<void> ready, done;
+    std::atomic<int> ownFd{-1}, seesProgramFd{-1};
+    std::thread worker([&] {
+        ordered_workers::UseOwnFileState();
+        // The program's pipe is not in its table; what it opens is its own.
+        seesProgramFd = ::fcntl(fds[0], F_GETFD) != -1 || errno != EBADF;
+        ownFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ready.set_value();
+        done.get_future().wait();
+        ::close(ownFd);
+    });
+    ready.get_future().wait();
+    EXPECT_EQ(seesProgramFd.load(), 0);
+    EXPECT_GE(ownFd.load(), 0);
+    // The thread holds no reference to the pipe: closing its end here ends
+    // it at once, with the thread still running.
+    ASSERT_EQ(::close(fds[1]), 0);
+    ASSERT_EQ(::fcntl(fds[0], F_SETFL, O_NONBLOCK), 0);
+    char byte;
+    EXPECT_EQ(::read(fds[0], &byte, 1), 0);
+    done.set_value();
+    worker.join();
+    ::close(fds[0]);
 }
 
 TEST(OrderedWorkersTest, SubmittingPastTheCapacityAddsNothing) {

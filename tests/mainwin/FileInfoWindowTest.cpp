@@ -208,6 +208,9 @@ public:
         return quillmark::S_Ok;
     }
     quillmark::Status GetFrameValue(quillmark::eID3FrameIDs, std::string&) noexcept override { return -1; }
+    quillmark::Status GetFrameValues(std::u16string&, std::array<size_t, quillmark::kFrameIdCount>&) noexcept override {
+        return -1;
+    }
     quillmark::Status SetFrameValue(quillmark::eID3FrameIDs, const std::string&) noexcept override {
         return quillmark::S_Ok;
     }

@@ -6,15 +6,23 @@
 #include "foundation/FileDetails.h"
 #include "foundation/NativePath.h"
 #include "scanning/engine/FileBytes.h"
+#include "scanning/engine/FileReading.h"
 #include "scanning/engine/FileTimeText.h"
+#include "scanning/engine/ID3v1.h"
+#include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/engine/MPEGHeader.h"
+#include "scanning/engine/RowStore.h"
 #include "scanning/engine/ScanResultsListFile.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "support/ScriptedUi.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -67,6 +75,156 @@ TEST(FileTimeText, DetailsOfTheOpenFileMatchThePathReader) {
     ASSERT_TRUE(file.open(hidden));
     EXPECT_EQ(FileDetailsFromStatus(QStringLiteral(".hidden.mp3"), file.status(), times).Attributes,
               QStringLiteral("RH"));
+}
+
+// Restores the time zone after a test changes it.
+class DefaultZone {
+public:
+    DefaultZone() : m_had(std::getenv("TZ") != nullptr), m_old(m_had ? std::getenv("TZ") : "") {}
+    ~DefaultZone() {
+        if (m_had) ::setenv("TZ", m_old.c_str(), 1);
+        else ::unsetenv("TZ");
+        ::tzset();
+    }
+    void use(const char* zone) {
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+
+private:
+    bool m_had;
+    std::string m_old;
+};
+
+TEST(FileTimeText, TimesOfOneDayAroundChangesOfTheClockAndLeapSeconds) {
+    // The formatter keeps the local day it converted last and puts the
+    // times within it together without converting them: days on which the
+    // clocks change (by an hour, by half an hour) and a day that ends in a
+    // leap second must still give the texts of a conversion each.
+    DefaultZone keep;
+    struct Zone {
+        const char* tz;
+        int64_t around[2];  // seconds near which the clocks change
+    };
+    const Zone zones[] = {
+        {"CET-1CEST,M3.5.0,M10.5.0/3", {1616893200, 1635642000}},            // 2021-03-28, 2021-10-31
+        {"EST5EDT,M3.2.0,M11.1.0", {1615705200, 1636264800}},                // 2021-03-14, 2021-11-07
+        {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", {1617462000, 1633190400}},  // half an hour, 2021
+        {"right/UTC", {1483228826, 1483228826}},                             // 2016-12-31 23:59:60
+        {"UTC0", {946684800, 4102444800}},
+    };
+    for (const Zone& zone : zones) {
+        if (zone.tz[0] == 'r' && !QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zone.tz)))
+            continue;
+        SCOPED_TRACE(zone.tz);
+        keep.use(zone.tz);
+        for (int64_t around : zone.around) {
+            FileTimeText times;
+            // Through two days on either side, forwards and then backwards.
+            std::vector<int64_t> samples;
+            for (int64_t s = around - 2 * 86400; s <= around + 2 * 86400; s += 7 * 60 + 13) samples.push_back(s);
+            for (int64_t s = around - 3; s <= around + 3; ++s) samples.push_back(s);
+            samples.insert(samples.end(), samples.rbegin(), samples.rend());
+            for (int64_t s : samples) ASSERT_EQ(times.text(s), ConvertTimeToString(s)) << s;
+        }
+    }
+}
+
+// The cells of a file's row as the path readers, each on its own, read the
+// file: the ID3v2 values fetched one by one in UTF-8.
+QStringList CellsByPath(const FolderListEntry& entry) {
+    ScanRecord r;
+    r.FolderListEntry = entry;
+    const QString path = JoinFolderFile(entry.Folder, entry.FileName);
+    bool has = false, filtered = false;
+    EXPECT_TRUE(ReadID3v1TagInfo(path, r.ID3v1Tag, has, filtered, nullptr));
+    if (QFile::exists(path)) gobjID3v2Tag.ReadTag(path);
+    if (QFile::exists(path) && gobjID3v2Tag.HasTag()) {
+        using namespace quillmark;
+        const std::pair<QString ID3v2Tag::*, eID3FrameIDs> fields[] = {
+            {&ID3v2Tag::Title, eTitle},         {&ID3v2Tag::Artist, eArtist},     {&ID3v2Tag::Track, eTrack},
+            {&ID3v2Tag::Album, eAlbum},         {&ID3v2Tag::Year, eYear},         {&ID3v2Tag::Comment, eComment},
+            {&ID3v2Tag::Genre, eGenre},         {&ID3v2Tag::Composer, eComposer}, {&ID3v2Tag::OrigArtist, eOrigArtist},
+            {&ID3v2Tag::Copyright, eCopyright}, {&ID3v2Tag::URL, eURL},           {&ID3v2Tag::EncodedBy, eEncodedBy}};
+        for (const auto& [field, id] : fields) r.ID3v2Tag.*field = gobjID3v2Tag.GetFrameValue(id);
+    }
+    bool found = false;
+    r.MPEGInfo = ReadMPEGInfo(path, found);
+    r.FileDetails = GetFileDetails(path);
+    const ScanRowTexts texts = ScanRecordTexts(r);
+    return QStringList(texts.begin(), texts.end());
+}
+
+TEST(FileReader, RowsHaveTheCellsOfThePathReaders) {
+    if (LameAudio().isEmpty()) GTEST_SKIP() << "lame is not installed";
+    ScanOptions options;
+    InitialiseQuillmarkClass();
+    MusicFolder music;
+    ID3v1Tag v1 = SampleID3v1(QStringLiteral("Caf\u00e9 \u20ac"));
+    v1.Genre = 200;  // no name in the table
+    ID3v2Tag v2 = SampleID3v2(QStringLiteral("\u65e5\u672c \u00e9"));
+    ID3v2Tag longTag = SampleID3v2();
+    longTag.Comment = QStringLiteral("long comment ").repeated(600);  // past the first 4 KiB
+    music.mp3(QStringLiteral("both.mp3"), &v1, &v2);
+    music.mp3(QStringLiteral("v1.mp3"), &v1);
+    music.mp3(QStringLiteral("v2.mp3"), nullptr, &v2);
+    music.mp3(QStringLiteral("none.mp3"));
+    music.mp3(QStringLiteral("long.mp3"), nullptr, &longTag);
+    const QString hidden = music.mp3(QStringLiteral(".hidden.mp3"), &v1);
+    SetMode(hidden, 0444);
+    // UTF-16 text with a NUL and halves of surrogate pairs, and a title
+    // behind a compressed one.
+    const QByteArray halves(
+        "\x01\xFF\xFE"
+        "a\0\0\0b\0"
+        "\x3D\xD8"
+        "c\0"
+        "\x00\xDC",
+        15);
+    music.write(QStringLiteral("halves.mp3"),
+                ID3v23Tag({{"TPE1", halves}, {"TALB", QByteArray("\0\0\0\x04xy", 6)}, {"TIT2", TextBody("t")}}, 20) +
+                    LameAudio());
+    QByteArray compressed = ID3v23Tag({{"TIT2", QByteArray("\0\0\0\x04xy", 6)}, {"TIT2", TextBody("plain")}});
+    compressed[10 + 9] = '\x80';  // the first title's compression flag
+    music.write(QStringLiteral("compressed.mp3"), compressed + LameAudio());
+    // A tag that says it is longer than the file.
+    QByteArray truncated = ID3v23Tag({{"TIT2", TextBody("t")}}) + LameAudio().left(100);
+    truncated[8] = '\x7F';
+    music.write(QStringLiteral("truncated.mp3"), truncated);
+    music.mp3(QStringLiteral("F\u00f6lder \u00e9/na\u00efve.mp3"), &v1, &v2);
+    music.mp3(QStringLiteral("F\u00f6lder \u00e9/second.mp3"), nullptr, &v2);
+
+    std::vector<FolderListEntry> entries;
+    for (const QString& name : QDir(music.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        entries.push_back({music.path(), name});
+    const QString sub = music.file(QStringLiteral("F\u00f6lder \u00e9"));
+    entries.push_back({sub, QStringLiteral("na\u00efve.mp3")});
+    entries.push_back({sub, QStringLiteral("second.mp3")});
+    // Joins the one reader of joined paths makes.
+    entries.push_back({sub + QLatin1Char('/'), QStringLiteral("second.mp3")});
+    entries.push_back({music.path(), QStringLiteral("/v1.mp3")});
+    entries.push_back({music.path(), QStringLiteral("gone.mp3")});
+    entries.push_back({music.path(), QStringLiteral("none.mp3")});
+
+    const ScanningCentreOptions filters = FirstRunScanOptions();
+    FileReader reader(gobjID3v2Tag);
+    FileReading reading;
+    for (const FolderListEntry& entry : entries) {
+        SCOPED_TRACE((entry.Folder + QLatin1Char('|') + entry.FileName).toStdString());
+        reading.reset();
+        reader.read(entry, &filters, reading);
+        if (entry.FileName == QStringLiteral("truncated.mp3")) {
+            EXPECT_EQ(reading.outcome, FileReading::Outcome::Failed);
+            ASSERT_TRUE(reading.error);
+            EXPECT_EQ(reading.error->number(), ErrNo::ComponentErrorBase + 112);
+            continue;
+        }
+        ASSERT_EQ(reading.outcome, FileReading::Outcome::Row);
+        EXPECT_FALSE(reading.error);
+        const QStringList expected = CellsByPath(entry);
+        for (int c = 0; c < kScanColumnCount; ++c)
+            EXPECT_EQ(RowStore::Cell(reading.row.data(), c).toString(), expected[c]) << "column " << c;
+    }
 }
 
 // A source that holds nothing in memory, so every search reads chunks.

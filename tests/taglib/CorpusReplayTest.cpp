@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QString>
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -89,6 +91,86 @@ TEST(CorpusReplay, KnownFixturesReadAsExpected) {
         EXPECT_EQ(Get(*tag, eTitle), c.title);
         EXPECT_EQ(Get(*tag, eArtist), c.artist);
         EXPECT_EQ(Get(*tag, eComment), c.comment);
+    }
+}
+
+// What a reading gives: its status, whether a tag was there, the values of
+// each frame ID (GetFrameValue's, one by one) and the tag a write would put.
+struct Reading {
+    Status status = 0;
+    bool hasTag = false;
+    std::map<eID3FrameIDs, std::string> values;
+    Bytes rendered;
+    bool operator==(const Reading&) const = default;
+};
+
+Reading ReadingOf(_clsID3v2& tag, const std::string& file, const Bytes& image) {
+    Reading r;
+    r.status = tag.ReadTagFromBytes(file, image.data(), image.size());
+    r.hasTag = tag.HasTag();
+    r.values = AllValues(tag);
+    EXPECT_EQ(tag.RenderTag(r.rendered), 0);
+    return r;
+}
+
+void PrintTo(const Reading& r, std::ostream* os) {
+    *os << "status " << r.status << ", tag " << r.hasTag << ", " << r.rendered.size() << " bytes rendered";
+    for (const auto& [id, value] : r.values) *os << "\n  " << id << ": " << value;
+}
+
+// A tag object reads one file after another, keeping the frames it read
+// for the next file's frames: every file (the corpus, and tags made here
+// with frames of every kind, text with NULs and halves of surrogate pairs)
+// reads as it does in a new object, in either order, and the values fetched
+// all at once as UTF-16 are those GetFrameValue gives one by one.
+TEST(CorpusReplay, AnObjectReadingFileAfterFileReadsEachAsANewObjectDoes) {
+    const QDir corpus(QStringLiteral(SV_TAGLIB_CORPUS_DIR));
+    std::vector<std::pair<std::string, Bytes>> files;
+    for (const QString& name : corpus.entryList(QDir::Files, QDir::Name)) {
+        const std::string path = corpus.filePath(name).toStdString();
+        files.emplace_back(path, ReadFile(path));
+    }
+    ASSERT_FALSE(files.empty());
+    const Bytes utf16 = B({1, 0xFF, 0xFE}) + B({'a', 0, 0, 0, 'b', 0}) + B({0x3D, 0xD8, 'c', 0}) + B({0, 0xDC, 0, 0});
+    const Bytes pair = B({1, 0xFF, 0xFE, 0x3D, 0xD8, 0, 0, 0x00, 0xDE});  // a pair split by a NUL
+    const Bytes comment = B({1}) + S("deu") + B({0xFF, 0xFE, 'd', 0, 0, 0, 0xFF, 0xFE, 'x', 0, 0xE9, 0});
+    const Bytes web = B({0}) + S("desc") + B({0}) + S("http://example.org/\xE9");
+    const std::pair<std::string, Bytes> made[] = {
+        {"every kind", Tag(Frame("TIT2", utf16) + Frame("COMM", comment) + Frame("WXXX", web) +
+                               Frame("APIC", B({0}) + S("image/png") + B({0, 3, 0}) + Audio(300)) +
+                               TextFrame("TPE1", std::string("a\0b", 3)) + Frame("TALB", pair),
+                           40)},
+        {"compressed title first", Tag(Frame("TIT2", B({0, 0, 0, 4, 'x', 'y'}), SizeForm::Plain, 0, 0x80) +
+                                       TextFrame("TIT2", "second") + TextFrame("TRCK", "7"))},
+        {"version 2.4", Tag(Frame("TDRC", B({3}) + S("2004-05-06T07:08"), SizeForm::Seven) +
+                                Frame("TPE1", B({3}) + S("A") + B({0}) + S("B"), SizeForm::Seven),
+                            10, 4)},
+        {"no tag", Audio(500)},
+    };
+    for (const auto& [name, bytes] : made) files.emplace_back(name, bytes + Audio());
+
+    auto fresh = [&](const std::pair<std::string, Bytes>& f) {
+        auto tag = NewTag();
+        return ReadingOf(*tag, f.first, f.second);
+    };
+    auto reused = NewTag();
+    for (bool backwards : {false, true}) {
+        for (size_t n = 0; n < files.size(); ++n) {
+            const auto& f = files[backwards ? files.size() - 1 - n : n];
+            SCOPED_TRACE(f.first);
+            const Reading once = fresh(f);
+            EXPECT_EQ(ReadingOf(*reused, f.first, f.second), once);
+            // All twelve at once, as UTF-16.
+            std::u16string text;
+            std::array<size_t, kFrameIdCount> ends{};
+            ASSERT_EQ(reused->GetFrameValues(text, ends), 0);
+            for (int id = eTrack; id <= eEncodedBy; ++id) {
+                const size_t start = id == eTrack ? 0 : ends[size_t(id - 2)];
+                const std::u16string value = text.substr(start, ends[size_t(id - 1)] - start);
+                EXPECT_EQ(value, QString::fromStdString(once.values.at(eID3FrameIDs(id))).toStdU16String())
+                    << "frame ID " << id;
+            }
+        }
     }
 }
 

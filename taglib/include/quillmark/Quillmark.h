@@ -23,6 +23,7 @@
 //     Release drops it.
 //   - One caller at a time per object; objects share nothing writable.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -122,6 +123,7 @@ enum eID3FrameIDs : int32_t {
     eURL = 11,        // WXXX (the URL)
     eEncodedBy = 12,  // TENC
 };
+inline constexpr int kFrameIdCount = 12;
 
 // ---- interfaces ---------------------------------------------------------------
 
@@ -185,6 +187,11 @@ public:
     // file's audio, for a caller that writes the file itself; no file is
     // touched.
     virtual Status RenderTag(std::vector<uint8_t>& a_bytes) noexcept = 0;
+    // GetFrameValue of every frame ID at once, for a caller that keeps its
+    // texts in UTF-16: the twelve values one after another in a_text (which
+    // is replaced, its storage reused), the value of frame ID n ending at
+    // a_ends[n - 1].  The only member whose texts are not UTF-8.
+    virtual Status GetFrameValues(std::u16string& a_text, std::array<size_t, kFrameIdCount>& a_ends) noexcept = 0;
 
 protected:
     ~_clsID3v2() = default;
