@@ -109,10 +109,19 @@ run_and_end() {
     XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data "$prefix/bin/sonivard" >"$work/run.log" 2>&1 &
     local pid=$! rc
     # From the moment the program catches SIGTERM (before that the signal's
-    # default action would end it), then `after` seconds more.
-    for ((i = 0; i < 300; i++)); do
-        catches_term "$pid" && break
+    # default action would end it), then `after` seconds more.  A loaded
+    # machine may take long to start it: the wait is bounded by time, and a
+    # program that never catches the signal is reported as such.
+    local deadline=$((SECONDS + 90))
+    until catches_term "$pid"; do
         kill -0 "$pid" 2>/dev/null || break
+        if ((SECONDS >= deadline)); then
+            kill -KILL "$pid"
+            wait "$pid" 2>/dev/null || true
+            echo "the installed program did not catch SIGTERM within 90 s of its start:"
+            cat "$work/run.log"
+            return 1
+        fi
         sleep 0.05
     done
     sleep "$after"
