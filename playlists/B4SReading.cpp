@@ -49,10 +49,12 @@ int32_t LengthValue(QStringView text) {
     const QStringView digits = negative ? text.sliced(1) : text;
     if (!digits.isEmpty() && digits.size() <= 9 && (digits.size() == 1 || digits.front() != QLatin1Char('0')) &&
         !(negative && digits == QLatin1String("0"))) {
+        // Nine digits fit; anything else ends the loop before it adds up.
         int32_t value = 0;
         bool plain = true;
         for (const QChar c : digits) {
-            plain = plain && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            plain = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            if (!plain) break;
             value = value * 10 + (c.unicode() - u'0');
         }
         if (plain) return negative ? -value : value;

@@ -233,6 +233,46 @@ TEST(B4SReading, TheQuickReaderTakesNothingButUtf8) {
     }
 }
 
+// A Length is a whole number as the INI reader reads one (0 when it is
+// none), whichever reader reads it; nine characters that are no digits are
+// no number either, however large their codes.
+TEST(B4SReading, LengthsAreWholeNumbersOrNothing) {
+    const struct {
+        const char* text;
+        int32_t length;
+    } cases[] = {
+        {"123456789", 123456789},
+        {"-123456789", -123456789},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", 0},
+        {"007", 7},
+        {"-0", 0},
+        {"+7", 7},
+        {" 12 ", 12},
+        {"\t5\r\n", 5},
+        {"2.5", 2},
+        {"3.5", 4},
+        {"1e3", 1000},
+        {"", 0},
+        {"abc", 0},
+        {"99999999\xEF\xBF\xBD", 0},
+        {"\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93\xEF\xBC\x94\xEF\xBC\x95\xEF\xBC\x96\xEF\xBC\x97\xEF\xBC\x98\xEF\xBC\x99",
+         0},  // full-width digits
+        {"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD",
+         0},
+    };
+    for (const auto& c : cases) {
+        const QByteArray text = QByteArray("<WinampXML><playlist><entry Playstring=\"/a\"><Length>") + c.text +
+                                "</Length></entry></playlist></WinampXML>";
+        PlaylistEntries quick, qt;
+        ASSERT_TRUE(ReadB4SQuickly(text, quick)) << c.text;
+        ASSERT_TRUE(ReadWithQt(text, qt)) << c.text;
+        EXPECT_EQ(quick.at(0).Length, c.length) << c.text;
+        EXPECT_EQ(qt.at(0).Length, c.length) << c.text;
+    }
+}
+
 TEST(B4SReading, WhatTheQuickReaderTakesQtsReaderTakesTheSame) {
     QRandomGenerator random(39);
     const QList<QByteArray> seeds = Seeds();
