@@ -20,8 +20,9 @@
 // - the Alt keys a window lists (RunAltKey) act only with Alt down, and each
 //   only while its control is on;
 // - the window's own layout (LayoutOwnControls) runs after every resize once
-//   its controls are built, never while it is minimised and never from
-//   inside itself (a resize the layout causes).
+//   its controls are built, never while it is minimised (a resize then is
+//   laid out when the window comes back) and never from inside itself (a
+//   resize the layout causes).
 
 #include "shell/menus/ui/KeyRouter.h"
 #include "shell/ui/SkinnedControls.h"

@@ -316,6 +316,13 @@ void SkinnedWindow::LayoutControls() {
 void SkinnedWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (m_inResize) return;
+    // The chrome and the layout pass over a minimised window; they are made
+    // up when it comes back (changeEvent).
+    if (isMinimized()) m_resizedWhileMinimised = true;
+    RunResizeSteps();
+}
+
+void SkinnedWindow::RunResizeSteps() {
     m_inResize = true;
     if (m_skin)
         ResumeNext([&] { MaintainDimensions(this, static_cast<float>(m_minHeight), static_cast<float>(m_minWidth)); });
@@ -326,7 +333,16 @@ void SkinnedWindow::resizeEvent(QResizeEvent* event) {
 
 void SkinnedWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && m_skin && !m_inResize) ResumeNext([&] { m_skin->Resize(); });
+    if (event->type() != QEvent::WindowStateChange || m_inResize) return;
+    // Coming back from minimised keeps the size, so no resize follows: the
+    // resize steps skipped meanwhile (a window loaded minimised, a re-dressing
+    // while minimised) run now.
+    if (m_resizedWhileMinimised && !isMinimized()) {
+        m_resizedWhileMinimised = false;
+        RunResizeSteps();
+        return;
+    }
+    if (m_skin) ResumeNext([&] { m_skin->Resize(); });
 }
 
 void SkinnedWindow::SetBackgroundCells(const QPixmap& cell, const std::vector<QRect>& cells) {

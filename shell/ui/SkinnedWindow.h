@@ -140,6 +140,9 @@ protected:
     // The unload handler: runs once the window is closing.
     virtual void FormUnload() {}
 
+    // A resize keeps the minimum size, places the chrome, lays out the
+    // controls and resizes the title bar; a minimised window's are made up
+    // when it comes back from minimised, since that brings no resize.
     void resizeEvent(QResizeEvent* event) override;
     // A change of window state (maximised, restored) counts as a resize.
     void changeEvent(QEvent* event) override;
@@ -151,6 +154,8 @@ protected:
 
 private:
     void BuildChrome(const Features& features);
+    // The minimum size, the chrome's places, the layout and the title bar.
+    void RunResizeSteps();
     void ContinueWindowDrag(const QPoint& globalPos);
     void EndWindowDrag();
     Qt::Edges EdgesAt(const QPoint& pos) const;
@@ -161,6 +166,9 @@ private:
     std::array<QPointer<QMenu>, 5> m_labelPopups{};
     double m_minHeight = 0, m_minWidth = 0;
     bool m_inResize = false;
+    // A resize came while the window was minimised: its steps wait for the
+    // window to come back.
+    bool m_resizedWhileMinimised = false;
 
     QPoint m_pressGlobal;
     bool m_dragging = false;

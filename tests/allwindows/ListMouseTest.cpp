@@ -1,0 +1,134 @@
+// The mouse on each window's results list and on the maker's logo: the right
+// button pops up the window's Actions menu, readied for the selected row, at
+// the mouse and waits for it to close (only while the list has rows, where
+// the window says so); a double click on a selected row opens that row as the
+// window does; the logo opens the maker's web site.
+
+#include "allwindows/AllWindowsSupport.h"
+
+#include "foundation/WindowProtocol.h"
+#include "scanning/ui/FileInfoDialog.h"
+#include "shell/menus/ui/KeyRouter.h"
+#include "support/ModalDialogs.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class ListMouseTest : public AllWindowsTest {
+protected:
+    QAbstractItemView* ListOf(QWidget* window) {
+        auto* host = dynamic_cast<IKeyHost*>(window);
+        return host ? qobject_cast<QAbstractItemView*>(host->EditControl()) : nullptr;
+    }
+    static QPoint RowPoint(QAbstractItemView* list) {
+        return list->model()->rowCount() > 0 ? list->visualRect(list->model()->index(0, 1)).center() : QPoint(10, 10);
+    }
+    static void SelectFirstRow(QAbstractItemView* list) {
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        list->selectionModel()->select(list->model()->index(0, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    // Right-clicks the list; the menu that shows is noted and closed.  Its
+    // name, and whether File Information was on, are returned ("" for none).
+    struct Popped {
+        QString menu;
+        bool fileInfoOn = false;
+        bool openAfterTheClick = false;
+    };
+    Popped RightClick(QAbstractItemView* list) {
+        Popped popped;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            popped.menu = menu->objectName();
+            for (QAction* item : menu->actions())
+                if (item->objectName() == QStringLiteral("mnuActionsFileInfo")) popped.fileInfoOn = item->isEnabled();
+            menu->hide();
+        });
+        watch.start(10);
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, RowPoint(list));
+        popped.openAfterTheClick = QApplication::activePopupWidget() != nullptr;
+        SettleAfter([] { return true; });
+        CloseMenus();
+        return popped;
+    }
+};
+
+TEST_F(ListMouseTest, TheRightButtonPopsUpTheReadiedActionsMenuAndADoubleClickOpensTheRow) {
+    struct Case {
+        QString window;
+        const char* fill;     // the button that gives the list rows ("" : it has them)
+        bool menuWhileEmpty;  // the window offers its menu on its empty list
+        QString opened;       // what a double click opens ("" : nothing)
+    };
+    const Case cases[] = {
+        {WindowNames::ScanningCentre, "", true, QStringLiteral("FormFileInfo")},
+        {WindowNames::Coordinator, "BtnSimulate", false, QStringLiteral("FormFileInfo")},
+        {WindowNames::PlaylistManager, "BtnRead", true, QStringLiteral("DialogPlaylistEntry")},
+        {WindowNames::DuplicateFinder, "BtnFind", false, QString()},
+        {WindowNames::EncoderDecoder, "BtnRead", false, QStringLiteral("FormFileInfo")},
+    };
+    QString opened;
+    SetFileInfoDialogDriver([&](FormFileInfo& info) {
+        opened = info.objectName();
+        info.close();
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window.toStdString());
+        QWidget* window = Show(c.window);
+        ASSERT_TRUE(window);
+        QAbstractItemView* list = ListOf(window);
+        ASSERT_TRUE(list);
+        if (*c.fill) {
+            ASSERT_EQ(list->model()->rowCount(), 0);
+            EXPECT_EQ(RightClick(list).menu, c.menuWhileEmpty ? QStringLiteral("mnuActions") : QString());
+            window->findChild<QAbstractButton*>(QString::fromLatin1(c.fill))->click();
+            Settle();
+        }
+        ASSERT_GT(list->model()->rowCount(), 0);
+        SelectFirstRow(list);
+        const Popped popped = RightClick(list);
+        EXPECT_EQ(popped.menu, QStringLiteral("mnuActions"));
+        EXPECT_TRUE(popped.fileInfoOn);
+        // The menu is modal: the click has returned once it was closed.
+        EXPECT_FALSE(popped.openAfterTheClick);
+
+        opened.clear();
+        SelectFirstRow(list);
+        if (c.opened == QStringLiteral("DialogPlaylistEntry"))
+            OnNextModal([&](QDialog& dialog) {
+                opened = dialog.objectName();
+                dialog.close();
+            });
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowPoint(list));
+        SettleAfter([] { return true; });
+        EXPECT_EQ(opened, c.opened);
+    }
+    SetFileInfoDialogDriver({});
+}
+
+TEST_F(ListMouseTest, TheMakersLogoOpensTheMakersWebSite) {
+    for (const QString& name : {WindowNames::DuplicateFinder, WindowNames::PlaylistManager}) {
+        SCOPED_TRACE(name.toStdString());
+        desktop.opened.clear();
+        QWidget* window = Show(name);
+        ASSERT_TRUE(window);
+        QWidget* logo = window->findChild<QWidget*>(QStringLiteral("ImageBrellick"));
+        ASSERT_TRUE(logo);
+        QTest::mouseClick(logo, Qt::LeftButton, {}, QPoint(3, 3));
+        SettleAfter([&] { return !desktop.opened.isEmpty(); });
+        EXPECT_EQ(desktop.opened, QStringList{QStringLiteral("https://www.brellick.example/")});
+        EXPECT_TRUE(ui.shown.empty()) << Shown();
+    }
+}
+
+}  // namespace
