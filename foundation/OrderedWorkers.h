@@ -21,6 +21,9 @@
 // - stop() (and the destructor) lets each worker finish the item in hand,
 //   drops the results not taken and joins the threads; nothing is done
 //   after it returns.
+// - Each work function is moved to its worker's thread and destroyed there
+//   when the worker ends, so what it holds (descriptors of a thread with a
+//   table of its own, say) is let go where it belongs.
 // A result has no effect of its own: a taker that stops early simply drops
 // what it did not take.  Sleeping is done on futex words, and each side
 // wakes the other only when it sleeps, so a run whose results are at hand
@@ -69,19 +72,20 @@ public:
     // Starts one thread named `threadName` per work function, at most
     // `window` items ahead of the last released.
     OrderedWorkers(std::vector<Work> workers, int window, const char* threadName)
-        : m_work(std::move(workers)),
-          m_blocks(std::make_unique<std::unique_ptr<Item[]>[]>(size_t(kCapacity / kChunk))),
+        : m_blocks(std::make_unique<std::unique_ptr<Item[]>[]>(size_t(kCapacity / kChunk))),
           m_window(std::max(window, 1)),
           m_wakeStep(std::max<int64_t>(1, m_window / 2)),
           m_batch(std::min<int64_t>(kBatch, m_window / 2)),
-          m_run(std::clamp<int64_t>(m_window / (2 * int64_t(std::max<size_t>(m_work.size(), 1))), 1, kRun)),
+          m_run(std::clamp<int64_t>(m_window / (2 * int64_t(std::max<size_t>(workers.size(), 1))), 1, kRun)),
           m_slots(std::make_unique<Slot[]>(size_t(m_window))) {
         try {
-            m_threads.reserve(m_work.size());
-            for (const Work& work : m_work)
-                m_threads.emplace_back([this, &work, threadName] {
+            m_threads.reserve(workers.size());
+            for (Work& work : workers)
+                m_threads.emplace_back([this, work = std::move(work), threadName]() mutable {
                     ordered_workers::NameThread(threadName);
-                    run(work);
+                    // The work function ends here, on its own thread.
+                    const Work own = std::move(work);
+                    run(own);
                 });
         } catch (...) {
             stop();
@@ -226,7 +230,6 @@ private:
         return true;
     }
 
-    const std::vector<Work> m_work;
     // The items: blocks that never move, so workers read them while more
     // are added.
     std::unique_ptr<std::unique_ptr<Item[]>[]> m_blocks;

@@ -224,6 +224,40 @@ TEST(OrderedWorkersTest, AThreadWithItsOwnFileStateLeavesTheProgramsDescriptorsA
     ::close(fds[0]);
 }
 
+TEST(OrderedWorkersTest, EachWorkFunctionEndsOnTheThreadItRanOn) {
+    // What a work function holds (descriptors of a thread with a table of
+    // its own) must go on that thread, not on the one that made the workers.
+    struct Held {
+        std::thread::id ran, ended;
+    };
+    struct Probe {
+        Held* held;
+        ~Probe() { held->ended = std::this_thread::get_id(); }
+    };
+    std::vector<Held> held(3);
+    {
+        std::vector<Workers::Work> work;
+        for (Held& h : held)
+            work.push_back([probe = std::make_shared<Probe>(Probe{&h})](const int&, std::string&) {
+                probe->held->ran = std::this_thread::get_id();
+            });
+        // One item a worker: each waits for its own before the next is given.
+        Workers workers(std::move(work), 1, "test worker");
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(workers.submit(&i, 1));
+            ASSERT_NE(TakeWhenDone(workers, i), nullptr);
+            workers.release(i);
+        }
+    }
+    for (const Held& h : held) {
+        EXPECT_NE(h.ended, std::thread::id());
+        EXPECT_NE(h.ended, std::this_thread::get_id());
+        if (h.ran != std::thread::id()) {
+            EXPECT_EQ(h.ended, h.ran);
+        }
+    }
+}
+
 TEST(OrderedWorkersTest, SubmittingPastTheCapacityAddsNothing) {
     Workers workers(Same(1, [](const int&, std::string&) {}), 1, "test worker");
     const int one = 1;
