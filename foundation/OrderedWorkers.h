@@ -11,7 +11,10 @@
 //   once it is done, or null when it is not done within the wait (the taker
 //   may yield and ask again); release(i) says the taker is done with it.
 // - Look-ahead is bounded: a worker starts item i only once item
-//   i - window is released, so at most `window` results are held.
+//   i - window is released, so at most `window` results are held.  Where a
+//   Result tells the bytes it holds (a heldBytes() member), those larger
+//   than kSmallResult bytes are also held up to a budget of bytes in all:
+//   past it, a worker starts only the item the taker needs next.
 // - Each item's result starts fresh: a Result with a reset() member is reset
 //   (which may keep its storage for the next item in the same place), any
 //   other is assigned a new Result.
@@ -69,14 +72,19 @@ public:
     // Items submitted at most, in all.
     static constexpr int64_t kCapacity = int64_t(1) << 24;
 
+    // Results of at most so many bytes are not counted against the budget.
+    static constexpr int64_t kSmallResult = 4096;
+
     // Starts one thread named `threadName` per work function, at most
-    // `window` items ahead of the last released.
-    OrderedWorkers(std::vector<Work> workers, int window, const char* threadName)
+    // `window` items and about `byteBudget` bytes of large results ahead of
+    // the last released.
+    OrderedWorkers(std::vector<Work> workers, int window, const char* threadName, int64_t byteBudget = INT64_MAX)
         : m_blocks(std::make_unique<std::unique_ptr<Item[]>[]>(size_t(kCapacity / kChunk))),
           m_window(std::max(window, 1)),
           m_wakeStep(std::max<int64_t>(1, m_window / 2)),
           m_batch(std::min<int64_t>(kBatch, m_window / 2)),
           m_run(std::clamp<int64_t>(m_window / (2 * int64_t(std::max<size_t>(workers.size(), 1))), 1, kRun)),
+          m_byteBudget(byteBudget),
           m_slots(std::make_unique<Slot[]>(size_t(m_window))) {
         try {
             m_threads.reserve(workers.size());
@@ -134,20 +142,26 @@ public:
         }
         // Else the taker sleeps until the item a batch further on is done
         // (the workers take the items in order, so those before it mostly
-        // are too), or this one when that one is done already.
+        // are too), or this one when that one is done already or workers
+        // wait past the budget (they do only this one then).
         int64_t target = std::max(index, std::min(index + m_batch, m_available.load() - 1));
-        if (done(target)) target = index;
+        if (done(target) || m_budgetWaiters.load() > 0) target = index;
         m_awaited.store(target);
         const uint32_t seq = m_readySeq.load();
-        if (!done(index) && !done(target)) ordered_workers::Wait(m_readySeq, seq, std::max(waitMs, 0));
+        if (!done(index) && !done(target) && (target == index || m_budgetWaiters.load() == 0))
+            ordered_workers::Wait(m_readySeq, seq, std::max(waitMs, 0));
         m_awaited.store(-1);
         return done(index) ? handOver(slot) : nullptr;
     }
     // Done with item `index`: its place is free for an item further on.
     void release(int64_t index) {
+        const int64_t bytes = m_slots[size_t(index % m_window)].bytes;
+        if (bytes) m_heldBytes.fetch_sub(bytes);
         m_released.store(index + 1);
-        // Waiting workers are woken in steps, not for every item.
-        if ((index + 1) % m_wakeStep == 0 && m_roomWaiters.load() > 0) wakeAll(m_roomSeq);
+        // Workers waiting for the window are woken in steps, not for every
+        // item; those past the budget at every item, which may be theirs.
+        if (m_budgetWaiters.load() > 0 || ((index + 1) % m_wakeStep == 0 && m_roomWaiters.load() > 0))
+            wakeAll(m_roomSeq);
     }
 
     // Stops the workers once their items in hand are done and joins them.
@@ -165,6 +179,7 @@ private:
         std::atomic<int64_t> index{-1};  // the item whose result the slot holds
         Result result;
         std::exception_ptr error;
+        int64_t bytes = 0;  // of the result, when counted against the budget
     };
     static constexpr int64_t kChunk = 4096;  // items per block of the list
     static constexpr int kSpins = 100;       // checks of a slot before the taker sleeps
@@ -211,6 +226,22 @@ private:
         // ... and the slot's previous item released.
         auto room = [&] { return m_stopping || index < m_released.load() + m_window; };
         while (!room()) sleep(m_roomSeq, m_roomWaiters, room);
+        // ... and, past the budget, the item the taker needs next.
+        auto affordable = [&] {
+            return m_stopping || m_heldBytes.load() <= m_byteBudget || index == m_released.load();
+        };
+        while (!affordable()) {
+            m_budgetWaiters.fetch_add(1);
+            // A taker asleep until an item further on is done would sleep in
+            // vain: it is woken to wait for its own.
+            if (m_awaited.load() >= 0) {
+                m_readySeq.fetch_add(1);
+                ordered_workers::Wake(m_readySeq, 1);
+            }
+            const uint32_t value = m_roomSeq.load();
+            if (!affordable()) ordered_workers::Wait(m_roomSeq, value, -1);
+            m_budgetWaiters.fetch_sub(1);
+        }
         if (m_stopping) return false;
         // The slot is this worker's alone until the result is handed over.
         Slot& slot = m_slots[size_t(index % m_window)];
@@ -221,6 +252,11 @@ private:
             work(item(index), slot.result);
         } catch (...) {
             slot.error = std::current_exception();
+        }
+        if constexpr (requires { slot.result.heldBytes(); }) {
+            const int64_t bytes = int64_t(slot.result.heldBytes());
+            slot.bytes = bytes > kSmallResult ? bytes : 0;
+            if (slot.bytes) m_heldBytes.fetch_add(slot.bytes);
         }
         slot.index.store(index);
         if (m_awaited.load() == index) {
@@ -239,17 +275,20 @@ private:
     const int64_t m_wakeStep;  // workers waiting for room are woken every so many items
     const int64_t m_batch;     // the taker sleeps until so many items further on are done
     const int64_t m_run;       // items a worker takes at once
+    const int64_t m_byteBudget;
     std::unique_ptr<Slot[]> m_slots;
     std::atomic<int64_t> m_next{0};      // the next item a worker takes
     std::atomic<int64_t> m_released{0};  // items the taker is done with
     std::atomic<bool> m_stopping{false};
     // The taker sleeps on m_readySeq while it waits for item m_awaited;
-    // workers sleep on m_roomSeq while they wait for room and on m_feedSeq
-    // while they wait for items.
+    // workers sleep on m_roomSeq while they wait for room (in the window or
+    // the budget) and on m_feedSeq while they wait for items.
     std::atomic<int64_t> m_awaited{-1};
     std::atomic<uint32_t> m_readySeq{0};
     std::atomic<uint32_t> m_roomSeq{0};
     std::atomic<int> m_roomWaiters{0};
+    std::atomic<int> m_budgetWaiters{0};
+    std::atomic<int64_t> m_heldBytes{0};  // of the results counted, done and not released
     std::atomic<uint32_t> m_feedSeq{0};
     std::atomic<int> m_feedWaiters{0};
     std::vector<std::thread> m_threads;  // last: they start once the rest is ready

@@ -196,6 +196,51 @@ TEST(OrderedWorkersTest, AResultThatCanBeResetIsResetForEachItemInItsPlace) {
     }
 }
 
+TEST(OrderedWorkersTest, LargeResultsAreHeldAheadOnlyUpToTheBudgetOfBytes) {
+    // A wide window of large results would hold their bytes many times over:
+    // past the budget a worker only does the item the taker needs next, so a
+    // taker that is away finds few done, and results larger than the whole
+    // budget still come one after another.
+    struct Sized {
+        std::vector<char> bytes;
+        size_t heldBytes() const { return bytes.capacity(); }
+    };
+    using SizedWorkers = OrderedWorkers<int, Sized>;
+    struct Case {
+        size_t resultBytes;
+        int64_t budget;
+        int most;  // items done before the taker takes any, at most
+    };
+    constexpr int kWorkers = 4, kItems = 300;
+    for (const Case c : {Case{64 << 10, 1 << 20, 16 + kWorkers + 1}, Case{2 << 20, 1 << 20, kWorkers + 1},
+                         Case{100, 1 << 10, kItems}}) {
+        SCOPED_TRACE(testing::Message() << c.resultBytes << " bytes a result, budget " << c.budget);
+        std::atomic<int> done{0};
+        SizedWorkers workers(std::vector<SizedWorkers::Work>(kWorkers,
+                                                             [&](const int&, Sized& out) {
+                                                                 out.bytes.resize(c.resultBytes);
+                                                                 ++done;
+                                                             }),
+                             kItems, "test worker", c.budget);
+        std::vector<int> items(kItems);
+        ASSERT_TRUE(workers.submit(items.data(), items.size()));
+        workers.finish();
+        // The taker is away until the workers do no more.
+        for (int seen = -1; seen != done.load();) {
+            seen = done.load();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_LE(done.load(), c.most);
+        for (int i = 0; i < kItems; ++i) {
+            Sized* result = nullptr;
+            while (!(result = workers.take(i, 10))) {
+            }
+            ASSERT_EQ(result->bytes.size(), c.resultBytes);
+            workers.release(i);
+        }
+    }
+}
+
 TEST(OrderedWorkersTest, AThreadWithItsOwnFileStateLeavesTheProgramsDescriptorsAlone) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);

@@ -227,6 +227,26 @@ TEST(FileReader, RowsHaveTheCellsOfThePathReaders) {
     }
 }
 
+TEST(FileReader, AReadingMadeFreshForTheNextFileKeepsNoLongRow) {
+    // A read-ahead keeps thousands of readings from file to file: each may
+    // keep a typical row's storage, not the longest row it ever held.
+    ScanOptions options;
+    InitialiseQuillmarkClass();
+    MusicFolder music;
+    const QByteArray audio = QByteArray("\xFF\xFB\x90\x64", 4) + QByteArray(413, '\0');
+    music.write(QStringLiteral("long.mp3"),
+                ID3v23Tag({{"COMM", QByteArray("\0eng\0", 5) + QByteArray(100000, 'c')}}) + audio);
+    music.write(QStringLiteral("short.mp3"), ID3v23Tag({{"TIT2", TextBody("t")}}) + audio);
+    FileReader reader(gobjID3v2Tag);
+    FileReading reading;
+    reader.read({music.path(), QStringLiteral("long.mp3")}, nullptr, reading);
+    EXPECT_EQ(RowStore::Cell(reading.row.data(), ScanColumn::ID3v2Comment).size(), 100000);
+    reading.reset();
+    EXPECT_LE(reading.heldBytes(), 4096u);
+    reader.read({music.path(), QStringLiteral("short.mp3")}, nullptr, reading);
+    EXPECT_EQ(RowStore::Cell(reading.row.data(), ScanColumn::ID3v2Title).toString(), QStringLiteral("t"));
+}
+
 // A source that holds nothing in memory, so every search reads chunks.
 class ChunkedBytes final : public ByteSource {
 public:
