@@ -60,7 +60,8 @@ void NameThread(const char* name);
 // every file opened and closed, all on memory the cores pass back and forth;
 // with their own, workers on several cores cost little more than one.
 // Nothing is closed or changed for the other threads.  What the system
-// refuses stays shared, as before.
+// refuses stays shared, as before; so does the table where the copied
+// descriptors could not be closed at once.
 void UseOwnFileState();
 }  // namespace ordered_workers
 

@@ -9,11 +9,17 @@
 
 #include <chrono>
 #include <cerrno>
+#include <cstddef>
 #include <fcntl.h>
 #include <future>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -267,6 +273,47 @@ TEST(OrderedWorkersTest, AThreadWithItsOwnFileStateLeavesTheProgramsDescriptorsA
     done.set_value();
     worker.join();
     ::close(fds[0]);
+}
+
+// With close_range refused (as an older kernel or a filter of system calls
+// does), a thread with its own file state: exits 0 when the end of a pipe
+// the program closes is closed at once, the thread still running.
+[[noreturn]] void ClosePipeEndWhileAThreadHasItsOwnFileState() {
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_close_range, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        ::_exit(2);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) ::_exit(2);
+    std::promise<void> ready, done;
+    std::thread worker([&] {
+        ordered_workers::UseOwnFileState();
+        ready.set_value();
+        done.get_future().wait();
+    });
+    ready.get_future().wait();
+    ::close(fds[1]);
+    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    char byte;
+    const ssize_t got = ::read(fds[0], &byte, 1);
+    done.set_value();
+    worker.join();
+    ::_exit(got == 0 ? 0 : 1);
+}
+
+TEST(OrderedWorkersTest, WhereDescriptorsCannotBeClosedAtOnceTheThreadSharesTheProgramsTable) {
+    // A table of its own would then hold every descriptor of the program for
+    // as long as the thread runs: pipes, sockets and deleted files the
+    // program closes would stay open.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ClosePipeEndWhileAThreadHasItsOwnFileState(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(OrderedWorkersTest, EachWorkFunctionEndsOnTheThreadItRanOn) {
