@@ -24,12 +24,13 @@ void Wake(std::atomic<uint32_t>& word, int count) {
 void NameThread(const char* name) { ::pthread_setname_np(::pthread_self(), name); }
 
 void UseOwnFileState() {
-    if (::unshare(CLONE_FILES) == 0) {
-        // The copy holds every descriptor the process had: this thread's
-        // references to them go, so none stays open on its account (a pipe's
-        // end closed elsewhere still ends the pipe).
+    // The copy holds every descriptor the process had: this thread's
+    // references to them go at once, so none stays open on its account (a
+    // pipe's end closed elsewhere still ends the pipe).  Where they cannot
+    // be closed at once (closing a range that holds none is refused), the
+    // table stays shared.
+    if (::syscall(SYS_close_range, ~0u, ~0u, 0u) == 0 && ::unshare(CLONE_FILES) == 0)
         ::syscall(SYS_close_range, 3u, ~0u, 0u);
-    }
     // Setting a flag of the credentials to the value it has makes the
     // kernel give this thread a copy of them (credentials are the thread's
     // own in the kernel; only the C library's set-ID calls change them for

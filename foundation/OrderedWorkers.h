@@ -11,7 +11,10 @@
 //   once it is done, or null when it is not done within the wait (the taker
 //   may yield and ask again); release(i) says the taker is done with it.
 // - Look-ahead is bounded: a worker starts item i only once item
-//   i - window is released, so at most `window` results are held.
+//   i - window is released, so at most `window` results are held.  Where a
+//   Result tells the bytes it holds (a heldBytes() member), those larger
+//   than kSmallResult bytes are also held up to a budget of bytes in all:
+//   past it, a worker starts only the item the taker needs next.
 // - Each item's result starts fresh: a Result with a reset() member is reset
 //   (which may keep its storage for the next item in the same place), any
 //   other is assigned a new Result.
@@ -21,6 +24,9 @@
 // - stop() (and the destructor) lets each worker finish the item in hand,
 //   drops the results not taken and joins the threads; nothing is done
 //   after it returns.
+// - Each work function is moved to its worker's thread and destroyed there
+//   when the worker ends, so what it holds (descriptors of a thread with a
+//   table of its own, say) is let go where it belongs.
 // A result has no effect of its own: a taker that stops early simply drops
 // what it did not take.  Sleeping is done on futex words, and each side
 // wakes the other only when it sleeps, so a run whose results are at hand
@@ -54,7 +60,8 @@ void NameThread(const char* name);
 // every file opened and closed, all on memory the cores pass back and forth;
 // with their own, workers on several cores cost little more than one.
 // Nothing is closed or changed for the other threads.  What the system
-// refuses stays shared, as before.
+// refuses stays shared, as before; so does the table where the copied
+// descriptors could not be closed at once.
 void UseOwnFileState();
 }  // namespace ordered_workers
 
@@ -66,22 +73,28 @@ public:
     // Items submitted at most, in all.
     static constexpr int64_t kCapacity = int64_t(1) << 24;
 
+    // Results of at most so many bytes are not counted against the budget.
+    static constexpr int64_t kSmallResult = 4096;
+
     // Starts one thread named `threadName` per work function, at most
-    // `window` items ahead of the last released.
-    OrderedWorkers(std::vector<Work> workers, int window, const char* threadName)
-        : m_work(std::move(workers)),
-          m_blocks(std::make_unique<std::unique_ptr<Item[]>[]>(size_t(kCapacity / kChunk))),
+    // `window` items and about `byteBudget` bytes of large results ahead of
+    // the last released.
+    OrderedWorkers(std::vector<Work> workers, int window, const char* threadName, int64_t byteBudget = INT64_MAX)
+        : m_blocks(std::make_unique<std::unique_ptr<Item[]>[]>(size_t(kCapacity / kChunk))),
           m_window(std::max(window, 1)),
           m_wakeStep(std::max<int64_t>(1, m_window / 2)),
           m_batch(std::min<int64_t>(kBatch, m_window / 2)),
-          m_run(std::clamp<int64_t>(m_window / (2 * int64_t(std::max<size_t>(m_work.size(), 1))), 1, kRun)),
+          m_run(std::clamp<int64_t>(m_window / (2 * int64_t(std::max<size_t>(workers.size(), 1))), 1, kRun)),
+          m_byteBudget(byteBudget),
           m_slots(std::make_unique<Slot[]>(size_t(m_window))) {
         try {
-            m_threads.reserve(m_work.size());
-            for (const Work& work : m_work)
-                m_threads.emplace_back([this, &work, threadName] {
+            m_threads.reserve(workers.size());
+            for (Work& work : workers)
+                m_threads.emplace_back([this, work = std::move(work), threadName]() mutable {
                     ordered_workers::NameThread(threadName);
-                    run(work);
+                    // The work function ends here, on its own thread.
+                    const Work own = std::move(work);
+                    run(own);
                 });
         } catch (...) {
             stop();
@@ -130,20 +143,26 @@ public:
         }
         // Else the taker sleeps until the item a batch further on is done
         // (the workers take the items in order, so those before it mostly
-        // are too), or this one when that one is done already.
+        // are too), or this one when that one is done already or workers
+        // wait past the budget (they do only this one then).
         int64_t target = std::max(index, std::min(index + m_batch, m_available.load() - 1));
-        if (done(target)) target = index;
+        if (done(target) || m_budgetWaiters.load() > 0) target = index;
         m_awaited.store(target);
         const uint32_t seq = m_readySeq.load();
-        if (!done(index) && !done(target)) ordered_workers::Wait(m_readySeq, seq, std::max(waitMs, 0));
+        if (!done(index) && !done(target) && (target == index || m_budgetWaiters.load() == 0))
+            ordered_workers::Wait(m_readySeq, seq, std::max(waitMs, 0));
         m_awaited.store(-1);
         return done(index) ? handOver(slot) : nullptr;
     }
     // Done with item `index`: its place is free for an item further on.
     void release(int64_t index) {
+        const int64_t bytes = m_slots[size_t(index % m_window)].bytes;
+        if (bytes) m_heldBytes.fetch_sub(bytes);
         m_released.store(index + 1);
-        // Waiting workers are woken in steps, not for every item.
-        if ((index + 1) % m_wakeStep == 0 && m_roomWaiters.load() > 0) wakeAll(m_roomSeq);
+        // Workers waiting for the window are woken in steps, not for every
+        // item; those past the budget at every item, which may be theirs.
+        if (m_budgetWaiters.load() > 0 || ((index + 1) % m_wakeStep == 0 && m_roomWaiters.load() > 0))
+            wakeAll(m_roomSeq);
     }
 
     // Stops the workers once their items in hand are done and joins them.
@@ -161,6 +180,7 @@ private:
         std::atomic<int64_t> index{-1};  // the item whose result the slot holds
         Result result;
         std::exception_ptr error;
+        int64_t bytes = 0;  // of the result, when counted against the budget
     };
     static constexpr int64_t kChunk = 4096;  // items per block of the list
     static constexpr int kSpins = 100;       // checks of a slot before the taker sleeps
@@ -207,6 +227,22 @@ private:
         // ... and the slot's previous item released.
         auto room = [&] { return m_stopping || index < m_released.load() + m_window; };
         while (!room()) sleep(m_roomSeq, m_roomWaiters, room);
+        // ... and, past the budget, the item the taker needs next.
+        auto affordable = [&] {
+            return m_stopping || m_heldBytes.load() <= m_byteBudget || index == m_released.load();
+        };
+        while (!affordable()) {
+            m_budgetWaiters.fetch_add(1);
+            // A taker asleep until an item further on is done would sleep in
+            // vain: it is woken to wait for its own.
+            if (m_awaited.load() >= 0) {
+                m_readySeq.fetch_add(1);
+                ordered_workers::Wake(m_readySeq, 1);
+            }
+            const uint32_t value = m_roomSeq.load();
+            if (!affordable()) ordered_workers::Wait(m_roomSeq, value, -1);
+            m_budgetWaiters.fetch_sub(1);
+        }
         if (m_stopping) return false;
         // The slot is this worker's alone until the result is handed over.
         Slot& slot = m_slots[size_t(index % m_window)];
@@ -218,6 +254,11 @@ private:
         } catch (...) {
             slot.error = std::current_exception();
         }
+        if constexpr (requires { slot.result.heldBytes(); }) {
+            const int64_t bytes = int64_t(slot.result.heldBytes());
+            slot.bytes = bytes > kSmallResult ? bytes : 0;
+            if (slot.bytes) m_heldBytes.fetch_add(slot.bytes);
+        }
         slot.index.store(index);
         if (m_awaited.load() == index) {
             m_readySeq.fetch_add(1);
@@ -226,7 +267,6 @@ private:
         return true;
     }
 
-    const std::vector<Work> m_work;
     // The items: blocks that never move, so workers read them while more
     // are added.
     std::unique_ptr<std::unique_ptr<Item[]>[]> m_blocks;
@@ -236,17 +276,20 @@ private:
     const int64_t m_wakeStep;  // workers waiting for room are woken every so many items
     const int64_t m_batch;     // the taker sleeps until so many items further on are done
     const int64_t m_run;       // items a worker takes at once
+    const int64_t m_byteBudget;
     std::unique_ptr<Slot[]> m_slots;
     std::atomic<int64_t> m_next{0};      // the next item a worker takes
     std::atomic<int64_t> m_released{0};  // items the taker is done with
     std::atomic<bool> m_stopping{false};
     // The taker sleeps on m_readySeq while it waits for item m_awaited;
-    // workers sleep on m_roomSeq while they wait for room and on m_feedSeq
-    // while they wait for items.
+    // workers sleep on m_roomSeq while they wait for room (in the window or
+    // the budget) and on m_feedSeq while they wait for items.
     std::atomic<int64_t> m_awaited{-1};
     std::atomic<uint32_t> m_readySeq{0};
     std::atomic<uint32_t> m_roomSeq{0};
     std::atomic<int> m_roomWaiters{0};
+    std::atomic<int> m_budgetWaiters{0};
+    std::atomic<int64_t> m_heldBytes{0};  // of the results counted, done and not released
     std::atomic<uint32_t> m_feedSeq{0};
     std::atomic<int> m_feedWaiters{0};
     std::vector<std::thread> m_threads;  // last: they start once the rest is ready

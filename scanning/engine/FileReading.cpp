@@ -17,7 +17,10 @@ void FileReading::reset() {
     error.reset();
     hasID3v1 = filteredID3v1 = hasID3v2 = filteredID3v2 = false;
     // The row is made whole again for the next outcome Row; until then its
-    // old words stand (no use clearing what is written over).
+    // old words stand (no use clearing what is written over).  A long one
+    // (a long comment) is let go.
+    constexpr size_t kKeptRowBytes = 4096;
+    if (heldBytes() > kKeptRowBytes) std::vector<uint32_t>().swap(row);
 }
 
 FileReader::~FileReader() { closeFolder(); }

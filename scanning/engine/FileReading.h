@@ -50,9 +50,13 @@ struct FileReading {
     // has one.
     std::vector<uint32_t> row;
 
-    // A fresh reading again, keeping the row's storage (a read-ahead slot
-    // reuses its reading from file to file).
+    // A fresh reading again, keeping the row's storage when it is no larger
+    // than a typical row's (a read-ahead slot reuses its reading from file
+    // to file; thousands of them must not each keep the longest row they
+    // ever held).
     void reset();
+    // The bytes the reading holds on to.
+    size_t heldBytes() const { return row.capacity() * sizeof(uint32_t); }
 };
 
 // One reader: its open file, its time formatter, the tag object it reads

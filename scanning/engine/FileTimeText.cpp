@@ -171,13 +171,3 @@ QStringView FileTimeText::view(int64_t seconds) {
     m_lastSeconds = seconds;
     return m_lastText;
 }
-
-FileDetails FileDetailsFromStatus(const QString& fileName, const struct statx& status, FileTimeText& times) {
-    FileDetails details;
-    if (!(status.stx_mode & S_IWUSR)) details.Attributes += QLatin1Char('R');
-    if (fileName.startsWith(QLatin1Char('.'))) details.Attributes += QLatin1Char('H');
-    if (status.stx_mask & STATX_BTIME) details.Created = times.text(status.stx_btime.tv_sec);
-    details.Modified = times.text(status.stx_mtime.tv_sec);
-    details.Accessed = times.text(status.stx_atime.tv_sec);
-    return details;
-}

@@ -1,8 +1,8 @@
 #pragma once
-// File details for the scan, built from the statx the scan already made of
-// the open file, with the time texts of ConvertTimeToString produced quickly:
-// a scan formats three times per file, and the locale's formatter would cost
-// more than reading the file.
+// The time texts of a scanned file's details (ConvertTimeToString's),
+// produced quickly from the times of the statx the scan already made of the
+// open file: a scan formats three times per file, and the locale's formatter
+// would cost more than reading the file.
 
 #include "foundation/FileDetails.h"
 
@@ -12,7 +12,6 @@
 #include <QString>
 #include <cstdint>
 #include <string>
-#include <sys/stat.h>
 
 // Gives exactly the texts of ConvertTimeToString.  Dates are kept per day;
 // times are put together from the locale's time format when that format is
@@ -24,8 +23,7 @@
 class FileTimeText {
 public:
     FileTimeText();
-    QString text(int64_t seconds) { return view(seconds).toString(); }
-    // The same text, valid until the next call.
+    // The text of `seconds`, valid until the next call.
     QStringView view(int64_t seconds);
 
 private:
@@ -57,8 +55,3 @@ private:
     int64_t m_lastSeconds = INT64_MIN;
     std::u16string m_lastText;
 };
-
-// The details of an open file from its statx: the attribute letters ("R" when
-// the owner-write bit is clear, "H" when the name starts with "."), and the
-// creation (when the file system keeps it), modification and access times.
-FileDetails FileDetailsFromStatus(const QString& fileName, const struct statx& status, FileTimeText& times);

@@ -18,8 +18,10 @@ constexpr int kRotationalReaders = 4;
 // Files read ahead of the row being made.  Wide, so that readers seldom wait
 // for room: on a busy machine the scan's thread is often off its core, and
 // readers that had to wait for it would lose their turns too.  A reading in
-// waiting holds its packed row (a few hundred bytes).
+// waiting holds its packed row (a few hundred bytes); rows longer than a few
+// KiB (long comments) are held ahead up to a budget of bytes.
 constexpr int kWindow = 16384;
+constexpr int64_t kBytesAhead = int64_t(64) << 20;
 
 // Whether the block device `dev` has rotating heads: 1 yes, 0 no, -1 when
 // it cannot be told (no device of its own, no such information, or a virtual
@@ -70,7 +72,7 @@ std::vector<OrderedWorkers<FolderListEntry, FileReading>::Work> Readers(const Sc
 }  // namespace
 
 ReadAhead::ReadAhead(const ScanningCentreOptions& filters, std::span<ID3v2TagObject> tagObjects, int window)
-    : m_workers(Readers(filters, tagObjects), window, "scan reader") {}
+    : m_workers(Readers(filters, tagObjects), window, "scan reader", kBytesAhead) {}
 
 ReadAhead::ReadAhead(const std::vector<FolderListEntry>& work, const ScanningCentreOptions& filters,
                      std::span<ID3v2TagObject> tagObjects, int window)

@@ -8,8 +8,8 @@
 // parsing, the filters, the packed row); the scan's thread takes the
 // readings back strictly by index and settles them (rows, reports, order)
 // exactly as if it had read them itself.  Readers stay at most a window of
-// files ahead of the scan's thread (the pool, its order and its window are
-// those of OrderedWorkers).
+// files, and 64 MiB of rows longer than a few KiB, ahead of the scan's thread
+// (the pool, its order and its bounds are those of OrderedWorkers).
 //
 // Stopping drops what is read ahead: a reading has no effect of its own, so
 // files read past the stop leave no row, no report and nothing changed.

@@ -31,54 +31,6 @@ const std::array<QString, kScanColumnCount>& ScanColumnCaptions() {
     return captions;
 }
 
-ScanRowTexts ScanRecordTexts(const ScanRecord& r) {
-    const ID3v1Tag& v1 = r.ID3v1Tag;
-    const ID3v2Tag& v2 = r.ID3v2Tag;
-    const MPEGInfo& m = r.MPEGInfo;
-    return ScanRowTexts{
-        r.FolderListEntry.FileName,
-        r.FolderListEntry.Folder,
-        v1.Title,
-        v1.Artist,
-        v1.Track != 0 ? QString::number(v1.Track) : QString(),
-        v1.Album,
-        v1.Year,
-        v1.Comment,
-        ScanGenreName(v1.Genre),
-        v2.Title,
-        v2.Artist,
-        v2.Track,
-        v2.Album,
-        v2.Year,
-        v2.Comment,
-        v2.Genre,
-        v2.Composer,
-        v2.OrigArtist,
-        v2.Copyright,
-        v2.URL,
-        v2.EncodedBy,
-        QString::number(m.FileSize),
-        QString::number(m.HeaderPosition),
-        QString::number(m.LengthMs),
-        QString::number(m.Version),
-        QString::number(m.Layer),
-        QString::number(m.Bitrate),
-        QString::number(m.FrameCount),
-        QString::number(m.SampleRate),
-        m.ChannelMode,
-        m.Private,
-        m.CRCs,
-        m.Copyrighted,
-        m.Original,
-        m.Emphasis,
-        QString::number(m.Channels),
-        r.FileDetails.Attributes,
-        r.FileDetails.Created,
-        r.FileDetails.Modified,
-        r.FileDetails.Accessed,
-    };
-}
-
 ScanRowParts ScanRowPartsOf(const ScanRecord& r) {
     ScanRowParts p;
     p.fileName = r.FolderListEntry.FileName;
@@ -158,6 +110,15 @@ void ScanRowCells(const ScanRowParts& p, ScanRowNumbers& n, QStringView (&cells)
     cells[Created] = p.created;
     cells[Modified] = p.modified;
     cells[Accessed] = p.accessed;
+}
+
+ScanRowTexts ScanRecordTexts(const ScanRecord& record) {
+    ScanRowNumbers numbers;
+    QStringView cells[kScanColumnCount];
+    ScanRowCells(ScanRowPartsOf(record), numbers, cells);
+    ScanRowTexts texts;
+    for (int i = 0; i < kScanColumnCount; ++i) texts[size_t(i)] = cells[i].toString();
+    return texts;
 }
 
 namespace {

@@ -102,8 +102,8 @@ struct ScanRowNumbers {
     };
     Digits id3v1Track, size, position, length, version, layer, bitrate, frames, rate, channels;
 };
-// The 40 cells of `parts`, exactly the texts ScanRecordTexts gives for the
-// record they come from; the numbers' texts are written into `numbers`.
+// The 40 cells of `parts` (those of ScanRecordTexts for a record's parts);
+// the numbers' texts are written into `numbers`.
 void ScanRowCells(const ScanRowParts& parts, ScanRowNumbers& numbers, QStringView (&cells)[kScanColumnCount]);
 
 // A record rebuilt from a row's cells (missing cells count as empty): texts as

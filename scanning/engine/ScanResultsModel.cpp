@@ -101,13 +101,6 @@ void ScanResultsModel::appendRows(std::vector<NewRow>&& newRows) {
     endInsertRows();
 }
 
-void ScanResultsModel::stageRecord(const ScanRecord& r, bool checked) {
-    ScanRowNumbers numbers;
-    QStringView cells[kScanColumnCount];
-    ScanRowCells(ScanRowPartsOf(r), numbers, cells);
-    m_staged.push_back(Row{m_store.pack(cells), checked});
-}
-
 void ScanResultsModel::stageBlock(const uint32_t* block, bool checked) {
     m_staged.push_back(Row{m_store.copy(block), checked});
 }
@@ -165,24 +158,11 @@ QString ScanResultsModel::fullPath(int row) const {
 
 ScanRecord ScanResultsModel::record(int row) const { return ScanRecordFromTexts(rowTexts(row)); }
 
-void ScanResultsModel::updateRowFromRecord(int row, const ScanRecord& record) {
-    const ScanRowTexts texts = ScanRecordTexts(record);
-    QAnyStringView cells[kScanColumnCount];
-    for (int i = 0; i < kScanColumnCount; ++i) cells[i] = texts[size_t(i)];
-    updateRowCells(row, cells);
-}
-
 void ScanResultsModel::updateRowFromBlock(int row, const uint32_t* block) {
-    QAnyStringView cells[kScanColumnCount];
-    for (int i = 0; i < kScanColumnCount; ++i) cells[i] = RowStore::Cell(block, i);
-    updateRowCells(row, cells);
-}
-
-void ScanResultsModel::updateRowCells(int row, const QAnyStringView* cells) {
     constexpr int first = ScanColumn::ID3v1Title;
     Row& r = m_rows[static_cast<size_t>(row)];
     QAnyStringView all[kScanColumnCount];
-    for (int i = 0; i < kScanColumnCount; ++i) all[i] = i < first ? RowStore::Cell(r.block, i) : cells[i];
+    for (int i = 0; i < kScanColumnCount; ++i) all[i] = RowStore::Cell(i < first ? r.block : block, i);
     const uint32_t* old = r.block;
     r.block = m_store.pack(all);
     m_store.release(old);

@@ -48,12 +48,9 @@ public:
     void appendRecord(const ScanRecord& record, bool checked = true);
     // Adds many rows with one insertion notice (list-file loads, scans).
     void appendRows(std::vector<NewRow>&& rows);
-    // A record's row packed straight from its fields (the cell texts of
-    // ScanRecordTexts, without making them one by one) and held back;
-    // commitStaged adds the held rows with one insertion notice.
-    void stageRecord(const ScanRecord& record, bool checked = true);
     // What a scan uses: a row its reader packed already (RowStore::Encode),
-    // copied and held back.
+    // copied and held back; commitStaged adds the held rows with one
+    // insertion notice.
     void stageBlock(const uint32_t* block, bool checked = true);
     // The same for a row of cell texts (a list-file load): texts beyond the
     // 40th are ignored, missing ones are empty.
@@ -86,10 +83,8 @@ public:
 
     // A record rebuilt from the row's cells.
     ScanRecord record(int row) const;
-    // Rewrites cells 2 to 39 from a fresh record; the file name, the folder and
-    // the check mark stay.
-    void updateRowFromRecord(int row, const ScanRecord& record);
-    // The same from a packed row (RowStore::Encode) of a fresh reading.
+    // Rewrites cells 2 to 39 from the packed row (RowStore::Encode) of a fresh
+    // reading; the file name, the folder and the check mark stay.
     void updateRowFromBlock(int row, const uint32_t* block);
 
 protected:
@@ -105,8 +100,6 @@ private:
     template <typename Texts>
     Row pack(bool checked, const Texts& texts, int count);
     void replaceTexts(Row& row, int firstColumn, const QString* texts, int count);
-    // Cells 2 to 39 of the row from `cells` (all 40 given).
-    void updateRowCells(int row, const QAnyStringView* cells);
     void compactIfWasteful();
 
     RowStore m_store;

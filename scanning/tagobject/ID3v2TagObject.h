@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringDecoder>
 #include <array>
 #include <string>
 #include <utility>
@@ -67,7 +68,10 @@ public:
     QString GetFrameValue(quillmark::eID3FrameIDs a_eFrameID) {
         std::string value;
         check(object().GetFrameValue(a_eFrameID, value));
-        return QString::fromStdString(value);
+        // The text whole: a U+FEFF it begins with is part of it (plain UTF-8
+        // decoding would take it for a byte-order mark and drop it).
+        QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return decode(QByteArrayView(value.data(), qsizetype(value.size())));
     }
     void SetFrameValue(quillmark::eID3FrameIDs a_eFrameID, const QString& a_sData) {
         check(object().SetFrameValue(a_eFrameID, a_sData.toStdString()));

@@ -9,19 +9,13 @@
 namespace quillmark {
 
 FrameKind GetFrameKind(std::string_view id) {
-    static constexpr std::string_view kText[] = {"TRCK", "TIT2", "TPE1", "TALB", "TYER",
-                                                 "TCON", "TCOM", "TOPE", "TCOP", "TENC"};
     if (id.size() != 4) return FrameKind::Unsupported;
-    for (std::string_view t : kText)
-        if (id == t) return FrameKind::Text;
-    if (id == "WXXX") return FrameKind::Web;
-    if (id == "COMM") return FrameKind::Comment;
-    return FrameKind::Unsupported;
+    return GetFrameKind(FrameIdBytes{id[0], id[1], id[2], id[3]});
 }
 
 FrameKind GetFrameKind(const FrameIdBytes& id) {
-    // The same look-up on the four bytes as one number: a tag's every frame
-    // is looked up.
+    // The four bytes looked up as one number: a tag's every frame is looked
+    // up.
     constexpr auto number = [](const char(&t)[5]) {
         return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 |
                uint32_t(uint8_t(t[3])) << 24;

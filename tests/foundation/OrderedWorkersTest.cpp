@@ -9,11 +9,17 @@
 
 #include <chrono>
 #include <cerrno>
+#include <cstddef>
 #include <fcntl.h>
 #include <future>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -196,6 +202,51 @@ TEST(OrderedWorkersTest, AResultThatCanBeResetIsResetForEachItemInItsPlace) {
     }
 }
 
+TEST(OrderedWorkersTest, LargeResultsAreHeldAheadOnlyUpToTheBudgetOfBytes) {
+    // A wide window of large results would hold their bytes many times over:
+    // past the budget a worker only does the item the taker needs next, so a
+    // taker that is away finds few done, and results larger than the whole
+    // budget still come one after another.
+    struct Sized {
+        std::vector<char> bytes;
+        size_t heldBytes() const { return bytes.capacity(); }
+    };
+    using SizedWorkers = OrderedWorkers<int, Sized>;
+    struct Case {
+        size_t resultBytes;
+        int64_t budget;
+        int most;  // items done before the taker takes any, at most
+    };
+    constexpr int kWorkers = 4, kItems = 300;
+    for (const Case c : {Case{64 << 10, 1 << 20, 16 + kWorkers + 1}, Case{2 << 20, 1 << 20, kWorkers + 1},
+                         Case{100, 1 << 10, kItems}}) {
+        SCOPED_TRACE(testing::Message() << c.resultBytes << " bytes a result, budget " << c.budget);
+        std::atomic<int> done{0};
+        SizedWorkers workers(std::vector<SizedWorkers::Work>(kWorkers,
+                                                             [&](const int&, Sized& out) {
+                                                                 out.bytes.resize(c.resultBytes);
+                                                                 ++done;
+                                                             }),
+                             kItems, "test worker", c.budget);
+        std::vector<int> items(kItems);
+        ASSERT_TRUE(workers.submit(items.data(), items.size()));
+        workers.finish();
+        // The taker is away until the workers do no more.
+        for (int seen = -1; seen != done.load();) {
+            seen = done.load();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_LE(done.load(), c.most);
+        for (int i = 0; i < kItems; ++i) {
+            Sized* result = nullptr;
+            while (!(result = workers.take(i, 10))) {
+            }
+            ASSERT_EQ(result->bytes.size(), c.resultBytes);
+            workers.release(i);
+        }
+    }
+}
+
 TEST(OrderedWorkersTest, AThreadWithItsOwnFileStateLeavesTheProgramsDescriptorsAlone) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -222,6 +273,81 @@ TEST(OrderedWorkersTest, AThreadWithItsOwnFileStateLeavesTheProgramsDescriptorsA
     done.set_value();
     worker.join();
     ::close(fds[0]);
+}
+
+// With close_range refused (as an older kernel or a filter of system calls
+// does), a thread with its own file state: exits 0 when the end of a pipe
+// the program closes is closed at once, the thread still running.
+[[noreturn]] void ClosePipeEndWhileAThreadHasItsOwnFileState() {
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_close_range, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        ::_exit(2);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) ::_exit(2);
+    std::promise<void> ready, done;
+    std::thread worker([&] {
+        ordered_workers::UseOwnFileState();
+        ready.set_value();
+        done.get_future().wait();
+    });
+    ready.get_future().wait();
+    ::close(fds[1]);
+    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    char byte;
+    const ssize_t got = ::read(fds[0], &byte, 1);
+    done.set_value();
+    worker.join();
+    ::_exit(got == 0 ? 0 : 1);
+}
+
+TEST(OrderedWorkersTest, WhereDescriptorsCannotBeClosedAtOnceTheThreadSharesTheProgramsTable) {
+    // A table of its own would then hold every descriptor of the program for
+    // as long as the thread runs: pipes, sockets and deleted files the
+    // program closes would stay open.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ClosePipeEndWhileAThreadHasItsOwnFileState(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+TEST(OrderedWorkersTest, EachWorkFunctionEndsOnTheThreadItRanOn) {
+    // What a work function holds (descriptors of a thread with a table of
+    // its own) must go on that thread, not on the one that made the workers.
+    struct Held {
+        std::thread::id ran, ended;
+    };
+    struct Probe {
+        Held* held;
+        ~Probe() { held->ended = std::this_thread::get_id(); }
+    };
+    std::vector<Held> held(3);
+    {
+        std::vector<Workers::Work> work;
+        for (Held& h : held)
+            work.push_back([probe = std::make_shared<Probe>(Probe{&h})](const int&, std::string&) {
+                probe->held->ran = std::this_thread::get_id();
+            });
+        // One item a worker: each waits for its own before the next is given.
+        Workers workers(std::move(work), 1, "test worker");
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(workers.submit(&i, 1));
+            ASSERT_NE(TakeWhenDone(workers, i), nullptr);
+            workers.release(i);
+        }
+    }
+    for (const Held& h : held) {
+        EXPECT_NE(h.ended, std::thread::id());
+        EXPECT_NE(h.ended, std::this_thread::get_id());
+        if (h.ran != std::thread::id()) {
+            EXPECT_EQ(h.ended, h.ran);
+        }
+    }
 }
 
 TEST(OrderedWorkersTest, SubmittingPastTheCapacityAddsNothing) {

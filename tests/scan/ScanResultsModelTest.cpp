@@ -1,11 +1,23 @@
 #include "scanning/engine/ScanResultsModel.h"
 
+#include "scanning/engine/RowStore.h"
+
 #include <QAbstractItemModelTester>
 #include <QLocale>
 #include <QPersistentModelIndex>
 #include <gtest/gtest.h>
 
 namespace {
+// The packed row of a record, as a scan's reader makes it.
+std::vector<uint32_t> Packed(const ScanRecord& record) {
+    const ScanRowTexts texts = ScanRecordTexts(record);
+    QStringView cells[kScanColumnCount];
+    for (int i = 0; i < kScanColumnCount; ++i) cells[i] = texts[size_t(i)];
+    std::vector<uint32_t> block;
+    RowStore::Encode(cells, block);
+    return block;
+}
+
 QStringList Row(const QString& name, const QString& folder = "/m", const QString& title = QString()) {
     QStringList texts(kScanColumnCount);
     texts[ScanColumn::FileName] = name;
@@ -103,7 +115,7 @@ TEST(ScanResultsModel, RecordsInAndOut) {
     fresh.ID3v2Tag.Title = "New title";
     fresh.MPEGInfo.FileSize = 99;
     Notices notices(model);
-    model.updateRowFromRecord(0, fresh);
+    model.updateRowFromBlock(0, Packed(fresh).data());
     EXPECT_EQ(model.text(0, ScanColumn::FileName), "a.mp3");
     EXPECT_EQ(model.text(0, ScanColumn::Folder), "/m");
     EXPECT_FALSE(model.isChecked(0));
@@ -198,7 +210,7 @@ TEST(ScanResultsModel, KeepsQtsModelContract) {
     model.setText(0, ScanColumn::ID3v1Title, QStringLiteral("Title"));
     EXPECT_TRUE(model.setData(model.index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
     model.setAllChecked(true);
-    model.updateRowFromRecord(1, model.record(2));
+    model.updateRowFromBlock(1, Packed(model.record(2)).data());
     EXPECT_TRUE(model.removeRows(1, 3));
     EXPECT_FALSE(model.removeRows(2, 4));
     EXPECT_EQ(model.rowCount(), 3);

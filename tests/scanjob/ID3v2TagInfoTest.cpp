@@ -48,6 +48,31 @@ TEST_F(ID3v2TagInfoTest, WriteToAnUntaggedFileMakesAllTwelveFramesInOrder) {
     EXPECT_TRUE(ui.shown.empty());
 }
 
+TEST_F(ID3v2TagInfoTest, ValuesAreTheLibrarysTextsFromTheirFirstCharacter) {
+    // A text may begin with U+FEFF (a second byte-order mark in UTF-16, a
+    // mark written before UTF-8 text): it is part of the library's text, and
+    // every way of fetching a value gives that text whole.
+    struct Case {
+        const char* name;
+        QByteArray body;
+        QString title;
+    };
+    const Case cases[] = {
+        {"UTF-16, two marks", QByteArray("\x01\xFF\xFE\xFF\xFEx\0", 7), QStringLiteral("\uFEFFx")},
+        {"UTF-16 big-endian, two marks", QByteArray("\x01\xFE\xFF\xFE\xFF\0x", 7), QStringLiteral("\uFEFFx")},
+        {"UTF-8 with a mark", QByteArray("\x03\xEF\xBB\xBFx", 5), QStringLiteral("\uFEFFx")},
+        {"a mark after the first character", QByteArray("\x01\xFF\xFEx\0\xFF\xFE", 7), QStringLiteral("x\uFEFF")},
+        {"Windows-1252 bytes of a mark", QByteArray("\x00\xEF\xBB\xBFx", 5), QStringLiteral("\u00EF\u00BB\u00BFx")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = music.write(QStringLiteral("mark.mp3"), ID3v23Tag({{"TIT2", c.body}}) + LameAudio());
+        EXPECT_EQ(read(path).Title, c.title);
+        gobjID3v2Tag.ReadTag(path);
+        EXPECT_EQ(gobjID3v2Tag.GetFrameValue(quillmark::eTitle), c.title);
+    }
+}
+
 TEST_F(ID3v2TagInfoTest, EqualRecordWritesNothingAndCaseCounts) {
     const ID3v2Tag tag = SampleID3v2();
     const QString path = music.mp3(QStringLiteral("a.mp3"), nullptr, &tag);

@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,6 +193,38 @@ TEST_F(ReadAheadTest, AStopLeavesTheRowsOfAScanStoppedAtThatFile) {
             EXPECT_EQ(scanWith(work, readers, window, stopAt), one);
         }
     }
+}
+
+// The descriptors open on the calling thread, each with what it refers to.
+std::map<int, std::pair<dev_t, ino_t>> OpenDescriptors() {
+    std::map<int, std::pair<dev_t, ino_t>> open;
+    for (int fd = 0; fd < 256; ++fd) {
+        struct stat st;
+        if (::fstat(fd, &st) == 0) open[fd] = {st.st_dev, st.st_ino};
+    }
+    return open;
+}
+
+TEST_F(ReadAheadTest, ScansWithReadersLeaveTheProgramsDescriptorsAsTheyWere) {
+    // Readers open files in descriptor tables of their own, where the lowest
+    // numbers are free again: a descriptor of theirs closed anywhere else
+    // would close one of the program's under the same number.
+    MusicFolder music;
+    for (int i = 0; i < 24; ++i) music.mp3(QStringLiteral("%1/%2.mp3").arg(i % 4).arg(i, 2, 10, QLatin1Char('0')));
+    const std::vector<FolderListEntry> work = walk(music.path());
+    // The program holds every low number.
+    std::vector<int> held;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0 && fd < 32;) held.push_back(fd);
+    const auto before = OpenDescriptors();
+    for (int round = 0; round < 3; ++round)
+        for (const auto& [readers, window] : kPlans) {
+            SCOPED_TRACE(::testing::Message() << readers << " readers, window " << window << ", round " << round);
+            scanWith(work, readers, window);
+            scanFolderWith(music.path(), readers, window);
+            scanWith(work, readers, window, 5);  // stopped
+            EXPECT_EQ(OpenDescriptors(), before);
+        }
+    for (int fd : held) ::close(fd);
 }
 
 }  // namespace

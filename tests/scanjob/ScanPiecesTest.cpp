@@ -46,35 +46,35 @@ TEST(FileTimeText, SameTextsAsTheFoundationInEveryLocale) {
         std::vector<int64_t> samples = {0, 1, 43199, 43200, 946684799, 951782400, 1700000000, 4102444800LL};
         for (int i = 0; i < 300; ++i) samples.push_back(int64_t(random.bounded(4102444800.0)));
         for (int64_t s : samples) {
-            ASSERT_EQ(times.text(s), ConvertTimeToString(s)) << s;
-            ASSERT_EQ(times.text(s), ConvertTimeToString(s)) << s;  // served again from what it keeps
+            ASSERT_EQ(times.view(s), ConvertTimeToString(s)) << s;
+            ASSERT_EQ(times.view(s), ConvertTimeToString(s)) << s;  // served again from what it keeps
         }
     }
 }
 
-TEST(FileTimeText, DetailsOfTheOpenFileMatchThePathReader) {
+TEST(FileReader, DetailsOfTheOpenFileMatchThePathReader) {
+    ScanOptions options;
+    InitialiseQuillmarkClass();
     MusicFolder folder;
     const QString plain = folder.write(QStringLiteral("plain.mp3"), "abc");
     const QString readOnly = folder.write(QStringLiteral("ro.mp3"), "abc");
     const QString hidden = folder.write(QStringLiteral(".hidden.mp3"), "abc");
     SetMode(readOnly, 0444);
     SetMode(hidden, 0444);
-    FileTimeText times;
-    for (const QString& path : {plain, readOnly, hidden}) {
+    FileReader reader(gobjID3v2Tag);
+    FileReading reading;
+    for (const auto& [path, letters] : {std::pair(plain, ""), std::pair(readOnly, "R"), std::pair(hidden, "RH")}) {
         SCOPED_TRACE(path.toStdString());
-        FileBytes file;
-        ASSERT_TRUE(file.open(path));
-        const FileDetails fast = FileDetailsFromStatus(path.section(QLatin1Char('/'), -1), file.status(), times);
+        reading.reset();
+        reader.read({folder.path(), path.section(QLatin1Char('/'), -1)}, nullptr, reading);
         const FileDetails slow = GetFileDetails(path);
-        EXPECT_EQ(fast.Attributes, slow.Attributes);
-        EXPECT_EQ(fast.Created, slow.Created);
-        EXPECT_EQ(fast.Modified, slow.Modified);
-        EXPECT_EQ(fast.Accessed, slow.Accessed);
+        const auto cell = [&](int column) { return RowStore::Cell(reading.row.data(), column).toString(); };
+        EXPECT_EQ(cell(ScanColumn::Attributes), slow.Attributes);
+        EXPECT_EQ(cell(ScanColumn::Attributes), QLatin1String(letters));
+        EXPECT_EQ(cell(ScanColumn::Created), slow.Created);
+        EXPECT_EQ(cell(ScanColumn::Modified), slow.Modified);
+        EXPECT_EQ(cell(ScanColumn::Accessed), slow.Accessed);
     }
-    FileBytes file;
-    ASSERT_TRUE(file.open(hidden));
-    EXPECT_EQ(FileDetailsFromStatus(QStringLiteral(".hidden.mp3"), file.status(), times).Attributes,
-              QStringLiteral("RH"));
 }
 
 // Restores the time zone after a test changes it.
@@ -125,7 +125,7 @@ TEST(FileTimeText, TimesOfOneDayAroundChangesOfTheClockAndLeapSeconds) {
             for (int64_t s = around - 2 * 86400; s <= around + 2 * 86400; s += 7 * 60 + 13) samples.push_back(s);
             for (int64_t s = around - 3; s <= around + 3; ++s) samples.push_back(s);
             samples.insert(samples.end(), samples.rbegin(), samples.rend());
-            for (int64_t s : samples) ASSERT_EQ(times.text(s), ConvertTimeToString(s)) << s;
+            for (int64_t s : samples) ASSERT_EQ(times.view(s), ConvertTimeToString(s)) << s;
         }
     }
 }
@@ -227,6 +227,26 @@ TEST(FileReader, RowsHaveTheCellsOfThePathReaders) {
     }
 }
 
+TEST(FileReader, AReadingMadeFreshForTheNextFileKeepsNoLongRow) {
+    // A read-ahead keeps thousands of readings from file to file: each may
+    // keep a typical row's storage, not the longest row it ever held.
+    ScanOptions options;
+    InitialiseQuillmarkClass();
+    MusicFolder music;
+    const QByteArray audio = QByteArray("\xFF\xFB\x90\x64", 4) + QByteArray(413, '\0');
+    music.write(QStringLiteral("long.mp3"),
+                ID3v23Tag({{"COMM", QByteArray("\0eng\0", 5) + QByteArray(100000, 'c')}}) + audio);
+    music.write(QStringLiteral("short.mp3"), ID3v23Tag({{"TIT2", TextBody("t")}}) + audio);
+    FileReader reader(gobjID3v2Tag);
+    FileReading reading;
+    reader.read({music.path(), QStringLiteral("long.mp3")}, nullptr, reading);
+    EXPECT_EQ(RowStore::Cell(reading.row.data(), ScanColumn::ID3v2Comment).size(), 100000);
+    reading.reset();
+    EXPECT_LE(reading.heldBytes(), 4096u);
+    reader.read({music.path(), QStringLiteral("short.mp3")}, nullptr, reading);
+    EXPECT_EQ(RowStore::Cell(reading.row.data(), ScanColumn::ID3v2Title).toString(), QStringLiteral("t"));
+}
+
 // A source that holds nothing in memory, so every search reads chunks.
 class ChunkedBytes final : public ByteSource {
 public:
@@ -302,9 +322,18 @@ ScanRecord SampleRecord(int i) {
     return r;
 }
 
-TEST(RowStore, StagedRecordsShowTheCellsOfTheirRecords) {
+TEST(RowStore, StagedRowsShowTheCellsOfTheirRecords) {
     ScanResultsModel model;
-    for (int i = 0; i < 50; ++i) model.stageRecord(SampleRecord(i), i % 4 != 0);
+    std::vector<uint32_t> block;
+    for (int i = 0; i < 50; ++i) {
+        // Packed as a scan's reader packs a file's row.
+        ScanRowNumbers numbers;
+        QStringView cells[kScanColumnCount];
+        const ScanRecord record = SampleRecord(i);
+        ScanRowCells(ScanRowPartsOf(record), numbers, cells);
+        RowStore::Encode(cells, block);
+        model.stageBlock(block.data(), i % 4 != 0);
+    }
     EXPECT_EQ(model.rows(), 0);
     model.commitStaged();
     ASSERT_EQ(model.rows(), 50);
