@@ -17,12 +17,16 @@
 #include "support/ScriptedUi.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -193,6 +197,15 @@ TEST(FileReader, RowsHaveTheCellsOfThePathReaders) {
     music.write(QStringLiteral("truncated.mp3"), truncated);
     music.mp3(QStringLiteral("F\u00f6lder \u00e9/na\u00efve.mp3"), &v1, &v2);
     music.mp3(QStringLiteral("F\u00f6lder \u00e9/second.mp3"), nullptr, &v2);
+
+    // Each file is read twice (by the reader and by the path readers): an
+    // access time a day ahead is one no read moves, so both see the same
+    // "Accessed" text whenever the reads fall.
+    QDirIterator files(music.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const timespec times[2] = {{std::time(nullptr) + 86400, 0}, {0, UTIME_OMIT}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(files.next()).constData(), times, 0), 0);
+    }
 
     std::vector<FolderListEntry> entries;
     for (const QString& name : QDir(music.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name))
