@@ -27,6 +27,8 @@
 // - Each work function is moved to its worker's thread and destroyed there
 //   when the worker ends, so what it holds (descriptors of a thread with a
 //   table of its own, say) is let go where it belongs.
+// - Workers may start on standby: they take no item until activate(), for
+//   work that needs all of them only sometimes (a worker may call it).
 // A result has no effect of its own: a taker that stops early simply drops
 // what it did not take.  Sleeping is done on futex words, and each side
 // wakes the other only when it sleeps, so a run whose results are at hand
@@ -78,24 +80,31 @@ public:
 
     // Starts one thread named `threadName` per work function, at most
     // `window` items and about `byteBudget` bytes of large results ahead of
-    // the last released.
-    OrderedWorkers(std::vector<Work> workers, int window, const char* threadName, int64_t byteBudget = INT64_MAX)
+    // the last released; the workers past the first `active` wait on standby.
+    OrderedWorkers(std::vector<Work> workers, int window, const char* threadName, int64_t byteBudget = INT64_MAX,
+                   size_t active = SIZE_MAX)
         : m_blocks(std::make_unique<std::unique_ptr<Item[]>[]>(size_t(kCapacity / kChunk))),
           m_window(std::max(window, 1)),
           m_wakeStep(std::max<int64_t>(1, m_window / 2)),
           m_batch(std::min<int64_t>(kBatch, m_window / 2)),
           m_run(std::clamp<int64_t>(m_window / (2 * int64_t(std::max<size_t>(workers.size(), 1))), 1, kRun)),
           m_byteBudget(byteBudget),
-          m_slots(std::make_unique<Slot[]>(size_t(m_window))) {
+          m_slots(std::make_unique<Slot[]>(size_t(m_window))),
+          m_allActive(active >= workers.size()) {
         try {
             m_threads.reserve(workers.size());
-            for (Work& work : workers)
-                m_threads.emplace_back([this, work = std::move(work), threadName]() mutable {
-                    ordered_workers::NameThread(threadName);
-                    // The work function ends here, on its own thread.
-                    const Work own = std::move(work);
-                    run(own);
-                });
+            for (size_t k = 0; k < workers.size(); ++k)
+                m_threads.emplace_back(
+                    [this, work = std::move(workers[k]), threadName, standby = k >= active]() mutable {
+                        ordered_workers::NameThread(threadName);
+                        // The work function ends here, on its own thread.
+                        const Work own = std::move(work);
+                        if (standby) {
+                            auto called = [&] { return m_stopping || m_allActive.load(); };
+                            while (!called()) sleep(m_activeSeq, m_activeWaiters, called);
+                        }
+                        run(own);
+                    });
         } catch (...) {
             stop();
             throw;
@@ -165,11 +174,20 @@ public:
             wakeAll(m_roomSeq);
     }
 
+    // Workers on standby start taking items.
+    void activate() {
+        if (m_allActive.exchange(true)) return;
+        wakeAll(m_activeSeq);
+    }
+    // Whether every worker takes items (none is on standby any more).
+    bool allActive() const { return m_allActive.load(std::memory_order_relaxed); }
+
     // Stops the workers once their items in hand are done and joins them.
     void stop() {
         m_stopping = true;
         wakeAll(m_roomSeq);
         wakeAll(m_feedSeq);
+        wakeAll(m_activeSeq);
         for (std::thread& t : m_threads)
             if (t.joinable()) t.join();
         m_threads.clear();
@@ -292,5 +310,9 @@ private:
     std::atomic<int64_t> m_heldBytes{0};  // of the results counted, done and not released
     std::atomic<uint32_t> m_feedSeq{0};
     std::atomic<int> m_feedWaiters{0};
+    // Workers on standby sleep on m_activeSeq until m_allActive.
+    std::atomic<bool> m_allActive;
+    std::atomic<uint32_t> m_activeSeq{0};
+    std::atomic<int> m_activeWaiters{0};
     std::vector<std::thread> m_threads;  // last: they start once the rest is ready
 };

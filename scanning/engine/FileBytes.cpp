@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +29,14 @@ ssize_t RawPread(int fd, void* buffer, size_t count, int64_t offset) {
     return static_cast<ssize_t>(::syscall(SYS_pread64, fd, buffer, count, offset));
 }
 void RawClose(int fd) { ::syscall(SYS_close, fd); }
+// Reads only what the page cache holds: fewer bytes, or -1 with EAGAIN, when
+// the rest would have to come from the disk.
+ssize_t RawPreadCached(int fd, void* buffer, size_t count, int64_t offset) {
+    iovec piece{buffer, count};
+    // The offset goes as its low and high words, as the system call takes it.
+    return static_cast<ssize_t>(::syscall(SYS_preadv2, fd, &piece, 1, static_cast<long>(offset),
+                                          static_cast<long>(static_cast<uint64_t>(offset) >> 32), RWF_NOWAIT));
+}
 }  // namespace
 
 void SetFileFaultForTesting(FileFaultFunction function) { g_fault = function; }
@@ -80,6 +89,7 @@ bool FileBytes::open(const QString& path) { return open(NativePath(path)); }
 
 bool FileBytes::open(const char* nativePath, int folder, const char* name) {
     close();
+    m_missedCache = false;
     // O_NONBLOCK: a FIFO put in the file's place must not hang the open; it is
     // refused below as not a regular file.
     const FileFaultFunction fault = g_fault;
@@ -110,10 +120,18 @@ bool FileBytes::open(const char* nativePath, int folder, const char* name) {
     return true;
 }
 
-size_t FileBytes::preadAll(int64_t offset, uint8_t* buffer, size_t count) {
+size_t FileBytes::preadAll(int64_t offset, uint8_t* buffer, size_t count, bool probe) {
     if (const FileFaultFunction fault = g_fault)
         if (const int err = fault(m_faultPath, true)) RaiseReadErrno(err);
     size_t done = 0;
+    if (probe) {
+        // Whatever stops it short (bytes not cached, a system without the
+        // flag, an error) counts as a miss; the plain reads below then read
+        // the rest, or report the error, as without the probe.
+        const ssize_t n = RawPreadCached(m_fd, buffer, count, offset);
+        if (n > 0) done = static_cast<size_t>(n);
+        if (done < count) m_missedCache = true;
+    }
     while (done < count) {
         const ssize_t n = RawPread(m_fd, buffer + done, count - done, offset + static_cast<int64_t>(done));
         if (n < 0) {
@@ -169,7 +187,7 @@ QByteArrayView FileBytes::heldAt(int64_t offset) {
 QByteArrayView FileBytes::head() {
     if (!m_haveHead) {
         const size_t n = static_cast<size_t>(std::min<int64_t>(m_size, kHeadSize));
-        m_headSize = n ? preadAll(0, m_head.data(), n) : 0;
+        m_headSize = n ? preadAll(0, m_head.data(), n, m_probe) : 0;
         m_haveHead = true;
     }
     return QByteArrayView(m_head.data(), static_cast<qsizetype>(m_headSize));

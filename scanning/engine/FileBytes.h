@@ -78,11 +78,19 @@ public:
 
     // The file's first min(size, kHeadSize) bytes.
     QByteArrayView head();
+
+    // With the probe on, the first block is asked of the page cache alone
+    // first (the bytes are the same either way), and missedCache() tells
+    // whether they were not all there for the file opened last (it stays
+    // known after close()), i.e. it had to come from the disk; the probe
+    // never fails a read.
+    void setCacheProbe(bool on) { m_probe = on; }
+    bool missedCache() const { return m_missedCache; }
     // The file's last min(size, kTailSize) bytes.
     QByteArrayView tail();
 
 private:
-    size_t preadAll(int64_t offset, uint8_t* buffer, size_t count);
+    size_t preadAll(int64_t offset, uint8_t* buffer, size_t count, bool probe = false);
 
     int m_fd = -1;
     int64_t m_size = 0;
@@ -95,6 +103,8 @@ private:
     int64_t m_tailOffset = 0;
     bool m_haveHead = false;
     bool m_haveTail = false;
+    bool m_probe = false;
+    bool m_missedCache = false;
     std::array<uint8_t, kTailSize> m_tail;
     std::array<uint8_t, kHeadSize> m_head;
 };

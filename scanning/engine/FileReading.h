@@ -73,6 +73,10 @@ public:
     // null nothing is filtered (a row refresh).  A file that is gone, or is
     // no regular file any more, reads as an empty record.
     void read(const FolderListEntry& entry, const ScanningCentreOptions* filters, FileReading& out);
+    // Whether each file's first block is asked of the page cache alone first,
+    // and whether the file read last was not all there (FileBytes's probe).
+    void setCacheProbe(bool on) { m_file.setCacheProbe(on); }
+    bool missedCache() const { return m_file.missedCache(); }
 
 private:
     // Sets m_path to the file system's bytes of the entry's full path, and

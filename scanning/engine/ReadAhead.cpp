@@ -15,6 +15,12 @@ namespace {
 // fewer where its heads serve them in turn.
 constexpr int kReaders = 8;
 constexpr int kRotationalReaders = 4;
+// Readers that read while every file comes from the page cache.  There the
+// reads cost CPU alone, and each reader beyond these adds more of it
+// (sharing the folders, the cache lines and the kernel's structures) than
+// it takes off the time: the rest stand by until a file has to come from
+// the disk.
+constexpr size_t kCachedReaders = 4;
 // Files read ahead of the row being made.  Wide, so that readers seldom wait
 // for room: on a busy machine the scan's thread is often off its core, and
 // readers that had to wait for it would lose their turns too.  A reading in
@@ -47,18 +53,25 @@ ReadPlan ScanReadPlan(const QString& folder) {
 }
 
 namespace {
-std::vector<OrderedWorkers<FolderListEntry, FileReading>::Work> Readers(const ScanningCentreOptions& filters,
-                                                                        std::span<ID3v2TagObject> tagObjects) {
-    std::vector<OrderedWorkers<FolderListEntry, FileReading>::Work> readers;
+using Workers = OrderedWorkers<FolderListEntry, FileReading>;
+
+// The readers of `workers` (which call them only once it is made).
+std::vector<Workers::Work> Readers(const ScanningCentreOptions& filters, std::span<ID3v2TagObject> tagObjects,
+                                   Workers* workers) {
+    std::vector<Workers::Work> readers;
     readers.reserve(tagObjects.size());
     for (ID3v2TagObject& object : tagObjects)
-        readers.push_back([reader = std::make_shared<FileReader>(object), filters, started = false](
+        readers.push_back([reader = std::make_shared<FileReader>(object), filters, workers, started = false](
                               const FolderListEntry& entry, FileReading& reading) mutable {
             // Each reader opens and closes its files as a process of its own would.
             if (!started) {
                 ordered_workers::UseOwnFileState();
                 started = true;
             }
+            // While readers stand by, each file is asked of the page cache
+            // first: the first one that is not all there calls them in.
+            const bool probe = !workers->allActive();
+            reader->setCacheProbe(probe);
             try {
                 reader->read(entry, &filters, reading);
             } catch (...) {
@@ -66,13 +79,14 @@ std::vector<OrderedWorkers<FolderListEntry, FileReading>::Work> Readers(const Sc
                 reading.step = 0;
                 reading.error = std::make_unique<SvError>(CurrentError());
             }
+            if (probe && reader->missedCache()) workers->activate();
         });
     return readers;
 }
 }  // namespace
 
 ReadAhead::ReadAhead(const ScanningCentreOptions& filters, std::span<ID3v2TagObject> tagObjects, int window)
-    : m_workers(Readers(filters, tagObjects), window, "scan reader", kBytesAhead) {}
+    : m_workers(Readers(filters, tagObjects, &m_workers), window, "scan reader", kBytesAhead, kCachedReaders) {}
 
 ReadAhead::ReadAhead(const std::vector<FolderListEntry>& work, const ScanningCentreOptions& filters,
                      std::span<ID3v2TagObject> tagObjects, int window)

@@ -7,9 +7,12 @@
 // each one whole (open, statx, the first block, the last 128 bytes, the
 // parsing, the filters, the packed row); the scan's thread takes the
 // readings back strictly by index and settles them (rows, reports, order)
-// exactly as if it had read them itself.  Readers stay at most a window of
-// files, and 64 MiB of rows longer than a few KiB, ahead of the scan's thread
-// (the pool, its order and its bounds are those of OrderedWorkers).
+// exactly as if it had read them itself.  Only four readers read while the
+// files come from the page cache; the others stand by until a file's first
+// block is not there (each reader asks the cache alone first, meanwhile).
+// Readers stay at most a window of files, and 64 MiB of rows longer than a
+// few KiB, ahead of the scan's thread (the pool, its order and its bounds
+// are those of OrderedWorkers).
 //
 // Stopping drops what is read ahead: a reading has no effect of its own, so
 // files read past the stop leave no row, no report and nothing changed.
@@ -34,21 +37,24 @@ struct ReadPlan {
     int window = 1;
 };
 
-// The plan for the disk that holds `folder`: eight readers, or four where
-// the disk is rotational.  The files in flight are always the next few of
-// the walk, which lie close together (the files of a folder), so a
-// rotational disk's queue orders them into one sweep of its heads; a file's
-// reads are a few small blocks, never a stream that other readers would
-// break up.  A virtual disk's rotation flag says nothing of the medium
-// behind it and is not taken as rotation.
+// The plan for the disk that holds `folder`: eight readers (four of them
+// while the files come from the page cache), or four where the disk is
+// rotational.  The files in flight are always the next few of the walk,
+// which lie close together (the files of a folder), so a rotational disk's
+// queue orders them into one sweep of its heads; a file's reads are a few
+// small blocks, never a stream that other readers would break up.  A
+// virtual disk's rotation flag says nothing of the medium behind it and is
+// not taken as rotation.
 ReadPlan ScanReadPlan(const QString& folder);
 
 class ReadAhead {
 public:
-    // Starts one reader per tag object, with the include options and scan
-    // rules of `filters`, reading at most `window` files ahead of the file
-    // last released.  The files come through append() (while a walk is still
-    // finding them) and finish(), or all at once through the second form.
+    // Makes one reader per tag object (four reading at first, the others on
+    // standby until a file must come from the disk), with the include
+    // options and scan rules of `filters`, reading at most `window` files
+    // ahead of the file last released.  The files come through append()
+    // (while a walk is still finding them) and finish(), or all at once
+    // through the second form.
     ReadAhead(const ScanningCentreOptions& filters, std::span<ID3v2TagObject> tagObjects, int window);
     ReadAhead(const std::vector<FolderListEntry>& work, const ScanningCentreOptions& filters,
               std::span<ID3v2TagObject> tagObjects, int window);

@@ -16,6 +16,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <sys/prctl.h>
@@ -199,6 +200,49 @@ TEST(OrderedWorkersTest, AResultThatCanBeResetIsResetForEachItemInItsPlace) {
         EXPECT_EQ(kept->items, std::vector<int>{i});
         EXPECT_EQ(kept->resets, i / 2 + 1) << "item " << i;
         workers.release(i);
+    }
+}
+
+TEST(OrderedWorkersTest, WorkersOnStandbyTakeNoItemUntilCalledInAndTheOrderHolds) {
+    // One worker of four reads until a work function calls the others in
+    // (at item 100, or never); every item is still done once and handed back
+    // in order, and a stop ends the workers still on standby.
+    for (const int callAt : {100, -1}) {
+        SCOPED_TRACE(testing::Message() << "called in at " << callAt);
+        constexpr int kItems = 400;
+        std::vector<std::atomic<int>> by(kItems);
+        Workers* self = nullptr;
+        std::vector<Workers::Work> work;
+        for (int w = 0; w < 4; ++w)
+            work.push_back([&, w](const int& item, std::string& out) {
+                by[size_t(item)] = w;
+                if (item == callAt) self->activate();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                out = std::to_string(item);
+            });
+        Workers workers(std::move(work), 64, "test worker", INT64_MAX, 1);
+        self = &workers;
+        EXPECT_FALSE(workers.allActive());
+        std::vector<int> items(kItems);
+        for (int i = 0; i < kItems; ++i) items[size_t(i)] = i;
+        ASSERT_TRUE(workers.submit(items.data(), items.size()));
+        workers.finish();
+        std::set<int> after;
+        for (int i = 0; i < kItems; ++i) {
+            EXPECT_EQ(*TakeWhenDone(workers, i), std::to_string(i));
+            workers.release(i);
+            // Items up to the call are the first worker's (its run may take
+            // it a little past); later ones spread over all four.
+            if (callAt < 0 || i < callAt) {
+                EXPECT_EQ(by[size_t(i)].load(), 0) << "item " << i;
+            } else {
+                after.insert(by[size_t(i)].load());
+            }
+        }
+        EXPECT_EQ(workers.allActive(), callAt >= 0);
+        if (callAt >= 0) {
+            EXPECT_GT(after.size(), 1u);
+        }
     }
 }
 

@@ -116,6 +116,26 @@ TEST_F(ReadAheadTest, TheGeneratedCollectionGivesTheSameRows) {
     }
 }
 
+TEST_F(ReadAheadTest, FilesThatMustComeFromTheDiskCallTheReadersOnStandbyInWithTheSameRows) {
+    // Readers beyond the first four stand by while every file is in the page
+    // cache; files dropped from it (some, or all) call them in mid-scan.
+    MusicFolder music;
+    for (int i = 0; i < 120; ++i) {
+        const ID3v2Tag v2 = SampleID3v2(QStringLiteral("Song %1").arg(i));
+        music.mp3(QStringLiteral("d%1/%2.mp3").arg(i / 10).arg(i), nullptr, &v2);
+    }
+    const std::vector<FolderListEntry> work = walk(music.path());
+    ASSERT_EQ(work.size(), 120u);
+    const ScanOutcome one = oneByOne(work);
+    for (const int every : {1, 7}) {
+        SCOPED_TRACE(::testing::Message() << "every " << every << " file dropped from the cache");
+        for (size_t i = 0; i < work.size(); i += size_t(every))
+            if (!EvictFromCache(JoinFolderFile(work[i].Folder, work[i].FileName)))
+                GTEST_SKIP() << "the page cache keeps the files here";
+        EXPECT_EQ(scanWith(work, 8, 256), one);
+    }
+}
+
 TEST_F(ReadAheadTest, FailuresFifosVanishedFilesAndLinkLoopsGiveTheSameRowsAndReports) {
     MusicFolder music;
     const ID3v1Tag v1 = SampleID3v1();

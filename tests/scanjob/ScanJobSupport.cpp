@@ -16,6 +16,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -200,3 +201,18 @@ public:
 [[maybe_unused]] ::testing::Environment* const g_tagObject =
     ::testing::AddGlobalTestEnvironment(new TagObjectEnvironment);
 }  // namespace
+
+bool EvictFromCache(const QString& path) {
+    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    unsigned char resident = 1;
+    void* map = ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+    if (map != MAP_FAILED) {
+        if (::mincore(map, 4096, &resident) != 0) resident = 1;
+        ::munmap(map, 4096);
+    }
+    ::close(fd);
+    return !(resident & 1);
+}

@@ -39,6 +39,10 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Writes the file `path` back and drops it from the page cache: true when
+// its first page is gone from memory (a system may keep it).
+bool EvictFromCache(const QString& path);
+
 // A relative folder path of `levels` folders of 200 characters each: from 21
 // levels on, a file inside it has a path longer than the system allows.
 QByteArray DeepFolders(int levels);

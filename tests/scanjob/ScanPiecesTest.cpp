@@ -314,6 +314,33 @@ TEST(HeaderSearch, HeldBlockAndChunkedReadsFindTheSameHeader) {
     EXPECT_EQ(viaFile.LengthMs, viaChunks.LengthMs);
 }
 
+TEST(FileBytes, TheCacheProbeReadsTheSameBytesAndTellsAFileThatWasNotInMemory) {
+    // The first block read with the probe is the file's, cached or not, and
+    // only a file whose first block had to come from the disk is a miss;
+    // without the probe nothing is ever one.
+    MusicFolder folder;
+    QByteArray bytes(10000, '\0');
+    for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 256);
+    const QString path = folder.write(QStringLiteral("a.mp3"), bytes);
+    for (const bool probe : {true, false}) {
+        for (const bool evicted : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "probe " << probe << ", evicted " << evicted);
+            if (evicted) {
+                if (!EvictFromCache(path)) GTEST_SKIP() << "the page cache keeps the file here";
+            } else {
+                ASSERT_EQ(ReadBytes(path), bytes);
+            }
+            FileBytes file;
+            file.setCacheProbe(probe);
+            ASSERT_TRUE(file.open(path));
+            EXPECT_EQ(file.head(), QByteArrayView(bytes).first(FileBytes::kHeadSize));
+            EXPECT_EQ(file.tail(), QByteArrayView(bytes).last(FileBytes::kTailSize));
+            file.close();
+            EXPECT_EQ(file.missedCache(), probe && evicted);
+        }
+    }
+}
+
 ScanRecord SampleRecord(int i) {
     ScanRecord r;
     r.FolderListEntry = {QStringLiteral("/music/Artist %1").arg(i % 7), QStringLiteral("%1 - Song.mp3").arg(i)};
