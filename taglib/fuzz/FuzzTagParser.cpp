@@ -71,11 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::u16string v = core.getFrameValue(id);
             core.setFrameValue(id, v + u"\u00E9\u65E5");
         }
+        // The changed tag keeps every value, with the same exception as above.
         const std::vector<uint8_t> changed = BuildTag(core.frames);
-        TagCore again;
-        again.parseImage(ParseTagHeader(changed.data(), changed.size()), changed.data(), changed.size());
-        for (int32_t id = eTrack; id <= eEncodedBy; ++id)
-            if (again.getFrameValue(id).size() < 2) std::abort();
+        if (FrameSizeForm(changed.data() + 10, changed.size() - 10, 0, 3) == SizeForm::Plain) {
+            TagCore again;
+            again.parseImage(ParseTagHeader(changed.data(), changed.size()), changed.data(), changed.size());
+            for (int32_t id = eTrack; id <= eEncodedBy; ++id)
+                if (again.getFrameValue(id).size() < 2) std::abort();
+        }
     } catch (const QmError& e) {
         if (e.number != Err::Overflow) std::abort();
     }
