@@ -4,7 +4,9 @@
 // that code page leaves undefined map to the C1 control of the same value, as
 // the platform does); encoding reports whether every character fitted.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,19 @@ inline constexpr char16_t kHigh[32] = {
 
 inline char16_t DecodeByte(unsigned char b) {
     return (b >= 0x80 && b <= 0x9F) ? kHigh[b - 0x80] : static_cast<char16_t>(b);
+}
+
+// Decodes `n` bytes into `out` (n code units): ASCII runs eight bytes at a
+// time, as typical texts are all ASCII.
+inline void DecodeBytes(const unsigned char* p, size_t n, char16_t* out) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ull) break;
+        for (int k = 0; k < 8; ++k) out[i + size_t(k)] = static_cast<char16_t>(p[i + size_t(k)]);
+    }
+    for (; i < n; ++i) out[i] = DecodeByte(p[i]);
 }
 
 // The byte for a UTF-16 code unit, or -1 when the code page has none.

@@ -34,7 +34,7 @@ int DecodeField(const uint8_t* block, int offset, int width, char16_t* out) {
     size_t first = 0;
     while (first < last && start[first] == ' ') ++first;
     while (last > first && start[last - 1] == ' ') --last;
-    for (size_t i = first; i < last; ++i) *out++ = cp1252::DecodeByte(start[i]);
+    cp1252::DecodeBytes(start + first, last - first, out);
     return static_cast<int>(last - first);
 }
 

@@ -124,6 +124,25 @@ std::u16string TagCore::getFrameValue(int32_t frameId) const {
     return {};
 }
 
+namespace {
+// Whether `s` holds a NUL or a half of a surrogate pair, looked for four
+// code units at a time (a unit is zero where subtracting one borrows into
+// its top bit while that bit was clear).
+bool HoldsNulOrHalf(std::u16string_view s) {
+    constexpr uint64_t kOnes = 0x0001000100010001ull, kTops = 0x8000800080008000ull;
+    const auto anyZero = [&](uint64_t v) { return (v - kOnes) & ~v & kTops; };
+    size_t i = 0;
+    for (; i + 4 <= s.size(); i += 4) {
+        uint64_t v;
+        std::memcpy(&v, s.data() + i, sizeof v);
+        if (anyZero(v) | anyZero((v & 0xF800F800F800F800ull) ^ 0xD800D800D800D800ull)) return true;
+    }
+    for (; i < s.size(); ++i)
+        if (s[i] == u'\0' || (s[i] & 0xF800) == 0xD800) return true;
+    return false;
+}
+}  // namespace
+
 void TagCore::getFrameValues(std::u16string& text, std::array<size_t, kFrameIdCount>& ends) const {
     // The first frame of each ID, in one pass over the frames.
     uint32_t ids[kFrameIdCount];
@@ -147,6 +166,14 @@ void TagCore::getFrameValues(std::u16string& text, std::array<size_t, kFrameIdCo
         if (first[k]) {
             // The text without its NULs.
             const std::u16string_view value = first[k]->valueView();
+            // Most values are plain text and their terminators: copied at once.
+            std::u16string_view plain = value;
+            while (!plain.empty() && plain.back() == u'\0') plain.remove_suffix(1);
+            if (!HoldsNulOrHalf(plain)) {
+                text.append(plain);
+                ends[static_cast<size_t>(k)] = text.size();
+                continue;
+            }
             const size_t start = text.size();
             text.resize(start + value.size());
             char16_t* out = text.data() + start;

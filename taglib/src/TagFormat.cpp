@@ -116,7 +116,15 @@ class FrameWalk {
 public:
     FrameWalk(const uint8_t* body, size_t n) : m_body(body), m_size(n) {
         m_lastNonZero = n;  // none
-        for (size_t i = n; i-- > 0;)
+        // The padding is passed over eight bytes at a time.
+        size_t i = n;
+        while (i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, body + i - 8, 8);
+            if (word) break;
+            i -= 8;
+        }
+        while (i-- > 0)
             if (body[i] != 0) {
                 m_lastNonZero = i;
                 break;

@@ -55,7 +55,7 @@ inline std::u16string Cp1252(const uint8_t* p, size_t n) {
 }
 inline void Cp1252Into(const uint8_t* p, size_t n, std::u16string& out) {
     out.resize(n);
-    for (size_t i = 0; i < n; ++i) out[i] = cp1252::DecodeByte(p[i]);
+    cp1252::DecodeBytes(p, n, out.data());
 }
 
 }  // namespace quillmark::text

@@ -62,6 +62,8 @@ TEST(ID3v1, TagBlocksDecode) {
     trackByteNoMarker[126] = 'X';  // byte 125 is a blank: no track, 126 is comment
     const QByteArray cutAtZero = Block(QByteArray("Left\0Right", 10), "  padded  ", "", "", "", 255);
     const QByteArray ansi = Block("Caf\xe9 \x80 \x93quoted\x94", "", "", "", "", 200);
+    // Eight ASCII bytes first, then the code page's own characters.
+    const QByteArray ansiLater = Block("Long tit\x93le\x94 \x80 and more", "", "", "", "", 200);
 
     const struct {
         const char* what;
@@ -75,6 +77,8 @@ TEST(ID3v1, TagBlocksDecode) {
         {"blank at 125 is no track marker", trackByteNoMarker, Tag("T", "A", 0, "B", "2001", "X", 0)},
         {"cut at the first zero, blanks trimmed", cutAtZero, Tag("Left", "padded", 0, "", "", "", 255)},
         {"Windows-1252 text", ansi, Tag(QString::fromUtf8("Café € “quoted”"), "", 0, "", "", "", 200)},
+        {"Windows-1252 text after ASCII", ansiLater,
+         Tag(QString::fromUtf8("Long tit“le” € and more"), "", 0, "", "", "", 200)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

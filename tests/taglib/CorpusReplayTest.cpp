@@ -145,6 +145,15 @@ TEST(CorpusReplay, AnObjectReadingFileAfterFileReadsEachAsANewObjectDoes) {
         {"version 2.4", Tag(Frame("TDRC", B({3}) + S("2004-05-06T07:08"), SizeForm::Seven) +
                                 Frame("TPE1", B({3}) + S("A") + B({0}) + S("B"), SizeForm::Seven),
                             10, 4)},
+        // Values long enough to be looked at several code units at a time:
+        // a half of a pair and a NUL past the first units, a code-page text
+        // turning from ASCII after eight bytes, terminators and padding after.
+        {"long texts",
+         Tag(Frame("TIT2", B({1, 0xFF, 0xFE, 'a',  0,    'b', 0, 'c', 0, 'd', 0, 'e',
+                              0, 'f',  0,    0x3D, 0xD8, 'g', 0, 'h', 0, 0,   0})) +
+                 TextFrame("TPE1", std::string("abcdefgh\0ijklmnop\0\0", 20)) +
+                 TextFrame("TALB", "Long album \x93quoted\x94 \x80\xe9") + TextFrame("TCON", "A plain genre name"),
+             300)},
         {"no tag", Audio(500)},
     };
     for (const auto& [name, bytes] : made) files.emplace_back(name, bytes + Audio());
