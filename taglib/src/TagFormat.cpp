@@ -186,23 +186,31 @@ private:
     size_t m_lastNonZero;
 };
 
-// A frame whose body is text: text and URL frames, comments, lyrics.
-bool HoldsText(const uint8_t* h) {
+// A frame whose body is text as it stands: text and URL frames, comments,
+// lyrics, unless compressed or encrypted (flags of version `major`): such a
+// body is bytes of any kind, whatever its ID.
+bool HoldsText(const uint8_t* h, int major) {
+    const uint8_t packed = major == 3 ? FrameFlagV3::Compression | FrameFlagV3::Encryption
+                                      : FrameFlagV4::Compression | FrameFlagV4::Encryption;
+    if (h[9] & packed) return false;
     const std::string_view id(reinterpret_cast<const char*>(h), 4);
     return id[0] == 'T' || id[0] == 'W' || id == "COMM" || id == "USLT";
 }
 
 // Whether the version's own reading of the sizes is the tag's when the other
 // reading runs through it too.  It must end where the padding starts, not
-// inside it.  Where the two part, the other's frames must not be nested in
-// one of its frames of text: a long text read in the wrong form takes in the
-// frames after it, as in the tags of writers of the other form.  Where they
-// are nested in a binary frame (a picture may hold anything, the frames of
-// another tag among them), both readings must end together.  Readings whose
-// frames cross each other's ends nest nowhere: there the other reading's
-// frames are the ones running over real frames or into the padding.
-bool OwnFormHolds(const FrameWalk& walk, const Survey& own, const Survey& other) {
-    if (own.ending != 2 || !walk.endsAtPadding(own)) return false;
+// inside it, unless the other reading ends at the same place (a last frame
+// whose body ends in zeros).  Where the two part, the other's frames must not
+// be nested in one of its frames of text: a long text read in the wrong form
+// takes in the frames after it, as in the tags of writers of the other form.
+// Where they are nested in a binary frame (a picture, or any compressed or
+// encrypted frame, may hold anything, the frames of another tag among them),
+// both readings must end together.  Readings whose frames cross each other's
+// ends nest nowhere: there the other reading's frames are the ones running
+// over real frames or into the padding.
+bool OwnFormHolds(const FrameWalk& walk, const Survey& own, const Survey& other, int major) {
+    const bool together = own.end == other.end;
+    if (own.ending != 2 || !(together || walk.endsAtPadding(own))) return false;
     for (size_t i = 0; i < own.starts.size(); ++i) {
         const size_t at = own.starts[i];
         const uint8_t* h = walk.header(at);
@@ -212,7 +220,7 @@ bool OwnFormHolds(const FrameWalk& walk, const Survey& own, const Survey& other)
         const bool nested = end >= other.end || walk.zerosFrom(end) ||
                             std::binary_search(other.starts.begin(), other.starts.end(), end);
         if (!nested) continue;
-        if (HoldsText(h) || own.end != other.end) return false;
+        if (HoldsText(h, major) || !together) return false;
     }
     return true;
 }
@@ -230,7 +238,8 @@ std::optional<SizeForm> TagSizeForm(const FrameWalk& walk, size_t start, int maj
     // back as written even when frame bodies hold what reads as frames in the
     // other form, unless they nest in a text frame as that form's writers
     // leave them.
-    if (own == SizeForm::Plain ? OwnFormHolds(walk, plain, seven) : OwnFormHolds(walk, seven, plain)) return own;
+    if (own == SizeForm::Plain ? OwnFormHolds(walk, plain, seven, major) : OwnFormHolds(walk, seven, plain, major))
+        return own;
     // Frames with odd IDs are rare: the reading that needs fewer of them is
     // the likelier one.
     if (plain.oddIds != seven.oddIds) return plain.oddIds < seven.oddIds ? SizeForm::Plain : SizeForm::Seven;

@@ -222,6 +222,10 @@ print(json.dumps(out))
 // into crash-frames-inside-a-picture.mp3 with its short values; the comment
 // there was read with a language of bytes outside ASCII, for which other
 // readers drop the whole frame.
+// frames-inside-a-compressed-frame.mp3 (found by fuzzing) is a 2.4 tag whose
+// one frame, a compressed and grouped title kept as it is, holds frames with
+// 7-bit sizes; written as 2.3, the title's plain size read as a 7-bit number
+// ends on them, and they run to its end, which lies in zeros.
 TEST(CorpusValues, EveryValueWrittenReadsBack) {
     const bool oracle = OracleAvailable();
     const std::pair<eID3FrameIDs, const char*> ids[] = {

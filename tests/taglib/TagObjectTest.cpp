@@ -392,6 +392,53 @@ TEST_F(TagObject, FramesItDoesNotHandleGoBackUnchanged) {
     EXPECT_EQ(got[9].body, B({0}) + S("New title") + B({0}));
 }
 
+// A compressed or encrypted frame's body is bytes of any kind, whatever its
+// ID: frames that the 7-bit reading of its size finds inside it are not the
+// tag's, even when it is the last frame and its body ends in zeros (where
+// both readings end together, inside the zeros).  The same bytes in a title
+// that is text as it stands are what a writer of 7-bit sizes leaves (a title
+// of 7-bit size 172 followed by an album and a comment), and still read so.
+TEST_F(TagObject, FramesInsideACompressedOrEncryptedBodyAreNotTheTags) {
+    // Plain size 300 is 00 00 01 2C, 172 as a 7-bit number.
+    Bytes body = Be32(1000);
+    while (body.size() < 172) body.push_back(static_cast<uint8_t>(0x41 + body.size() % 26));
+    const Bytes album = Frame("TALB", B({0}) + S("inner"), SizeForm::Seven);
+    const Bytes comment =
+        Frame("COMM", B({0}) + S("eng") + B({0}) + S("c") + Bytes(128 - 10 - album.size() - 6, 0), SizeForm::Seven);
+    body = body + album + comment;
+    ASSERT_EQ(body.size(), 300u);
+    struct Case {
+        const char* name;
+        int flags;
+        std::string album, comment;
+    };
+    const Case cases[] = {
+        {"compressed", 0x80, "", ""},
+        {"encrypted", 0x40, "", ""},
+        {"text as it stands", 0, "inner", "c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes tag = Tag(TextFrame("TPE1", "Artist") + Frame("TIT2", body, SizeForm::Plain, 0, c.flags), 40);
+        const std::string file = put(tag + Audio(100));
+        auto read = NewTag();
+        ASSERT_EQ(read->ReadTag(file), 0);
+        EXPECT_EQ(Get(*read, eArtist), "Artist");
+        EXPECT_EQ(Get(*read, eAlbum), c.album);
+        EXPECT_EQ(Get(*read, eComment), c.comment);
+        if (!c.flags) continue;
+        // Written back unchanged, it reads back as written.
+        ASSERT_EQ(read->WriteTag(file), 0);
+        const auto frames = FramesOf(ReadFile(file));
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(frames[1].body, body);
+        auto again = NewTag();
+        ASSERT_EQ(again->ReadTag(file), 0);
+        EXPECT_EQ(Get(*again, eAlbum), "");
+        EXPECT_EQ(Get(*again, eComment), "");
+    }
+}
+
 TEST_F(TagObject, RemoveTag) {
     const Bytes audio = Audio(1500);
     const std::string untagged = put(audio, "plain.mp3");
