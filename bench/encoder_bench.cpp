@@ -21,6 +21,7 @@
 #include "foundation/MessageUi.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/ResourceStrings.h"
+#include "support/Wav.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -34,46 +35,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <QtEndian>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-QByteArray MakeWav(int sampleRate, int channels, int milliseconds) {
-    const int64_t frames = int64_t(sampleRate) * milliseconds / 1000;
-    const uint32_t dataBytes = uint32_t(frames * channels * 2);
-    QByteArray wav;
-    auto u32 = [&](uint32_t v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        wav.append(b, 4);
-    };
-    auto u16 = [&](uint16_t v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        wav.append(b, 2);
-    };
-    wav += "RIFF";
-    u32(36 + dataBytes);
-    wav += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(uint16_t(channels));
-    u32(uint32_t(sampleRate));
-    u32(uint32_t(sampleRate * channels * 2));
-    u16(uint16_t(channels * 2));
-    u16(16);
-    wav += "data";
-    u32(dataBytes);
-    for (int64_t i = 0; i < frames; ++i) {
-        const auto s = int16_t(std::lround(9000.0 * std::sin(2.0 * M_PI * 440.0 * double(i) / sampleRate)));
-        for (int c = 0; c < channels; ++c) u16(uint16_t(s));
-    }
-    return wav;
-}
 
 EncoderDecoderOptions Defaults() {
     EncoderDecoderOptions o;
