@@ -424,7 +424,7 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
     if (decoding) arguments << QStringLiteral("--decode");
     arguments << QStringLiteral("-S") << BuildLameArguments(o, decoding) << source << state->temporary.path();
 
-    state->lame.SetKeepErrorOutput(true);
+    state->lame.SetOutputs(ChildOutput::PassOn, ChildOutput::Keep);
     if (!state->lame.StartNewProcess(program, arguments, false)) {
         result = ConversionResult::NotStarted;
         return nullptr;
