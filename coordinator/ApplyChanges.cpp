@@ -11,6 +11,7 @@
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/TemporaryName.h"
 #include "quillmark/Quillmark.h"
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/FileErrorReport.h"
@@ -453,7 +454,7 @@ bool ApplyRun::rewrite(const QString& path, FileBytes& file, const TagWork& work
         staged.movePath = JoinPath(ParentFolder(path), newName);
         staged.record = '-' + QByteArray::number(qulonglong(st.st_ino), 36);
     }
-    staged.tempStem = folder + '/' + '.' + (newName.isEmpty() ? name.left(100) : name) + kTempMarker;
+    staged.tempStem = folder + '/' + (newName.isEmpty() ? HiddenTemporaryStem(name) : '.' + name) + kTempMarker;
     if (work.v2 == Plan::Write) staged.prefix = work.v2Bytes;
     // A kept ID3v2 tag is copied with the audio.
     const uint64_t from = work.v2 == Plan::Keep ? 0 : oldTag;

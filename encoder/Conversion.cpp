@@ -8,6 +8,7 @@
 #include "foundation/MessageUi.h"
 #include "foundation/Process.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/TemporaryName.h"
 #include "scanning/engine/MPEGHeader.h"
 
 #include <QCoreApplication>
@@ -96,22 +97,25 @@ QString lastLine(const QByteArray& output) {
 }
 
 // The hidden file beside the output that LAME writes into,
-// ".<output name>.<six letters or digits>.part".  It is made as any new file
-// is (mode 0666 less the umask, or what the folder's default ACL gives), and
-// holds a file lock while it lives, so a sweep of the folder can tell it from
-// one that a killed conversion left behind.  Removed again unless it was moved
-// into place.
+// ".<output name>.<six letters or digits>.part", the output's name without
+// its extension cut short as every hidden temporary name is
+// (foundation/TemporaryName.h), so the name fits however long the output's
+// is.  It is made as any new file is (mode 0666 less the umask, or what the
+// folder's default ACL gives), and holds a file lock while it lives, so a
+// sweep of the folder can tell it from one that a killed conversion left
+// behind.  Removed again unless it was moved into place.
 class TemporaryOutput {
 public:
     explicit TemporaryOutput(const QString& output) {
         static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        const QString name = FileNamePart(output);
+        const QString base = BaseNamePart(name);
+        const QByteArray stem = QFile::encodeName(output.chopped(name.size())) +
+                                HiddenTemporaryStem(QFile::encodeName(base)) + QFile::encodeName(name.mid(base.size()));
         for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-            QString mark;
-            for (int i = 0; i < 6; ++i)
-                mark += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
-            m_native = QFile::encodeName(
-                JoinPath(ParentFolder(output),
-                         QLatin1Char('.') + FileNamePart(output) + QLatin1Char('.') + mark + QStringLiteral(".part")));
+            QByteArray mark;
+            for (int i = 0; i < 6; ++i) mark += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+            m_native = stem + '.' + mark + ".part";
             m_fd = ::open(m_native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (m_fd < 0 && errno != EEXIST) break;
         }
@@ -420,7 +424,7 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
     if (decoding) arguments << QStringLiteral("--decode");
     arguments << QStringLiteral("-S") << BuildLameArguments(o, decoding) << source << state->temporary.path();
 
-    state->lame.SetKeepErrorOutput(true);
+    state->lame.SetOutputs(ChildOutput::PassOn, ChildOutput::Keep);
     if (!state->lame.StartNewProcess(program, arguments, false)) {
         result = ConversionResult::NotStarted;
         return nullptr;

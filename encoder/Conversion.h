@@ -6,7 +6,8 @@
 // be in range, and the chosen bitrates must be legal for the MPEG version and
 // layer the check is about.  Then LAME runs from an argument vector (never a
 // shell; every path absolute, so none reads as a switch) and writes into a
-// hidden temporary file beside the output; that file becomes the output only
+// hidden temporary file beside the output (its name cut short, so it fits
+// however long the output's name is); that file becomes the output only
 // when LAME ended with exit code 0 and the file proves whole
 // (encoder/OutputCheck.h), and only after it is flushed to disk.  A new output
 // gets the mode any new file gets under the user's umask; a replaced one keeps

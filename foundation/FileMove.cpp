@@ -5,6 +5,7 @@
 #include "foundation/FileUtilsInternal.h"
 #include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/TemporaryName.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
@@ -372,12 +373,7 @@ QByteArray NumberedName(const QByteArray& old, int n) {
         stem = old.left(dot);
         extension = old.mid(dot);
     }
-    qsizetype cut = kNameMax - number.size() - extension.size();
-    if (stem.size() > cut) {
-        for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80; ++back) --cut;
-        stem.truncate(cut);
-    }
-    return stem + number + extension;
+    return CutAtCharacter(stem, kNameMax - number.size() - extension.size()) + number + extension;
 }
 
 // Moves the file or link `from` (never what a link leads to) to `base`

@@ -2,6 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/NativePath.h"
+#include "foundation/TemporaryName.h"
 
 #include <QRandomGenerator>
 
@@ -49,8 +50,7 @@ QString ChildFolder(const QString& folder, const QString& name) {
 QByteArray TemporarySibling(const QByteArray& folder, const QByteArray& name) {
     QByteArray path = folder;
     if (!path.endsWith('/')) path += '/';
-    path += '.';
-    path += name.left(100);
+    path += HiddenTemporaryStem(name);
     path += ".sv-";
     path += QByteArray::number(QRandomGenerator::global()->generate64(), 36);
     return path;

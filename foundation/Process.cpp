@@ -5,9 +5,28 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace {
 // How long one wait for the child lasts before the event loop runs again.
 constexpr int kWaitSliceMs = 100;
+// How much of a kept channel stays: its last bytes.
+constexpr qsizetype kKeep = 64 * 1024;
+
+QProcess::ProcessChannelMode ChannelMode(ChildOutput output, ChildOutput error) {
+    const bool passOutput = output == ChildOutput::PassOn, passError = error == ChildOutput::PassOn;
+    if (passOutput && passError) return QProcess::ForwardedChannels;
+    if (passOutput) return QProcess::ForwardedOutputChannel;
+    if (passError) return QProcess::ForwardedErrorChannel;
+    return QProcess::SeparateChannels;
+}
+
+void Append(QByteArray& kept, const QByteArray& more) {
+    kept += more;
+    if (kept.size() > kKeep) kept.remove(0, kept.size() - kKeep);
+}
 }  // namespace
 
 clsProcess::clsProcess() = default;
@@ -33,14 +52,27 @@ bool clsProcess::StartNewProcess(const QString& program, const QStringList& argu
     try {
         endChild();
         m_process = std::make_unique<QProcess>();
+        m_output.clear();
         m_errorOutput.clear();
-        m_process->setProcessChannelMode(m_keepErrorOutput ? QProcess::ForwardedOutputChannel
-                                                           : QProcess::ForwardedChannels);
+        m_process->setProcessChannelMode(ChannelMode(m_outputMode, m_errorMode));
+        if (m_outputMode == ChildOutput::Drop) m_process->setStandardOutputFile(QProcess::nullDevice());
+        if (m_errorMode == ChildOutput::Drop) m_process->setStandardErrorFile(QProcess::nullDevice());
         // While the event loop waits for the child, what it says is trimmed as
-        // it comes, so a talkative child never fills the memory.
-        if (m_keepErrorOutput)
-            QObject::connect(m_process.get(), &QProcess::readyReadStandardError, [this] { collectErrorOutput(); });
+        // it comes.
+        if (m_outputMode == ChildOutput::Keep || m_errorMode == ChildOutput::Keep) {
+            QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, [this] { collectOutput(); });
+            QObject::connect(m_process.get(), &QProcess::readyReadStandardError, [this] { collectOutput(); });
+        }
         m_process->setStandardInputFile(QProcess::nullDevice());
+        // In the child, before the program is run: the system is to kill it
+        // when the program ends, however it ends, so no child works on (and
+        // writes on) after a crash or SIGKILL.  A program that ended before
+        // the request was made shows as another parent: then the child ends
+        // itself.  Only calls that are safe between fork and exec.
+        m_process->setChildProcessModifier([parent = ::getpid()] {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::raise(SIGKILL);
+        });
         m_process->setProgram(program);
         m_process->setArguments(arguments);
         m_process->start();
@@ -70,22 +102,26 @@ int clsProcess::ExitCode() const {
 
 qint64 clsProcess::ProcessId() const { return m_process ? m_process->processId() : 0; }
 
-void clsProcess::collectErrorOutput() {
-    if (!m_process || !m_keepErrorOutput) return;
-    m_errorOutput += m_process->readAllStandardError();
-    constexpr qsizetype kKeep = 64 * 1024;
-    if (m_errorOutput.size() > kKeep) m_errorOutput.remove(0, m_errorOutput.size() - kKeep);
+void clsProcess::collectOutput() {
+    if (!m_process) return;
+    if (m_outputMode == ChildOutput::Keep) Append(m_output, m_process->readAllStandardOutput());
+    if (m_errorMode == ChildOutput::Keep) Append(m_errorOutput, m_process->readAllStandardError());
+}
+
+QByteArray clsProcess::StandardOutput() {
+    collectOutput();
+    return m_output;
 }
 
 QByteArray clsProcess::ErrorOutput() {
-    collectErrorOutput();
+    collectOutput();
     return m_errorOutput;
 }
 
 bool clsProcess::WaitForEnd(int milliseconds) {
     if (!m_process) return true;
     if (m_process->state() != QProcess::NotRunning) m_process->waitForFinished(milliseconds);
-    collectErrorOutput();
+    collectOutput();
     return m_process->state() == QProcess::NotRunning;
 }
 
@@ -93,5 +129,5 @@ void clsProcess::Kill() {
     if (!m_process || m_process->state() == QProcess::NotRunning) return;
     m_process->kill();
     m_process->waitForFinished(5000);
-    collectErrorOutput();
+    collectOutput();
 }

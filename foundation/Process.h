@@ -1,7 +1,17 @@
 #pragma once
 // Runs a child program with an argument vector (never through a shell),
 // optionally waiting for it while the windows stay alive, and kills a child
-// that still runs when the object is destroyed.
+// that still runs when the object is destroyed.  Every child program the
+// program runs and waits for goes through here, and none outlives the
+// program: however the program ends (a crash, SIGKILL), the system kills its
+// children at once.  Programs the user starts to go on by themselves (a
+// music player, a browser) are started detached elsewhere and are not
+// children.
+//
+// The system ties a child to the thread that started it: the child is
+// killed when that thread ends.  Every caller starts its children on the
+// user-interface thread, which lives as long as the program; a child
+// started on a worker thread must not outlive that thread.
 
 #include <QByteArray>
 #include <QString>
@@ -9,6 +19,10 @@
 #include <memory>
 
 class QProcess;
+
+// What becomes of a child's standard output or error: passed on to the
+// program's own, kept for the caller (the last 64 KiB of it), or dropped.
+enum class ChildOutput { PassOn, Keep, Drop };
 
 class clsProcess {
 public:
@@ -21,8 +35,9 @@ public:
     // passed exactly as given, one argument each.  With `waitForEnd` the call
     // returns once the child has ended, yielding to the event loop about ten
     // times a second meanwhile.  False when the child could not be started.
-    // The child inherits the program's standard output and error; its input
-    // is empty.  Starting again replaces (and ends) an earlier child.
+    // The child's standard output and error go as SetOutputs says (passed on
+    // unless told otherwise); its input is empty.  Starting again replaces
+    // (and ends) an earlier child.
     bool StartNewProcess(const QString& program, const QStringList& arguments, bool waitForEnd);
 
     // True while the last child runs.  A child started without waiting is
@@ -34,10 +49,15 @@ public:
     // The last child's process id while it runs, else 0.
     qint64 ProcessId() const;
 
-    // Keep the child's standard error (the last 64 KiB of it) instead of
-    // passing it on, so a caller can report the child's own words.  Set
-    // before StartNewProcess.
-    void SetKeepErrorOutput(bool keep) { m_keepErrorOutput = keep; }
+    // What becomes of the child's standard output and standard error.  Set
+    // before StartNewProcess.  Kept output is trimmed as it comes, so a
+    // talkative child never fills the memory.
+    void SetOutputs(ChildOutput standardOutput, ChildOutput standardError) {
+        m_outputMode = standardOutput;
+        m_errorMode = standardError;
+    }
+    // What the child wrote to a kept channel so far (the last 64 KiB).
+    QByteArray StandardOutput();
     QByteArray ErrorOutput();
     // Waits at most `milliseconds` for a child started without waiting to
     // end, without yielding; true when no child runs any more.
@@ -47,8 +67,10 @@ public:
 
 private:
     void endChild();
-    void collectErrorOutput();
+    void collectOutput();
     std::unique_ptr<QProcess> m_process;
-    bool m_keepErrorOutput = false;
+    ChildOutput m_outputMode = ChildOutput::PassOn;
+    ChildOutput m_errorMode = ChildOutput::PassOn;
+    QByteArray m_output;
     QByteArray m_errorOutput;
 };

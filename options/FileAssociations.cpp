@@ -3,12 +3,12 @@
 #include "foundation/Errors.h"
 #include "foundation/FirstRun.h"
 #include "foundation/IniFile.h"
+#include "foundation/Process.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -43,16 +43,9 @@ QString g_programPath;
 void runIfInstalled(const QString& program, const QString& folder) {
     const QString path = QStandardPaths::findExecutable(program);
     if (path.isEmpty() || !QFileInfo::exists(folder)) return;
-    QProcess process;
-    process.setProgram(path);
-    process.setArguments({folder});
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished(1000);
-    }
+    clsProcess process;
+    process.SetOutputs(ChildOutput::Drop, ChildOutput::Drop);
+    if (process.StartNewProcess(path, {folder}, false) && !process.WaitForEnd(20000)) process.Kill();
 }
 
 AssociationRefresher g_refresher = [](const QString& dataHome) {

@@ -1,5 +1,7 @@
 #include "shell/menus/ExternalPrograms.h"
 
+#include "foundation/Process.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,16 +16,16 @@ public:
     QString DefaultApplicationFor(const QString& mimeType) override {
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
         if (tool.isEmpty()) return {};
-        QProcess process;
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(tool, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(1000);
+        clsProcess process;
+        process.SetOutputs(ChildOutput::Keep, ChildOutput::Drop);
+        if (!process.StartNewProcess(tool, {QStringLiteral("query"), QStringLiteral("default"), mimeType}, false))
+            return {};
+        if (!process.WaitForEnd(5000)) {
+            process.Kill();
             return {};
         }
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return {};
-        const QString id = QString::fromLocal8Bit(process.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
+        if (process.ExitCode() != 0) return {};
+        const QString id = QString::fromLocal8Bit(process.StandardOutput()).section(QLatin1Char('\n'), 0, 0);
         return id.trimmed();
     }
     bool StartDetached(const QString& program, const QStringList& arguments) override {

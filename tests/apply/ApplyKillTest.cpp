@@ -13,6 +13,7 @@
 
 #include "foundation/FileUtils.h"
 #include "foundation/Genres.h"
+#include "support/ChildOfTest.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 
@@ -120,17 +121,6 @@ QStringList Names(const std::map<QString, QByteArray>& files) {
     return names;
 }
 
-// Starts this program again as the child `test`, with `variable` naming
-// `folder`, and returns once the child has ended.
-void RunChild(QProcess& child, const char* variable, const QString& folder, const char* test) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(variable), folder);
-    child.setProcessEnvironment(env);
-    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                {QStringLiteral("--gtest_filter=") + QString::fromLatin1(test)});
-    ASSERT_TRUE(child.waitForStarted(30000));
-}
-
 }  // namespace
 
 TEST(ApplyKillChild, Run) {
@@ -194,7 +184,8 @@ TEST(ApplyKill, ACaseChangeKilledBetweenItsTwoRenamesIsPutBackByTheNextRun) {
         BuildCaseRow(table, folder.path());  // the row knows the file, as a Simulate run's does
 
         QProcess child;
-        ASSERT_NO_FATAL_FAILURE(RunChild(child, "SV_APPLY_CASE_CHILD_DIR", folder.path(), "ApplyKillChild.CaseChange"));
+        ASSERT_NO_FATAL_FAILURE(
+            StartThisTestAgain(child, "SV_APPLY_CASE_CHILD_DIR", folder.path(), "ApplyKillChild.CaseChange"));
         ASSERT_TRUE(child.waitForFinished(60000));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
         // Killed between the renames: the file stands whole, only under
@@ -255,7 +246,8 @@ TEST(ApplyKill, ALinksCaseChangeKilledBetweenItsTwoRenamesPutsTheLinkItselfBack)
         BuildCaseRow(table, folder.path());
 
         QProcess child;
-        ASSERT_NO_FATAL_FAILURE(RunChild(child, "SV_APPLY_CASE_CHILD_DIR", folder.path(), "ApplyKillChild.CaseChange"));
+        ASSERT_NO_FATAL_FAILURE(
+            StartThisTestAgain(child, "SV_APPLY_CASE_CHILD_DIR", folder.path(), "ApplyKillChild.CaseChange"));
         ASSERT_TRUE(child.waitForFinished(60000));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
         ASSERT_FALSE(QFileInfo::exists(folder.file(c.name)));
@@ -308,7 +300,7 @@ TEST(ApplyKill, AKilledRunLeavesEveryFileAsItWasOrAsItShouldBe) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", kill after " + std::to_string(delayMs) + " ms of about " +
                  std::to_string(runMs));
     QProcess child;
-    ASSERT_NO_FATAL_FAILURE(RunChild(child, "SV_APPLY_CHILD_DIR", killed.path(), "ApplyKillChild.Run"));
+    ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(child, "SV_APPLY_CHILD_DIR", killed.path(), "ApplyKillChild.Run"));
     QByteArray out;
     while (!out.contains("ready") && child.waitForReadyRead(60000)) out += child.readAllStandardOutput();
     ASSERT_TRUE(out.contains("ready")) << child.readAllStandardError().toStdString();

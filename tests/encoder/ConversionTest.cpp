@@ -126,6 +126,32 @@ protected:
                          bool askFurther = false) {
         return converter.RunLAME(name, folder, mode, askFurther, o, false);
     }
+    // Encodes `name` with a LAME that is ended while it writes, as a killed
+    // conversion would be: its partial output stays behind under the name it
+    // was given, held by no one.  That name; empty (and a failure) when the
+    // conversion did not end so.
+    QString PartialOfAKilledConversion(const QString& name, const EncoderDecoderOptions& o) {
+        const auto partials = [&] {
+            return QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden, QDir::Name);
+        };
+        converter.lameProgram =
+            MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.mp3\" > \"$out\"; exec sleep 30"));
+        QString leftover;
+        const QString kept = tools.path() + QStringLiteral("/kept");
+        converter.yield = [&] {
+            if (!leftover.isEmpty() || partials().isEmpty() || QFileInfo(path(partials()[0])).size() == 0) return;
+            leftover = partials()[0];
+            ASSERT_EQ(::link(QFile::encodeName(path(leftover)).constData(), QFile::encodeName(kept).constData()), 0);
+            converter.mblnEndNow = true;
+        };
+        const ConversionResult result = run(name, ConversionMode::Encode, o);
+        converter.yield = nullptr;
+        EXPECT_EQ(result, ConversionResult::Stopped) << (ui.shown.empty() ? "" : ui.shown.back().prompt.toStdString());
+        EXPECT_FALSE(leftover.isEmpty());
+        if (result != ConversionResult::Stopped || leftover.isEmpty()) return QString();
+        EXPECT_TRUE(QFile::rename(kept, path(leftover)));
+        return leftover;
+    }
 
     ScopedOptions keepOptions;
     ScriptedUi ui;
@@ -318,6 +344,48 @@ TEST_F(RealLameTest, ADecodeOntoADiskThatFillsUpFailsAndKeepsTheOldOutput) {
         << converter.lastFailure.toStdString();
 }
 
+// A name of `bytes` bytes ending in `extension`: "x" and `letter` repeated
+// (a two-byte letter fills what an odd count leaves with one "x").
+QString NameOfBytes(int bytes, const QString& letter, const QString& extension) {
+    const int letterBytes = int(letter.toUtf8().size());
+    const int room = bytes - int(extension.toUtf8().size());
+    QString name = QString(room % letterBytes, QLatin1Char('x')) + letter.repeated(room / letterBytes) + extension;
+    return name;
+}
+
+// Names up to the longest a folder takes (255 bytes) are encoded and decoded,
+// however many bytes a letter takes: the hidden file LAME writes into keeps
+// no more of the name than fits beside its own marks.
+TEST_F(RealLameTest, NamesUpToTheLongestAFolderTakesAreEncodedAndDecoded) {
+    EncoderDecoderOptions o = Defaults();
+    o.blnEnableVBR = false;
+    o.blnDeleteSourceFile = true;
+    const QByteArray tone = ReadBytes(path(QStringLiteral("tone.wav")));
+    QFile::remove(path(QStringLiteral("tone.wav")));
+    for (const int bytes : {243, 246, 255})
+        for (const QString& letter : {QStringLiteral("x"), QStringLiteral("\u00e9")}) {
+            const QString wav = NameOfBytes(bytes, letter, QStringLiteral(".wav"));
+            const QString mp3 = BaseNamePart(wav) + QStringLiteral(".mp3");
+            SCOPED_TRACE(QFile::encodeName(wav).toStdString());
+            ASSERT_EQ(QFile::encodeName(wav).size(), bytes);
+            WriteFile(path(wav), tone);
+            ui.shown.clear();
+            ASSERT_EQ(run(wav, ConversionMode::Encode, o), ConversionResult::Converted)
+                << (ui.shown.empty() ? "" : ui.shown.back().prompt.toStdString());
+            EXPECT_EQ(Names(folder), QStringList{mp3});
+            bool found = false;
+            ReadMPEGInfo(path(mp3), found);
+            EXPECT_TRUE(found);
+
+            ASSERT_EQ(run(mp3, ConversionMode::Decode, o), ConversionResult::Converted)
+                << (ui.shown.empty() ? "" : ui.shown.back().prompt.toStdString());
+            EXPECT_EQ(Names(folder), QStringList{wav});
+            EXPECT_EQ(ReadBytes(path(wav)).left(4), QByteArray("RIFF"));
+            EXPECT_TRUE(ui.shown.empty());
+            QFile::remove(path(wav));
+        }
+}
+
 // ---- the stand-in LAME --------------------------------------------------------
 
 TEST_F(ConversionTest, RunsFromAnArgumentVectorWithAbsolutePaths) {
@@ -456,20 +524,9 @@ TEST_F(ConversionTest, PartialOutputsThatKilledConversionsLeftAreSweptButLiveOne
     };
     const EncoderDecoderOptions o = Defaults();
 
-    // A conversion that dies while LAME writes: its partial output stays
-    // behind under the name it was given, held by no one.
-    converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.mp3\" > \"$out\"; exec sleep 30"));
-    QString leftover;
-    const QString kept = tools.path() + QStringLiteral("/kept");
-    converter.yield = [&] {
-        if (!leftover.isEmpty() || partials().isEmpty() || QFileInfo(path(partials()[0])).size() == 0) return;
-        leftover = partials()[0];
-        ASSERT_EQ(::link(QFile::encodeName(path(leftover)).constData(), QFile::encodeName(kept).constData()), 0);
-        converter.mblnEndNow = true;
-    };
-    ASSERT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, o), ConversionResult::Stopped);
+    // A conversion that dies while LAME writes.
+    const QString leftover = PartialOfAKilledConversion(QStringLiteral("s.wav"), o);
     ASSERT_FALSE(leftover.isEmpty());
-    ASSERT_TRUE(QFile::rename(kept, path(leftover)));
     for (const QString& name : others) WriteFile(path(name), "keep");
 
     // The next run into the folder sweeps it; a second conversion meanwhile
@@ -501,6 +558,56 @@ TEST_F(ConversionTest, PartialOutputsThatKilledConversionsLeftAreSweptButLiveOne
     EXPECT_EQ(ReadBytes(path(QStringLiteral("s.mp3"))), newMp3);
     EXPECT_EQ(ReadBytes(path(QStringLiteral("t.mp3"))), newMp3);
     QStringList expected = others + QStringList{"s.mp3", "s.wav", "t.mp3", "t.wav"};
+    expected.sort();
+    QStringList names = Names(folder);
+    names.sort();
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+// The partial output of a long name keeps its hidden form, the name cut
+// short: one that a killed conversion left is swept by the next run into
+// the folder, one that another conversion still writes stays.
+TEST_F(ConversionTest, PartialOutputsOfLongNamesAreSweptButLiveOnesAreKept) {
+    const QString dead = NameOfBytes(255, QStringLiteral("\u00e9"), QStringLiteral(".wav"));
+    const QString live = NameOfBytes(246, QStringLiteral("\u00e9"), QStringLiteral(".wav"));
+    for (const QString& name : {dead, live, QStringLiteral("s.wav")}) WriteFile(path(name), MakeWav(8000, 1, 20));
+    const auto partials = [&] {
+        return QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    const EncoderDecoderOptions o = Defaults();
+
+    // A conversion that dies while LAME writes.
+    const QString leftover = PartialOfAKilledConversion(dead, o);
+    ASSERT_FALSE(leftover.isEmpty());
+
+    // Another conversion (another window or program) writes meanwhile.
+    QTemporaryDir otherTools;
+    bool otherStop = false;
+    LameConverter other{otherStop};
+    other.lameProgram = MakeFakeLame(otherTools.path(), QStringLiteral("cat \"%1/new.mp3\" > \"$out\"; while [ ! -e "
+                                                                       "\"$d/go\" ]; do sleep 0.05; done")
+                                                            .arg(tools.path()));
+    ConversionResult started = ConversionResult::NotStarted;
+    const std::unique_ptr<LameRun> writing =
+        other.StartLAME(live, folder, ConversionMode::Encode, false, o, false, started);
+    ASSERT_TRUE(writing);
+    QStringList now = partials();
+    now.removeAll(leftover);
+    ASSERT_EQ(now.size(), 1) << now.join(QLatin1Char(' ')).toStdString();
+    const QString livePartial = now[0];
+
+    // The next run into the folder sweeps the dead one and leaves the live one.
+    converter.StartRun();
+    converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.mp3\" > \"$out\""));
+    EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, o), ConversionResult::Converted);
+    EXPECT_EQ(partials(), QStringList{livePartial});
+
+    WriteFile(otherTools.path() + QStringLiteral("/go"), "");
+    while (writing->Running()) other.Wait(*writing);
+    EXPECT_EQ(other.FinishLAME(*writing), ConversionResult::Converted);
+    QStringList expected = {dead, live, BaseNamePart(live) + QStringLiteral(".mp3"), QStringLiteral("s.mp3"),
+                            QStringLiteral("s.wav")};
     expected.sort();
     QStringList names = Names(folder);
     names.sort();

@@ -633,11 +633,18 @@ TEST_F(EncoderParallelBatchTest, AStopAfterACheckEndedTheBatchLetsTheFilesAtWork
 }
 
 TEST_F(EncoderParallelBatchTest, AnOutputThatCannotBeWrittenIsReportedInItsPlace) {
-    // b's output cannot even be begun (the hidden temporary file's name is
-    // too long for the file system), while a is still at work and fails
-    // later: a's box comes first, as one file after the other would show them.
-    const QString longName = QString(240, QLatin1Char('b')) + QStringLiteral(".wav");
-    encoder->AddFilesToEncoderList({Wav("a.wav", 20), Wav(longName, 20), Wav("c.wav", 20)});
+    // b's output cannot even be begun (the path of the hidden temporary file
+    // beside it is longer than the system takes, though b's own path and its
+    // output's are not), while a is still at work and fails later: a's box
+    // comes first, as one file after the other would show them.
+    constexpr qsizetype kDeep = 4085;
+    QString deep = music;
+    while (deep.size() < kDeep)
+        deep += QLatin1Char('/') + QString(std::clamp<qsizetype>(kDeep - deep.size() - 1, 1, 200), QLatin1Char('d'));
+    ASSERT_LE(QFile::encodeName(deep + "/b.mp3").size(), 4095);
+    ASSERT_GT(QFile::encodeName(deep + "/.b.mp3.XXXXXX.part").size(), 4095);
+    const QString b = QStringLiteral("b.wav");
+    encoder->AddFilesToEncoderList({Wav("a.wav", 20), WriteFile(deep, b, MakeWav(44100, 2, 20)), Wav("c.wav", 20)});
     encoder->Converter().parallelRuns = 3;
     encoder->Converter().lameProgram = LoggingLame(
         "echo \"start $n\" >> \"$log\"\n"
@@ -647,10 +654,11 @@ TEST_F(EncoderParallelBatchTest, AnOutputThatCannotBeWrittenIsReportedInItsPlace
     ui.answers = {Mb::OK};
     encoder->BtnEncodeAll_Click();
     const QString lines = Log().join('\n');
-    EXPECT_LT(At("box Conversion Failed a.wav"), At("box Conversion Failed " + longName)) << lines;
+    EXPECT_LT(At("box Conversion Failed a.wav"), At("box Conversion Failed " + b)) << lines;
     EXPECT_EQ(Count("box Conversion Failed"), 2) << lines;
     EXPECT_EQ(Status(), "Encoding ended; files that failed: 2");
-    EXPECT_EQ(Names(music), (QStringList{"a.wav", longName, "c.mp3", "c.wav"}));
+    EXPECT_EQ(Names(music), (QStringList{"a.wav", "c.mp3", "c.wav"}));
+    EXPECT_EQ(Names(deep), QStringList{b});
 
     // The same file through the Actions menu: its box, and the end text.
     ui.shown.clear();
@@ -659,7 +667,7 @@ TEST_F(EncoderParallelBatchTest, AnOutputThatCannotBeWrittenIsReportedInItsPlace
     ASSERT_EQ(ui.shown.size(), 1u) << Shown();
     EXPECT_EQ(ui.shown[0].title, "Conversion Failed");
     EXPECT_EQ(Status(), "Encoding ended; files that failed: 1");
-    EXPECT_EQ(Count("start " + longName), 0);
+    EXPECT_EQ(Count("start " + b), 0);
 }
 
 TEST_F(EncoderWindowTest, PlayOpensTheSelectedFileThroughTheDesktop) {

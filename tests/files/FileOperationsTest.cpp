@@ -6,6 +6,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/NativePath.h"
 #include "foundation/OptionRecords.h"
+#include "foundation/TemporaryName.h"
 #include "support/ScopedOptions.h"
 #include "support/ScriptedUi.h"
 
@@ -495,4 +496,31 @@ TEST(AtomicWrite, FailureLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(Names(dir.path()), QStringList{"taken"});
 
     EXPECT_THROW(WriteFileAtomically(dir.filePath("no/such/folder/file"), "data"), SvError);
+}
+
+// ---- hidden temporary names -------------------------------------------------------------
+
+// A hidden temporary name keeps at most 100 bytes of its target's name and
+// never cuts a character in two, so it stays UTF-8 (and reaches a child
+// program's arguments unchanged) and its marks always fit beside it.
+TEST(TemporaryNames, KeepAtMostAHundredBytesOfTheNameCutBetweenCharacters) {
+    const QByteArray x98(98, 'x'), x99(99, 'x'), x100(100, 'x');
+    struct Case {
+        const char* what;
+        QByteArray name, stem;
+    };
+    const Case cases[] = {
+        {"a short name whole", "song.mp3", ".song.mp3"},
+        {"a hundred bytes whole", x100, '.' + x100},
+        {"one byte more cut", x100 + "y", '.' + x100},
+        {"a two-byte letter across the cut", x99 + "\xc3\xa9", '.' + x99},
+        {"a three-byte letter across the cut", x98 + "\xe2\x82\xac", '.' + x98},
+        {"a four-byte letter across the cut", QByteArray(97, 'x') + "\xf0\x9d\x84\x9e", '.' + QByteArray(97, 'x')},
+        {"a two-byte letter ending at the cut", x98 + "\xc3\xa9" + "y", '.' + x98 + "\xc3\xa9"},
+        {"bytes that are not UTF-8 kept as they are", x99 + "\xe9\xe9", '.' + x99 + "\xe9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(HiddenTemporaryStem(c.name), c.stem);
+    }
 }

@@ -3,10 +3,13 @@
 #include "FilesTestSupport.h"
 #include "foundation/FileIO.h"
 #include "foundation/Process.h"
+#include "support/ChildOfTest.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -123,4 +126,57 @@ TEST(ChildProcess, DestroyingTheRunnerEndsARunningChild) {
     }
     EXPECT_EQ(::kill(pid_t(pid), 0), -1);
     EXPECT_EQ(errno, ESRCH);
+}
+
+// A kept channel holds what the child wrote (its last 64 KiB); a dropped
+// one holds nothing and reaches no one.
+TEST(ChildProcess, OutputIsKeptForTheCallerOrDropped) {
+    const QStringList script = {"-c", "printf 'out\\n'; printf 'err\\n' >&2; head -c 100000 /dev/zero | tr '\\0' x"};
+    clsProcess kept;
+    kept.SetOutputs(ChildOutput::Keep, ChildOutput::Keep);
+    ASSERT_TRUE(kept.StartNewProcess("/bin/sh", script, true));
+    EXPECT_EQ(kept.ExitCode(), 0);
+    EXPECT_EQ(kept.StandardOutput(), QByteArray(64 * 1024, 'x'));
+    EXPECT_EQ(kept.ErrorOutput(), "err\n");
+
+    clsProcess dropped;
+    dropped.SetOutputs(ChildOutput::Drop, ChildOutput::Drop);
+    ASSERT_TRUE(dropped.StartNewProcess("/bin/sh", script, false));
+    EXPECT_TRUE(dropped.WaitForEnd(30000));
+    EXPECT_EQ(dropped.ExitCode(), 0);
+    EXPECT_TRUE(dropped.StandardOutput().isEmpty());
+    EXPECT_TRUE(dropped.ErrorOutput().isEmpty());
+}
+
+// Runs as the child of the test below: starts one child without waiting and
+// one while waiting for it, says their process ids, and waits to be killed.
+TEST(ChildProcessChild, StartTwoAndWait) {
+    if (qEnvironmentVariableIsEmpty("SV_PROCESS_CHILD")) GTEST_SKIP() << "runs only as the child of the kill test";
+    clsProcess started, waited;
+    ASSERT_TRUE(started.StartNewProcess("sleep", {"60"}, false));
+    QTimer::singleShot(0, [&] {
+        std::printf("children %lld %lld\n", started.ProcessId(), waited.ProcessId());
+        std::fflush(stdout);
+    });
+    waited.StartNewProcess("sleep", {"60"}, true);
+}
+
+// A program killed outright (SIGKILL) takes the children it runs with it,
+// those it waits for and those it does not.
+TEST(ChildProcess, ChildrenEndWithTheProgramEvenWhenItIsKilled) {
+    QProcess program;
+    ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(program, "SV_PROCESS_CHILD", "1", "ChildProcessChild.StartTwoAndWait"));
+    QByteArray out;
+    const auto line = [&] {
+        const qsizetype at = out.indexOf("children ");
+        const qsizetype end = at < 0 ? -1 : out.indexOf('\n', at);
+        return end < 0 ? QByteArray() : out.mid(at, end - at);
+    };
+    while (line().isEmpty() && program.waitForReadyRead(30000)) out += program.readAllStandardOutput();
+    const QList<QByteArray> words = line().split(' ');
+    ASSERT_EQ(words.size(), 3) << out.toStdString();
+    ProcessWatch children({pid_t(words[1].toLongLong()), pid_t(words[2].toLongLong())});
+    ::kill(pid_t(program.processId()), SIGKILL);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(children.RunningAfter(1000), 0);
 }

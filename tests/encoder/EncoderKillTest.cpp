@@ -1,0 +1,115 @@
+// An Encode All batch killed outright (SIGKILL): the LAMEs it runs end with
+// it, within a second, however much of their files is left, and the partial
+// outputs they leave are swept by the next run into the folder.
+//
+// The batch runs in a child: this test program started again with
+// SV_ENCODER_KILL_DIR naming the folder, running only EncoderKillChild.Batch.
+
+#include "encoder/ConversionBatch.h"
+#include "foundation/JobHost.h"
+#include "support/Audio.h"
+#include "support/ChildOfTest.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+// CBR 320 kbit at LAME's slowest algorithm: on noise, LAME works for
+// seconds on a minute and a half of audio.
+EncoderDecoderOptions SlowOptions() {
+    EncoderDecoderOptions o;
+    o.lngBitrate = 18;
+    o.lngMaximumVBRBitrate = 18;
+    o.lngAlgorithmQuality = 1;
+    o.intTargetBitrateForABR = 128;
+    o.lngOutputSamplingFrequency = 1;
+    o.blnSameAsInputDirectory = true;
+    o.dblHighPassFilteringFreqkHz = 0.001;
+    o.dblLowPassFilteringFreqkHz = 50000;
+    return o;
+}
+
+// A WAV file of `seconds` of stereo noise.
+QByteArray NoiseWav(int seconds) {
+    QByteArray wav = MakeWav(44100, 2, seconds * 1000);
+    auto* samples = reinterpret_cast<quint32*>(wav.data() + 44);
+    QRandomGenerator::global()->fillRange(samples, size_t(wav.size() - 44) / sizeof(quint32));
+    return wav;
+}
+
+QStringList Partials(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+}
+
+}  // namespace
+
+TEST(EncoderKillChild, Batch) {
+    const QString folder = QFile::decodeName(qgetenv("SV_ENCODER_KILL_DIR"));
+    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of the kill test";
+    ScriptedUi ui;
+    bool stop = false;
+    LameConverter converter{stop};
+    converter.lameProgram = LameProgram();
+    converter.parallelRuns = 2;
+    // Called while the LAMEs work, once the batch has started all it may.
+    bool told = false;
+    converter.yield = [&] {
+        if (told) return;
+        told = true;
+        std::printf("working\n");
+        std::fflush(stdout);
+    };
+    std::vector<BatchFile> files;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name))
+        files.push_back({name, folder});
+    JobHost host;
+    RunConversionBatch(converter, host, files, ConversionMode::Encode, false, SlowOptions(), false,
+                       int64_t(files.size()));
+    std::printf("done\n");
+    std::fflush(stdout);
+}
+
+TEST(EncoderKill, NoLameOutlivesAKilledBatch) {
+    if (LameProgram().isEmpty()) GTEST_SKIP() << "lame is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"noise1.wav", "noise2.wav", "noise3.wav"})
+        ASSERT_FALSE(WriteFile(dir.path(), QString::fromLatin1(name), NoiseWav(90)).isEmpty());
+
+    QProcess child;
+    ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(child, "SV_ENCODER_KILL_DIR", dir.path(), "EncoderKillChild.Batch"));
+    QByteArray out;
+    while (!out.contains("working") && child.waitForReadyRead(60000)) out += child.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("working")) << out.toStdString() << child.readAllStandardError().toStdString();
+    // The batch's two LAMEs, known by their parent and the folder they work in.
+    const pid_t program = pid_t(child.processId());
+    const std::vector<pid_t> found = ChildrenOf(program, QFile::encodeName(dir.path()));
+    ProcessWatch lames(found);
+    ASSERT_EQ(found.size(), 2u);
+
+    ::kill(program, SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_FALSE(out.contains("done")) << "the batch ended before it was killed";
+    EXPECT_EQ(lames.RunningAfter(1000), 0) << "LAME still works a second after the program was killed";
+
+    // What they wrote waits, held by no one, for the next run into the folder.
+    EXPECT_EQ(Partials(dir.path()).size(), 2u);
+    ScriptedUi ui;
+    bool stop = false;
+    LameConverter converter{stop};
+    converter.lameProgram = LameProgram();
+    ASSERT_FALSE(WriteFile(dir.path(), QStringLiteral("tone.wav"), MakeWav(44100, 2, 300)).isEmpty());
+    EXPECT_EQ(
+        converter.RunLAME(QStringLiteral("tone.wav"), dir.path(), ConversionMode::Encode, false, SlowOptions(), false),
+        ConversionResult::Converted);
+    EXPECT_EQ(Partials(dir.path()), QStringList());
+}

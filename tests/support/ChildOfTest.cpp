@@ -1,0 +1,70 @@
+#include "support/ChildOfTest.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+void StartThisTestAgain(QProcess& child, const char* variable, const QString& value, const char* test) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(variable), value);
+    child.setProcessEnvironment(env);
+    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                {QStringLiteral("--gtest_filter=") + QString::fromLatin1(test)});
+    ASSERT_TRUE(child.waitForStarted(30000));
+}
+
+std::vector<pid_t> ChildrenOf(pid_t parent, const QByteArray& argumentPart) {
+    std::vector<pid_t> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (!number) continue;
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        pid_t ppid = 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("PPid:")) ppid = pid_t(line.mid(5).trimmed().toInt());
+        if (ppid != parent) continue;
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!command.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& argument : command.readAll().split('\0'))
+            if (argument.contains(argumentPart)) {
+                found.push_back(pid);
+                break;
+            }
+    }
+    return found;
+}
+
+ProcessWatch::ProcessWatch(const std::vector<pid_t>& pids) {
+    for (const pid_t pid : pids) m_fds.push_back(int(::syscall(SYS_pidfd_open, pid, 0)));
+}
+
+ProcessWatch::~ProcessWatch() {
+    for (const int fd : m_fds) {
+        if (fd < 0) continue;
+        ::syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0);
+        ::close(fd);
+    }
+}
+
+int ProcessWatch::RunningAfter(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    int running = 0;
+    for (const int fd : m_fds) {
+        if (fd < 0) continue;
+        pollfd p{fd, POLLIN, 0};
+        // A pidfd reads as ready once its process has ended.
+        const int left = std::max<int>(0, milliseconds - int(clock.elapsed()));
+        if (::poll(&p, 1, left) <= 0) ++running;
+    }
+    return running;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// What a test needs that kills a program outright (SIGKILL) and looks at
+// what it leaves: the program is this test program started again to run
+// one test only, told by an environment variable what to work on; the
+// processes that program started are found by their parent and an argument
+// of theirs, and watched through pidfds, so a process number the system
+// hands out again is never taken for one of them.
+
+#include <QByteArray>
+#include <QString>
+#include <sys/types.h>
+#include <vector>
+
+class QProcess;
+
+// Starts this test program again as `child`, running only `test`, with the
+// environment variable `variable` set to `value`; a failed start fails the
+// calling test (check with ASSERT_NO_FATAL_FAILURE).
+void StartThisTestAgain(QProcess& child, const char* variable, const QString& value, const char* test);
+
+// The processes whose parent is `parent` and one of whose arguments holds
+// `argumentPart` (the file-system bytes of a path, say).
+std::vector<pid_t> ChildrenOf(pid_t parent, const QByteArray& argumentPart);
+
+// Processes watched from now on.  Any that still runs when the watch goes is
+// killed, so a failed test leaves none behind.
+class ProcessWatch {
+public:
+    explicit ProcessWatch(const std::vector<pid_t>& pids);
+    ~ProcessWatch();
+    ProcessWatch(const ProcessWatch&) = delete;
+    ProcessWatch& operator=(const ProcessWatch&) = delete;
+    // Waits at most `milliseconds` for every watched process to end; how
+    // many still run then.
+    int RunningAfter(int milliseconds);
+
+private:
+    std::vector<int> m_fds;  // pidfds; -1 for a process that had ended already
+};
