@@ -337,7 +337,7 @@ void FormDuplicateFinder::mnuActionsFileInfo_Click() {
 
 void FormDuplicateFinder::mnuActionsPlay_Click() {
     const QString path = CurrentRowPath();
-    if (!path.isEmpty()) OpenWebBrowser(path, this);
+    if (!path.isEmpty()) OpenOrShowWhere(path, this);
 }
 
 // ---- relays ---------------------------------------------------------------------------
