@@ -114,8 +114,9 @@ TEST_P(ListColumnsTest, TheCoordinatorShowsEveryCaptionAndEveryActionWholeAlsoMa
 }
 
 TEST_P(ListColumnsTest, TheDuplicateFinderShowsEveryCaptionWholeAndKeepsTheEndOfALongPath) {
-    const QString path = QStringLiteral("/home/someone/Music/Collections/Various Artists/Greatest Hits of the "
-                                        "Decade/Disc 2/Bonus Tracks");
+    const QString path = QStringLiteral(
+        "/home/someone/Music/Collections/Various Artists/Greatest Hits of the "
+        "Decade/Disc 2/Bonus Tracks");
     for (const QRect& screen : kScreens) {
         SCOPED_TRACE(ScreenName(screen));
         QPointer<FormDuplicateFinder> w = OpenOn<FormDuplicateFinder>(screen);
@@ -124,8 +125,7 @@ TEST_P(ListColumnsTest, TheDuplicateFinderShowsEveryCaptionWholeAndKeepsTheEndOf
         // The folder's cell, as the list elides it at its width: its start
         // and the end where duplicates differ.
         ASSERT_EQ(list->textElideMode(), Qt::ElideMiddle);
-        const QString shown =
-            list->fontMetrics().elidedText(path, list->textElideMode(), list->columnWidth(0) / 2);
+        const QString shown = list->fontMetrics().elidedText(path, list->textElideMode(), list->columnWidth(0) / 2);
         const qsizetype dots = shown.indexOf(QChar(0x2026));
         ASSERT_GT(dots, 0) << "the path is long enough to be cut: " << shown;
         EXPECT_TRUE(path.startsWith(shown.left(dots))) << shown;
@@ -143,8 +143,7 @@ TEST_P(ListColumnsTest, StoredColumnWidthsOfTheScanResultsLoadExactlyAsStored) {
     } stored[] = {{0, "1500"}, {1, "300"}, {2, "6000"}, {3, ""}, {8, "450"}};
     for (const auto& s : stored) {
         const QString key = QString::number(s.column + 1);
-        SaveOptionSetting(QStringLiteral("ListViewScanResults"), key + "Visible", *s.width != 0,
-                          SettingType::Boolean);
+        SaveOptionSetting(QStringLiteral("ListViewScanResults"), key + "Visible", *s.width != 0, SettingType::Boolean);
         if (*s.width)
             SaveOptionSetting(QStringLiteral("ListViewScanResults"), key + "Width", QString::fromLatin1(s.width),
                               SettingType::String);
