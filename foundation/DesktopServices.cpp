@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
+#include <QProcess>
+#include <QStandardPaths>
+#include <optional>
 
 namespace {
 
@@ -30,11 +33,44 @@ bool MachineIsOnline() {
     return false;
 }
 
+// How long the desktop's opener may take to answer.  An opener that runs the
+// browser it found and waits for it to end is still running then: the
+// browser has started.
+constexpr int kOpenerAnswerMs = 2000;
+
+// Opens `url` through the desktop's opener, xdg-open, and reads its answer:
+// exit code 0 is an open; another code (no program found, the program
+// failed) or a failed start is not.  Qt's own open reports success as soon
+// as the opener has started, whatever it finds then.  Empty when the desktop
+// has no such opener.
+std::optional<bool> OpenThroughOpener(const QUrl& url) {
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return std::nullopt;
+    // Not owned: a browser still running under the opener when the program
+    // ends is not killed with it.
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start();
+    if (process->waitForFinished(kOpenerAnswerMs) || process->state() == QProcess::NotRunning) {
+        const bool opened = process->error() != QProcess::FailedToStart &&
+                            process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        delete process;
+        return opened;
+    }
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
+}
+
 class RealDesktopServices final : public IDesktopServices {
 public:
     bool openUrl(const QUrl& url) override {
         if (!url.isValid()) return false;
         if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) return false;
+        if (const std::optional<bool> answer = OpenThroughOpener(url)) return *answer;
         return QDesktopServices::openUrl(url);
     }
     bool isOnline() override { return MachineIsOnline(); }

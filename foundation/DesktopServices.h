@@ -12,7 +12,8 @@ public:
     virtual ~IDesktopServices() = default;
     // Opens `url` in the user's browser or the program associated with it;
     // false when that could not be started.  A local file that does not exist
-    // is a failed open.
+    // is a failed open, and so is one for which the desktop's opener found no
+    // program or whose program failed at once.
     virtual bool openUrl(const QUrl& url) = 0;
     // True when the machine has a route to the Internet.
     virtual bool isOnline() = 0;

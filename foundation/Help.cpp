@@ -8,6 +8,8 @@
 #include "foundation/OptionRecords.h"
 #include "foundation/ResourceStrings.h"
 
+#include <QFileInfo>
+
 namespace {
 
 const char* const kPages[HelpTopicCount] = {
@@ -72,8 +74,12 @@ void DisplayHelpTopic(int16_t topicIndex, int16_t keyCode) {
     ResumeNext([&] { localOpen = DesktopServices().openUrl(QUrl::fromLocalFile(LocalHelpPath(topicIndex))); });
     if (localOpen) return;
 
-    ResumeNext([] {
-        MsgBox(GetResourceString(TextId::Common::OnlineHelpUnavailableText), Mb::OKOnly | Mb::Exclamation,
-               GetResourceString(TextId::Common::OnlineHelpUnavailable));
+    ResumeNext([&] {
+        // The page's place, so the user can open it by hand: the copy beside
+        // the program when it is there, else the one on the web.
+        const QString local = LocalHelpPath(topicIndex);
+        const QString where = QFileInfo::exists(local) ? local : WebHelpUrl(topicIndex).toString();
+        MsgBox(where + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Common::OnlineHelpUnavailableText),
+               Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::OnlineHelpUnavailable));
     });
 }

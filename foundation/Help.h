@@ -14,7 +14,9 @@ constexpr int HelpTopicCount = 21;
 // Acts on F1 only: opens the page of `topicIndex` (0 to 20; other numbers do
 // nothing).  A failed web attempt clears the preference blnWebHelp, so later
 // F1 presses of the run go straight to the local pages.  When no page opens, shows "Online
-// Help Unavailable".  Handles its own errors.
+// Help Unavailable", with the page's place (the local
+// copy when it exists, else the web address) above the text, so the user can
+// open it by hand.  Handles its own errors.
 void DisplayHelpTopic(int16_t topicIndex, int16_t keyCode);
 
 // The page of a topic, relative to the help folder, with "/" between folder

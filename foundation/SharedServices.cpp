@@ -4,7 +4,9 @@
 
 #include "foundation/Dialogs.h"
 #include "foundation/Errors.h"
+#include "foundation/MessageUi.h"
 #include "foundation/OptionRecords.h"
+#include "foundation/ResourceStrings.h"
 
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -81,6 +83,13 @@ bool OpenWebBrowser(const QString& strURL, QObject* owner) {
     } catch (...) {
         PropagateError(CallSite(QStringLiteral("OpenWebBrowser"), strURL, ownerText(owner)));
     }
+}
+
+bool OpenOrShowWhere(const QString& strURL, QObject* owner) {
+    if (OpenWebBrowser(strURL, owner)) return true;
+    MsgBox(strURL + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Common::CannotOpenText),
+           Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::CannotOpen));
+    return false;
 }
 
 QString TimeFromSeconds(int64_t lngSeconds) {

@@ -27,6 +27,10 @@ bool IsDoubleBarrel(const QString& strText, int intPos);
 // its associated program.  True when the desktop accepted the request; a
 // failure is only reported by the result.  `owner` is only named in the trail.
 bool OpenWebBrowser(const QString& strURL, QObject* owner = nullptr);
+// As OpenWebBrowser, for a command whose only answer is the opened page or
+// file: when nothing could open it, a box ("Cannot Open") shows `strURL`, so
+// the user can open it by hand.  True when it opened.
+bool OpenOrShowWhere(const QString& strURL, QObject* owner = nullptr);
 
 // A length in seconds as "hh:mm:ss".  Lengths of a day or more keep counting
 // hours ("25:00:00", "100:00:00"); minutes and seconds stay two digits.  A

@@ -114,5 +114,5 @@ void FormMusicCataloguer::BtnPreview_Click() {
         m_previewFiles << path;
         if (!written) RaiseErrno(EIO, true, QStringLiteral("Sonivard"), path);
     });
-    if (!path.isEmpty()) ResumeNext([&] { OpenWebBrowser(path); });
+    if (!path.isEmpty()) ResumeNext([&] { OpenOrShowWhere(path); });
 }

@@ -6,6 +6,7 @@
 #include "coordinator/ui/MassTaggingOverrideTool.h"
 
 #include "coordinator/SimResultsModel.h"
+#include "coordinator/SimRow.h"
 #include "coordinator/ui/SimResultsView.h"
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
@@ -442,13 +443,13 @@ double FormFileNameTagCoordinator::LeftColumnTwips() const {
 void FormFileNameTagCoordinator::ResizeColumns() {
     WithTrail(QStringLiteral("ResizeColumns"), [&] {
         const double room = PixelsToTwipsX(ListViewSimResults->width()) - 300;
-        QHeaderView* header = ListViewSimResults->header();
-        for (int c = 0; c < kSimColumnCount; ++c) {
-            const double width = std::max(0.0, room * kColumnFractions[c]);
-            // The folder column stays hidden whatever width it was given.
-            header->setSectionHidden(c, width <= 0);
-            if (width > 0) header->resizeSection(c, TwipsToPixelsX(width));
-        }
+        // The folder column stays hidden whatever width it was given; the
+        // Action column shows every action whole, since "Change" and
+        // "Change ??" must not read alike.
+        std::vector<QStringList> values(kSimColumnCount);
+        for (const SimAction action : {SimAction::Change, SimAction::ChangeQ, SimAction::NoChange, SimAction::Delete})
+            values[SimColumn::Action] << SimActionText(action);
+        ListViewSimResults->ShareColumns(TwipsToPixelsX(std::max(0.0, room)), kColumnFractions, values);
     });
 }
 

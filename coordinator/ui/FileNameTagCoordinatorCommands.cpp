@@ -325,7 +325,7 @@ void FormFileNameTagCoordinator::mnuActionsFileInfo_Click() {
 
 void FormFileNameTagCoordinator::mnuActionsPlay_Click() {
     const QString path = CurrentRowPath();
-    if (!path.isEmpty()) OpenWebBrowser(path, this);
+    if (!path.isEmpty()) OpenOrShowWhere(path, this);
 }
 
 namespace {

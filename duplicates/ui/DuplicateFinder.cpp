@@ -128,6 +128,9 @@ void FormDuplicateFinder::BuildControls() {
     // Nothing is dropped here, and the rows keep their title order.
     ListViewDuplicates->setAcceptDrops(false);
     ListViewDuplicates->header()->setSectionsClickable(false);
+    // Duplicates differ late in their paths: a long cell keeps its start and
+    // its end and loses its middle.
+    ListViewDuplicates->setTextElideMode(Qt::ElideMiddle);
 
     // The two indicators share one place: green in front while the list has
     // the focus and rows, else red.
@@ -212,9 +215,7 @@ void FormDuplicateFinder::LayoutOwnControls() {
 void FormDuplicateFinder::ResizeColumns() {
     WithTrail(QStringLiteral("ResizeColumns"), [&] {
         const double room = PixelsToTwipsX(ListViewDuplicates->width()) - 300;
-        QHeaderView* header = ListViewDuplicates->header();
-        for (int c = 0; c < kDuplicateColumnCount; ++c)
-            header->resizeSection(c, TwipsToPixelsX(std::max(0.0, room * kColumnFractions[c])));
+        ListViewDuplicates->ShareColumns(TwipsToPixelsX(std::max(0.0, room)), kColumnFractions);
     });
 }
 
@@ -337,7 +338,7 @@ void FormDuplicateFinder::mnuActionsFileInfo_Click() {
 
 void FormDuplicateFinder::mnuActionsPlay_Click() {
     const QString path = CurrentRowPath();
-    if (!path.isEmpty()) OpenWebBrowser(path, this);
+    if (!path.isEmpty()) OpenOrShowWhere(path, this);
 }
 
 // ---- relays ---------------------------------------------------------------------------

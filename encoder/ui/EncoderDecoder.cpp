@@ -413,7 +413,7 @@ void FormEncoderDecoder::mnuActionsFileInfo_Click() {
 
 void FormEncoderDecoder::mnuActionsPlay_Click() {
     const int row = SelectedRow();
-    if (row >= 0) OpenWebBrowser(m_files->row(row).path(), this);
+    if (row >= 0) OpenOrShowWhere(m_files->row(row).path(), this);
 }
 
 void FormEncoderDecoder::mnuActionsCheckAll_Click() { m_files->setAllChecked(true); }

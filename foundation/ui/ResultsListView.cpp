@@ -10,7 +10,11 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QStyle>
 #include <QUrl>
+
+#include <algorithm>
+#include <cmath>
 
 ResultsListView::ResultsListView(const QString& name, QWidget* parent) : QTreeView(parent) {
     setObjectName(name);
@@ -32,6 +36,62 @@ ResultsListView::ResultsListView(const QString& name, QWidget* parent) : QTreeVi
     h->setSectionsClickable(true);
     h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(h, &QHeaderView::sectionClicked, this, [this](int section) { emit ColumnClicked(section); });
+    // The column sorted by needs room for its arrow as well as its caption.
+    connect(h, &QHeaderView::sortIndicatorChanged, this, [this] {
+        if (!m_shareFractions.empty()) ShareColumns(m_shareRoom, m_shareFractions, m_shareValues);
+    });
+}
+
+int ResultsListView::CellWidthFor(int column, const QString& text) const {
+    // As the item delegate lays a cell out: a margin each side of the text,
+    // and in the first column of a checked list the box before it.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    int width = fontMetrics().horizontalAdvance(text) + 2 * margin;
+    if (column == 0 && property("Checkboxes").toBool())
+        width += style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 2 * margin;
+    return width;
+}
+
+int ResultsListView::CaptionWidth(int column) const {
+    // As the header lays a caption out: a margin each side, and on the
+    // column sorted by the arrow's room beside it.
+    const QHeaderView* h = header();
+    const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    const QString caption = model() ? model()->headerData(column, Qt::Horizontal).toString() : QString();
+    int width = h->fontMetrics().horizontalAdvance(caption) + 2 * margin;
+    if (h->isSortIndicatorShown() && h->sortIndicatorSection() == column)
+        width += h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + margin;
+    return width;
+}
+
+void ResultsListView::ShareColumns(int room, std::span<const double> fractions,
+                                   const std::vector<QStringList>& values) {
+    // Kept, so that the columns are shared again when the sort arrow moves.
+    m_shareRoom = room;
+    m_shareFractions.assign(fractions.begin(), fractions.end());
+    m_shareValues = values;
+    QHeaderView* h = header();
+    const size_t count = fractions.size();
+    std::vector<double> share(count), need(count), width(count);
+    double extra = 0, spare = 0;
+    for (size_t c = 0; c < count; ++c) {
+        const int column = static_cast<int>(c);
+        h->setSectionHidden(column, fractions[c] <= 0);
+        if (fractions[c] <= 0) continue;
+        share[c] = std::max(0.0, room * fractions[c]);
+        need[c] = CaptionWidth(column);
+        if (c < values.size())
+            for (const QString& text : values[c]) need[c] = std::max(need[c], double(CellWidthFor(column, text)));
+        extra += std::max(0.0, need[c] - share[c]);
+        spare += std::max(0.0, share[c] - need[c]);
+        width[c] = std::max(share[c], need[c]);
+    }
+    const double taken = std::min(extra, spare);
+    for (size_t c = 0; c < count; ++c) {
+        if (fractions[c] <= 0) continue;
+        if (spare > 0 && share[c] > need[c]) width[c] = share[c] - (share[c] - need[c]) * taken / spare;
+        h->resizeSection(static_cast<int>(c), static_cast<int>(std::lround(width[c])));
+    }
 }
 
 QStringList ResultsListView::DroppedFiles(const QMimeData* data) {

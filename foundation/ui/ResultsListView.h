@@ -2,7 +2,8 @@
 // What the checked results lists of the tool windows share: a list of whole
 // rows (check boxes in column 0, several rows selectable, no editing in
 // place, sortable by a header click) that reports what the user does to it
-// and leaves the decisions to its window.  A list that takes dropped files
+// and leaves the decisions to its window.  Columns share the list's width by
+// fractions without cutting a caption or a named value short.  A list that takes dropped files
 // (AcceptFileDrops) takes them as a copy, never a move, so the program they
 // come from never deletes them, and delivers them after the drop event has
 // ended, so that program is not held while the window works on them.
@@ -19,6 +20,8 @@
 #include <QTreeView>
 #include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 class QMimeData;
 
@@ -35,6 +38,16 @@ public:
     // `accepts` takes (where given) is taken as a copy and its files come
     // back through FilesDropped; any other drag is refused.
     void AcceptFileDrops(std::function<bool(const QStringList& files)> accepts = {});
+
+    // Lays the columns out across `room` pixels: column c gets `fractions[c]`
+    // of it (0 hides it), but never less than its caption needs to show
+    // whole, nor less than the widest of `values[c]` (texts its cells hold,
+    // where given) needs.  What a column gets beyond its share is taken from
+    // the columns with room to spare, in proportion to what they can spare;
+    // where the room holds no more, the list scrolls sideways.
+    void ShareColumns(int room, std::span<const double> fractions, const std::vector<QStringList>& values = {});
+    // The width a cell of `column` needs to show `text` whole.
+    int CellWidthFor(int column, const QString& text) const;
 
 signals:
     void ColumnClicked(int column);
@@ -59,6 +72,11 @@ private:
     // Accepts the drag or drop as a copy, or ignores it; true when accepted.
     bool AcceptAsCopy(QDropEvent* event) const;
 
+    int CaptionWidth(int column) const;
+
+    int m_shareRoom = 0;
+    std::vector<double> m_shareFractions;
+    std::vector<QStringList> m_shareValues;
     bool m_takesFiles = false;
     std::function<bool(const QStringList&)> m_accepts;
 };

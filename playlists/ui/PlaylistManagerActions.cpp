@@ -69,7 +69,7 @@ void FormPlaylistManager::mnuActionsFileInfo_Click() {
 
 void FormPlaylistManager::mnuActionsPlay_Click() {
     const int row = SelectedRow();
-    if (row >= 0) OpenWebBrowser(FullPathOfRow(row), this);
+    if (row >= 0) OpenOrShowWhere(FullPathOfRow(row), this);
 }
 
 void FormPlaylistManager::ShowEntryDialog(int mode) {

@@ -447,7 +447,7 @@ void FormMP3ScanningCentre::UpdateScanResult(int row) {
 
 void FormMP3ScanningCentre::mnuActionsPlay_Click() {
     if (!ListItemSelected(ListViewScanResults)) return;
-    OpenWebBrowser(m_results->fullPath(ListViewScanResults->currentIndex().row()), this);
+    OpenOrShowWhere(m_results->fullPath(ListViewScanResults->currentIndex().row()), this);
 }
 
 void FormMP3ScanningCentre::mnuActionsScanFromPlaylist_Click() {

@@ -454,38 +454,50 @@ void FormIntegrator::CheckStayOnTop_Click() {
     ApplyStayOnTop();
 }
 
-QWidget* FormIntegrator::MaximisedWindowUnderneath() const {
-    // A maximised window fills its screen, whether or not the window system
-    // has given it that size yet.
+QList<QWidget*> FormIntegrator::WindowsToGiveWayTo(const QWidget* hiding) const {
+    QList<QWidget*> windows;
+    const QRect bar = frameGeometry();
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window != this && window->isVisible() && (window->isMaximized() || window->isFullScreen()) &&
-            window->screen() == screen())
-            return window;
+        if (window == this || window == hiding || !window->isVisible() || window->isMinimized()) continue;
+        const Qt::WindowType type = window->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip) continue;
+        // A maximised window fills its screen, whether or not the window
+        // system has given it that size yet.
+        const bool maximised = (window->isMaximized() || window->isFullScreen()) && window->screen() == screen();
+        if (window->isModal() || maximised || window->frameGeometry().intersects(bar)) windows << window;
     }
-    return nullptr;
+    return windows;
 }
 
-void FormIntegrator::ApplyStayOnTop() {
-    QWidget* underneath = mintCheckStayOnTop == 1 ? MaximisedWindowUnderneath() : nullptr;
-    SetOnTop(this, mintCheckStayOnTop == 1 && !underneath);
-    // Out of the topmost band the bar came to the front: the maximised
-    // window goes back over it.
-    if (underneath) underneath->raise();
+void FormIntegrator::ApplyStayOnTop() { ApplyStayOnTop(nullptr); }
+
+void FormIntegrator::ApplyStayOnTop(const QWidget* hiding) {
+    const QList<QWidget*> giveWay = mintCheckStayOnTop == 1 ? WindowsToGiveWayTo(hiding) : QList<QWidget*>();
+    SetOnTop(this, mintCheckStayOnTop == 1 && giveWay.isEmpty());
+    // Out of the topmost band the bar came to the front: the windows it gave
+    // way to go back over it, the active one and then the modal ones last.
+    auto rank = [](const QWidget* w) { return (w->isActiveWindow() ? 1 : 0) + (w->isModal() ? 2 : 0); };
+    for (int r = 0; r <= 3; ++r)
+        for (QWidget* window : giveWay)
+            if (rank(window) == r) window->raise();
 }
 
 bool FormIntegrator::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::WindowStateChange && type != QEvent::Show && type != QEvent::Hide)
+    if (type != QEvent::WindowStateChange && type != QEvent::Show && type != QEvent::Hide && type != QEvent::Move &&
+        type != QEvent::Resize)
         return QWidget::eventFilter(watched, event);
     auto* window = qobject_cast<QWidget*>(watched);
-    if (!window || window == this || !window->isWindow() || !isVisible() || mintCheckStayOnTop != 1)
+    if (!window || window == this || !window->isWindow() || !isVisible() || mintCheckStayOnTop != 1 ||
+        window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
         return QWidget::eventFilter(watched, event);
-    // A window maximised or restored, or a maximised one shown or hidden.
-    const bool maximised = window->isMaximized() || window->isFullScreen();
-    if (type == QEvent::WindowStateChange || maximised) {
-        const bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        if (onTop == (MaximisedWindowUnderneath() != nullptr)) ResumeNext([&] { ApplyStayOnTop(); });
-    }
+    if ((type == QEvent::Move || type == QEvent::Resize) && !window->isVisible())
+        return QWidget::eventFilter(watched, event);
+    // A window shown, hidden, moved, resized, maximised or restored: the bar
+    // gives way to it, or takes its place on top again.
+    const QWidget* hiding = type == QEvent::Hide ? window : nullptr;
+    const bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (onTop == !WindowsToGiveWayTo(hiding).isEmpty()) ResumeNext([&] { ApplyStayOnTop(hiding); });
     return QWidget::eventFilter(watched, event);
 }
 

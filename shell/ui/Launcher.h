@@ -6,14 +6,17 @@
 // has no skin, no menu bar and no close command; it stays loaded until the
 // main window's unload unloads every window.
 //
-// While the box is ticked the bar stays above other windows, except a
-// maximised (or full-screen) window on its screen: the bar leaves the
-// topmost band for as long as such a window is up, so that window's title
-// bar and menus are not kept under it.
+// While the box is ticked the bar stays above other windows, except the
+// program's windows it would hide: it leaves the topmost band for as long as
+// a modal dialog or box is open, a window is maximised (or full screen) on
+// its screen, or a shown window lies partly under it (where the screen is too
+// small to hold both apart), and those windows come over it; so no button,
+// box or list of theirs is kept under the bar.
 
 #include "foundation/WindowProtocol.h"
 #include "shell/menus/ui/KeyRouter.h"
 
+#include <QList>
 #include <QPixmap>
 #include <QWidget>
 #include <array>
@@ -40,8 +43,8 @@ public:
     // ReadIntegratorSettings, which stores the opposite first).
     void UpdateSkinControls() override;
     // Puts the bar in the topmost band, or takes it out, as the box and the
-    // maximised windows under it say (a modal dialog that lowered the bar
-    // calls this when it closes).
+    // windows it gives way to say (a modal dialog that lowered the bar calls
+    // this when it closes).
     void ApplyStayOnTop();
 
     // ---- IToolWindow ----
@@ -108,8 +111,11 @@ private:
     void FitToolCaptions();
     void FormUnload();
     void BuildControls();
-    // A shown maximised or full-screen window on the bar's screen, or null.
-    QWidget* MaximisedWindowUnderneath() const;
+    // The shown windows the bar must not stay above: modal dialogs and
+    // boxes, maximised or full-screen windows on its screen, and windows that
+    // lie partly under it; `hiding` (a window being hidden) does not count.
+    QList<QWidget*> WindowsToGiveWayTo(const QWidget* hiding = nullptr) const;
+    void ApplyStayOnTop(const QWidget* hiding);
     bool m_unloading = false;
     bool m_unloaded = false;
 };

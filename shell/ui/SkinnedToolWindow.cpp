@@ -180,7 +180,7 @@ void SkinnedMenuToolWindow::BuildMakerLogo(const QPixmap& picture) {
 
 void SkinnedMenuToolWindow::ImageBrellick_Click() {
     ResumeNext([&] { PlayResourceSound(101); });
-    ResumeNext([&] { OpenWebBrowser(kMakerHomePage); });
+    ResumeNext([&] { OpenOrShowWhere(kMakerHomePage); });
 }
 
 void SkinnedMenuToolWindow::InitialiseSharedTexts(const QString& caption, bool keyHints) {

@@ -6,7 +6,9 @@
 
 #include "allwindows/AllWindowsSupport.h"
 
+#include "foundation/MessageUi.h"
 #include "foundation/WindowProtocol.h"
+#include "shell/ui/SkinnedToolWindow.h"
 #include "scanning/ui/FileInfoDialog.h"
 #include "shell/menus/ui/KeyRouter.h"
 #include "support/ModalDialogs.h"
@@ -129,6 +131,69 @@ TEST_F(ListMouseTest, TheMakersLogoOpensTheMakersWebSite) {
         EXPECT_EQ(desktop.opened, QStringList{QStringLiteral("https://www.brellick.example/")});
         EXPECT_TRUE(ui.shown.empty()) << Shown();
     }
+}
+
+TEST_F(ListMouseTest, WhenNothingCanOpenARowTheSiteOrHelpABoxSaysWhereItIs) {
+    const QString cannotOpen =
+        "\r\n\r\nNo program could be started to open this. You may open it yourself from the location shown above.";
+    const struct {
+        QString window;
+        const char* fill;  // the button that gives the list rows ("" : it has them)
+    } windows[] = {
+        {WindowNames::ScanningCentre, ""},         {WindowNames::Coordinator, "BtnSimulate"},
+        {WindowNames::PlaylistManager, "BtnRead"}, {WindowNames::DuplicateFinder, "BtnFind"},
+        {WindowNames::EncoderDecoder, "BtnRead"},
+    };
+    desktop.fails = true;
+    auto expectOneBox = [&](const QString& title, const QString& prompt) {
+        ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+        EXPECT_EQ(ui.shown[0].title, title);
+        EXPECT_EQ(ui.shown[0].prompt, prompt);
+        EXPECT_EQ(ui.shown[0].style, Mb::OKOnly | Mb::Exclamation);
+        ui.shown.clear();
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window.toStdString());
+        auto* window = dynamic_cast<SkinnedMenuToolWindow*>(Show(w.window));
+        ASSERT_TRUE(window);
+        QAbstractItemView* list = ListOf(window);
+        ASSERT_TRUE(list);
+        if (*w.fill) {
+            window->findChild<QAbstractButton*>(QString::fromLatin1(w.fill))->click();
+            Settle();
+        }
+        ASSERT_GT(list->model()->rowCount(), 0);
+        SelectFirstRow(list);
+        ui.shown.clear();
+
+        // Play on the selected row: the file's path.
+        window->mnuActionsPlay->trigger();
+        ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+        EXPECT_TRUE(ui.shown[0].prompt.startsWith(music + "/")) << ui.shown[0].prompt.toStdString();
+        EXPECT_TRUE(ui.shown[0].prompt.endsWith(".mp3" + cannotOpen)) << ui.shown[0].prompt.toStdString();
+        EXPECT_EQ(ui.shown[0].title, "Cannot Open");
+        ui.shown.clear();
+
+        // Help > the maker's web site, and F1: the site's and the page's addresses.
+        window->mnuHelp[3]->trigger();
+        expectOneBox("Cannot Open", "https://www.brellick.example/" + cannotOpen);
+        QTest::keyClick(list, Qt::Key_F1);
+        ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+        EXPECT_EQ(ui.shown[0].title, "Online Help Unavailable");
+        EXPECT_TRUE(ui.shown[0].prompt.contains(".htm\r\n\r\nThe online Help system was unable to be loaded."))
+            << ui.shown[0].prompt.toStdString();
+        ui.shown.clear();
+    }
+    // The maker's logo.
+    for (const QString& name : {WindowNames::DuplicateFinder, WindowNames::PlaylistManager}) {
+        SCOPED_TRACE(name.toStdString());
+        QWidget* logo = Show(name)->findChild<QWidget*>(QStringLiteral("ImageBrellick"));
+        ASSERT_TRUE(logo);
+        QTest::mouseClick(logo, Qt::LeftButton, {}, QPoint(3, 3));
+        SettleAfter([&] { return !ui.shown.empty(); });
+        expectOneBox("Cannot Open", "https://www.brellick.example/" + cannotOpen);
+    }
+    EXPECT_TRUE(desktop.opened.isEmpty());
 }
 
 }  // namespace

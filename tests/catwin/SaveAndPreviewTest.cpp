@@ -8,6 +8,7 @@
 #include "foundation/MessageUi.h"
 #include "foundation/OptionRecords.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +102,27 @@ TEST_F(SaveAndPreviewTest, PreviewOpensThePageShownAndTheFilesGoWhenTheWindowUnl
     const QStringList previews = desktop.opened;
     CloseCataloguer();
     for (const QString& path : previews) EXPECT_FALSE(QFile::exists(path)) << path;
+}
+
+TEST_F(SaveAndPreviewTest, APreviewNoBrowserCanShowIsReportedWithThePagesPath) {
+    AddRows();
+    FormMusicCataloguer& w = OpenCataloguer();
+    Build(QStringLiteral("3"));
+    desktop.fails = true;
+    ui.shown.clear();
+    auto* preview = w.findChild<QAbstractButton*>(QStringLiteral("BtnPreview"));
+    ASSERT_TRUE(preview);
+    preview->click();
+    ASSERT_EQ(w.PreviewFiles().size(), 1);
+    const QString page = w.PreviewFiles()[0];
+    EXPECT_EQ(Bytes(page), w.PageText().toUtf8()) << "the page is there to be opened by hand";
+    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+    EXPECT_EQ(ui.shown[0].title, "Cannot Open");
+    EXPECT_EQ(ui.shown[0].prompt,
+              page +
+                  "\r\n\r\nNo program could be started to open this. You may open it yourself from the "
+                  "location shown above.");
+    EXPECT_EQ(ui.shown[0].style, Mb::OKOnly | Mb::Exclamation);
 }
 
 TEST_F(SaveAndPreviewTest, SaveRefusesQuietlyOrWithItsMessages) {

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QStyle>
 #include <QProgressBar>
 #include <QScopeGuard>
 
@@ -450,12 +451,19 @@ TEST_F(RowActionsTest, TheBoxesAndTheListShareTheWidthAsBuilt) {
     EXPECT_NEAR(PixelsToTwipsX(list.right() + 1), W - 576, 2 * pixel);
     EXPECT_NEAR(coordinator->TextNewFileName->geometry().right(), list.right(), 1);
     EXPECT_NEAR(PixelsToTwipsX(coordinator->ProgBar->x()), W - 468, 2 * pixel);
-    // The folder column is hidden; the others share the list's width less 300.
+    // The folder column is hidden; the others share the list's width less
+    // 300, and where that is too narrow for their captions (as here) each
+    // keeps its caption whole and the list scrolls sideways; the Action
+    // column is wide enough for every action.
     QHeaderView* header = coordinator->ListViewSimResults->header();
     EXPECT_TRUE(header->isSectionHidden(SimColumn::Folder));
     const double room = PixelsToTwipsX(list.width()) - 300;
-    EXPECT_NEAR(PixelsToTwipsX(header->sectionSize(SimColumn::OldFileName)), room * 0.2, 2 * pixel);
-    EXPECT_NEAR(PixelsToTwipsX(header->sectionSize(SimColumn::Action)), room * 0.07, 2 * pixel);
+    double shared = 0;
+    for (int c = 0; c < header->count(); ++c) shared += PixelsToTwipsX(header->sectionSize(c));
+    EXPECT_GE(shared, room - header->count() * pixel);
+    const int margin = coordinator->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    EXPECT_GE(header->sectionSize(SimColumn::Action),
+              coordinator->ListViewSimResults->fontMetrics().horizontalAdvance("No Change") + 2 * margin);
 }
 
 }  // namespace

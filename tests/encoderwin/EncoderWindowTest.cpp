@@ -678,11 +678,14 @@ TEST_F(EncoderWindowTest, PlayOpensTheSelectedFileThroughTheDesktop) {
     encoder->ListViewFiles->setCurrentIndex(encoder->Files()->index(1, 0));
     encoder->mnuActionsPlay_Click();
     EXPECT_EQ(desktop.opened, QStringList{music + "/b c.wav"});
-    // A file gone since: the desktop's failure is passed over quietly.
+    EXPECT_TRUE(ui.shown.empty()) << Shown();
+    // A file gone since: the box says nothing could open it, and where it was.
     QFile::remove(music + "/b c.wav");
     encoder->mnuActionsPlay_Click();
     EXPECT_EQ(desktop.opened.size(), 1);
-    EXPECT_TRUE(ui.shown.empty()) << Shown();
+    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+    EXPECT_EQ(ui.shown[0].title, "Cannot Open");
+    EXPECT_TRUE(ui.shown[0].prompt.startsWith(music + "/b c.wav\r\n\r\n")) << Shown();
 }
 
 TEST_F(EncoderWindowTest, FileInformationShowsTheSelectedFilesDetailsOrSaysItIsMissing) {

@@ -6,6 +6,7 @@
 #include "foundation/DesktopServices.h"
 #include "foundation/Help.h"
 #include "foundation/OptionRecords.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScopedOptions.h"
 #include "support/ScriptedUi.h"
 
@@ -26,7 +27,7 @@ public:
     ~RecordingDesktop() override { SetDesktopServices(m_previous); }
     bool openUrl(const QUrl& url) override {
         opened << url;
-        if (url.isLocalFile()) return QFileInfo::exists(url.toLocalFile());
+        if (url.isLocalFile()) return localOpens && QFileInfo::exists(url.toLocalFile());
         return browserWorks;
     }
     bool isOnline() override { return online; }
@@ -34,10 +35,16 @@ public:
     QList<QUrl> opened;
     bool online = true;
     bool browserWorks = true;
+    bool localOpens = true;
 
 private:
     IDesktopServices* m_previous = nullptr;
 };
+
+const char* const kHelpUnavailableText =
+    "The online Help system was unable to be loaded. This could be due to missing files or a problem with your "
+    "Web browser. Try reinstalling the software or contact Brellick Software for support "
+    "(https://www.brellick.example/).";
 
 class Help : public ::testing::Test {
 protected:
@@ -99,7 +106,8 @@ TEST_F(Help, FailedBrowserFallsBackAndLaterPressesStayLocal) {
     EXPECT_TRUE(desktop.opened.value(1).isLocalFile());
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Online Help Unavailable");
-    EXPECT_TRUE(ui.shown[0].prompt.startsWith("The online Help system was unable to be loaded."));
+    // No page beside the program: the box names the web page instead.
+    EXPECT_EQ(ui.shown[0].prompt, webPage.toString() + "\r\n\r\n" + kHelpUnavailableText);
     EXPECT_EQ(ui.shown[0].style, Mb::OKOnly | Mb::Exclamation);
     EXPECT_FALSE(Options().Preferences.blnWebHelp);
 
@@ -111,11 +119,21 @@ TEST_F(Help, FailedBrowserFallsBackAndLaterPressesStayLocal) {
     EXPECT_TRUE(ui.shown.empty());
 }
 
-TEST_F(Help, MissingLocalPageShowsTheBox) {
+TEST_F(Help, WhenNoPageOpensTheBoxSaysWhereThePageIs) {
     Options().Preferences.blnWebHelp = false;
     DisplayHelpTopic(0, HelpKeyF1);  // only topic 1 exists in this program folder
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Online Help Unavailable");
+    EXPECT_EQ(ui.shown[0].prompt,
+              "https://www.brellick.example/WebHelp/Sonivard.htm\r\n\r\n" + QString(kHelpUnavailableText));
+
+    // The page is there but no browser starts: the box gives its path.
+    desktop.browserWorks = false;
+    desktop.localOpens = false;
+    ui.shown.clear();
+    DisplayHelpTopic(1, HelpKeyF1);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].prompt, localPage().toLocalFile() + "\r\n\r\n" + kHelpUnavailableText);
 }
 
 TEST(HelpPages, EveryTopicHasItsPageAndEveryLinkResolves) {
@@ -145,6 +163,41 @@ TEST(HelpPages, EveryTopicHasItsPageAndEveryLinkResolves) {
         }
     }
     EXPECT_EQ(pages, HelpTopicCount) << "one page per topic, no strays";
+}
+
+// The real implementation with a stand-in for the desktop's opener on PATH,
+// which notes what it was given and ends as told.
+TEST(DesktopServicesTest, TheOpenersAnswerIsTheResult) {
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString given = bin.filePath("given"), page = bin.filePath("page.htm");
+    WriteBytes(page, "<html></html>");
+    WriteBytes(bin.filePath("xdg-open"),
+               "#!/bin/sh\nprintf '%s' \"$1\" > \"$OPENER_GIVEN\"\n"
+               "[ \"$OPENER_EXIT\" = wait ] && exec sleep 4\nexit \"$OPENER_EXIT\"\n");
+    QFile::setPermissions(bin.filePath("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ScopedEnvironment path("PATH", (bin.path() + ":" + qgetenv("PATH")).toLocal8Bit());
+    ScopedEnvironment givenFile("OPENER_GIVEN", given.toLocal8Bit());
+    ScopedEnvironment exit("OPENER_EXIT", QByteArray("0"));
+    const struct {
+        const char* exit;  // what the opener does: its exit code, or "wait" (runs the browser it found)
+        QUrl url;
+        bool opened;
+        QString given;
+    } cases[] = {
+        {"0", QUrl::fromLocalFile(page), true, page},
+        {"3", QUrl::fromLocalFile(page), false, page},  // no program found for it
+        {"4", QUrl("https://www.brellick.example/a%20b"), false, "https://www.brellick.example/a%20b"},
+        {"0", QUrl("https://www.brellick.example/"), true, "https://www.brellick.example/"},
+        {"wait", QUrl::fromLocalFile(page), true, page},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exit);
+        QFile::remove(given);
+        exit.Set(QByteArray(c.exit));
+        EXPECT_EQ(DesktopServices().openUrl(c.url), c.opened);
+        EXPECT_EQ(QString::fromUtf8(ReadBytes(given)), c.given);
+    }
 }
 
 TEST(DesktopServicesTest, MissingLocalFileIsAFailedOpen) {

@@ -1,13 +1,16 @@
 // Where the program's windows open on the screen this test program runs on
 // (CTest runs it on offscreen screens of 1920x1080, 1366x768, 1024x768 and
 // 800x600): a first start, places stored on a larger screen, the launcher
-// bar's frame, and a maximised window under the always-on-top bar.  Skinned
-// and plain.
+// bar's frame, a maximised window under the always-on-top bar, and no
+// button or input control of any window, dialog or box under the bar while
+// it is on top.  Skinned and plain.
 
 #include "foundation/OptionRecords.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ToolWindows.h"
 #include "foundation/WindowProtocol.h"
+#include "foundation/ui/QtDialogs.h"
+#include "foundation/ui/QtMessageUi.h"
 #include "foundation/ui/WindowPositions.h"
 #include "scanning/ui/FolderTree.h"
 #include "scanning/ui/ScanningCentre.h"
@@ -22,12 +25,21 @@
 #include "support/ScopedOptions.h"
 #include "support/ScriptedUi.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -160,6 +172,76 @@ struct ProgramRun {
 };
 
 const bool kSkinnedAndPlain[] = {true, false};
+
+// A control the user presses, types into or picks from.
+bool IsUserControl(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+}
+
+std::string NameOf(const QWidget* w) {
+    return w->objectName().isEmpty() ? w->metaObject()->className() : Text(w->objectName());
+}
+
+// Every shown control of the shown windows, dialogs and boxes that lies under
+// the launcher bar while the bar stays on top ("window/control" each).
+std::vector<std::string> ControlsUnderTheBar(const QWidget* bar) {
+    std::vector<std::string> under;
+    if (!bar->isVisible() || !bar->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return under;
+    const QRect barFrame = bar->frameGeometry();
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == bar || !window->isVisible() || window->windowType() == Qt::Popup ||
+            window->windowType() == Qt::ToolTip)
+            continue;
+        for (const QWidget* control : window->findChildren<QWidget*>())
+            if (IsUserControl(control) && control->isVisible() &&
+                QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).intersects(barFrame))
+                under.push_back(NameOf(window) + "/" + NameOf(control));
+    }
+    return under;
+}
+
+// Real message boxes and common dialogs instead of scripted ones; each
+// dialog or box is looked at once it is up and then closed, as Escape would.
+struct RealDialogs : QObject {
+    explicit RealDialogs(const QWidget* bar) : m_bar(bar) {
+        m_messages = SetMessageUi(&m_messageUi);
+        m_dialogs = SetDialogUi(&m_dialogUi);
+        qApp->installEventFilter(this);
+    }
+    ~RealDialogs() override {
+        qApp->removeEventFilter(this);
+        SetDialogUi(m_dialogs);
+        SetMessageUi(m_messages);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog->isWindow() && dialog->isModal())
+            QTimer::singleShot(0, dialog, [this, dialog] {
+                opened.push_back(NameOf(dialog));
+                for (const std::string& control : ControlsUnderTheBar(m_bar)) under.push_back(control);
+                dialog->done(QDialog::Rejected);
+            });
+        return false;
+    }
+    std::vector<std::string> opened;  // the dialogs and boxes that came up
+    std::vector<std::string> under;   // the controls found under the bar meanwhile
+
+private:
+    const QWidget* m_bar;
+    QtMessageUi m_messageUi;
+    QtDialogUi m_dialogUi;
+    IMessageUi* m_messages = nullptr;
+    IDialogUi* m_dialogs = nullptr;
+};
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string all;
+    for (const std::string& t : texts) all += t + " ";
+    return all;
+}
 
 }  // namespace
 
@@ -313,7 +395,10 @@ TEST(Placement, AMaximisedWindowIsNotKeptUnderTheLauncherBar) {
             if (skins) main->Skin()->ImageSystemMenu_Click(1);
             else main->setWindowState(main->windowState() ^ Qt::WindowMaximized);
         };
-        ASSERT_TRUE(barOnTop());
+        // Where the screen cannot hold the main window clear of the bar, the
+        // bar gives way to it from the start.
+        const bool clear = !main->frameGeometry().intersects(bar->frameGeometry());
+        ASSERT_EQ(barOnTop(), clear);
 
         maximiseButton();
         ASSERT_TRUE(main->isMaximized());
@@ -326,7 +411,8 @@ TEST(Placement, AMaximisedWindowIsNotKeptUnderTheLauncherBar) {
 
         maximiseButton();
         ASSERT_FALSE(main->isMaximized());
-        EXPECT_TRUE(barOnTop());
+        QCoreApplication::processEvents();  // the window system gives it its normal place back
+        EXPECT_EQ(barOnTop(), clear);
 
         // With the box unticked the bar stays an ordinary window throughout.
         bar->CheckStayOnTop_Click();
@@ -334,5 +420,66 @@ TEST(Placement, AMaximisedWindowIsNotKeptUnderTheLauncherBar) {
         maximiseButton();
         EXPECT_FALSE(barOnTop());
         EXPECT_EQ(bar->mintCheckStayOnTop, 0);
+    }
+}
+
+TEST(Placement, NoButtonOrInputOfAnyWindowDialogOrBoxOpensUnderTheLauncherBarOnTop) {
+    for (const bool skins : kSkinnedAndPlain) {
+        SCOPED_TRACE(skins ? "skinned" : "plain");
+        ProgramRun run;
+        // The bar where a first start puts it.
+        FormIntegrator* bar = Start(skins, false);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(bar->mintCheckStayOnTop, 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ControlsUnderTheBar(bar), std::vector<std::string>{}) << "at start";
+
+        // Every tool window as it opens.
+        for (const QString& name : ReopenableWindows()) {
+            ASSERT_NE(WindowRegistry::Show(name), nullptr) << Text(name);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(ControlsUnderTheBar(bar), std::vector<std::string>{}) << Text(name);
+        }
+
+        // The dialogs and boxes the windows' commands open: the file dialogs
+        // of Save Scan Results and Save Playlist, the folder picker, the
+        // option pages, and the boxes of the tools' buttons.
+        RealDialogs dialogs(bar);
+        auto window = [](const QString& name) { return WindowOf(name); };
+        auto click = [&](const QString& name, const char* button) {
+            QWidget* w = window(name);
+            auto* b = w ? w->findChild<QAbstractButton*>(QString::fromLatin1(button)) : nullptr;
+            if (!b) return ADD_FAILURE() << "no " << button << " in " << Text(name);
+            b->click();
+        };
+        const size_t before = dialogs.opened.size();
+        const std::function<void()> commands[] = {
+            [&] { dynamic_cast<FormMP3ScanningCentre*>(window(WindowNames::ScanningCentre))->mnuFileSave->trigger(); },
+            [&] { window(WindowNames::PlaylistManager)->findChild<QAction*>("mnuFileSave")->trigger(); },
+            [&] { click(WindowNames::PlaylistManager, "BtnAutoTidy"); },
+            [&] { click(WindowNames::CDRipper, "BtnBrowse"); },
+            [&] { click(WindowNames::DuplicateFinder, "BtnFind"); },
+            [&] { click(WindowNames::EncoderDecoder, "BtnRead"); },
+            [&] { click(WindowNames::Coordinator, "BtnSimulate"); },
+            [&] { bar->mnuOptions[2]->trigger(); },
+            [&] { bar->mnuOptionsPreferences->trigger(); },
+            [&] { bar->mnuOptionsEncoderDecoder->trigger(); },
+        };
+        for (const auto& command : commands) {
+            const size_t opened = dialogs.opened.size();
+            command();
+            QCoreApplication::processEvents();
+            EXPECT_GT(dialogs.opened.size(), opened) << "command " << (&command - commands) << " opened nothing";
+        }
+        EXPECT_GE(dialogs.opened.size() - before, std::size(commands)) << Joined(dialogs.opened);
+        EXPECT_EQ(dialogs.under, std::vector<std::string>{}) << "while up: " << Joined(dialogs.opened);
+        // Closed again, the bar is where the box says.
+        EXPECT_EQ(ControlsUnderTheBar(bar), std::vector<std::string>{}) << "afterwards";
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const bool clear = std::none_of(windows.cbegin(), windows.cend(), [&](const QWidget* w) {
+            return w != bar && w->isVisible() && w->windowType() != Qt::Popup &&
+                   w->frameGeometry().intersects(bar->frameGeometry());
+        });
+        EXPECT_EQ(bar->windowFlags().testFlag(Qt::WindowStaysOnTopHint), clear);
     }
 }

@@ -125,7 +125,7 @@ void HelpMenuItemSelect(int item) {
     WithTrail(CallSite(QStringLiteral("HelpMenuItemSelect"), item), [&] {
         switch (item) {
         case HelpItem::Contents: ShowHelpTopic(0, KeyCode::F1); break;
-        case HelpItem::WebSite: OpenWebBrowser(kMakerHomePage); break;
+        case HelpItem::WebSite: OpenOrShowWhere(kMakerHomePage); break;
         case HelpItem::About: ShowAboutWindow(); break;
         default: break;
         }

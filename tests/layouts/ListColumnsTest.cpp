@@ -1,0 +1,165 @@
+// The columns a user decides by, at the size the windows open with on the
+// screens people have: the coordinator's captions and every action of its
+// Action column show whole, also maximised; the Duplicate Finder's captions
+// show whole and its long paths lose their middle, not their end; and the
+// widths the scanning centre stored come back exactly as stored.  Measured
+// with the lists' own font metrics, skinned and plain.
+
+#include "coordinator/SimRow.h"
+#include "coordinator/ui/FileNameTagCoordinator.h"
+#include "coordinator/ui/SimResultsView.h"
+#include "duplicates/ui/DuplicateFinder.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/ui/ListColumns.h"
+#include "foundation/ui/ResultsListView.h"
+#include "foundation/ui/WindowPositions.h"
+#include "mainwin/MainWinSupport.h"
+#include "scanning/ui/ScanResultsView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPointer>
+#include <QStyle>
+#include <QTreeView>
+
+namespace {
+
+const QRect kScreens[] = {{0, 0, 1024, 768}, {0, 0, 1366, 768}};
+
+std::string ScreenName(const QRect& screen) {
+    return std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+}
+
+// The columns of `list` whose caption does not show whole: the header's text
+// room (its width less a margin each side, and the sort arrow's room on the
+// column sorted by) against the caption in the header's font.
+QStringList CutCaptions(const QTreeView* list) {
+    QStringList cut;
+    const QHeaderView* h = list->header();
+    const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    const int arrow = h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + margin;
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c)) continue;
+        const QString caption = list->model()->headerData(c, Qt::Horizontal).toString();
+        const bool sorted = h->isSortIndicatorShown() && h->sortIndicatorSection() == c;
+        const int needed = h->fontMetrics().horizontalAdvance(caption) + 2 * margin + (sorted ? arrow : 0);
+        if (h->sectionSize(c) < needed)
+            cut << QStringLiteral("%1 (%2 of %3)").arg(caption).arg(h->sectionSize(c)).arg(needed);
+    }
+    return cut;
+}
+
+// The actions the Action column cannot show whole: the cell's text room (its
+// width less the item margin each side) against the text in the list's font.
+QStringList CutActions(const QTreeView* list) {
+    QStringList cut;
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int width = list->columnWidth(SimColumn::Action);
+    for (const SimAction action : {SimAction::Change, SimAction::ChangeQ, SimAction::NoChange, SimAction::Delete}) {
+        const QString text = SimActionText(action);
+        if (list->fontMetrics().horizontalAdvance(text) + 2 * margin > width)
+            cut << QStringLiteral("%1 (%2 wide)").arg(text).arg(width);
+    }
+    return cut;
+}
+
+class ListColumnsTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Options().Preferences.blnUseSkins = GetParam();
+        Options().Preferences.blnRetainWindows = false;
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != window.data() && w->isVisible()) w->close();
+        Settle();
+        SetScreenAreaForTesting({});
+        MainWindowTest::TearDown();
+    }
+    // `T` opened as on a first start on `screen`: at its default place and size.
+    template <typename T>
+    T* OpenOn(const QRect& screen) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != window.data() && w->isVisible()) w->close();
+        Settle();
+        DeleteOptionSetting(QStringLiteral("WindowPositions"));
+        SetScreenAreaForTesting(screen);
+        OpenWindow();
+        auto* opened = new T;
+        QCoreApplication::processEvents();
+        return opened;
+    }
+};
+
+TEST_P(ListColumnsTest, TheCoordinatorShowsEveryCaptionAndEveryActionWholeAlsoMaximised) {
+    for (const QRect& screen : kScreens) {
+        SCOPED_TRACE(ScreenName(screen));
+        QPointer<FormFileNameTagCoordinator> w = OpenOn<FormFileNameTagCoordinator>(screen);
+        QTreeView* list = w->ListViewSimResults;
+        EXPECT_EQ(CutCaptions(list), QStringList()) << "opening size";
+        EXPECT_EQ(CutActions(list), QStringList()) << "opening size";
+        EXPECT_TRUE(list->header()->isSectionHidden(SimColumn::Folder));
+        // The columns still fill the list as their shares do.
+        int total = 0;
+        for (int c = 0; c < list->header()->count(); ++c) total += list->header()->sectionSize(c);
+        EXPECT_LE(total, list->viewport()->width()) << "no sideways scrolling at the opening size";
+
+        w->setWindowState(Qt::WindowMaximized);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(CutCaptions(list), QStringList()) << "maximised";
+        EXPECT_EQ(CutActions(list), QStringList()) << "maximised";
+        w->close();
+    }
+}
+
+TEST_P(ListColumnsTest, TheDuplicateFinderShowsEveryCaptionWholeAndKeepsTheEndOfALongPath) {
+    const QString path = QStringLiteral(
+        "/home/someone/Music/Collections/Various Artists/Greatest Hits of the "
+        "Decade/Disc 2/Bonus Tracks");
+    for (const QRect& screen : kScreens) {
+        SCOPED_TRACE(ScreenName(screen));
+        QPointer<FormDuplicateFinder> w = OpenOn<FormDuplicateFinder>(screen);
+        QTreeView* list = w->ListViewDuplicates;
+        EXPECT_EQ(CutCaptions(list), QStringList());
+        // The folder's cell, as the list elides it at its width: its start
+        // and the end where duplicates differ.
+        ASSERT_EQ(list->textElideMode(), Qt::ElideMiddle);
+        const QString shown = list->fontMetrics().elidedText(path, list->textElideMode(), list->columnWidth(0) / 2);
+        const qsizetype dots = shown.indexOf(QChar(0x2026));
+        ASSERT_GT(dots, 0) << "the path is long enough to be cut: " << shown;
+        EXPECT_TRUE(path.startsWith(shown.left(dots))) << shown;
+        EXPECT_TRUE(path.endsWith(shown.mid(dots + 1)) && dots + 1 < shown.size()) << shown;
+        w->close();
+    }
+}
+
+TEST_P(ListColumnsTest, StoredColumnWidthsOfTheScanResultsLoadExactlyAsStored) {
+    // Widths a user dragged, in whole pixels of twips (15 a pixel): some
+    // narrower than their captions, one wide, one hidden.
+    const struct {
+        int column;
+        const char* width;  // "" : stored hidden
+    } stored[] = {{0, "1500"}, {1, "300"}, {2, "6000"}, {3, ""}, {8, "450"}};
+    for (const auto& s : stored) {
+        const QString key = QString::number(s.column + 1);
+        SaveOptionSetting(QStringLiteral("ListViewScanResults"), key + "Visible", *s.width != 0, SettingType::Boolean);
+        if (*s.width)
+            SaveOptionSetting(QStringLiteral("ListViewScanResults"), key + "Width", QString::fromLatin1(s.width),
+                              SettingType::String);
+    }
+    for (const QRect& screen : kScreens) {
+        SCOPED_TRACE(ScreenName(screen));
+        SetScreenAreaForTesting(screen);
+        QTreeView* list = OpenWindow().ListViewScanResults;
+        QCoreApplication::processEvents();
+        for (const auto& s : stored)
+            EXPECT_EQ(ColumnWidthTwips(list, s.column), *s.width ? QString::fromLatin1(s.width).toDouble() : 0.0)
+                << "column " << s.column;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SkinnedAndPlain, ListColumnsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Skinned" : "Plain"; });
+
+}  // namespace
