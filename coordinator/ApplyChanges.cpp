@@ -346,12 +346,15 @@ bool ApplyRun::renameWithTags(const QString& folder, const QString& oldName, con
             failed = true;
         }
     } catch (...) {
+        // The new file cannot be made: the file keeps its old name too, as
+        // it would if the writing failed later.
         ReportFailure(from, work.v2 != Plan::Keep ? FileAction::ModifyID3v2 : FileAction::ModifyID3v1);
         failed = true;
+        return true;
     }
     if (staged) return true;
-    // Nothing to write, or the writing failed (the file is as it was): the
-    // rename alone.
+    // Nothing to write (or a tag could not be read, which was reported):
+    // the rename alone.
     try {
         if (!MoveFile(from, JoinPath(folder, newName))) failed = true;
     } catch (...) {
@@ -539,7 +542,6 @@ bool ApplyRun::rewrite(const QString& path, FileBytes& file, const TagWork& work
     staged.folderHash = qHash(folder);
     if (!newName.isEmpty()) {
         staged.moveTo = folder + '/' + NativePath(newName);
-        staged.movePath = JoinPath(ParentFolder(path), newName);
         staged.record = '-' + QByteArray::number(qulonglong(st.st_ino), 36);
     }
     staged.tempStem = folder + '/' + (newName.isEmpty() ? HiddenTemporaryStem(name) : '.' + name) + kTempMarker;

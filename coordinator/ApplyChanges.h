@@ -29,7 +29,9 @@
 //     be.  A tag that only changes in place (an ID3v1 tag alone) is one write.
 //     A file renamed and retagged gets its new name only as the finished new
 //     file; the old file goes after that (a run killed in between leaves
-//     both, whole, and the next run removes the old one).  Hidden files of an
+//     both, whole, and the next run removes the old one).  When the new file
+//     cannot be written (a full disk, say), the file keeps its old name and
+//     its old bytes.  Hidden files of an
 //     interrupted run are removed when a later run meets their folder.
 //     The new files are written on a few threads (the files of one folder
 //     on one thread) while the calling thread reads the next ones.

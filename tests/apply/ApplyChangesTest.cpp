@@ -11,6 +11,7 @@
 #include "foundation/ResourceStrings.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
+#include "support/SmallFileSystem.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -887,7 +888,7 @@ TEST_F(ApplyTest, ARenameWithTagsLeavesOnlyTheNewFileAndKeepsWhatIsNotChanged) {
     EXPECT_EQ(IdentityOf(folder.file("New Name.mp3")), table.identity(0));
 }
 
-TEST_F(ApplyTest, ARenameWithTagsThatCannotBeWrittenStillRenames) {
+TEST_F(ApplyTest, ARenameWithTagsThatCannotBeWrittenKeepsTheOldNameAndBytes) {
     const QString path = song();
     const QByteArray before = ReadBytes(path);
     AddRow(table, folder.path(), kRow);
@@ -895,8 +896,35 @@ TEST_F(ApplyTest, ARenameWithTagsThatCannotBeWrittenStillRenames) {
     const ApplyReport report = apply(Switches(true, true, true));
     SetApplyWriteFaultForTesting(nullptr);
     EXPECT_EQ(report.failed, 1);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"New Name.mp3"});
-    EXPECT_EQ(ReadBytes(folder.file("New Name.mp3")), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.mp3"});
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+// A disk without one byte free, for real: a file to be renamed and retagged
+// cannot be written, so it keeps its old name and its old bytes (never the
+// new name over the old tag); the row is reported once and counted once.
+TEST_F(ApplyTest, OnAFullDiskAFileToRenameAndRetagKeepsItsOldNameAndBytes) {
+    SmallFileSystem disk("1m");
+    if (!disk.mounted()) GTEST_SKIP() << "no small file system to fill: " << disk.reason;
+    const QString name = QStringLiteral("01 - Rain City Ghost Light.mp3");
+    const QString path = WriteFile(disk.path(), name, ReadBytes(song()));
+    const QByteArray before = ReadBytes(path);
+    ASSERT_TRUE(disk.fill(QStringLiteral("filler")));
+    TestRow row{name,
+                QStringLiteral("01 - Rain City Ghost Light [k].mp3"),
+                QStringLiteral("1"),
+                QStringLiteral("Rain City"),
+                QStringLiteral("Ghost"),
+                QStringLiteral("Light [k]")};
+    AddRow(table, disk.path(), row);
+
+    const ApplyReport report = apply(Switches(true, true, true));
+    EXPECT_EQ(report.failed, 1);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList({name, "filler"}));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].prompt, name + QStringLiteral("\r\n\r\nCannot modify ID3v2 Tag. Disk full"));
+    EXPECT_EQ(ApplyEndText(report), GetResourceString(TextId::Coordinator::ApplyFinishedWithFailures).arg(1).arg(1));
 }
 
 int FailWhereNamed(const QByteArray& target) { return target.contains("fails") ? ENOSPC : 0; }
@@ -930,7 +958,7 @@ TEST_F(ApplyTest, FilesWrittenSideBySideAreReportedInListOrderAndTheRestAreWritt
         }
         ++filesLeft[sub];
         if (fails) {
-            failing.push_back(result);
+            failing.push_back(path);
             before.push_back(ReadBytes(path));
             expectedBoxes.push_back(name);
             diskFull.push_back(true);
@@ -955,7 +983,7 @@ TEST_F(ApplyTest, FilesWrittenSideBySideAreReportedInListOrderAndTheRestAreWritt
             EXPECT_TRUE(ui.shown[i].prompt.contains(expectedBoxes[i])) << qPrintable(ui.shown[i].prompt);
         }
     }
-    // Not written, yet renamed all the same, byte for byte as they were.
+    // Not written: under their old names, byte for byte as they were.
     for (size_t i = 0; i < failing.size(); ++i) EXPECT_EQ(ReadBytes(failing[i]), before[i]) << qPrintable(failing[i]);
     for (const QString& path : written)
         EXPECT_EQ(v2(OracleRead(path), "TIT2"), QStringLiteral("Row Title")) << qPrintable(path);
