@@ -17,6 +17,7 @@
 #include "scanning/engine/FileErrorReport.h"
 #include "scanning/engine/ID3v1.h"
 #include "scanning/engine/ID3v2TagInfo.h"
+#include "scanning/engine/MPEGHeader.h"
 
 #include <QSet>
 
@@ -39,15 +40,64 @@ ApplyWriteFault g_writeFault = nullptr;
 bool IsEmpty(const ID3v1Tag& tag) { return CompareID3v1(tag, ID3v1Tag{}); }
 bool IsEmpty(const ID3v2Tag& tag) { return CompareID3v2(tag, ID3v2Tag{}); }
 
-// Opens the file whose tags are read and rewritten, once for both.  A file
-// that cannot be opened stays closed here: the reads by path then meet the
-// same failure and report it as they always do.
-void OpenForTags(FileBytes& file, const QString& path) {
-    try {
-        file.open(path);
-    } catch (...) {
-        file.close();
+// How far into a file without tags its audio is looked for: the first frame
+// of an MP3 file stands at its start, or after a little junk.
+constexpr int64_t kAudioSearchBytes = 64 * 1024;
+
+// The first bytes of a source, up to a limit: a search in them takes the
+// block the source holds already and reads no further than the limit.
+class FirstBytes final : public ByteSource {
+public:
+    FirstBytes(ByteSource& source, int64_t limit) : m_source(source), m_size(std::min(source.size(), limit)) {}
+    int64_t size() const override { return m_size; }
+    size_t readAt(int64_t offset, uint8_t* buffer, size_t count) override {
+        if (offset >= m_size) return 0;
+        return m_source.readAt(offset, buffer, size_t(std::min(int64_t(count), m_size - offset)));
     }
+    QByteArrayView heldAt(int64_t offset) override {
+        if (offset >= m_size) return {};
+        const QByteArrayView held = m_source.heldAt(offset);
+        return held.first(std::min(held.size(), qsizetype(m_size - offset)));
+    }
+
+private:
+    ByteSource& m_source;
+    const int64_t m_size;
+};
+
+// Whether the open file holds MPEG audio: a frame header in its first bytes
+// that the next frame confirms (the same version, layer and sampling rate
+// where that frame's length says it starts), or that ends exactly at the end
+// of the file.  One header alone proves nothing: in a document or a picture
+// a few bytes in every few thousand read as one.
+bool HoldsMPEGAudio(FileBytes& file) {
+    const int64_t size = file.size();
+    FirstBytes start(file, kAudioSearchBytes);
+    uint8_t header[4];
+    for (int64_t from = 0;; ++from) {
+        from = FindMPEGHeader(start, from, header);
+        if (from < 0) return false;
+        const int32_t length = MPEGFrameLength(header);
+        if (length <= 0) continue;  // free format: no length to follow
+        const int64_t next = from + length;
+        if (next == size) return true;
+        uint8_t following[4];
+        if (next + 4 > size || file.readAt(next, following, 4) != 4 || !IsMPEGFrameHeader(following)) continue;
+        if ((following[1] & 0xFE) == (header[1] & 0xFE) && (following[2] & 0x0C) == (header[2] & 0x0C)) return true;
+    }
+}
+
+// Whether the open file is one a scan would list for its content: an empty
+// file, or one holding an ID3 tag or MPEG audio.  Anything else (a document,
+// a picture, a text file) is never Apply's to write, rename or delete, even
+// when a row names it.  Reads little: the file's first and last bytes, which
+// the tag reads that follow take from the same open file.
+bool HoldsAudioOrTag(FileBytes& file) {
+    const int64_t size = file.size();
+    if (size == 0) return true;
+    if (HasID3v1Tag(size, size > kID3v1Size ? file.tail() : QByteArrayView())) return true;
+    if (ID3v2TagEnd(file) > 0) return true;
+    return HoldsMPEGAudio(file);
 }
 
 // What stat would say of the open file.
@@ -97,7 +147,9 @@ private:
     bool deleteFile(const QString& folder, const QString& name, const QString& path);
     // The name the tags are written under: the new one after a rename.
     QString rename(const QString& folder, const QString& oldName, const QString& newName, bool& failed);
-    bool tags(const QString& path, const SimRowTexts& cells);
+    // The tag steps on the row's file, held open in `file` (a rename
+    // leaves it open on the same file).
+    bool tags(const QString& path, FileBytes& file, const SimRowTexts& cells);
     // Both plans read the file held open in `file` (each tag read once); a
     // file that could not be opened is read by its path, which reports why.
     bool planID3v1(const QString& path, FileBytes& file, const SimRowTexts& cells, TagWork& work);
@@ -107,8 +159,8 @@ private:
     bool rewrite(const QString& path, FileBytes& file, const TagWork& work, const QString& newName = QString());
     // The rename and the tag changes of a row as one step; false when this
     // row cannot take that way (the caller renames, then writes the tags).
-    bool renameWithTags(const QString& folder, const QString& oldName, const QString& newName, const SimRowTexts& cells,
-                        bool& failed);
+    bool renameWithTags(const QString& folder, const QString& oldName, const QString& newName, FileBytes& file,
+                        const SimRowTexts& cells, bool& failed);
     bool writeID3v1InPlace(const QString& path, const TagWork& work);
     // Counts the row being applied as failed, once.
     void countFailed() {
@@ -144,6 +196,13 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const FileIdentity& iden
     const QString& folder = cells[SimColumn::Folder];
     const QString& oldName = cells[SimColumn::OldFileName];
     const QString path = JoinPath(folder, oldName);
+    // A scan's rows name their folders in full; any other folder would be
+    // taken from wherever the program happens to run.
+    if (!folder.startsWith(QLatin1Char('/'))) {
+        ++m_report.failed;
+        Warn(path, TextId::Coordinator::FolderNotFullPathText, TextId::Coordinator::FileSkipped);
+        return;
+    }
     cleanFolder(folder);
 
     // Only the file the row was made from is touched (as it is once the
@@ -172,18 +231,48 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const FileIdentity& iden
         return;
     }
 
+    // The file is opened once, looked at, and the steps below act on it: a
+    // row acts only on a file a scan would list for its content, whoever
+    // made the row and whatever stands at its path now.
+    FileBytes file;
+    try {
+        if (!file.open(path)) {
+            ++m_report.failed;
+            Warn(path, TextId::Coordinator::FileGoneText, TextId::Coordinator::FileSkipped);
+            return;
+        }
+        if (!(IdentityOf(StatOf(file.status())) == now)) {
+            ++m_report.failed;
+            Warn(path, TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
+            return;
+        }
+        if (!HoldsAudioOrTag(file)) {
+            ++m_report.failed;
+            ReportReadFailure(path, FileAction::ReadMPEG,
+                              SvError(ErrNo::BadFileNameOrNumber, QStringLiteral("Sonivard"),
+                                      GetResourceString(TextId::Coordinator::NoAudioNorTagText)));
+            return;
+        }
+    } catch (...) {
+        // Not even readable: nothing is done to it, as a scan would not list it.
+        ++m_report.failed;
+        ReportFailure(path, FileAction::ReadID3v1);
+        return;
+    }
+
     const std::optional<SimAction> action = ParseSimAction(cells[SimColumn::Action]);
     if (action == SimAction::Delete) {
+        file.close();
         if (m_settings.deleteFiles && !deleteFile(folder, oldName, path)) ++m_report.failed;
         return;
     }
     bool failed = false;
-    if (renameWithTags(folder, oldName, cells[SimColumn::NewFileName], cells, failed)) {
+    if (renameWithTags(folder, oldName, cells[SimColumn::NewFileName], file, cells, failed)) {
         if (failed) countFailed();
         return;
     }
     const QString current = rename(folder, oldName, cells[SimColumn::NewFileName], failed);
-    if (!tags(JoinPath(folder, current), cells)) failed = true;
+    if (!tags(JoinPath(folder, current), file, cells)) failed = true;
     if (failed) countFailed();
 }
 
@@ -208,7 +297,10 @@ QString ApplyRun::rename(const QString& folder, const QString& oldName, const QS
     if (!m_settings.changeFileName || newName == oldName) return oldName;
     if (!IsPlainNewFileName(newName)) {
         failed = true;
-        Warn(JoinPath(folder, oldName), TextId::Coordinator::InvalidNewFileNameText,
+        Warn(JoinPath(folder, oldName),
+             IsPlainFileName(newName) && HoldsControlCharacter(newName)
+                 ? TextId::Coordinator::NewFileNameControlCharacterText
+                 : TextId::Coordinator::InvalidNewFileNameText,
              TextId::Coordinator::InvalidNewFileName);
         return oldName;
     }
@@ -226,7 +318,7 @@ QString ApplyRun::rename(const QString& folder, const QString& oldName, const QS
     return oldName;
 }
 
-bool ApplyRun::renameWithTags(const QString& folder, const QString& oldName, const QString& newName,
+bool ApplyRun::renameWithTags(const QString& folder, const QString& oldName, const QString& newName, FileBytes& file,
                               const SimRowTexts& cells, bool& failed) {
     if (!m_settings.changeFileName || newName == oldName || !IsPlainNewFileName(newName)) return false;
     const QString from = JoinPath(folder, oldName);
@@ -247,8 +339,6 @@ bool ApplyRun::renameWithTags(const QString& folder, const QString& oldName, con
     TagWork work;
     bool staged = false;
     try {
-        FileBytes file;
-        OpenForTags(file, from);
         if (planID3v1(from, file, cells, work)) {
             if (!planID3v2(from, file, cells, work)) failed = true;
             if (work.v1 != Plan::Keep || work.v2 != Plan::Keep) staged = rewrite(from, file, work, newName);
@@ -256,12 +346,15 @@ bool ApplyRun::renameWithTags(const QString& folder, const QString& oldName, con
             failed = true;
         }
     } catch (...) {
+        // The new file cannot be made: the file keeps its old name too, as
+        // it would if the writing failed later.
         ReportFailure(from, work.v2 != Plan::Keep ? FileAction::ModifyID3v2 : FileAction::ModifyID3v1);
         failed = true;
+        return true;
     }
     if (staged) return true;
-    // Nothing to write, or the writing failed (the file is as it was): the
-    // rename alone.
+    // Nothing to write (or a tag could not be read, which was reported):
+    // the rename alone.
     try {
         if (!MoveFile(from, JoinPath(folder, newName))) failed = true;
     } catch (...) {
@@ -271,13 +364,11 @@ bool ApplyRun::renameWithTags(const QString& folder, const QString& oldName, con
     return true;
 }
 
-bool ApplyRun::tags(const QString& path, const SimRowTexts& cells) {
+bool ApplyRun::tags(const QString& path, FileBytes& file, const SimRowTexts& cells) {
     TagWork work;
     try {
         // A failed ID3v1 read was reported: the ID3v2 step is skipped too, so
         // one unreadable file gives one warning.
-        FileBytes file;
-        OpenForTags(file, path);
         if (!planID3v1(path, file, cells, work)) return false;
         const bool v2Read = planID3v2(path, file, cells, work);
         if (work.v2 != Plan::Keep) {
@@ -451,7 +542,6 @@ bool ApplyRun::rewrite(const QString& path, FileBytes& file, const TagWork& work
     staged.folderHash = qHash(folder);
     if (!newName.isEmpty()) {
         staged.moveTo = folder + '/' + NativePath(newName);
-        staged.movePath = JoinPath(ParentFolder(path), newName);
         staged.record = '-' + QByteArray::number(qulonglong(st.st_ino), 36);
     }
     staged.tempStem = folder + '/' + (newName.isEmpty() ? HiddenTemporaryStem(name) : '.' + name) + kTempMarker;

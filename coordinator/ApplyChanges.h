@@ -10,18 +10,28 @@
 //   - A row whose path no longer names the file it was derived from (another
 //     file stands there, or none, or the file was rewritten since: its size
 //     or modification time differs) is skipped and reported.
+//   - Only what a scan would list is touched, whoever made the row (a
+//     Simulate run, a list file from elsewhere): a row whose folder is no
+//     full path is skipped and reported, and a file that is not empty and
+//     holds neither MPEG audio nor an ID3 tag (a document, a picture, a text
+//     file) is never written, renamed or deleted; it is reported in the
+//     program's file-error form and counted.  The file is looked at as it
+//     is opened for the row's steps, so a file put at the path since the
+//     row was made is looked at too.
 //   - A rename never replaces another file without the user's yes, and a
 //     change of letter case alone is carried out (through an intermediate
 //     name).  A new name that is no plain file name (empty, starting with
-//     ".", with "/", more than 255 bytes) is reported, and the row's tags
-//     are still written.
+//     ".", with "/" or a control character, more than 255 bytes) is
+//     reported, and the row's tags are still written.
 //   - The tag changes of one file are one step: the new file (new ID3v2 tag,
 //     the audio, the ID3v1 tag) is written beside it under a hidden name and
 //     renamed over it, so the file is always either as it was or as it should
 //     be.  A tag that only changes in place (an ID3v1 tag alone) is one write.
 //     A file renamed and retagged gets its new name only as the finished new
 //     file; the old file goes after that (a run killed in between leaves
-//     both, whole, and the next run removes the old one).  Hidden files of an
+//     both, whole, and the next run removes the old one).  When the new file
+//     cannot be written (a full disk, say), the file keeps its old name and
+//     its old bytes.  Hidden files of an
 //     interrupted run are removed when a later run meets their folder.
 //     The new files are written on a few threads (the files of one folder
 //     on one thread) while the calling thread reads the next ones.

@@ -3,7 +3,6 @@
 #include "coordinator/ApplyInternal.h"
 #include "coordinator/SimResultsModel.h"
 #include "foundation/Errors.h"
-#include "foundation/FileUtils.h"
 #include "foundation/ResourceStrings.h"
 
 #include <QRandomGenerator>
@@ -406,18 +405,9 @@ void Staging::notWritten(const StagedFile& f) {
     } catch (...) {
         ReportFailure(f.path, f.failAction);
     }
-    if (f.movePath.isEmpty()) return;
-    // Renamed only while it is still the file the row was made from.
-    struct stat st;
-    if (::lstat(f.target.constData(), &st) != 0 || !(IdentityOf(st) == f.source)) {
-        Warn(f.path, TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
-        return;
-    }
-    try {
-        MoveFile(f.path, f.movePath);  // asks before it replaces a file; reports its own failures
-    } catch (...) {
-        DisplayErrorMessage();
-    }
+    // A file renamed and retagged was to take its new name only as the
+    // finished new file: without one it keeps its old name as it keeps its
+    // old bytes.
 }
 
 }  // namespace ApplyInternal

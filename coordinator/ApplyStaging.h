@@ -34,7 +34,6 @@ struct StagedFile {
     QString path;         // the target, as the row names it
     QByteArray target;    // its native path
     QByteArray moveTo;    // the new name's native path, when the file is renamed too
-    QString movePath;     // the same, as the row names it
     FileIdentity source;  // the target the new file was made from
     dev_t device = 0;     // the file system it is on
     int row = -1;         // the table row it serves
@@ -115,8 +114,9 @@ private:
     // Renames one durable new file over its target (or to its new name).
     void place(StagedFile& f, int syncResult);
 
-    // A file whose new content could not be written is as it was; the
-    // rename asked for with it still happens, on its own.
+    // A file whose new content could not be written is as it was, under
+    // its old name too (the rename asked for with it is part of the new
+    // file); it is reported and counted.
     void notWritten(const StagedFile& f);
 
     void count(const StagedFile& f) {

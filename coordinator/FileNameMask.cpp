@@ -193,7 +193,15 @@ bool IsPlainFileName(QStringView name) {
            !name.contains(QChar(0)) && Utf8Length(name) <= kMaxFileNameBytes;
 }
 
-bool IsPlainNewFileName(QStringView name) { return IsPlainFileName(name) && !name.startsWith(QLatin1Char('.')); }
+bool IsPlainNewFileName(QStringView name) {
+    return IsPlainFileName(name) && !name.startsWith(QLatin1Char('.')) && !HoldsControlCharacter(name);
+}
+
+bool HoldsControlCharacter(QStringView name) {
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control) return true;
+    return false;
+}
 
 void RequirePlainFileName(const QString& name) {
     if (!IsPlainFileName(name))

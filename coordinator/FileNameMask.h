@@ -50,8 +50,13 @@ constexpr qsizetype kMaxFileNameBytes = 255;
 // no "/" or NUL, at most kMaxFileNameBytes bytes of UTF-8.
 bool IsPlainFileName(QStringView name);
 // True for a name Apply may rename a file to: a plain name that does not
-// start with "." (that would hide the file, from the program's own scan too).
+// start with "." (that would hide the file, from the program's own scan too)
+// and holds no control character (a tab or a line break would split the
+// name in every list that shows it).
 bool IsPlainNewFileName(QStringView name);
+// True when `name` holds a control character (U+0000 to U+001F, U+007F to
+// U+009F).
+bool HoldsControlCharacter(QStringView name);
 // Raises error 52, naming the name, when it is not plain.
 void RequirePlainFileName(const QString& name);
 

@@ -5,6 +5,7 @@
 #include "foundation/AppPaths.h"
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
+#include "foundation/LiveTemporaries.h"
 #include "foundation/MessageUi.h"
 #include "foundation/Process.h"
 #include "foundation/ResourceStrings.h"
@@ -20,9 +21,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,12 +117,13 @@ public:
             m_native = stem + '.' + mark + ".part";
             m_fd = ::open(m_native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (m_fd < 0 && errno != EEXIST) break;
+            // A sweep that took it for a dead one before it was held: another name.
+            if (m_fd >= 0 && !HoldTemporaryFile(m_fd)) m_fd = (::close(m_fd), -1);
         }
         if (m_fd < 0) {
             m_native.clear();
             return;
         }
-        ::flock(m_fd, LOCK_EX | LOCK_NB);
         struct stat st {};
         m_newMode = ::fstat(m_fd, &st) == 0 ? st.st_mode & 07777 : 0644;
     }
@@ -182,20 +182,10 @@ private:
 // no living conversion holds locked.
 void RemoveAbandonedOutputs(const QString& folder) {
     static const QRegularExpression partial(QStringLiteral("^\\..+\\.(mp3|wav)\\.[A-Za-z0-9]{6}\\.part$"));
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir) return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (name[0] != '.' || !QByteArrayView(name).endsWith(".part")) continue;
-        if (!partial.match(QFile::decodeName(name)).hasMatch()) continue;
-        const int fd = ::openat(::dirfd(dir), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(::dirfd(dir), name, 0);
-        ::close(fd);
-    }
-    ::closedir(dir);
+    RemoveAbandonedTemporaries(QFile::encodeName(folder), [](const char* name) {
+        return name[0] == '.' && QByteArrayView(name).endsWith(".part") &&
+               partial.match(QFile::decodeName(name)).hasMatch();
+    });
 }
 
 }  // namespace

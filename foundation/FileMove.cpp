@@ -3,6 +3,7 @@
 #include "foundation/Errors.h"
 #include "foundation/FilePaths.h"
 #include "foundation/FileUtilsInternal.h"
+#include "foundation/LiveTemporaries.h"
 #include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/TemporaryName.h"
@@ -79,13 +80,10 @@ int CrossDeviceMove(const QByteArray& from, const QByteArray& to, bool replace) 
         ::close(in);
         return err;
     }
+    // The copy is held live while it is made, so a later move into the
+    // folder removes it only if this process dies before it is in place.
     QByteArray temp;
-    int out = -1;
-    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-        temp = TemporarySibling(NativeParent(to), NativeName(to));
-        out = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (out < 0 && errno != EEXIST) break;
-    }
+    const int out = CreateTemporarySibling(to, temp);
     if (out < 0) {
         const int err = errno;
         ::close(in);
@@ -101,8 +99,8 @@ int CrossDeviceMove(const QByteArray& from, const QByteArray& to, bool replace) 
         ::futimens(out, times);
         if (::fsync(out) != 0) err = errno;
     }
-    if (::close(out) != 0 && err == 0) err = errno;
     if (err == 0) err = RenameWith(temp.constData(), to.constData(), replace);
+    if (::close(out) != 0 && err == 0) err = errno;
     if (err != 0) {
         ::unlink(temp.constData());
         return err;
@@ -355,6 +353,10 @@ bool MoveFile(const QString& source, const QString& destination) {
         }
         PropagateError(CallSite(QStringLiteral("MoveFile"), source, destination));
     }
+}
+
+void RemoveAbandonedMoveCopies(const QString& folder) {
+    RemoveAbandonedTemporaries(Native(folder), &IsTemporarySiblingName);
 }
 
 bool IsCaseChangeLeftover(int folderFd, const char* name) {

@@ -3,7 +3,8 @@
 // delete before the move, no file replaced without the user's yes, a move
 // across file systems by copy, fsync, rename and only then removal.  With it
 // what a change of letter case cut short leaves behind (how to know such a
-// leftover and put it back) and the hooks by which tests reach renames a
+// leftover and put it back), the clearing away of the partial copies of
+// moves that were killed, and the hooks by which tests reach renames a
 // single machine cannot produce.
 
 #include <QByteArray>
@@ -24,6 +25,13 @@
 // system's reason, and the file is left as it was.  True when the file now
 // stands at the destination.
 bool MoveFile(const QString& source, const QString& destination);
+
+// A move across file systems copies the file to a hidden name beside its
+// destination (".<name>.sv-<letters>", as an atomic rewrite names its new
+// file), held live while it is made.  Removes from `folder` such files that
+// no process holds any more: partial copies of moves (and rewrites) that
+// were killed.  One of another instance still at work stays.
+void RemoveAbandonedMoveCopies(const QString& folder);
 
 // A file (or link) that a change of letter case cut short (the program was
 // killed between its two renames) stands only in its intermediate place.

@@ -27,6 +27,12 @@ QString ChildFolder(const QString& folder, const QString& name);
 
 // A hidden, unused name beside a file for its temporary file.
 QByteArray TemporarySibling(const QByteArray& folder, const QByteArray& name);
+// Creates the temporary file of `target` under such a name (in `temp`),
+// held live (foundation/LiveTemporaries.h) until it is closed; the open
+// descriptor, or -1 with errno set.
+int CreateTemporarySibling(const QByteArray& target, QByteArray& temp);
+// True for a name of the exact form TemporarySibling gives.
+bool IsTemporarySiblingName(const char* name);
 
 // The folder and the last part of a path in the file system's bytes.
 QByteArray NativeParent(const QByteArray& path);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -169,6 +170,16 @@ SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const Q
         const int64_t total = static_cast<int64_t>(plan.size());
         host.ShowProgress(0, total);
         int answer = 0;  // the question about files without a value: not asked yet
+        // The first move into a folder clears away the partial copies that
+        // killed moves across file systems left there.
+        QSet<QString> swept;
+        const auto moveInto = [&](const QString& folder, const QString& source, const QString& target) {
+            if (!swept.contains(folder)) {
+                swept.insert(folder);
+                RemoveAbandonedMoveCopies(folder);
+            }
+            return MoveOne(source, target);
+        };
         YieldClock clock(host.YieldIntervalMs());
         for (int64_t i = 0; i < total; ++i) {
             if (clock.due()) host.Yield();
@@ -183,20 +194,22 @@ SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const Q
             }
             const SortMove& move = plan[static_cast<size_t>(i)];
             if (!move.folderName.isEmpty()) {
+                const QString subfolder = JoinPath(root, move.folderName);
                 bool made = false;
                 ResumeNext([&] {
-                    EnsureSubfolder(JoinPath(root, move.folderName));
+                    EnsureSubfolder(subfolder);
                     made = true;
                 });
                 // Without its subfolder the move could only fail again.
-                if (!made || !MoveOne(move.source, move.target)) failed = true;
+                if (!made || !moveInto(subfolder, move.source, move.target)) failed = true;
                 continue;
             }
             if (answer == 0)
                 answer =
                     MsgBox(GetResourceString(TextId::Scan::FilesWithoutFieldValueQuestion) + root + QLatin1Char('?'),
                            Mb::YesNo | Mb::Question, GetResourceString(TextId::Scan::FilesWithoutFieldValue));
-            if (answer == Mb::Yes && !MoveOne(move.source, JoinPath(root, FileNamePart(move.source)))) failed = true;
+            if (answer == Mb::Yes && !moveInto(root, move.source, JoinPath(root, FileNamePart(move.source))))
+                failed = true;
         }
         ranToEnd = true;
     });

@@ -8,7 +8,9 @@
 // only of dots (which would name the destination or its parent), has no
 // value: the user is asked once per run whether such files go into the
 // destination itself.  Moves go through MoveFile, which never replaces a file
-// without the user's yes.
+// without the user's yes.  The first move of a run into a folder removes the
+// partial copies that moves across file systems left there when they were
+// killed (RemoveAbandonedMoveCopies); those of another instance at work stay.
 
 #include "foundation/JobHost.h"
 

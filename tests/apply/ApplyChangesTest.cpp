@@ -11,12 +11,14 @@
 #include "foundation/ResourceStrings.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
+#include "support/SmallFileSystem.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -247,23 +249,42 @@ TEST_F(ApplyTest, ARenameNeverReplacesAnotherFileWithoutTheUsersYes) {
 
 TEST_F(ApplyTest, ANewNameThatIsNoPlainFileNameIsReportedAndTheTagsAreStillWritten) {
     // A name that starts with "." would hide the file, from the scan too: the
-    // mask "%N2 - %A - %T" over a file without an artist gives ".mp3".
-    const QStringList badNames = {QStringLiteral("a/b.mp3"), QString(QChar('x')).repeated(252) + ".mp3", "..",
-                                  QStringLiteral(".mp3"), QStringLiteral(".New Name.mp3")};
-    for (const QString& bad : badNames) {
-        SCOPED_TRACE(bad.left(20).toStdString());
+    // mask "%N2 - %A - %T" over a file without an artist gives ".mp3".  A
+    // control character would split the name in every list that shows it (a
+    // list file from elsewhere brings them: its cells escape them).
+    struct Bad {
+        QString name;
+        int32_t text;
+    };
+    const int32_t plain = TextId::Coordinator::InvalidNewFileNameText;
+    const int32_t control = TextId::Coordinator::NewFileNameControlCharacterText;
+    const std::vector<Bad> badNames = {{QStringLiteral("a/b.mp3"), plain},
+                                       {QString(QChar('x')).repeated(252) + ".mp3", plain},
+                                       {QStringLiteral(".."), plain},
+                                       {QStringLiteral(".mp3"), plain},
+                                       {QStringLiteral(".New Name.mp3"), plain},
+                                       {QStringLiteral("Tab\there.mp3"), control},
+                                       {QStringLiteral("Line\nbreak.mp3"), control},
+                                       {QStringLiteral("Return\r.mp3"), control},
+                                       {QStringLiteral("Escape\x1b.mp3"), control},
+                                       {QStringLiteral("Delete\x7f.mp3"), control},
+                                       {QStringLiteral("C1 ") + QChar(0x85) + ".mp3", control}};
+    for (const Bad& bad : badNames) {
+        SCOPED_TRACE(bad.name.left(20).toStdString());
         MusicFolder caseFolder;
         const ID3v2Tag t2 = FileV2();
         caseFolder.mp3(QStringLiteral("song.mp3"), nullptr, &t2);
         SimResultsModel rows;
         TestRow row = kRow;
-        row.newName = bad;
+        row.newName = bad.name;
         AddRow(rows, caseFolder.path(), row);
         ScriptedUi boxes;
         const ApplyReport report = ApplyChanges(rows, Switches(true, false, true), host);
         EXPECT_EQ(report.failed, 1);
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].title, GetResourceString(TextId::Coordinator::InvalidNewFileName));
+        EXPECT_EQ(boxes.shown[0].prompt,
+                  caseFolder.file("song.mp3") + QStringLiteral("\r\n\r\n") + GetResourceString(bad.text));
         EXPECT_EQ(QDir(caseFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.mp3"});
         EXPECT_EQ(v2(OracleRead(caseFolder.file("song.mp3")), "TIT2"), "Row Title");
     }
@@ -278,6 +299,118 @@ TEST_F(ApplyTest, ANewNameThatIsNoPlainFileNameIsReportedAndTheTagsAreStillWritt
 }
 
 // ---- rows left alone ---------------------------------------------------------------------
+
+namespace {
+
+// Bytes as a document or a picture has them: no tag, and here and there four
+// bytes that read as an MPEG frame header, one of them in the first block.
+QByteArray DocumentBytes(const QByteArray& start) {
+    QByteArray bytes = start;
+    QRandomGenerator random(20240611);
+    while (bytes.size() < 200000) bytes += char(random.bounded(256));
+    bytes.replace(1000, 4, QByteArray("\xFF\xFB\x90\x64", 4));
+    return bytes;
+}
+
+}  // namespace
+
+// Apply acts only on what a scan would list for its content, whoever made
+// the row: a document, a picture or a text file a row names (a row of a list
+// file from elsewhere, or a file put at a scanned path since) is never
+// written, renamed or deleted, and its row is reported in the program's
+// file-error form and counted.  An empty file, audio without tags, and a file
+// whose only sign is a tag are the program's to change.
+TEST_F(ApplyTest, AFileHoldingNeitherAudioNorATagIsNeverWrittenRenamedOrDeleted) {
+    struct Case {
+        const char* what;
+        QString name;
+        QByteArray bytes;
+        QString action;
+        bool fromListFile;
+    };
+    const std::vector<Case> refused = {
+        {"a document marked Delete", "thesis.odt", DocumentBytes("PK\x03\x04"), "Delete", true},
+        {"a picture to rename and retag", "cover.jpg", DocumentBytes("\xFF\xD8\xFF\xE0"), "Change", true},
+        {"a text file named like an MP3", "notes.mp3", QByteArray("Dear diary,\n").repeated(500), "Change", true},
+        {"a text file put at a scanned path", "song.mp3", QByteArray("shopping list\n"), "Change", false},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        MusicFolder here;
+        const QString path = here.write(c.name, c.bytes);
+        SimResultsModel rows;
+        TestRow row = kRow;
+        row.oldName = c.name;
+        row.action = c.action;
+        AddRow(rows, here.path(), row);
+        if (c.fromListFile) rows.setIdentity(0, FileIdentity{});
+        ScriptedUi boxes;
+        const ApplyReport report = ApplyChanges(rows, Switches(true, true, true), host);
+        EXPECT_EQ(report.failed, 1);
+        EXPECT_EQ(ReadBytes(path), c.bytes);
+        EXPECT_EQ(QDir(here.path()).entryList(QDir::Files | QDir::Hidden), QStringList{c.name});
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].title, GetResourceString(TextId::Common::PathFileAccessError));
+        EXPECT_EQ(boxes.shown[0].prompt, c.name + QStringLiteral("\r\n\r\nCannot read MPEG information. ") +
+                                             GetResourceString(TextId::Coordinator::NoAudioNorTagText));
+    }
+
+    MusicFolder here;
+    const QString empty = here.write(QStringLiteral("empty.mp3"), QByteArray());
+    here.mp3(QStringLiteral("untagged.mp3"));
+    // A tag, then something other than audio.
+    here.write(QStringLiteral("tagged.mp3"), ID3v23Tag({{"TIT2", TextBody("Tag Only")}}) + QByteArray(5000, 'x'));
+    SimResultsModel rows;
+    TestRow gone{QStringLiteral("empty.mp3")};
+    gone.action = QStringLiteral("Delete");
+    AddRow(rows, here.path(), gone);
+    AddRow(rows, here.path(), {QStringLiteral("untagged.mp3"), QStringLiteral("renamed.mp3")});
+    AddRow(rows, here.path(), {QStringLiteral("tagged.mp3"), QStringLiteral("retitled.mp3"), {}, {}, {}, "New Title"});
+    for (int r = 0; r < rows.rows(); ++r) rows.setIdentity(r, FileIdentity{});
+    EXPECT_EQ(ApplyChanges(rows, Switches(true, false, true), host).failed, 0);
+    EXPECT_FALSE(QFile::exists(empty));
+    EXPECT_EQ(QDir(here.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"renamed.mp3", "retitled.mp3"}));
+    EXPECT_EQ(v2(OracleRead(here.file("retitled.mp3")), "TIT2"), "New Title");
+}
+
+// A row's folder is a full path: a list file from elsewhere may hold
+// "victim", which names a folder only against wherever the program runs.
+TEST_F(ApplyTest, ARowWhoseFolderIsNoFullPathIsReportedAndSkipped) {
+    const ID3v1Tag t1 = FileV1();
+    const ID3v2Tag t2 = FileV2();
+    const QString victim = folder.mp3(QStringLiteral("victim/song.mp3"), &t1, &t2);
+    const QString beside = folder.mp3(QStringLiteral("song.mp3"), &t1, &t2);
+    folder.write(QStringLiteral("victim/.song.mp3.svtag-k3j9x0"), QByteArrayLiteral("not ours to sweep"));
+    const std::map<QString, QByteArray> before = {{victim, ReadBytes(victim)}, {beside, ReadBytes(beside)}};
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(cwd); });
+    struct Case {
+        QString folder;
+        QString action;
+    };
+    const std::vector<Case> cases = {{"victim", "Delete"},  {"victim", "Change"}, {"./victim", "Change"},
+                                     {"victim/", "Delete"}, {"", "Change"},       {"~/victim", "Delete"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString() + " " + c.action.toStdString());
+        SimResultsModel rows;
+        TestRow row = kRow;
+        row.action = c.action;
+        AddRow(rows, c.folder, row);
+        ScriptedUi boxes;
+        ApplySettings settings = Switches(true, true, true);
+        const ApplyReport report = ApplyChanges(rows, settings, host);
+        EXPECT_EQ(report.failed, 1);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].title, GetResourceString(TextId::Coordinator::FileSkipped));
+        EXPECT_EQ(boxes.shown[0].prompt, JoinPath(c.folder, QStringLiteral("song.mp3")) + QStringLiteral("\r\n\r\n") +
+                                             GetResourceString(TextId::Coordinator::FolderNotFullPathText));
+        for (const auto& [path, bytes] : before) EXPECT_EQ(ReadBytes(path), bytes) << qPrintable(path);
+        EXPECT_EQ(QDir(folder.file("victim")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({".song.mp3.svtag-k3j9x0", "song.mp3"}));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.mp3"});
+    }
+}
 
 TEST_F(ApplyTest, ARowWhoseFileIsNoLongerTheScannedOneIsSkippedAndReported) {
     const QString path = song();
@@ -755,7 +888,7 @@ TEST_F(ApplyTest, ARenameWithTagsLeavesOnlyTheNewFileAndKeepsWhatIsNotChanged) {
     EXPECT_EQ(IdentityOf(folder.file("New Name.mp3")), table.identity(0));
 }
 
-TEST_F(ApplyTest, ARenameWithTagsThatCannotBeWrittenStillRenames) {
+TEST_F(ApplyTest, ARenameWithTagsThatCannotBeWrittenKeepsTheOldNameAndBytes) {
     const QString path = song();
     const QByteArray before = ReadBytes(path);
     AddRow(table, folder.path(), kRow);
@@ -763,8 +896,35 @@ TEST_F(ApplyTest, ARenameWithTagsThatCannotBeWrittenStillRenames) {
     const ApplyReport report = apply(Switches(true, true, true));
     SetApplyWriteFaultForTesting(nullptr);
     EXPECT_EQ(report.failed, 1);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"New Name.mp3"});
-    EXPECT_EQ(ReadBytes(folder.file("New Name.mp3")), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.mp3"});
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+// A disk without one byte free, for real: a file to be renamed and retagged
+// cannot be written, so it keeps its old name and its old bytes (never the
+// new name over the old tag); the row is reported once and counted once.
+TEST_F(ApplyTest, OnAFullDiskAFileToRenameAndRetagKeepsItsOldNameAndBytes) {
+    SmallFileSystem disk("1m");
+    if (!disk.mounted()) GTEST_SKIP() << "no small file system to fill: " << disk.reason;
+    const QString name = QStringLiteral("01 - Rain City Ghost Light.mp3");
+    const QString path = WriteFile(disk.path(), name, ReadBytes(song()));
+    const QByteArray before = ReadBytes(path);
+    ASSERT_TRUE(disk.fill(QStringLiteral("filler")));
+    TestRow row{name,
+                QStringLiteral("01 - Rain City Ghost Light [k].mp3"),
+                QStringLiteral("1"),
+                QStringLiteral("Rain City"),
+                QStringLiteral("Ghost"),
+                QStringLiteral("Light [k]")};
+    AddRow(table, disk.path(), row);
+
+    const ApplyReport report = apply(Switches(true, true, true));
+    EXPECT_EQ(report.failed, 1);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList({name, "filler"}));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].prompt, name + QStringLiteral("\r\n\r\nCannot modify ID3v2 Tag. Disk full"));
+    EXPECT_EQ(ApplyEndText(report), GetResourceString(TextId::Coordinator::ApplyFinishedWithFailures).arg(1).arg(1));
 }
 
 int FailWhereNamed(const QByteArray& target) { return target.contains("fails") ? ENOSPC : 0; }
@@ -798,7 +958,7 @@ TEST_F(ApplyTest, FilesWrittenSideBySideAreReportedInListOrderAndTheRestAreWritt
         }
         ++filesLeft[sub];
         if (fails) {
-            failing.push_back(result);
+            failing.push_back(path);
             before.push_back(ReadBytes(path));
             expectedBoxes.push_back(name);
             diskFull.push_back(true);
@@ -823,7 +983,7 @@ TEST_F(ApplyTest, FilesWrittenSideBySideAreReportedInListOrderAndTheRestAreWritt
             EXPECT_TRUE(ui.shown[i].prompt.contains(expectedBoxes[i])) << qPrintable(ui.shown[i].prompt);
         }
     }
-    // Not written, yet renamed all the same, byte for byte as they were.
+    // Not written: under their old names, byte for byte as they were.
     for (size_t i = 0; i < failing.size(); ++i) EXPECT_EQ(ReadBytes(failing[i]), before[i]) << qPrintable(failing[i]);
     for (const QString& path : written)
         EXPECT_EQ(v2(OracleRead(path), "TIT2"), QStringLiteral("Row Title")) << qPrintable(path);

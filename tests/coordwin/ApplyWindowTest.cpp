@@ -15,6 +15,7 @@
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/WindowProtocol.h"
+#include "scanning/engine/ID3v2TagInfo.h"
 #include "shell/ui/ControlUtils.h"
 
 #include <QCheckBox>
@@ -253,6 +254,81 @@ TEST_F(ApplyWindowTest, AFullDiskIsReportedForEachFileByNameAndReasonAndCounted)
     }
     EXPECT_EQ(ui.shown[2].title, coordinator->windowTitle());
     EXPECT_TRUE(ui.shown[2].prompt.startsWith(end)) << ui.shown[2].prompt;
+}
+
+// A simulate list made elsewhere, opened with File > Open and applied with
+// every switch on: only the audio file under a full folder is changed as its
+// row says; a document, a text file, a row of a folder that is no full path
+// are left as they are, a new name with a tab (escaped in the list) is
+// refused while the tags are written, and each such row is reported by name
+// and counted.
+TEST_F(ApplyWindowTest, AListFromElsewhereActsOnlyOnTheAudioFilesItNamesUnderFullFolders) {
+    const QString good = QStringLiteral("01 - Abba - Waterloo.mp3");
+    const QString tabbed = QStringLiteral("02 - Blur - Song 2.mp3");
+    WriteFile(music, good, MakeMp3({}));
+    WriteFile(music, tabbed, MakeMp3({}));
+    QByteArray document("PK\x03\x04");
+    for (int i = 0; i < 20000; ++i) document += char((i * 7919) >> 3);
+    document.replace(100, 4, QByteArray("\xFF\xFB\x90\x64", 4));
+    WriteFile(music, QStringLiteral("thesis.odt"), document);
+    WriteFile(music, QStringLiteral("notes.txt"), "Dear diary,\n");
+    const QString victim = WriteFile(work.path() + QStringLiteral("/victim"), QStringLiteral("song.mp3"), MakeMp3({}));
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(cwd); });
+    const QStringList untouched = {music + "/thesis.odt", music + "/notes.txt", victim};
+    std::vector<QByteArray> before;
+    for (const QString& path : untouched) before.push_back(ReadBytes(path));
+
+    const QByteArray m = QFile::encodeName(music);
+    const QString list =
+        WriteFile(work.path(), QStringLiteral("elsewhere.sim"),
+                  "ListViewSimResults\r\n"
+                  "1thesis.odt\t" +
+                      m +
+                      "\t\t\t\t\tthesis.odt\tDelete\t\r\n"
+                      "1notes.txt\t" +
+                      m +
+                      "\t1\tAl\tAr\tTi\tnotes.mp3\tChange\t\r\n"
+                      "1song.mp3\tvictim\t\t\t\t\tsong.mp3\tDelete\t\r\n"
+                      "1" +
+                      tabbed.toUtf8() + "\t" + m +
+                      "\t2\tAl\tAr\tTabbed\tTab\x1b"
+                      "09Name.mp3\tChange\t\r\n"
+                      "1" +
+                      good.toUtf8() + "\t" + m + "\t1\tAl\tAr\tTitle\t01 - Ar - Title.mp3\tChange\t\r\n");
+    OpenCoordinator();
+    dialogs.answers.push_back(ScriptedDialogs::ChooseFile(list));
+    coordinator->mnuFileOpen_Click();
+    ASSERT_EQ(coordinator->SimResults()->rows(), 5);
+    coordinator->mcheckChangeFileName.SetValue(1);
+    coordinator->mcheckChangeID3v1Tag.SetValue(1);
+    coordinator->mcheckChangeID3v2Tag.SetValue(1);
+    Options().Preferences.blnUseRecycleBin = false;
+    ui.shown.clear();
+    Answer([](DialogApplyChanges& d) { d.OKButton->click(); });
+    coordinator->BtnApply_Click();
+
+    for (qsizetype i = 0; i < untouched.size(); ++i)
+        EXPECT_EQ(ReadBytes(untouched[i]), before[size_t(i)]) << untouched[i];
+    EXPECT_EQ(QDir(music).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"01 - Ar - Title.mp3", tabbed, "notes.txt", "thesis.odt"}));
+    ID3v2Tag tag;
+    bool hasTag = false, filtered = false;
+    ASSERT_TRUE(ReadID3v2TagInfo(music + "/" + tabbed, tag, hasTag, filtered, nullptr));
+    EXPECT_EQ(tag.Title, QStringLiteral("Tabbed"));
+    const QString end = coordinator->LabelStatusBar->text();
+    EXPECT_TRUE(end.contains("4 of 5")) << end;
+    ASSERT_EQ(ui.shown.size(), 5u) << Shown();
+    const QString notAudio = QStringLiteral("\r\n\r\nCannot read MPEG information. ") +
+                             GetResourceString(TextId::Coordinator::NoAudioNorTagText);
+    EXPECT_EQ(ui.shown[0].prompt, "thesis.odt" + notAudio);
+    EXPECT_EQ(ui.shown[1].prompt, "notes.txt" + notAudio);
+    EXPECT_EQ(ui.shown[2].prompt,
+              "victim/song.mp3\r\n\r\n" + GetResourceString(TextId::Coordinator::FolderNotFullPathText));
+    EXPECT_EQ(ui.shown[3].prompt, music + "/" + tabbed + "\r\n\r\n" +
+                                      GetResourceString(TextId::Coordinator::NewFileNameControlCharacterText));
+    EXPECT_TRUE(ui.shown[4].prompt.startsWith(end)) << ui.shown[4].prompt;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScopedOptions.h"
 #include "support/ScriptedUi.h"
+#include "support/SmallFileSystem.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -25,11 +26,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cerrno>
-#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,35 +75,6 @@ QString MakeFakeLame(const QString& dir, const QString& body) {
 QStringList FakeArgs(const QString& dir) {
     return QString::fromUtf8(ReadBytes(dir + QStringLiteral("/args"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
-
-// A file system of 64 KiB mounted at a new folder, seen only by this test
-// process (its own mount namespace): a disk that fills up.  Needs root;
-// `reason` says why it could not be made.
-class TinyFileSystem {
-public:
-    TinyFileSystem() {
-        if (::geteuid() != 0) {
-            reason = "needs root";
-            return;
-        }
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=64k") != 0) {
-            reason = std::strerror(errno);
-            return;
-        }
-        m_mounted = true;
-    }
-    ~TinyFileSystem() {
-        if (m_mounted) ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    QString path() const { return m_dir.path(); }
-    std::string reason;
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-};
 
 class ConversionTest : public ::testing::Test {
 protected:
@@ -320,7 +289,7 @@ TEST_F(RealLameTest, ANewOutputGetsTheUmasksModeAndAReplacedOneKeepsItsModeAndOw
 }
 
 TEST_F(RealLameTest, ADecodeOntoADiskThatFillsUpFailsAndKeepsTheOldOutput) {
-    TinyFileSystem disk;
+    SmallFileSystem disk("64k");
     if (!disk.mounted()) GTEST_SKIP() << "no small file system to fill: " << disk.reason;
     WriteFile(path(QStringLiteral("long.wav")), MakeWav(44100, 2, 2000));
     ASSERT_TRUE(RunLame({QStringLiteral("-b"), QStringLiteral("128"), path(QStringLiteral("long.wav")),
