@@ -114,15 +114,12 @@ FormMusicCataloguer::FormMusicCataloguer(QWidget* parent)
     // The Find dialog is loaded hidden.
     ResumeNext([&] { DialogFind::Instance().hide(); });
     ResumeNext([&] { ReadSettings(); });
-    ResumeNext([&] { SetCataloguerOutputView(this); });
     ResumeNext([&] { LayoutControls(); });
 }
 
 FormMusicCataloguer::~FormMusicCataloguer() {
     if (Unloaded()) return;
-    // A window destroyed without unloading leaves no preview files and no
-    // pointer to itself behind.
-    SetCataloguerOutputView(nullptr);
+    // A window destroyed without unloading leaves no preview files behind.
     for (const QString& path : std::as_const(m_previewFiles)) QFile::remove(path);
 }
 
@@ -447,6 +444,11 @@ void FormMusicCataloguer::OptionReliabilityPref_Click(int Index) {
     if (Index == 1) moptionID3v2Pref.SetValue(true);
 }
 
+void FormMusicCataloguer::TakeUpOptions() {
+    if (IsHTMLOutputSelected())
+        SetExtensionCaption(QStringLiteral("XXX.") + Options().CataloguerHTML.strOutputExtension);
+}
+
 void FormMusicCataloguer::SetExtensionCaption(const QString& caption) {
     LabelXXXExtension->setText(caption);
     LabelXXXExtension->adjustSize();
@@ -592,7 +594,6 @@ void FormMusicCataloguer::UnloadOwn() {
     ResumeNext([&] {
         if (DialogFind* find = DialogFind::IfLoaded(); find && find->mstrForm == objectName()) find->hide();
     });
-    ResumeNext([&] { SetCataloguerOutputView(nullptr); });
     // The preview files are of no use once the window is gone.
     for (const QString& path : std::as_const(m_previewFiles)) QFile::remove(path);
     m_previewFiles.clear();

@@ -66,10 +66,7 @@ private:
     QToolButton* m_down;
 };
 
-class FormMusicCataloguer : public SkinnedMenuToolWindow,
-                            public IFileSaveHost,
-                            public ISkinHost,
-                            public ICataloguerOutputView {
+class FormMusicCataloguer : public SkinnedMenuToolWindow, public IFileSaveHost, public ISkinHost {
     Q_OBJECT
 public:
     explicit FormMusicCataloguer(QWidget* parent = nullptr);
@@ -134,9 +131,12 @@ public:
     void UpdateSkinControls() override;
     void LabelMenu_Click(int Index) override;
 
-    // ---- ICataloguerOutputView ----
-    bool IsHTMLOutputSelected() const override { return moptionHTMLOutput.Value(); }
-    void SetExtensionCaption(const QString& caption) override;
+    // ---- the output and its extension label ----
+    bool IsHTMLOutputSelected() const { return moptionHTMLOutput.Value(); }
+    void SetExtensionCaption(const QString& caption);  // "XXX." + extension
+    // The options were read again: while HTML output is selected the
+    // extension label shows the stored extension.
+    void TakeUpOptions();
 
     // ---- commands ----
     void BtnBuild_Click();
