@@ -104,17 +104,16 @@ FormMusicCataloguer::FormMusicCataloguer(QWidget* parent)
     : SkinnedMenuToolWindow(WindowNames::MusicCataloguer, parent),
       CommonDialogFont(this, QStringLiteral("CommonDialogFont")) {
     LoadToolWindow(
-        {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight});
-
-    CommonDialogFont.Flags = Cdl::CFScreenFonts;
-    ResumeNext([&] { DrawPanelFrames(); });
-    ResumeNext([&] {
-        while (TabStripViewer->count() > 0) TabStripViewer->removeTab(0);
-    });
-    // The Find dialog is loaded hidden.
-    ResumeNext([&] { DialogFind::Instance().hide(); });
-    ResumeNext([&] { ReadSettings(); });
-    ResumeNext([&] { LayoutControls(); });
+        {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight}, [&] {
+            CommonDialogFont.Flags = Cdl::CFScreenFonts;
+            ResumeNext([&] { DrawPanelFrames(); });
+            ResumeNext([&] {
+                while (TabStripViewer->count() > 0) TabStripViewer->removeTab(0);
+            });
+            // The Find dialog is loaded hidden.
+            ResumeNext([&] { DialogFind::Instance().hide(); });
+            ResumeNext([&] { ReadSettings(); });
+        });
 }
 
 FormMusicCataloguer::~FormMusicCataloguer() {
