@@ -20,6 +20,8 @@
 
 #include "cataloguer/Catalogue.h"
 #include "cataloguer/CataloguePages.h"
+#include "cataloguer/HtmlCataloguePage.h"
+#include "cataloguer/TextCataloguePage.h"
 #include "foundation/Dialogs.h"
 #include "foundation/JobHost.h"
 #include "cataloguer/CataloguerOptionSettings.h"
@@ -34,6 +36,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -184,6 +187,10 @@ private:
     void OutputFileNameChanged();
 
     Catalogue m_catalogue;
+    // The page writers of m_catalogue (cataloguer/HtmlCataloguePage.h):
+    // made at its first page, dropped when it is built again.
+    std::optional<HtmlCataloguePage> m_htmlWriter;
+    std::optional<TextCataloguePage> m_textWriter;
     QString m_pageText;
     QStringList m_previewFiles;
     // The background picture has been copied in this Save.

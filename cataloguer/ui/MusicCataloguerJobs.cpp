@@ -65,6 +65,8 @@ void FormMusicCataloguer::BtnBuild_Click() {
             while (TabStripViewer->count() > 0) TabStripViewer->removeTab(TabStripViewer->count() - 1);
         }
         SetPageText(QString());
+        m_htmlWriter.reset();
+        m_textWriter.reset();
         m_catalogue = std::move(built);
 
         {
