@@ -22,6 +22,7 @@
 #include "foundation/OptionRecords.h"
 #include "foundation/ResourceStrings.h"
 #include "support/Wav.h"
+#include "support/EncoderDefaults.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -40,20 +41,6 @@
 #include <vector>
 
 namespace {
-
-EncoderDecoderOptions Defaults() {
-    EncoderDecoderOptions o;
-    o.lngBitrate = 12;
-    o.lngMaximumVBRBitrate = 12;
-    o.intQuality = 4;
-    o.intTargetBitrateForABR = 128;
-    o.lngOutputSamplingFrequency = 1;
-    o.blnSameAsInputDirectory = true;
-    o.blnEnableVBR = true;
-    o.dblHighPassFilteringFreqkHz = 0.001;
-    o.dblLowPassFilteringFreqkHz = 50000;
-    return o;
-}
 
 // Answers every box with its default (OK): the batch question included.
 class SilentUi final : public IMessageUi {
@@ -85,7 +72,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    Options().EncoderDecoder = Defaults();
+    Options().EncoderDecoder = EncoderOptionDefaults();
     Options().Preferences.blnUseSkins = !parser.isSet("no-skins");
     SilentUi silent;
     SetMessageUi(&silent);
@@ -130,7 +117,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lame and xargs are needed\n");
         return 1;
     }
-    const QStringList switches = QStringList{QStringLiteral("-S")} + BuildLameArguments(Defaults(), false);
+    const QStringList switches = QStringList{QStringLiteral("-S")} + BuildLameArguments(EncoderOptionDefaults(), false);
     auto output = [](const QString& path) { return path.chopped(4) + QStringLiteral(".mp3"); };
     const int cores = std::max(1, QThread::idealThreadCount());
 

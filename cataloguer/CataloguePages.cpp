@@ -5,6 +5,11 @@
 #include "foundation/ResourceStrings.h"
 #include "shell/start/VersionInfo.h"
 
+bool SamePagesExceptMoment(const CataloguePageContext& a, const CataloguePageContext& b) {
+    return a.locale == b.locale && a.outputFileName == b.outputFileName && a.preference == b.preference &&
+           a.program == b.program;
+}
+
 CatalogueProgram ThisProgram() {
     return {VersionInfo::Title(),    QStringLiteral("Brellick Software"),
             VersionInfo::Major(),    VersionInfo::Minor(),

@@ -28,6 +28,7 @@ struct CatalogueProgram {
     int minor = 0;
     int revision = 0;
     QString webAddress;  // the maker's web site
+    bool operator==(const CatalogueProgram&) const = default;
 };
 // This program: its title, version (VersionInfo) and maker.
 CatalogueProgram ThisProgram();
@@ -39,6 +40,9 @@ struct CataloguePageContext {
     TagPreference preference = TagPreference::ID3v1;
     CatalogueProgram program;
 };
+// True when two contexts make the same pages at the same moment: everything
+// but `now` is equal.
+bool SamePagesExceptMoment(const CataloguePageContext& a, const CataloguePageContext& b);
 
 // The total size as the collection properties show it: whole megabytes
 // (units of 1,048,576 bytes, rounded down) with one decimal place and the

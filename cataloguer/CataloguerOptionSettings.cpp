@@ -28,8 +28,6 @@ const QString kListTextColourKey = QStringLiteral("ListTextColour");  // default
 const QString kExtensionKey = QStringLiteral("OutputExtension");
 const QString kExtensionDefault = QStringLiteral("html");
 
-ICataloguerOutputView* g_cataloguerView = nullptr;
-
 // The text columns use the same count, heading and sort keys, and after each
 // heading its width (default "": a width must be stored).
 const char* const kColumnWidthKey = "ColumnHeadingWidth";
@@ -118,8 +116,6 @@ bool ReadTruth(const QString& section, const QString& key, bool defaultValue) {
 
 }  // namespace
 
-void SetCataloguerOutputView(ICataloguerOutputView* view) { g_cataloguerView = view; }
-
 QString DefaultPageKeywords() {
     return QStringLiteral("Brellick Software, ") + QStringLiteral("Sonivard") + QStringLiteral(", MP3, Music");
 }
@@ -167,9 +163,6 @@ void GetMusicCataloguerHTMLOptions(CataloguerHTMLOptions& o) {
         o.strListTextFont = Stored::Text(kHTML, kListTextFontKey, kDefaultListTextFont);
         o.strListTextColour = Stored::Text(kHTML, kListTextColourKey);
         o.strOutputExtension = Stored::Text(kHTML, kExtensionKey, kExtensionDefault);
-
-        if (g_cataloguerView && g_cataloguerView->IsHTMLOutputSelected())
-            g_cataloguerView->SetExtensionCaption(QStringLiteral("XXX.") + o.strOutputExtension);
     });
 }
 

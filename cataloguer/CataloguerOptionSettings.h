@@ -99,18 +99,6 @@ struct TextCatalogueChecks {
 // missing or non-numeric width is an error.
 void GetMusicCataloguerTextOptions(CataloguerTextOptions& record = Options().CataloguerText);
 
-// The open Music Cataloguer window as the HTML reader sees it: while HTML
-// output is selected its extension label follows the stored extension.  The
-// window registers itself when it loads and unregisters (nullptr) when it
-// unloads.
-class ICataloguerOutputView {
-public:
-    virtual ~ICataloguerOutputView() = default;
-    virtual bool IsHTMLOutputSelected() const = 0;
-    virtual void SetExtensionCaption(const QString& caption) = 0;  // "XXX." + extension
-};
-void SetCataloguerOutputView(ICataloguerOutputView* view);
-
 // ---- "MusicCataloguerHTML": page properties ----
 
 // DialogHTMLPageProperties.  Every entry is a text, stored as it is.

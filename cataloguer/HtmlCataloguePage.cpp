@@ -213,23 +213,33 @@ HtmlCataloguePage::HtmlCataloguePage(const Catalogue& catalogue, const Catalogue
                                      const CataloguePageContext& context)
     : m_catalogue(catalogue), m_options(options), m_context(context) {}
 
-QString HtmlCataloguePage::page(int page, JobHost& job) const {
-    return WithTrail(CallSite(QStringLiteral("HtmlCataloguePage"), page), [&] {
-        // What stands before and after the rows is the same on every page of
-        // the catalogue: it is made once per writer.
-        if (!m_framed) {
-            m_head = CreateHTMLHeader_HTML() + CreatePageHeader_HTML();
-            m_foot = CRLF + CreateFooter_HTML();
-            m_framed = true;
-        }
-        QString text;
-        text.reserve(m_pageRoom);
-        text += m_head;
-        appendList(text, page, job);
-        text += m_foot;
-        m_pageRoom = std::max(m_pageRoom, text.size());
-        return text;
-    });
+QString HtmlCataloguePage::page(int page, JobHost& job) const { return this->page(page, m_context.now, job); }
+
+QString HtmlCataloguePage::page(int page, const QDateTime& now, JobHost& job) const {
+    // What stands before and after the rows is the same on every page of
+    // the catalogue made at one moment: the head is made once per moment,
+    // the footer once per writer.
+    if (!m_headMade || now != m_headMoment) {
+        m_headMade = false;
+        m_head = CreateHTMLHeader_HTML() + pageHeader(now);
+        m_headMoment = now;
+        m_headMade = true;
+    }
+    QString text;
+    text.reserve(m_pageRoom);
+    text += m_head;
+    appendList(text, page, job);
+    if (!m_footMade) {
+        m_foot = CRLF + CreateFooter_HTML();
+        m_footMade = true;
+    }
+    text += m_foot;
+    m_pageRoom = std::max(m_pageRoom, text.size());
+    return text;
+}
+
+bool HtmlCataloguePage::makes(const CataloguerHTMLOptions& options, const CataloguePageContext& context) const {
+    return options == m_options && SamePagesExceptMoment(context, m_context);
 }
 
 // ---- helpers ----------------------------------------------------------------
@@ -292,7 +302,9 @@ QString HtmlCataloguePage::bodyTag() const {
 
 // ---- the page header --------------------------------------------------------
 
-QString HtmlCataloguePage::CreatePageHeader_HTML() const {
+QString HtmlCataloguePage::CreatePageHeader_HTML() const { return pageHeader(m_context.now); }
+
+QString HtmlCataloguePage::pageHeader(const QDateTime& now) const {
     return WithTrail(QStringLiteral("CreatePageHeader_HTML"), [&] {
         const auto& font = m_options.strHeaderFont;
         const auto& fill = m_options.strHeaderColour;
@@ -311,7 +323,7 @@ QString HtmlCataloguePage::CreatePageHeader_HTML() const {
         if (m_options.blnHTMLListProps) {
             text += TAB + QStringLiteral("<tr>") + CRLF;
             text += TAB + TAB + QStringLiteral("<td") + bgcolor(fill[3]) + QStringLiteral(" align=\"left\" nowrap>") +
-                    FontTag(font[3], true) + listProperties() + FontTag(font[3], false) + QStringLiteral("</td>") +
+                    FontTag(font[3], true) + listProperties(now) + FontTag(font[3], false) + QStringLiteral("</td>") +
                     CRLF;
             text += TAB + TAB + QStringLiteral("<td") + bgcolor(fill[3]) + QStringLiteral(" nowrap></td>") + CRLF;
             text += TAB + QStringLiteral("</tr>") + CRLF;
@@ -334,12 +346,12 @@ QString HtmlCataloguePage::collectionProperties() const {
     return text;
 }
 
-QString HtmlCataloguePage::listProperties() const {
+QString HtmlCataloguePage::listProperties(const QDateTime& now) const {
     QString text;
     if (m_options.blnHTMLListCreationDate) {
-        text = QStringLiteral("List Created: ") + HtmlText(CatalogueLongDate(m_context.now, m_context.locale));
+        text = QStringLiteral("List Created: ") + HtmlText(CatalogueLongDate(now, m_context.locale));
         if (m_options.blnHTMLListCreationTime)
-            text += QStringLiteral(", ") + HtmlText(CatalogueLongTime(m_context.now, m_context.locale));
+            text += QStringLiteral(", ") + HtmlText(CatalogueLongTime(now, m_context.locale));
     }
     if (m_options.blnHTMLNumPagesInList)
         text += CRLF + TAB + TAB + QStringLiteral("<br>Number of Pages: ") + QString::number(m_catalogue.pageCount());

@@ -20,11 +20,16 @@
 // other text quoted and escaped.  Text pages
 // (cataloguer/TextCataloguePage.h) are not escaped.
 //
-// The window renders a page when its tab is selected:
+// The window keeps one writer for its catalogue while the options and the
+// context stay as they were made (`makes`), and renders a page at the moment
+// its tab is selected or saved:
 //
-//   const HtmlCataloguePage writer(catalogue, Options().CataloguerHTML, context);
-//   RichViewer.setText(writer.page(tab, job));   // job: the window's host
+//   if (!writer || !writer->makes(options, context)) writer.emplace(catalogue, options, context);
+//   RichViewer.setText(writer->page(tab, clock(), job));   // job: the window's host
 //
+// What every page shares (the links to every page, the row tags) is made
+// once per writer; the head, which names the moment the page is made, again
+// for every other moment.
 // While the list rows are made the writer yields to the event loop through
 // `job`, shows "Creating list item i of n - Please wait..." and the progress
 // (the page's entries plus one), and stops adding rows when job.mblnStopAll
@@ -54,8 +59,14 @@ public:
     HtmlCataloguePage(const Catalogue& catalogue, const CataloguerHTMLOptions& options,
                       const CataloguePageContext& context);
 
-    // The whole page `page` (1 to the catalogue's page count).
+    // The whole page `page` (1 to the catalogue's page count), made at the
+    // context's moment, or at `now`.  Its errors carry the trails of the
+    // pieces below, in page order: the head, the list, the footer.
     QString page(int page, JobHost& job) const;
+    QString page(int page, const QDateTime& now, JobHost& job) const;
+    // True when this writer makes the pages a writer made from `options` and
+    // `context` makes, whatever their moment.
+    bool makes(const CataloguerHTMLOptions& options, const CataloguePageContext& context) const;
 
     // Its pieces, in page order.
     // From "<html>" to the end of the body tag.
@@ -77,8 +88,9 @@ public:
 
 private:
     QString bodyTag() const;
+    QString pageHeader(const QDateTime& now) const;
     QString collectionProperties() const;
-    QString listProperties() const;
+    QString listProperties(const QDateTime& now) const;
     QString pageLinks(int position) const;
     // The table of links to every page: the same on every page of the
     // catalogue, so it is made once per writer.
@@ -100,9 +112,11 @@ private:
     mutable QString m_links;
     mutable bool m_linksMade = false;
     mutable std::optional<RowTags> m_rowTags;
-    mutable QString m_head;  // from "<html>" to the heading row
+    mutable QString m_head;          // from "<html>" to the heading row
+    mutable QDateTime m_headMoment;  // the moment m_head names
+    mutable bool m_headMade = false;
     mutable QString m_foot;  // from the line end after the rows to the end
-    mutable bool m_framed = false;
+    mutable bool m_footMade = false;
     // The longest page made so far: room kept for the next one.
     mutable qsizetype m_pageRoom = 0;
 };

@@ -117,24 +117,33 @@ TextCataloguePage::TextCataloguePage(const Catalogue& catalogue, const Catalogue
                                      const CataloguePageContext& context)
     : m_catalogue(catalogue), m_options(options), m_context(context) {}
 
-QString TextCataloguePage::page(int page, JobHost& job) const {
-    return WithTrail(CallSite(QStringLiteral("TextCataloguePage"), page), [&] {
-        // The header and the footer are the same on every page of the
-        // catalogue: they are made once per writer.
-        if (!m_framed) {
-            m_header = CreatePageHeader_Text();
-            m_footer = CreateFooter_Text();
-            m_framed = true;
-        }
-        const Catalogue::PageRange range = m_catalogue.pageEntries(page);
-        QString text;
-        text.reserve(m_header.size() + lineLength() * (range.end - range.first) + CRLF.size() + m_footer.size());
-        text += m_header;
-        appendList(text, page, job);
-        text += CRLF;
-        text += m_footer;
-        return text;
-    });
+QString TextCataloguePage::page(int page, JobHost& job) const { return this->page(page, m_context.now, job); }
+
+QString TextCataloguePage::page(int page, const QDateTime& now, JobHost& job) const {
+    // The header is the same on every page of the catalogue made at one
+    // moment, the footer on every page: the header is made once per moment,
+    // the footer once per writer.
+    if (!m_headerMade || now != m_headerMoment) {
+        m_headerMade = false;
+        m_header = pageHeader(now);
+        m_headerMoment = now;
+        m_headerMade = true;
+    }
+    QString text;
+    text.reserve(m_header.size() + CRLF.size() + m_footer.size());
+    text += m_header;
+    appendList(text, page, job);
+    text += CRLF;
+    if (!m_footerMade) {
+        m_footer = CreateFooter_Text();
+        m_footerMade = true;
+    }
+    text += m_footer;
+    return text;
+}
+
+bool TextCataloguePage::makes(const CataloguerTextOptions& options, const CataloguePageContext& context) const {
+    return options == m_options && SamePagesExceptMoment(context, m_context);
 }
 
 qsizetype TextCataloguePage::lineLength() const {
@@ -148,9 +157,11 @@ int TextCataloguePage::width(int column) const {
     return size_t(column) < widths.size() ? widths[size_t(column)] : 0;
 }
 
-QString TextCataloguePage::CreatePageHeader_Text() const {
+QString TextCataloguePage::CreatePageHeader_Text() const { return pageHeader(m_context.now); }
+
+QString TextCataloguePage::pageHeader(const QDateTime& now) const {
     return WithTrail(QStringLiteral("CreatePageHeader_Text"), [&] {
-        return Title_Text() + CollectionProps_Text() + CRLF + CRLF + ListProps_Text() + ColumnHeadings_Text();
+        return Title_Text() + CollectionProps_Text() + CRLF + CRLF + listProps(now) + ColumnHeadings_Text();
     });
 }
 
@@ -169,13 +180,14 @@ QString TextCataloguePage::CollectionProps_Text() const {
     return text;
 }
 
-QString TextCataloguePage::ListProps_Text() const {
+QString TextCataloguePage::ListProps_Text() const { return listProps(m_context.now); }
+
+QString TextCataloguePage::listProps(const QDateTime& now) const {
     if (!m_options.blnListProps) return QString();
     QString text;
     if (m_options.blnListCreationDate) {
-        text = QStringLiteral("List Created: ") + CatalogueLongDate(m_context.now, m_context.locale);
-        if (m_options.blnListCreationTime)
-            text += QStringLiteral(", ") + CatalogueLongTime(m_context.now, m_context.locale);
+        text = QStringLiteral("List Created: ") + CatalogueLongDate(now, m_context.locale);
+        if (m_options.blnListCreationTime) text += QStringLiteral(", ") + CatalogueLongTime(now, m_context.locale);
     }
     if (m_options.blnNumPagesInList)
         text += CRLF + QStringLiteral("Number of Pages: ") + QString::number(m_catalogue.pageCount());

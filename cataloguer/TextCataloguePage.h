@@ -14,10 +14,12 @@
 // cannot split its row; otherwise texts are written as they stand: no
 // escaping.
 //
-// The window renders a page when its tab is selected:
+// The window keeps one writer for its catalogue and renders a page at the
+// moment its tab is selected or saved, as it does with the HTML writer
+// (cataloguer/HtmlCataloguePage.h):
 //
-//   const TextCataloguePage writer(catalogue, Options().CataloguerText, context);
-//   RichViewer.setText(writer.page(tab, job));
+//   if (!writer || !writer->makes(options, context)) writer.emplace(catalogue, options, context);
+//   RichViewer.setText(writer->page(tab, clock(), job));
 //
 // The rows yield, report and stop as the HTML writer's do
 // (cataloguer/HtmlCataloguePage.h); a stopped page keeps the rows made so far
@@ -41,8 +43,14 @@ public:
     TextCataloguePage(const Catalogue& catalogue, const CataloguerTextOptions& options,
                       const CataloguePageContext& context);
 
-    // The whole page `page` (1 to the catalogue's page count).
+    // The whole page `page` (1 to the catalogue's page count), made at the
+    // context's moment, or at `now`.  Its errors carry the trails of the
+    // pieces below, in page order: the header, the list, the footer.
     QString page(int page, JobHost& job) const;
+    QString page(int page, const QDateTime& now, JobHost& job) const;
+    // True when this writer makes the pages a writer made from `options` and
+    // `context` makes, whatever their moment.
+    bool makes(const CataloguerTextOptions& options, const CataloguePageContext& context) const;
 
     // Its pieces.  The header is the title, the collection properties on the
     // same line, two line ends, the list properties and the column headings.
@@ -55,6 +63,8 @@ public:
     QString CreateFooter_Text() const;
 
 private:
+    QString pageHeader(const QDateTime& now) const;
+    QString listProps(const QDateTime& now) const;
     // The width of column j (0-based): 0 where the record has none.
     int width(int column) const;
     // The characters of one row, its line end included.
@@ -65,8 +75,10 @@ private:
     const Catalogue& m_catalogue;  // must outlive the writer
     CataloguerTextOptions m_options;
     CataloguePageContext m_context;
-    // The header and the footer, made for the first page.
+    // The header, made once per moment, and the footer, once per writer.
     mutable QString m_header;
+    mutable QDateTime m_headerMoment;
+    mutable bool m_headerMade = false;
     mutable QString m_footer;
-    mutable bool m_framed = false;
+    mutable bool m_footerMade = false;
 };

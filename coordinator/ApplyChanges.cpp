@@ -519,7 +519,7 @@ bool ApplyRun::rewrite(const QString& path, FileBytes& file, const TagWork& work
     const uint64_t audioEnd = size - (hasV1 ? kID3v1Size : 0);
     if (oldTag > audioEnd)
         throw SvError(quillmark::Err::InvalidFileSize, QStringLiteral("ID3v2::WriteTag"),
-                      QStringLiteral("The file %1 has an invalid file size.").arg(path));
+                      QString::fromUtf8(quillmark::ErrText::InvalidFileSize).replace(QStringLiteral("%FILE%"), path));
     bool writeBlock = hasV1;
     if (work.v1 == Plan::Write) {
         if (!hasV1) block = NewID3v1Block();

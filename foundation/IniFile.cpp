@@ -417,8 +417,6 @@ const QString* IniDocument::value(const QString& section, const QString& key) co
     return it == s->index.constEnd() ? nullptr : &s->entries[static_cast<size_t>(*it)].second;
 }
 
-bool IniDocument::hasSection(const QString& section) const { return findSection(section) != nullptr; }
-
 bool IniDocument::setValue(const QString& section, const QString& key, const QString& value) {
     Section& s = addSection(section);
     auto it = s.index.constFind(Name{key});

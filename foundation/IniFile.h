@@ -51,7 +51,6 @@ public:
 
     // The value, or nullptr when the section or key does not exist.
     const QString* value(const QString& section, const QString& key) const;
-    bool hasSection(const QString& section) const;
     // Each returns whether the document changed.
     bool setValue(const QString& section, const QString& key, const QString& value);
     bool removeKey(const QString& section, const QString& key);

@@ -25,6 +25,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <utility>
 
 class JobHost {
 public:
@@ -76,4 +77,20 @@ public:
     // preference (a job whose stop is reported without a box calls ShowStatus).
     void ReportComplete(const QString& text) { ShowResult(text, DisplayMessageBox(), QString()); }
     void ReportInterrupted(const QString& text) { ShowResult(text, true, QString()); }
+
+    // Runs `step`, a part of the job that a stop asked for before it must not
+    // cut short (the page a stopped job still shows whole): the request is
+    // set aside for the step, a Stop during the step still ends it early, and
+    // afterwards the request stands as it stood before the step.
+    template <typename Step>
+    void RunDespiteStop(Step&& step) {
+        const bool asked = mblnStopAll;
+        mblnStopAll = false;
+        struct Restore {
+            bool& flag;
+            bool value;
+            ~Restore() { flag = value; }
+        } restore{mblnStopAll, asked};
+        std::forward<Step>(step)();
+    }
 };

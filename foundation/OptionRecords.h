@@ -159,6 +159,7 @@ struct CataloguerHTMLOptions {
     QString strBackgroundImage;
     std::array<QString, 5> strPageColour;
     std::array<QString, 4> strMargin;
+    bool operator==(const CataloguerHTMLOptions&) const = default;
 };
 
 // ---- text catalogue (section "MusicCataloguerText") ----
@@ -180,6 +181,7 @@ struct CataloguerTextOptions {
     bool blnListCreationTime = false;
     bool blnNumPagesInList = false;
     bool blnColumnHeadings = false;
+    bool operator==(const CataloguerTextOptions&) const = default;
 };
 
 // ---- encoder and decoder (section "EncoderDecoder"): one field per key,

@@ -5,7 +5,6 @@
 #include "foundation/Dialogs.h"
 #include "foundation/Errors.h"
 #include "foundation/MessageUi.h"
-#include "foundation/OptionRecords.h"
 #include "foundation/ResourceStrings.h"
 
 #include <QGuiApplication>
@@ -13,17 +12,8 @@
 #include <QObject>
 #include <QPalette>
 #include <QUrl>
-#include <array>
 
 namespace {
-
-// A to Z, a to z and the Latin-1 letters (without the multiplication and
-// division signs).
-bool isLetter(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= 0xC0 && u <= 0xD6) ||
-           (u >= 0xD8 && u <= 0xF6) || (u >= 0xF8 && u <= 0xFF);
-}
 
 QString ownerText(QObject* owner) { return owner ? owner->objectName() : QStringLiteral("0"); }
 
@@ -49,31 +39,6 @@ bool showFileDialog(bool save, CommonDialog& dialog, const QString& title, const
 }
 
 }  // namespace
-
-bool IsSeparator(const QString& strChar, bool blnIncludeBlanks) {
-    try {
-        if (blnIncludeBlanks && (strChar == QLatin1String("_") || strChar == QLatin1String(" "))) return true;
-        const CoordinatorOptions& options = Options().Coordinator;
-        const std::array<QString, 6> separators = {QStringLiteral("-"),
-                                                   QStringLiteral("~"),
-                                                   QStringLiteral(";"),
-                                                   QStringLiteral(","),
-                                                   options.strSourceSeparators[0],
-                                                   options.strSourceSeparators[1]};
-        for (size_t i = 0; i < separators.size(); ++i)
-            if (options.blnSourceSeparators[i] && strChar == separators[i]) return true;
-        return false;
-    } catch (...) {
-        PropagateError(CallSite(QStringLiteral("IsSeparator"), strChar, blnIncludeBlanks));
-    }
-}
-
-bool IsDoubleBarrel(const QString& strText, int intPos) {
-    if (!Options().Coordinator.blnDoubleBarrel) return false;
-    if (intPos <= 1 || intPos >= strText.size()) return false;
-    // intPos is 1-based: the hyphen is at index intPos - 1.
-    return strText[intPos - 1] == QLatin1Char('-') && isLetter(strText[intPos - 2]) && isLetter(strText[intPos]);
-}
 
 bool OpenWebBrowser(const QString& strURL, QObject* owner) {
     try {

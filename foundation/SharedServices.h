@@ -1,6 +1,5 @@
 #pragma once
-// Small services that several tool windows share: the separator and
-// double-barrel tests of the file-name derivation, opening a page or file in
+// Small services that several tool windows share: opening a page or file in
 // its associated program, lengths as "hh:mm:ss", the colour and file dialogs of
 // a window, taking a font description apart, the context-menu indicator, and
 // the mapping of stored colour values to colours for painting.
@@ -12,16 +11,6 @@
 class CommonDialog;
 class QObject;
 class QPalette;
-
-// True when `blnIncludeBlanks` is set and `strChar` is "_" or a blank, or when
-// `strChar` equals one of the enabled separators ("-", "~", ";", ",", then the
-// two user separators; see blnSourceSeparators / strSourceSeparators of
-// Options().Coordinator).
-bool IsSeparator(const QString& strChar, bool blnIncludeBlanks);
-
-// True when the double-barrel option is on and the character at the 1-based
-// position `intPos` is a hyphen with a letter on each side.
-bool IsDoubleBarrel(const QString& strText, int intPos);
 
 // Asks the desktop to open `strURL` (a web address or a local file path) with
 // its associated program.  True when the desktop accepted the request; a

@@ -57,8 +57,6 @@ void SetFactory(const QString& name, Factory factory) {
     else Factories().remove(name);
 }
 
-bool HasFactory(const QString& name) { return Factories().contains(name); }
-
 IToolWindow* Load(const QString& name) {
     if (IToolWindow* window = Find(name)) return window;
     auto it = Factories().constFind(name);

@@ -157,7 +157,6 @@ T* FindAs(const QString& name) {
 // (and so loads) the window; it must register it.
 using Factory = std::function<IToolWindow*()>;
 void SetFactory(const QString& name, Factory factory);
-bool HasFactory(const QString& name);
 
 // The loaded window of that name, created through its factory when it is not
 // loaded; null when there is neither.

@@ -13,7 +13,14 @@
 #include <functional>
 #include <optional>
 
-void GetMainOptions(OptionRecords& records) {
+namespace {
+
+std::function<void()>& TakenUpHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+void ReadMainOptions(OptionRecords& records) {
     WithTrail(QStringLiteral("GetMainOptions"), [&] {
         InitialiseFirstTimeOptions();
         const std::function<void()> groups[] = {
@@ -42,4 +49,23 @@ void GetMainOptions(OptionRecords& records) {
         }
         if (refused) throw *refused;
     });
+}
+
+// The open windows take up what was read into the program-wide records.
+void TakeUp(const OptionRecords& records) {
+    if (&records == &Options() && TakenUpHandler()) ResumeNext(TakenUpHandler());
+}
+
+}  // namespace
+
+void SetOptionsTakenUpHandler(std::function<void()> handler) { TakenUpHandler() = std::move(handler); }
+
+void GetMainOptions(OptionRecords& records) {
+    try {
+        ReadMainOptions(records);
+    } catch (...) {
+        TakeUp(records);
+        throw;
+    }
+    TakeUp(records);
 }

@@ -13,7 +13,16 @@
 // foundation/SettingsStore.h), and so are the groups after it; the first
 // refusal is raised once every group is read.  Any other error ends it:
 // later groups are not read.  Errors pass up the trail with "GetMainOptions".
+//
+// A reading into the program-wide records ends, whether it failed or not,
+// with the handler the program installs (SetOptionsTakenUpHandler, from
+// app/ui/ProgramWindows.cpp): the open windows that show an option take up
+// the values just read.
 
 #include "foundation/OptionRecords.h"
 
+#include <functional>
+
 void GetMainOptions(OptionRecords& records = Options());
+// Installs what follows a reading into Options(); an empty function: nothing.
+void SetOptionsTakenUpHandler(std::function<void()> handler);

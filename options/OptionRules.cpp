@@ -165,8 +165,6 @@ void CatalogueColumnLists::Reset() {
     m_included.clear();
 }
 
-void CatalogueColumnLists::ClearIncluded() { m_included.clear(); }
-
 void CatalogueColumnLists::insertSorted(const QString& name) {
     const auto at = std::upper_bound(m_notIncluded.begin(), m_notIncluded.end(), name, ColumnNameLess);
     m_notIncluded.insert(at, name);

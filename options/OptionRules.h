@@ -97,7 +97,6 @@ public:
     // As a stored column comes back: appended to the included list with the
     // stored width as it is, every equal entry taken out of the other list.
     void Restore(const QString& name, const QString& width = QString());
-    void ClearIncluded();  // the included list emptied, the other one kept
 
     // Moves not-included row `row` to the end of the included list; returns
     // the not-included row to select.

@@ -43,6 +43,12 @@ void ConnectTools() {
     SetTagLibraryStarter(InitialiseQuillmarkClass);
     // The start reads every option group, some of them beside their tools.
     SetMainOptionsReader([] { GetMainOptions(); });
+    // Once the options are read again (the Options dialog's OK), the open
+    // Music Cataloguer shows the stored extension of HTML pages.
+    SetOptionsTakenUpHandler([] {
+        if (auto* cataloguer = WindowRegistry::FindAs<FormMusicCataloguer>(WindowNames::MusicCataloguer))
+            cataloguer->TakeUpOptions();
+    });
     // Scan From Playlist reads playlists the way the Playlist Manager does.
     SetPlaylistFileReader(ReadPlaylistFilePaths);
     // The Tools menu and the launcher bar: the Encoder Decoder Options dialog

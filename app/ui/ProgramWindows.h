@@ -11,8 +11,9 @@ void RegisterProgramWindows();
 // The launcher bar's factory alone (RegisterProgramWindows adds it last).
 void RegisterLauncherWindow();
 // The hooks between the parts of the program: how the start procedure
-// creates the tag object, the playlist reader of Scan From Playlist, the
-// Options dialog and the Encoder Decoder Options dialog behind the Tools
-// menu and the launcher bar, and the cataloguer's own dialogs behind the
-// Options dialog's buttons.  Installing them again changes nothing.
+// creates the tag object and reads every option group, what the open windows
+// take up from the options read again, the playlist reader of Scan From
+// Playlist, and the Options dialog and the Encoder Decoder Options dialog
+// behind the Tools menu and the launcher bar.  Installing them again changes
+// nothing.
 void ConnectTools();

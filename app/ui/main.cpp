@@ -13,7 +13,6 @@
 #include "shell/menus/ui/KeyRouter.h"
 #include "shell/start/StartProcedure.h"
 #include "shell/start/ui/StartHost.h"
-#include "scanning/ui/WindowServices.h"
 #include "app/ui/ProgramWindows.h"
 
 #include <QApplication>

@@ -104,25 +104,21 @@ FormMusicCataloguer::FormMusicCataloguer(QWidget* parent)
     : SkinnedMenuToolWindow(WindowNames::MusicCataloguer, parent),
       CommonDialogFont(this, QStringLiteral("CommonDialogFont")) {
     LoadToolWindow(
-        {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight});
-
-    CommonDialogFont.Flags = Cdl::CFScreenFonts;
-    ResumeNext([&] { DrawPanelFrames(); });
-    ResumeNext([&] {
-        while (TabStripViewer->count() > 0) TabStripViewer->removeTab(0);
-    });
-    // The Find dialog is loaded hidden.
-    ResumeNext([&] { DialogFind::Instance().hide(); });
-    ResumeNext([&] { ReadSettings(); });
-    ResumeNext([&] { SetCataloguerOutputView(this); });
-    ResumeNext([&] { LayoutControls(); });
+        {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight}, [&] {
+            CommonDialogFont.Flags = Cdl::CFScreenFonts;
+            ResumeNext([&] { DrawPanelFrames(); });
+            ResumeNext([&] {
+                while (TabStripViewer->count() > 0) TabStripViewer->removeTab(0);
+            });
+            // The Find dialog is loaded hidden.
+            ResumeNext([&] { DialogFind::Instance().hide(); });
+            ResumeNext([&] { ReadSettings(); });
+        });
 }
 
 FormMusicCataloguer::~FormMusicCataloguer() {
     if (Unloaded()) return;
-    // A window destroyed without unloading leaves no preview files and no
-    // pointer to itself behind.
-    SetCataloguerOutputView(nullptr);
+    // A window destroyed without unloading leaves no preview files behind.
     for (const QString& path : std::as_const(m_previewFiles)) QFile::remove(path);
 }
 
@@ -447,6 +443,11 @@ void FormMusicCataloguer::OptionReliabilityPref_Click(int Index) {
     if (Index == 1) moptionID3v2Pref.SetValue(true);
 }
 
+void FormMusicCataloguer::TakeUpOptions() {
+    if (IsHTMLOutputSelected())
+        SetExtensionCaption(QStringLiteral("XXX.") + Options().CataloguerHTML.strOutputExtension);
+}
+
 void FormMusicCataloguer::SetExtensionCaption(const QString& caption) {
     LabelXXXExtension->setText(caption);
     LabelXXXExtension->adjustSize();
@@ -592,7 +593,6 @@ void FormMusicCataloguer::UnloadOwn() {
     ResumeNext([&] {
         if (DialogFind* find = DialogFind::IfLoaded(); find && find->mstrForm == objectName()) find->hide();
     });
-    ResumeNext([&] { SetCataloguerOutputView(nullptr); });
     // The preview files are of no use once the window is gone.
     for (const QString& path : std::as_const(m_previewFiles)) QFile::remove(path);
     m_previewFiles.clear();

@@ -20,6 +20,8 @@
 
 #include "cataloguer/Catalogue.h"
 #include "cataloguer/CataloguePages.h"
+#include "cataloguer/HtmlCataloguePage.h"
+#include "cataloguer/TextCataloguePage.h"
 #include "foundation/Dialogs.h"
 #include "foundation/JobHost.h"
 #include "cataloguer/CataloguerOptionSettings.h"
@@ -34,6 +36,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -66,10 +69,7 @@ private:
     QToolButton* m_down;
 };
 
-class FormMusicCataloguer : public SkinnedMenuToolWindow,
-                            public IFileSaveHost,
-                            public ISkinHost,
-                            public ICataloguerOutputView {
+class FormMusicCataloguer : public SkinnedMenuToolWindow, public IFileSaveHost, public ISkinHost {
     Q_OBJECT
 public:
     explicit FormMusicCataloguer(QWidget* parent = nullptr);
@@ -134,9 +134,12 @@ public:
     void UpdateSkinControls() override;
     void LabelMenu_Click(int Index) override;
 
-    // ---- ICataloguerOutputView ----
-    bool IsHTMLOutputSelected() const override { return moptionHTMLOutput.Value(); }
-    void SetExtensionCaption(const QString& caption) override;
+    // ---- the output and its extension label ----
+    bool IsHTMLOutputSelected() const { return moptionHTMLOutput.Value(); }
+    void SetExtensionCaption(const QString& caption);  // "XXX." + extension
+    // The options were read again: while HTML output is selected the
+    // extension label shows the stored extension.
+    void TakeUpOptions();
 
     // ---- commands ----
     void BtnBuild_Click();
@@ -184,6 +187,10 @@ private:
     void OutputFileNameChanged();
 
     Catalogue m_catalogue;
+    // The page writers of m_catalogue (cataloguer/HtmlCataloguePage.h):
+    // made at its first page, dropped when it is built again.
+    std::optional<HtmlCataloguePage> m_htmlWriter;
+    std::optional<TextCataloguePage> m_textWriter;
     QString m_pageText;
     QStringList m_previewFiles;
     // The background picture has been copied in this Save.

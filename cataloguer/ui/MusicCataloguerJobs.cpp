@@ -65,18 +65,18 @@ void FormMusicCataloguer::BtnBuild_Click() {
             while (TabStripViewer->count() > 0) TabStripViewer->removeTab(TabStripViewer->count() - 1);
         }
         SetPageText(QString());
+        m_htmlWriter.reset();
+        m_textWriter.reset();
         m_catalogue = std::move(built);
 
-        // A stopped Build still shows its first page whole.
-        const bool stopped = job.mblnStopAll;
-        job.mblnStopAll = false;
         {
             const QSignalBlocker quiet(TabStripViewer);
             for (int p = 1; p <= m_catalogue.pageCount(); ++p) TabStripViewer->addTab(CataloguePageTabCaption(p));
             if (TabStripViewer->count() > 0) TabStripViewer->setCurrentIndex(0);
         }
-        if (m_catalogue.pageCount() > 0) ResumeNext([&] { RenderPage(1, job); });
-        job.mblnStopAll = stopped;
+        // A stopped Build still shows its first page whole.
+        const bool stopped = job.mblnStopAll;
+        if (m_catalogue.pageCount() > 0) job.RunDespiteStop([&] { ResumeNext([&] { RenderPage(1, job); }); });
         if (stopped) job.ReportInterrupted(GetResourceString(TextId::Cataloguer::CataloguingInterrupted));
         else job.ReportComplete(GetResourceString(TextId::Cataloguer::CataloguingComplete));
     });
@@ -134,16 +134,15 @@ void FormMusicCataloguer::BtnSave_Click() {
             }
             ++handled;
         }
-        ResumeNext([&] {
-            const bool stopped = job.mblnStopAll;
-            // Page 1 again, made whole whatever the stop request.
-            job.mblnStopAll = false;
-            {
-                const QSignalBlocker quiet(TabStripViewer);
-                TabStripViewer->setCurrentIndex(0);
-            }
-            RenderPage(1, job);
-            job.mblnStopAll = stopped;
+        // Page 1 again, made whole whatever the stop request.
+        job.RunDespiteStop([&] {
+            ResumeNext([&] {
+                {
+                    const QSignalBlocker quiet(TabStripViewer);
+                    TabStripViewer->setCurrentIndex(0);
+                }
+                RenderPage(1, job);
+            });
         });
         SetProgBarValue(0);
         if (failed) {

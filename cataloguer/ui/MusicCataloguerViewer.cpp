@@ -66,23 +66,21 @@ void FormMusicCataloguer::RenderPage(int page, JobHost& job) {
     WithTrail(CallSite(QStringLiteral("RenderPage"), page), [&] {
         m_rendering = true;
         const auto done = qScopeGuard([&] { m_rendering = false; });
+        // One writer for the catalogue, made again only when the options,
+        // the output name or the tag preference changed; each page is made
+        // at the moment it is rendered.
         const CataloguePageContext context = PageContext();
         if (m_catalogue.output() == CatalogueOutput::HTML) {
-            const HtmlCataloguePage writer(m_catalogue, Options().CataloguerHTML, context);
-            QString text = writer.CreateHTMLHeader_HTML();
-            text += writer.CreatePageHeader_HTML();
-            text += writer.CreateList_HTML(page, job);
-            text += kCRLF;
-            text += writer.CreateFooter_HTML();
-            SetPageText(text);
+            const CataloguerHTMLOptions& options = Options().CataloguerHTML;
+            if (!m_htmlWriter || !m_htmlWriter->makes(options, context))
+                m_htmlWriter.emplace(m_catalogue, options, context);
+            SetPageText(m_htmlWriter->page(page, context.now, job));
             job.ShowStatus(GetResourceString(TextId::Cataloguer::HTMLOutputCreated));
         } else {
-            const TextCataloguePage writer(m_catalogue, Options().CataloguerText, context);
-            QString text = writer.CreatePageHeader_Text();
-            text += writer.CreateList_Text(page, job);
-            text += kCRLF;
-            text += writer.CreateFooter_Text();
-            SetPageText(text);
+            const CataloguerTextOptions& options = Options().CataloguerText;
+            if (!m_textWriter || !m_textWriter->makes(options, context))
+                m_textWriter.emplace(m_catalogue, options, context);
+            SetPageText(m_textWriter->page(page, context.now, job));
             job.ShowStatus(GetResourceString(TextId::Cataloguer::TextOutputCreated));
         }
     });

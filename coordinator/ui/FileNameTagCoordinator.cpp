@@ -93,14 +93,13 @@ FormFileNameTagCoordinator::FormFileNameTagCoordinator(QWidget* parent)
     : SkinnedMenuToolWindow(WindowNames::Coordinator, parent),
       CommonDialogFile(this, QStringLiteral("CommonDialogFile")) {
     LoadToolWindow(
-        {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight});
-
-    CommonDialogFile.Flags = Cdl::OFNFileMustExist | Cdl::OFNHideReadOnly | Cdl::OFNOverwritePrompt;  // 4102
-    ResumeNext([&] { ResizeColumns(); });
-    ResumeNext([&] { ReadSettings(); });
-    // The override tool is loaded hidden; it restores its own settings.
-    ResumeNext([&] { LoadMassTaggingTool(); });
-    ResumeNext([&] { LayoutControls(); });
+        {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight}, [&] {
+            CommonDialogFile.Flags = Cdl::OFNFileMustExist | Cdl::OFNHideReadOnly | Cdl::OFNOverwritePrompt;  // 4102
+            ResumeNext([&] { ResizeColumns(); });
+            ResumeNext([&] { ReadSettings(); });
+            // The override tool is loaded hidden; it restores its own settings.
+            ResumeNext([&] { LoadMassTaggingTool(); });
+        });
 }
 
 FormFileNameTagCoordinator::~FormFileNameTagCoordinator() = default;

@@ -170,7 +170,6 @@ private:
     void ProposedChange(QLineEdit* box, int column);
     void ListViewSimResults_ItemCheck(int row, bool checked);
     void SetApplyEnabled(bool enabled);
-    void SetAllActions(int Index);
     // The full path of the table's current row ("" without one).
     QString CurrentRowPath() const;
     IScanResultsSource* ScanningCentre() const;

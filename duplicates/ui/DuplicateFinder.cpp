@@ -99,7 +99,6 @@ FormDuplicateFinder::FormDuplicateFinder(QWidget* parent)
     : SkinnedMenuToolWindow(WindowNames::DuplicateFinder, parent) {
     LoadToolWindow(
         {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight});
-    ResumeNext([&] { LayoutControls(); });
 }
 
 FormDuplicateFinder::~FormDuplicateFinder() = default;

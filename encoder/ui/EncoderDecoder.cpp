@@ -70,12 +70,11 @@ FormEncoderDecoder::FormEncoderDecoder(QWidget* parent)
     : SkinnedMenuToolWindow(WindowNames::EncoderDecoder, parent),
       CommonDialogFile(this, QStringLiteral("CommonDialogFile")) {
     LoadToolWindow(
-        {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight});
-
-    CommonDialogFile.Flags = Cdl::OFNExplorer | Cdl::OFNAllowMultiselect | Cdl::OFNFileMustExist |
-                             Cdl::OFNHideReadOnly | Cdl::OFNOverwritePrompt;  // 528902
-    ResumeNext([&] { ReadSettings(); });
-    ResumeNext([&] { LayoutControls(); });
+        {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight}, [&] {
+            CommonDialogFile.Flags = Cdl::OFNExplorer | Cdl::OFNAllowMultiselect | Cdl::OFNFileMustExist |
+                                     Cdl::OFNHideReadOnly | Cdl::OFNOverwritePrompt;  // 528902
+            ResumeNext([&] { ReadSettings(); });
+        });
     ResumeNext([&] { EnableControls(true); });
 }
 

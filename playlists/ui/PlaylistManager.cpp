@@ -96,11 +96,10 @@ FormPlaylistManager::FormPlaylistManager(QWidget* parent)
     : SkinnedMenuToolWindow(WindowNames::PlaylistManager, parent),
       CommonDialogFile(this, QStringLiteral("CommonDialogFile")) {
     LoadToolWindow(
-        {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight});
-
-    CommonDialogFile.Flags = Cdl::OFNFileMustExist | Cdl::OFNHideReadOnly | Cdl::OFNOverwritePrompt;  // 4102
-    ResumeNext([&] { ImagePlaylist_Click(1); });
-    ResumeNext([&] { LayoutControls(); });
+        {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight}, [&] {
+            CommonDialogFile.Flags = Cdl::OFNFileMustExist | Cdl::OFNHideReadOnly | Cdl::OFNOverwritePrompt;  // 4102
+            ResumeNext([&] { ImagePlaylist_Click(1); });
+        });
     ResumeNext([&] { ReadSettings(); });
 }
 

@@ -127,10 +127,12 @@ void FormPlaylistManager::mnuActionsSearchForFile_Click() {
         const QString start = BrowseForFolder(this, GetResourceString(P::SearchPrompt));
         if (start.isEmpty()) return;
         const QString name = FileNamePart(FullPathOfRow(row));
-        job.mblnStopAll = false;
-        const QString folder = FindFile(start, name, job.mblnStopAll, [&job](const QString& status) {
-            job.ShowStatus(status);
-            job.Yield();
+        QString folder;
+        job.RunDespiteStop([&] {
+            folder = FindFile(start, name, job.mblnStopAll, [&job](const QString& status) {
+                job.ShowStatus(status);
+                job.Yield();
+            });
         });
         if (folder.isEmpty()) {
             MsgBox(GetResourceString(P::FileCouldntBeFound), Mb::OKOnly | Mb::Information,

@@ -88,17 +88,20 @@ void FormPlaylistManager::PopulatePlayListView() {
 }
 
 void FormPlaylistManager::CreatePlaylistInJob(JobHost& job) {
-    job.mblnStopAll = false;
-    const int format = ComboPlaylistFormat->currentIndex();
-    if (format < PlaylistFileFormat::M3U || format > PlaylistFileFormat::B4S) return;
-    job.ShowProgress(0, int64_t(gPlaylistEntries.size()) + 1);
-    const QString text = ConstructPlaylist(format, gPlaylistEntries, &job);
-    SetPlaylistText(text);
-    // The text is saved under its format's extension, so the next Save asks
-    // for that name instead of writing it over a file of another format.
-    mstrPlaylistFile = PlaylistPathForFormat(mstrPlaylistFile, format);
-    job.ShowStatus(GetResourceString(job.mblnStopAll ? TextId::Playlist::CreationInterrupted
-                                                     : TextId::Playlist::CreationComplete));
+    // The playlist of what the job collected is made whatever stop was asked
+    // for while it was collected.
+    job.RunDespiteStop([&] {
+        const int format = ComboPlaylistFormat->currentIndex();
+        if (format < PlaylistFileFormat::M3U || format > PlaylistFileFormat::B4S) return;
+        job.ShowProgress(0, int64_t(gPlaylistEntries.size()) + 1);
+        const QString text = ConstructPlaylist(format, gPlaylistEntries, &job);
+        SetPlaylistText(text);
+        // The text is saved under its format's extension, so the next Save asks
+        // for that name instead of writing it over a file of another format.
+        mstrPlaylistFile = PlaylistPathForFormat(mstrPlaylistFile, format);
+        job.ShowStatus(GetResourceString(job.mblnStopAll ? TextId::Playlist::CreationInterrupted
+                                                         : TextId::Playlist::CreationComplete));
+    });
 }
 
 void FormPlaylistManager::CreatePlaylist() {

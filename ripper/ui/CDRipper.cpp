@@ -54,13 +54,13 @@ FormCDRipper::FormCDRipper(QWidget* parent) : SkinnedToolWindow(WindowNames::CDR
                     .builtWidth = kBuiltWidth,
                     .builtHeight = kBuiltHeight,
                     .fixedSize = true,
-                    .coreTool = false});
-
-    ResumeNext([&] { ResizeColumns(); });
-    ResumeNext([&] { FillDrives(); });
-    ChooseDrive(false);
-    ResumeNext([&] { ReadSettings(); });
-    ResumeNext([&] { LayoutControls(); });
+                    .coreTool = false},
+                   [&] {
+                       ResumeNext([&] { ResizeColumns(); });
+                       ResumeNext([&] { FillDrives(); });
+                       ChooseDrive(false);
+                       ResumeNext([&] { ReadSettings(); });
+                   });
 }
 
 FormCDRipper::~FormCDRipper() = default;
@@ -253,25 +253,13 @@ void FormCDRipper::BtnRip_Click() {
         DisplayErrorMessage();
         return;
     }
-    bool started = false;
-    try {
-        started = InitialiseNewProcess(this, false, false);
-    } catch (...) {
-        DisplayErrorMessage();
-    }
-    if (started) {
-        try {
-            WindowJobHost job(this);
-            RipTracks(m_drive.get(), m_tracks->Rows(), TextOutputDirectory->text(), job, [&](const QString& path) {
-                // Only files this rip wrote; a list that is not there is skipped.
-                if (auto* list = WindowRegistry::FindAs<IEncoderFileList>(WindowNames::EncoderDecoder))
-                    list->AddFilesToEncoderList({path});
-            });
-        } catch (...) {
-            DisplayErrorMessage();
-        }
-        ResumeNext([&] { ConcludeProcess(this); });
-    }
+    RunLongJob(this, {}, [&](JobHost& job) {
+        RipTracks(m_drive.get(), m_tracks->Rows(), TextOutputDirectory->text(), job, [&](const QString& path) {
+            // Only files this rip wrote; a list that is not there is skipped.
+            if (auto* list = WindowRegistry::FindAs<IEncoderFileList>(WindowNames::EncoderDecoder))
+                list->AddFilesToEncoderList({path});
+        });
+    });
     // The Encoder Decoder refuses to close during its job, so it is still there.
     if (encoder && WindowRegistry::Find(WindowNames::EncoderDecoder) == encoder)
         ResumeNext([&] { ConcludeProcess(encoder); });

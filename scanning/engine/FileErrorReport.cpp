@@ -67,7 +67,8 @@ bool ReportFileError(const QString& path, int32_t actionCode, const SvError& err
 bool ReportReadFailure(const QString& path, int32_t actionCode, const SvError& error) {
     if (ReportFileError(path, actionCode, error)) return true;
     if (error.number() == ErrNo::ObjectNotSet) return false;
-    MsgBox(Message(path, actionCode, error), Mb::OKOnly | Mb::Exclamation, ScanEngineText(93));
+    MsgBox(Message(path, actionCode, error), Mb::OKOnly | Mb::Exclamation,
+           ScanEngineText(TextId::Common::PathFileAccessError));
     return true;
 }
 

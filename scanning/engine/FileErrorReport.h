@@ -35,7 +35,7 @@ bool ReportFileError(const QString& path, int32_t actionCode);
 // object is missing (error 91), which is no failure of the file.
 bool ReportReadFailure(const QString& path, int32_t actionCode, const SvError& error);
 
-// The text of a string-table code used by the scan engine.  The engine's
-// failure messages must show even where the table lacks an entry, so a
-// missing entry falls back to the US English text.
+// The text of a string-table code used by the scan engine, from the table of
+// the current language (GetResourceString: a code the table lacks raises
+// error 326).
 QString ScanEngineText(int32_t code);

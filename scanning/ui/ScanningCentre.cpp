@@ -80,27 +80,26 @@ FormMP3ScanningCentre::FormMP3ScanningCentre(QWidget* parent)
     // Closing this window ends the program: it unloads the others itself.
     setAttribute(Qt::WA_QuitOnClose, true);
     // Sized by its stored place alone.
-    LoadToolWindow({.minHeight = kMinHeight, .minWidth = kMinWidth});
+    LoadToolWindow({.minHeight = kMinHeight, .minWidth = kMinWidth}, [&] {
+        CommonDialogFile.Flags = Cdl::OFNFileMustExist | Cdl::OFNHideReadOnly | Cdl::OFNOverwritePrompt;  // 4102
+        m_scan->workList.clear();
 
-    CommonDialogFile.Flags = Cdl::OFNFileMustExist | Cdl::OFNHideReadOnly | Cdl::OFNOverwritePrompt;  // 4102
-    m_scan->workList.clear();
-
-    ResumeNext([&] {
-        SplitterPanes->SetOrientation(0);
-        SplitterPanes->SetChild1(FolderTreeview);
-        SplitterPanes->SetChild2(ListViewScanResults);
-        SplitterPanes->SetSplitPercent(40);
-        SplitterPanes->SetSplitterWidth(50);
-        // The tree is never narrower than what stands under it: the Stop
-        // button, and the include-subfolders box with its caption (the
-        // list beside the tree would cover the caption's end).
-        const int captionRight = std::max(CheckIncSubfolders->x() + CheckIncSubfolders->sizeHint().width(),
-                                          LabelIncSubfolders->x() + LabelIncSubfolders->sizeHint().width());
-        SplitterPanes->SetSplitterMinPos(
-            static_cast<float>(std::max(kStopLeft + kButtonWidth, PixelsToTwipsX(captionRight) - kMargin)));
+        ResumeNext([&] {
+            SplitterPanes->SetOrientation(0);
+            SplitterPanes->SetChild1(FolderTreeview);
+            SplitterPanes->SetChild2(ListViewScanResults);
+            SplitterPanes->SetSplitPercent(40);
+            SplitterPanes->SetSplitterWidth(50);
+            // The tree is never narrower than what stands under it: the Stop
+            // button, and the include-subfolders box with its caption (the
+            // list beside the tree would cover the caption's end).
+            const int captionRight = std::max(CheckIncSubfolders->x() + CheckIncSubfolders->sizeHint().width(),
+                                              LabelIncSubfolders->x() + LabelIncSubfolders->sizeHint().width());
+            SplitterPanes->SetSplitterMinPos(
+                static_cast<float>(std::max(kStopLeft + kButtonWidth, PixelsToTwipsX(captionRight) - kMargin)));
+        });
+        ResumeNext([&] { ReadSettings(); });
     });
-    ResumeNext([&] { ReadSettings(); });
-    ResumeNext([&] { LayoutControls(); });
     ResumeNext([&] { FolderTreeview_SelectionChange(); });
 }
 

@@ -3,8 +3,9 @@
 // small replaceable hooks so tests (and the subsystems that own them) can
 // stand in:
 //  - the folder browser of the sort into folders;
-//  - the playlist reader of Scan From Playlist, which the playlist manager
-//    installs (until then no file counts as a playlist).
+//  - the playlist reader of Scan From Playlist, which the program installs
+//    (app/ui/ProgramWindows.h: ConnectTools; until then no file counts as a
+//    playlist).
 
 #include <QString>
 #include <QStringList>

@@ -14,9 +14,10 @@ namespace {
 
 QString NameOf(const QObject* control) { return control ? control->objectName() : QString(); }
 
-// The control's settings section: its name.
+// The control, which must have a name: its settings section (error 91
+// without a control, 5 without a name).
 template <typename T>
-T& Named(T* control) {
+T& RequireObjectName(T* control) {
     if (!control) RaiseError(ErrNo::ObjectNotSet);
     if (control->objectName().isEmpty()) RaiseError(ErrNo::InvalidCall);
     return *control;
@@ -51,12 +52,12 @@ void ShowListSort(QTreeView* list, const ListSortSettings& sort) {
 }
 
 void ReadSortSettings(QTreeView* list) {
-    QTreeView& view = Named(list);
+    QTreeView& view = RequireObjectName(list);
     ListSortSettings sort = TakeListSort(&view);
     ReadThenShow([&] { sort.Read(view.objectName()); }, [&] { ShowListSort(&view, sort); });
 }
 
-void WriteSortSettings(QTreeView* list) { TakeListSort(&Named(list)).Write(list->objectName()); }
+void WriteSortSettings(QTreeView* list) { TakeListSort(&RequireObjectName(list)).Write(list->objectName()); }
 
 // ---- columns --------------------------------------------------------------------
 
@@ -75,12 +76,12 @@ void ShowListColumns(QTreeView* list, const ListColumnSettings& columns) {
 }
 
 void ReadColumnSettings(QTreeView* list) {
-    QTreeView& view = Named(list);
+    QTreeView& view = RequireObjectName(list);
     ListColumnSettings columns;
     ReadThenShow([&] { columns.Read(view.objectName(), ColumnCount(view)); }, [&] { ShowListColumns(&view, columns); });
 }
 
-void WriteColumnSettings(QTreeView* list) { TakeListColumns(&Named(list)).Write(list->objectName()); }
+void WriteColumnSettings(QTreeView* list) { TakeListColumns(&RequireObjectName(list)).Write(list->objectName()); }
 
 // ---- font -----------------------------------------------------------------------
 
@@ -106,7 +107,7 @@ void ShowFont(QWidget* control, const FontSettings& settings) {
 }
 
 void ReadFontSettings(QWidget* control) {
-    QWidget& widget = Named(control);
+    QWidget& widget = RequireObjectName(control);
     FontSettings settings = TakeFont(&widget);
     // Face and size stay as designed unless stored.
     settings.FontName.clear();
@@ -114,7 +115,7 @@ void ReadFontSettings(QWidget* control) {
     ReadThenShow([&] { settings.Read(widget.objectName()); }, [&] { ShowFont(&widget, settings); });
 }
 
-void WriteFontSettings(QWidget* control) { TakeFont(&Named(control)).Write(control->objectName()); }
+void WriteFontSettings(QWidget* control) { TakeFont(&RequireObjectName(control)).Write(control->objectName()); }
 
 // ---- combo box history ------------------------------------------------------------
 
@@ -142,14 +143,14 @@ void ShowComboBox(QComboBox* box, const ComboBoxSettings& settings) {
 }
 
 void ReadComboBoxSettings(QComboBox* box, int limit, const QString& defaultText) {
-    QComboBox& combo = Named(box);
+    QComboBox& combo = RequireObjectName(box);
     ComboBoxSettings settings = TakeComboBox(&combo);
     ReadThenShow([&] { settings.Read(combo.objectName(), limit, defaultText); },
                  [&] { ShowComboBox(&combo, settings); });
 }
 
 void WriteComboBoxSettings(QComboBox* box, int limit) {
-    QComboBox& combo = Named(box);
+    QComboBox& combo = RequireObjectName(box);
     ComboBoxSettings settings = TakeComboBox(&combo);
     const bool typed = ComboBoxTextTyped(&combo);
     // The typed entry joins the list even when the store refuses it.

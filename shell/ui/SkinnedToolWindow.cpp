@@ -29,7 +29,7 @@ SkinnedToolWindow::SkinnedToolWindow(const QString& name, Features features, QWi
 
 int SkinnedToolWindow::HelpTopic() const { return ToolWindow(objectName()).helpTopic; }
 
-void SkinnedToolWindow::LoadToolWindow(const Shape& shape) {
+void SkinnedToolWindow::LoadToolWindow(const Shape& shape, const std::function<void()>& ownSteps) {
     BuildControls();
     BuildMenus();
     m_built = true;
@@ -43,6 +43,8 @@ void SkinnedToolWindow::LoadToolWindow(const Shape& shape) {
     PrepareLoad();
     // Texts, position, skin and cursor (this shows the window).
     LoadWindow(shape.coreTool);
+    if (ownSteps) ownSteps();
+    ResumeNext([&] { LayoutControls(); });
 }
 
 void SkinnedToolWindow::LayoutControls() {

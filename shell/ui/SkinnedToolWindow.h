@@ -8,8 +8,9 @@
 // The base promises, for every tool alike:
 // - the window's role is its name;
 // - LoadToolWindow builds the controls and menus, holds the minimum size,
-//   gives the window its built size (fixed where the shape says so) and
-//   loads it (texts, position, skin and cursor: this shows the window);
+//   gives the window its built size (fixed where the shape says so), loads
+//   it (texts, position, skin and cursor: this shows the window), runs the
+//   window's own load steps and lays the window out;
 // - the window does not close while one of its jobs runs (WindowMayClose);
 // - the first unload stores the window's place, then its settings, then
 //   runs the window's own steps; a second unload does nothing;
@@ -64,8 +65,11 @@ protected:
         // LoadWindow's argument: a core tool of the launcher bar.
         bool coreTool = true;
     };
-    // The load prologue, called once from the tool's constructor.
-    void LoadToolWindow(const Shape& shape);
+    // The load, called once from the tool's constructor: the controls and
+    // menus, the shape, PrepareLoad, LoadWindow, then `ownSteps` (the
+    // window's own steps of its load, each run by the caller under
+    // ResumeNext), and last the window's first layout.
+    void LoadToolWindow(const Shape& shape, const std::function<void()>& ownSteps = {});
     // The window's controls and menus (called by LoadToolWindow).
     virtual void BuildControls() = 0;
     virtual void BuildMenus() {}

@@ -87,11 +87,6 @@ void Splitter::SetSplitterWidth(uint8_t twips) {
     emit PropertyChanged();
 }
 
-void Splitter::SetSplitterColour(int32_t colour) {
-    m_colour = colour;
-    emit PropertyChanged();
-}
-
 void Splitter::SetSplitterMinPos(float twips) {
     m_minPos = twips;
     emit PropertyChanged();

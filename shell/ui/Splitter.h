@@ -32,7 +32,6 @@ public:
     void SetSplitterWidth(uint8_t twips);
     // The bar's colour as a platform colour value; 0 means "not set".
     int32_t SplitterColour() const { return m_colour; }
-    void SetSplitterColour(int32_t colour);
     float SplitterMinPos() const { return m_minPos; }
     void SetSplitterMinPos(float twips);
 

@@ -19,7 +19,7 @@ constexpr std::string_view kMessages[] = {
     "The file, %FILE%, was not found.",                                         // 109
     "The frame header data is of an incorrect size.",                           // 110
     "Path/File access error.",                                                  // 111
-    "The file %FILE% has an invalid file size.",                                // 112
+    ErrText::InvalidFileSize,                                                   // 112
     "The source array and destination array are not the same size",             // 113
 };
 constexpr int32_t kFirstMessage = Msg::FieldIdInvalid;

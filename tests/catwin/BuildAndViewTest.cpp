@@ -5,6 +5,9 @@
 #include "catwin/CatWinSupport.h"
 
 #include "CatalogueFixtures.h"
+#include "app/ui/ProgramWindows.h"
+#include "foundation/SettingsStore.h"
+#include "options/MainOptions.h"
 #include "cataloguer/HtmlCataloguePage.h"
 #include "cataloguer/TextCataloguePage.h"
 #include "foundation/OptionRecords.h"
@@ -67,6 +70,32 @@ TEST_F(BuildAndViewTest, FirstOpeningShowsTheDefaultsAndNothingBuilt) {
     w.OptionOutput_Click(0);
     EXPECT_EQ(w.LabelXXXExtension->text(), "XXX.htm");
     EXPECT_TRUE(w.IsHTMLOutputSelected());
+}
+
+TEST_F(BuildAndViewTest, TheExtensionLabelFollowsTheOptionsReadAgainOnlyWithHtmlOutput) {
+    ConnectTools();
+    FormMusicCataloguer& w = OpenCataloguer();
+    SaveOptionSetting(QStringLiteral("MusicCataloguerHTML"), QStringLiteral("OutputExtension"), QStringLiteral("htm"),
+                      SettingType::String);
+    ResumeNext([] { GetMainOptions(); });
+    EXPECT_EQ(w.LabelXXXExtension->text(), "XXX.htm");
+
+    // With text output chosen the label keeps "XXX.txt".
+    w.OptionOutput_Click(1);
+    SaveOptionSetting(QStringLiteral("MusicCataloguerHTML"), QStringLiteral("OutputExtension"), QStringLiteral("php"),
+                      SettingType::String);
+    ResumeNext([] { GetMainOptions(); });
+    EXPECT_EQ(w.LabelXXXExtension->text(), "XXX.txt");
+    EXPECT_EQ(Options().CataloguerHTML.strOutputExtension, "php");
+
+    // A reading into a record of its own leaves the window alone.
+    w.OptionOutput_Click(0);
+    SaveOptionSetting(QStringLiteral("MusicCataloguerHTML"), QStringLiteral("OutputExtension"), QStringLiteral("shtml"),
+                      SettingType::String);
+    OptionRecords other;
+    ResumeNext([&] { GetMainOptions(other); });
+    EXPECT_EQ(w.LabelXXXExtension->text(), "XXX.php");
+    SetOptionsTakenUpHandler({});
 }
 
 TEST_F(BuildAndViewTest, BuildMakesOneTabPerPageAndShowsTheFirstPage) {

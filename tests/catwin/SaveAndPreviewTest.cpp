@@ -5,6 +5,8 @@
 #include "catwin/CatWinSupport.h"
 
 #include "CatalogueFixtures.h"
+#include "cataloguer/HtmlCataloguePage.h"
+#include "cataloguer/TextCataloguePage.h"
 #include "foundation/MessageUi.h"
 #include "foundation/OptionRecords.h"
 
@@ -57,6 +59,60 @@ TEST_F(SaveAndPreviewTest, SaveWritesEveryPageAsItsGoldenFile) {
                                           "My Music Collection 003.txt"}));
     EXPECT_EQ(Bytes(text + "/My Music Collection 001.txt"), Golden("text-first-run-1.txt"));
     EXPECT_EQ(Bytes(text + "/My Music Collection 003.txt"), Golden("text-first-run-3.txt"));
+}
+
+// The window keeps one page writer for its catalogue; still every page names
+// the moment it was made, and a new output name or tag preference reaches
+// the next page shown.
+TEST_F(SaveAndPreviewTest, EveryPageIsMadeAtItsOwnMomentWithTheBoxesOfThatMoment) {
+    AddRows();
+    FormMusicCataloguer& w = OpenCataloguer();
+    QDateTime moment = FixedContext().now;
+    QList<QDateTime> moments;
+    w.clock = [&] {
+        moment = moment.addSecs(61);
+        moments << moment;
+        return moment;
+    };
+    for (const bool html : {true, false}) {
+        SCOPED_TRACE(html ? "HTML" : "text");
+        w.OptionOutput_Click(html ? 0 : 1);
+        w.TextOutputFileName->setText(QStringLiteral("My Music Collection"));
+        Build(QStringLiteral("3"));
+        moments.clear();
+        const QString out = Folder(html ? "html" : "text");
+        Save(out);
+        // Pages 1 to 3 saved, then page 1 shown again.
+        ASSERT_EQ(moments.size(), 4);
+        const QString extension = html ? QStringLiteral("html") : QStringLiteral("txt");
+        for (int page = 1; page <= 3; ++page) {
+            CataloguePageContext context = FixedContext();
+            context.now = moments[page - 1];
+            JobHost job;
+            const QString expected =
+                html ? HtmlCataloguePage(w.Entries(), Options().CataloguerHTML, context).page(page, job)
+                     : TextCataloguePage(w.Entries(), Options().CataloguerText, context).page(page, job);
+            EXPECT_EQ(
+                Bytes(out + QStringLiteral("/My Music Collection %1.").arg(page, 3, 10, QLatin1Char('0')) + extension),
+                expected.toUtf8())
+                << page;
+        }
+
+        // Another output name and tag preference: the next page shown has them.
+        w.TextOutputFileName->setText(QStringLiteral("Other Name"));
+        w.OptionReliabilityPref_Click(1);
+        w.TabStripViewer->setCurrentIndex(1);
+        CataloguePageContext context = FixedContext(TagPreference::ID3v2);
+        context.outputFileName = QStringLiteral("Other Name");
+        context.now = moments.last();
+        JobHost job;
+        EXPECT_EQ(w.PageText(), html ? HtmlCataloguePage(w.Entries(), Options().CataloguerHTML, context).page(2, job)
+                                     : TextCataloguePage(w.Entries(), Options().CataloguerText, context).page(2, job));
+        if (html) {
+            EXPECT_TRUE(w.PageText().contains(QStringLiteral("href=\"Other%20Name%20003.html\"")));
+        }
+        w.OptionReliabilityPref_Click(0);
+    }
 }
 
 TEST_F(SaveAndPreviewTest, TheExtensionFollowsTheBuiltOutputNotTheOptionOfTheMoment) {

@@ -16,6 +16,7 @@
 #include "support/ScriptedUi.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestFiles.h"
+#include "support/EncoderDefaults.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,20 +33,6 @@
 #include <unistd.h>
 
 namespace {
-
-EncoderDecoderOptions Defaults() {
-    EncoderDecoderOptions o;
-    o.lngBitrate = 12;
-    o.lngMaximumVBRBitrate = 12;
-    o.intQuality = 4;
-    o.intTargetBitrateForABR = 128;
-    o.lngOutputSamplingFrequency = 1;
-    o.blnSameAsInputDirectory = true;
-    o.blnEnableVBR = true;
-    o.dblHighPassFilteringFreqkHz = 0.001;
-    o.dblLowPassFilteringFreqkHz = 50000;
-    return o;
-}
 
 void WriteFile(const QString& path, const QByteArray& data) {
     QFile f(path);
@@ -183,7 +170,7 @@ TEST_F(RealLameTest, EncodesInEveryModeAndTheHeaderSaysSo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EncoderDecoderOptions o = Defaults();
+        EncoderDecoderOptions o = EncoderOptionDefaults();
         c.set(o);
         converter.mblnReplaceAll = true;
         ASSERT_EQ(run(QStringLiteral("tone.wav"), ConversionMode::Encode, o), ConversionResult::Converted);
@@ -205,7 +192,7 @@ TEST_F(RealLameTest, EncodesInEveryModeAndTheHeaderSaysSo) {
 }
 
 TEST_F(RealLameTest, DecodesToAWavWithItsHeader) {
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnEnableVBR = false;
     ASSERT_EQ(run(QStringLiteral("tone.wav"), ConversionMode::Encode, o), ConversionResult::Converted);
     QFile::rename(path(QStringLiteral("tone.wav")), path(QStringLiteral("original.wav")));
@@ -225,7 +212,7 @@ TEST_F(RealLameTest, DecodesToAWavWithItsHeader) {
 TEST_F(RealLameTest, AHostileFileNameIsConvertedSafely) {
     const QString name = QStringLiteral("-x $(touch pwned) 'q\" `id` ;.wav");
     QFile::rename(path(QStringLiteral("tone.wav")), path(name));
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnEnableVBR = false;
     ASSERT_EQ(run(name, ConversionMode::Encode, o), ConversionResult::Converted);
     bool found = false;
@@ -256,7 +243,7 @@ TEST_F(RealLameTest, ANewOutputGetsTheUmasksModeAndAReplacedOneKeepsItsModeAndOw
         {"replaced WAV of 0604 under 022", 022, 0604, ConversionMode::Decode, 0604},
     };
     const bool root = ::geteuid() == 0;
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnEnableVBR = false;
     converter.mblnReplaceAll = true;
     for (const Case& c : cases) {
@@ -296,7 +283,7 @@ TEST_F(RealLameTest, ADecodeOntoADiskThatFillsUpFailsAndKeepsTheOldOutput) {
                          path(QStringLiteral("long.mp3"))}));
     const QString output = disk.path() + QStringLiteral("/long.wav");
     WriteFile(output, "OLD");
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnSameAsInputDirectory = false;
     o.blnUse = true;
     o.strUseFolder = disk.path();
@@ -326,7 +313,7 @@ QString NameOfBytes(int bytes, const QString& letter, const QString& extension) 
 // however many bytes a letter takes: the hidden file LAME writes into keeps
 // no more of the name than fits beside its own marks.
 TEST_F(RealLameTest, NamesUpToTheLongestAFolderTakesAreEncodedAndDecoded) {
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnEnableVBR = false;
     o.blnDeleteSourceFile = true;
     const QByteArray tone = ReadBytes(path(QStringLiteral("tone.wav")));
@@ -360,7 +347,7 @@ TEST_F(RealLameTest, NamesUpToTheLongestAFolderTakesAreEncodedAndDecoded) {
 TEST_F(ConversionTest, RunsFromAnArgumentVectorWithAbsolutePaths) {
     converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.mp3\" > \"$out\""));
     WriteFile(path(QStringLiteral("a b.wav")), "RIFF");
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.strCustomOptions = QStringLiteral("--tt \"A Title\"");
     ASSERT_EQ(converter.RunLAME(QStringLiteral("a b.wav"), folder, ConversionMode::Encode, false, o, false),
               ConversionResult::Converted);
@@ -381,7 +368,7 @@ TEST_F(ConversionTest, DecodingPassesNoEncodingSwitches) {
         {QStringLiteral("-b"), QStringLiteral("64"), path(QStringLiteral("t.wav")), path(QStringLiteral("t.mp3"))}));
     QFile::remove(path(QStringLiteral("t.wav")));
     converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.wav\" > \"$out\""));
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnEnableVBR = false;
     o.lngBitrate = 8;  // 64 kbit: allowed for MPEG-1 Layer III
     o.blnDisableVBRTag = true;
@@ -407,7 +394,7 @@ TEST_F(ConversionTest, AFailedRunLeavesNothingAndReportsLamesLastLine) {
         {"printf 'half' > \"$out\"; kill -9 $$", "LAME ended with exit code -1"},
     };
     WriteFile(path(QStringLiteral("s.wav")), "RIFF");
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnDeleteSourceFile = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -453,7 +440,7 @@ TEST_F(ConversionTest, ACleanExitWithAnOutputCutShortIsAFailureThatKeepsTheOldOu
     WriteFile(path(QStringLiteral("d.mp3")), mp3);
     WriteFile(path(QStringLiteral("e.mp3")), "OLD MP3");
     WriteFile(path(QStringLiteral("d.wav")), "OLD WAV");
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnDeleteSourceFile = true;
     converter.mblnReplaceAll = true;
     for (const Case& c : cases) {
@@ -491,7 +478,7 @@ TEST_F(ConversionTest, PartialOutputsThatKilledConversionsLeftAreSweptButLiveOne
         for (const QString& name : others) names.removeAll(name);
         return names;
     };
-    const EncoderDecoderOptions o = Defaults();
+    const EncoderDecoderOptions o = EncoderOptionDefaults();
 
     // A conversion that dies while LAME writes.
     const QString leftover = PartialOfAKilledConversion(QStringLiteral("s.wav"), o);
@@ -544,7 +531,7 @@ TEST_F(ConversionTest, PartialOutputsOfLongNamesAreSweptButLiveOnesAreKept) {
     const auto partials = [&] {
         return QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden, QDir::Name);
     };
-    const EncoderDecoderOptions o = Defaults();
+    const EncoderDecoderOptions o = EncoderOptionDefaults();
 
     // A conversion that dies while LAME writes.
     const QString leftover = PartialOfAKilledConversion(dead, o);
@@ -587,7 +574,8 @@ TEST_F(ConversionTest, PartialOutputsOfLongNamesAreSweptButLiveOnesAreKept) {
 TEST_F(ConversionTest, AMissingLameIsReportedAsNotStarted) {
     WriteFile(path(QStringLiteral("s.wav")), "RIFF");
     converter.lameProgram = tools.path() + QStringLiteral("/no-such-lame");
-    EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, Defaults()), ConversionResult::NotStarted);
+    EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, EncoderOptionDefaults()),
+              ConversionResult::NotStarted);
     EXPECT_EQ(Names(folder), QStringList{"s.wav"});
 
     // Beside the program first, then PATH.
@@ -602,7 +590,7 @@ TEST_F(ConversionTest, AMissingLameIsReportedAsNotStarted) {
 TEST_F(ConversionTest, EndingLameAtOnceRemovesItsPartialOutput) {
     converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("printf 'part' > \"$out\"; exec sleep 30"));
     WriteFile(path(QStringLiteral("s.wav")), "RIFF");
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnDeleteSourceFile = true;
     int yields = 0;
     converter.yield = [&] {
@@ -620,7 +608,7 @@ TEST_F(ConversionTest, AnExistingOutputIsReplacedOnlyAfterYes) {
     converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.mp3\" > \"$out\""));
     for (const char* n : {"a.wav", "b.wav", "c.wav"}) WriteFile(path(QString::fromUtf8(n)), "RIFF");
     for (const char* n : {"a.mp3", "b.mp3", "c.mp3"}) WriteFile(path(QString::fromUtf8(n)), "OLD");
-    const EncoderDecoderOptions o = Defaults();
+    const EncoderDecoderOptions o = EncoderOptionDefaults();
 
     ui.answers = {Mb::No};
     EXPECT_EQ(run(QStringLiteral("a.wav"), ConversionMode::Encode, o), ConversionResult::Skipped);
@@ -653,7 +641,7 @@ TEST_F(ConversionTest, AnExistingOutputIsReplacedOnlyAfterYes) {
 TEST_F(ConversionTest, TheSourceIsDeletedOnlyAfterThisRunSucceeded) {
     WriteFile(path(QStringLiteral("s.wav")), "RIFF");
     WriteFile(path(QStringLiteral("s.mp3")), "STALE");  // an earlier run's output proves nothing
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnDeleteSourceFile = true;
     converter.mblnReplaceAll = true;
     converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("exit 1"));
@@ -673,7 +661,7 @@ TEST_F(ConversionTest, TheSourceGoesToTheTrashOnlyWhenTheCallerSaysSo) {
     const auto testMode = qScopeGuard([] { QStandardPaths::setTestModeEnabled(true); });
     const QString trash = home.file(QStringLiteral("data/Trash/files"));
     converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.mp3\" > \"$out\""));
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnDeleteSourceFile = true;
     for (const bool toTrash : {false, true}) {
         SCOPED_TRACE(toTrash ? "to the trash" : "for good");
@@ -691,7 +679,7 @@ TEST_F(ConversionTest, TheSourceGoesToTheTrashOnlyWhenTheCallerSaysSo) {
 TEST_F(ConversionTest, OutputGoesToTheChosenFolder) {
     converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.mp3\" > \"$out\""));
     WriteFile(path(QStringLiteral("song.live.wav")), "RIFF");
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnSameAsInputDirectory = false;
     o.blnUse = true;
     o.strUseFolder = tools.path();
@@ -704,7 +692,8 @@ TEST_F(ConversionTest, OutputGoesToTheChosenFolder) {
 TEST_F(ConversionTest, MissingSourceOrOutputFolderIsRefusedWithItsBox) {
     converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.mp3\" > \"$out\""));
     // A vanished file: OK goes on, Cancel (offered in a decode batch) stops.
-    EXPECT_EQ(run(QStringLiteral("gone.wav"), ConversionMode::Encode, Defaults()), ConversionResult::Refused);
+    EXPECT_EQ(run(QStringLiteral("gone.wav"), ConversionMode::Encode, EncoderOptionDefaults()),
+              ConversionResult::Refused);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].prompt,
               path(QStringLiteral("gone.wav")) + QStringLiteral("\r\n\r\nThis file no longer exists."));
@@ -712,19 +701,20 @@ TEST_F(ConversionTest, MissingSourceOrOutputFolderIsRefusedWithItsBox) {
     EXPECT_EQ(ui.shown[0].style, Mb::Exclamation | Mb::OKOnly);
     EXPECT_FALSE(stop);
     ui.answers = {Mb::Cancel};
-    EXPECT_EQ(run(QStringLiteral("gone.mp3"), ConversionMode::Decode, Defaults(), true), ConversionResult::Refused);
+    EXPECT_EQ(run(QStringLiteral("gone.mp3"), ConversionMode::Decode, EncoderOptionDefaults(), true),
+              ConversionResult::Refused);
     EXPECT_EQ(ui.shown[1].style, Mb::Exclamation | Mb::OKCancel);
     EXPECT_TRUE(stop);
     stop = false;
     // The whole folder gone ends the batch too.
     EXPECT_EQ(converter.RunLAME(QStringLiteral("x.wav"), folder + QStringLiteral("/nowhere"), ConversionMode::Encode,
-                                false, Defaults(), false),
+                                false, EncoderOptionDefaults(), false),
               ConversionResult::Refused);
     EXPECT_TRUE(stop);
     stop = false;
 
     WriteFile(path(QStringLiteral("s.wav")), "RIFF");
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnSameAsInputDirectory = false;
     o.blnUse = true;
     for (const QString& where : {QString(), folder + QStringLiteral("/nowhere")}) {
@@ -742,7 +732,7 @@ TEST_F(ConversionTest, MissingSourceOrOutputFolderIsRefusedWithItsBox) {
 TEST_F(ConversionTest, OutOfRangeOptionsAreRefusedBeforeLameRuns) {
     converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.mp3\" > \"$out\""));
     WriteFile(path(QStringLiteral("s.wav")), "RIFF");
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnLowPassFilteringFreq = true;
     o.dblLowPassFilteringFreqkHz = 0;
     EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, o), ConversionResult::Refused);
@@ -752,14 +742,14 @@ TEST_F(ConversionTest, OutOfRangeOptionsAreRefusedBeforeLameRuns) {
     EXPECT_TRUE(stop);
     stop = false;
 
-    o = Defaults();
+    o = EncoderOptionDefaults();
     o.lngMode = 8;
     EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, o), ConversionResult::Refused);
     EXPECT_TRUE(ui.shown[1].prompt.startsWith(
         QStringLiteral("A setting in Encoder Decoder Options is outside its range: Mode")));
     stop = false;
 
-    o = Defaults();
+    o = EncoderOptionDefaults();
     o.strCustomOptions = QStringLiteral("--tt \"unclosed");
     EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, o), ConversionResult::Refused);
     EXPECT_EQ(ui.shown[2].title, QStringLiteral("File Cannot Be Processed"));
@@ -771,7 +761,7 @@ TEST_F(ConversionTest, OutOfRangeOptionsAreRefusedBeforeLameRuns) {
 TEST_F(ConversionTest, BitratesTheOutputCannotHoldAreRefusedUnlessFreeFormat) {
     converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.mp3\" > \"$out\""));
     WriteFile(path(QStringLiteral("s.wav")), "RIFF");
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnEnableVBR = false;
     o.lngOutputSamplingFrequency = 5;  // 16 kHz: MPEG-2, at most 160 kbit
     o.lngBitrate = 15;                 // 192
@@ -792,7 +782,7 @@ TEST_F(ConversionTest, BitratesTheOutputCannotHoldAreRefusedUnlessFreeFormat) {
     EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, o), ConversionResult::Converted);
 
     // VBR: the minimum is allowed at MPEG-2, the maximum of 320 is not.
-    o = Defaults();
+    o = EncoderOptionDefaults();
     o.lngOutputSamplingFrequency = 6;
     o.lngMaximumVBRBitrate = 18;
     ui.shown.clear();
@@ -807,7 +797,8 @@ TEST_F(ConversionTest, ADecodeRefusalAsksAboutFurtherFilesOnce) {
     WriteFile(path(QStringLiteral("one.mp3")), QByteArray(2000, 'x'));  // no MPEG header
     WriteFile(path(QStringLiteral("two.mp3")), QByteArray(2000, 'x'));
     ui.answers = {Mb::No};
-    EXPECT_EQ(run(QStringLiteral("one.mp3"), ConversionMode::Decode, Defaults(), true), ConversionResult::Refused);
+    EXPECT_EQ(run(QStringLiteral("one.mp3"), ConversionMode::Decode, EncoderOptionDefaults(), true),
+              ConversionResult::Refused);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].style, Mb::Exclamation | Mb::YesNoCancel);
     EXPECT_EQ(
@@ -819,13 +810,15 @@ TEST_F(ConversionTest, ADecodeRefusalAsksAboutFurtherFilesOnce) {
                            "available as source file MPEG header information could not be read.\r\n\r\nThe file will "
                            "not be processed. Would you like to be notified of further files in this batch that "
                            "cannot be processed? Press Cancel to stop processing the batch."));
-    EXPECT_EQ(run(QStringLiteral("two.mp3"), ConversionMode::Decode, Defaults(), true), ConversionResult::Refused);
+    EXPECT_EQ(run(QStringLiteral("two.mp3"), ConversionMode::Decode, EncoderOptionDefaults(), true),
+              ConversionResult::Refused);
     EXPECT_EQ(ui.shown.size(), 1u);  // silenced by No
     EXPECT_FALSE(stop);
 
     converter.mlngNotifyAnswer = 0;
     ui.answers = {Mb::Cancel};
-    EXPECT_EQ(run(QStringLiteral("two.mp3"), ConversionMode::Decode, Defaults(), true), ConversionResult::Refused);
+    EXPECT_EQ(run(QStringLiteral("two.mp3"), ConversionMode::Decode, EncoderOptionDefaults(), true),
+              ConversionResult::Refused);
     EXPECT_TRUE(stop);
 }
 

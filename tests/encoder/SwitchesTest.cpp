@@ -3,6 +3,7 @@
 
 #include "encoder/LameSwitches.h"
 #include "foundation/Errors.h"
+#include "support/EncoderDefaults.h"
 
 #include <QLocale>
 #include <clocale>
@@ -10,21 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The record as the reader fills it when the section is empty.
-EncoderDecoderOptions Defaults() {
-    EncoderDecoderOptions o;
-    o.lngBitrate = 12;
-    o.lngMaximumVBRBitrate = 12;
-    o.intQuality = 4;
-    o.intTargetBitrateForABR = 128;
-    o.lngOutputSamplingFrequency = 1;
-    o.blnSameAsInputDirectory = true;
-    o.blnEnableVBR = true;
-    o.dblHighPassFilteringFreqkHz = 0.001;
-    o.dblLowPassFilteringFreqkHz = 50000;
-    return o;
-}
 
 struct SwitchCase {
     const char* name;
@@ -34,7 +20,7 @@ struct SwitchCase {
 };
 
 EncoderDecoderOptions With(const std::function<void(EncoderDecoderOptions&)>& set) {
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     set(o);
     return o;
 }
@@ -172,7 +158,7 @@ TEST(LameSwitches, EveryModeAndOptionMixInOrder) {
 TEST(LameSwitches, DecodingTakesOnlyTheCustomOptions) {
     // With --decode, "-t" would mean "no WAV header": neither it nor any other
     // encoding switch may reach a decode.
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnDisableVBRTag = true;
     o.lngMode = 5;
     o.blnLowPassFilteringFreq = true;
@@ -189,7 +175,7 @@ TEST(LameSwitches, NumbersUseAPointWhateverTheLocale) {
     const char* previousC = std::setlocale(LC_NUMERIC, nullptr);
     const std::string savedC = previousC ? previousC : "C";
     std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnEnableVBR = false;
     o.blnHighPassFilteringFreq = true;
     o.dblHighPassFilteringFreqkHz = 0.125;
@@ -315,7 +301,7 @@ TEST(LameSwitches, CustomOptionsSplitAsAShellWouldWithoutRunningOne) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(SplitCustomOptions(QString::fromUtf8(c.text)), c.words);
     }
-    EncoderDecoderOptions o = Defaults();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
     o.strCustomOptions = QStringLiteral("--tt \"open");
     try {
         BuildLameArguments(o, false);

@@ -14,6 +14,7 @@
 #include "scanning/ui/FileInfoDialog.h"
 #include "support/Audio.h"
 #include "support/RecordingDesktop.h"
+#include "support/EncoderDefaults.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,20 +36,6 @@
 
 namespace {
 
-EncoderDecoderOptions DefaultEncoderOptions() {
-    EncoderDecoderOptions o;
-    o.lngBitrate = 12;
-    o.lngMaximumVBRBitrate = 12;
-    o.intQuality = 4;
-    o.intTargetBitrateForABR = 128;
-    o.lngOutputSamplingFrequency = 1;
-    o.blnSameAsInputDirectory = true;
-    o.blnEnableVBR = true;
-    o.dblHighPassFilteringFreqkHz = 0.001;
-    o.dblLowPassFilteringFreqkHz = 50000;
-    return o;
-}
-
 QStringList Names(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -57,7 +44,7 @@ class EncoderWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        Options().EncoderDecoder = DefaultEncoderOptions();
+        Options().EncoderDecoder = EncoderOptionDefaults();
         Options().Preferences.blnDisplayMessageBox = false;
         OpenWindow();
         music = work.path() + QStringLiteral("/Music");

@@ -841,28 +841,11 @@ TEST_F(ReadOptionsTest, SpecialWordListsFollowTheirCounts) {
 
 // ---- cataloguer ----------------------------------------------------------
 
-class RecordingCataloguer final : public ICataloguerOutputView {
-public:
-    bool html = true;
-    QString caption = QStringLiteral("XXX.html");
-    bool IsHTMLOutputSelected() const override { return html; }
-    void SetExtensionCaption(const QString& c) override { caption = c; }
-};
-
-TEST_F(ReadOptionsTest, HtmlExtensionFollowsIntoAnOpenCataloguerOnlyWithHtmlOutput) {
-    RecordingCataloguer window;
-    SetCataloguerOutputView(&window);
+// How an open cataloguer's label follows the extension read: tests/catwin
+// (BuildAndViewTest.TheExtensionLabelFollowsTheOptionsReadAgainOnlyWithHtmlOutput).
+TEST_F(ReadOptionsTest, HtmlExtensionIsReadIntoTheRecord) {
     Store("MusicCataloguerHTML", "OutputExtension", "htm");
     GetMusicCataloguerHTMLOptions(html);
-    EXPECT_EQ(window.caption, "XXX.htm");
-
-    window.html = false;
-    window.caption = "XXX.txt";
-    GetMusicCataloguerHTMLOptions(html);
-    EXPECT_EQ(window.caption, "XXX.txt");
-
-    SetCataloguerOutputView(nullptr);
-    GetMusicCataloguerHTMLOptions(html);  // no window: nothing to update
     EXPECT_EQ(html.strOutputExtension, "htm");
 }
 

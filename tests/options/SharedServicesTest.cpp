@@ -1,12 +1,10 @@
-// The small shared services: separators, double-barrelled words, lengths,
-// font descriptions, the common dialogs, the context-menu indicator, colours.
+// The small shared services: lengths, font descriptions, the common dialogs,
+// the context-menu indicator, colours.
 
 #include "foundation/Dialogs.h"
 #include "foundation/Errors.h"
-#include "foundation/OptionRecords.h"
 #include "foundation/SharedServices.h"
 #include "foundation/ui/QtDialogs.h"
-#include "support/ScopedOptions.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QLabel>
@@ -20,79 +18,6 @@
 #include <limits>
 
 namespace {
-
-TEST(SharedServices, IsSeparatorFollowsTheEnableFlags) {
-    using Flags = std::array<bool, 6>;
-    struct Case {
-        Flags flags;
-        const char* user1;
-        const char* user2;
-        const char* character;
-        bool includeBlanks;
-        bool expected;
-    };
-    const Flags hyphenOnly = {true, false, false, false, false, false};
-    const Case cases[] = {
-        {hyphenOnly, " ", " ", "_", false, false},
-        {hyphenOnly, " ", " ", "_", true, true},
-        {hyphenOnly, " ", " ", " ", false, false},
-        {hyphenOnly, " ", " ", " ", true, true},
-        {hyphenOnly, " ", " ", "-", false, true},
-        {hyphenOnly, " ", " ", "~", false, false},
-        {{false, true, false, false, false, false}, " ", " ", "~", false, true},
-        {{false, false, false, false, false, false}, " ", " ", "-", true, false},
-        {{false, false, true, true, false, false}, " ", " ", ";", false, true},
-        {{false, false, true, true, false, false}, " ", " ", ",", false, true},
-        // User separators count only with their own flag.
-        {{false, false, false, false, true, false}, "#", "+", "#", false, true},
-        {{false, false, false, false, true, false}, "#", "+", "+", false, false},
-        {{false, false, false, false, false, true}, "#", "+", "+", false, true},
-        // An enabled user separator stored empty is a blank.
-        {{false, false, false, false, false, true}, "#", " ", " ", false, true},
-        // Exact comparison: one character, letter case counts.
-        {{false, false, false, false, true, false}, "x", " ", "X", false, false},
-        {hyphenOnly, " ", " ", "--", false, false},
-    };
-    ScopedOptions options;
-    for (const Case& c : cases) {
-        Options().Coordinator.blnSourceSeparators = c.flags;
-        Options().Coordinator.strSourceSeparators = {QString::fromUtf8(c.user1), QString::fromUtf8(c.user2)};
-        EXPECT_EQ(IsSeparator(QString::fromUtf8(c.character), c.includeBlanks), c.expected)
-            << "'" << c.character << "' blanks " << c.includeBlanks;
-    }
-}
-
-TEST(SharedServices, IsDoubleBarrelNeedsALetterOnEachSide) {
-    struct Case {
-        QString text;
-        int position;
-        bool option;
-        bool expected;
-    };
-    const Case cases[] = {
-        {"Jean-Luc", 5, true, true},
-        {"Jean-Luc", 5, false, false},
-        {"Jean-Luc", 4, true, false},  // not a hyphen
-        {"-ab", 1, true, false},       // first position
-        {"ab-", 3, true, false},       // last position
-        {"3-D", 2, true, false},       // digit before
-        {"a-3", 2, true, false},       // digit after
-        {"a--b", 2, true, false},
-        {QString::fromUtf8("é-Ø"), 2, true, true},   // Latin-1 letters
-        {QString::fromUtf8("a-×"), 2, true, false},  // multiplication sign
-        {QString::fromUtf8("÷-a"), 2, true, false},  // division sign
-        {QString::fromUtf8("Ω-a"), 2, true, false},  // beyond Latin-1
-        {"a-b", 0, true, false},
-        {"a-b", -1, true, false},
-        {"a-b", 9, true, false},
-        {"", 1, true, false},
-    };
-    ScopedOptions options;
-    for (const Case& c : cases) {
-        Options().Coordinator.blnDoubleBarrel = c.option;
-        EXPECT_EQ(IsDoubleBarrel(c.text, c.position), c.expected) << c.text.toStdString() << " @" << c.position;
-    }
-}
 
 TEST(SharedServices, TimeFromSecondsPadsEveryPart) {
     const std::pair<int64_t, const char*> cases[] = {

@@ -6,16 +6,18 @@
 #include "foundation/NativePath.h"
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/FolderScan.h"
+#include "scanning/engine/ID3v1.h"
+#include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "support/ScriptedUi.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <random>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -41,6 +43,99 @@ void PrintTo(const ScanOutcome& o, std::ostream* os) {
 // The plans compared with reading on the scan's own thread: several
 // readers with a wide window, a short band, and fewer slots than readers.
 const std::pair<int, int> kPlans[] = {{8, 256}, {8, 16}, {3, 2}};
+
+// A collection as varied as a real one, made here: LAME audio of six kinds
+// (CBR 128 without an Info header, VBR, CBR 320 at 48 kHz, mono MPEG-2 at
+// 22.05 kHz, MPEG-2.5 at 8 kHz, ABR at 32 kHz) under Artist/Album folders,
+// with tags in several shapes: plain ID3v2.3 and ID3v1, every field, a title
+// that needs UTF-16, no ID3v1, an ID3v2.3 tag without padding, none at all.
+// Returns the number of files written (0 when an encoding fails).
+int MakeVariedCollection(const MusicFolder& music, int count) {
+    struct Variant {
+        int rate, channels;
+        QStringList args;
+    };
+    const Variant variants[] = {
+        {44100, 2, {QStringLiteral("-t"), QStringLiteral("-b"), QStringLiteral("128")}},
+        {44100, 2, {QStringLiteral("--nohist"), QStringLiteral("-V"), QStringLiteral("2")}},
+        {48000, 2, {QStringLiteral("--nohist"), QStringLiteral("-b"), QStringLiteral("320")}},
+        {22050,
+         1,
+         {QStringLiteral("--nohist"), QStringLiteral("-b"), QStringLiteral("64"), QStringLiteral("-m"),
+          QStringLiteral("m")}},
+        {8000, 1, {QStringLiteral("--nohist"), QStringLiteral("-b"), QStringLiteral("16")}},
+        {32000, 2, {QStringLiteral("--nohist"), QStringLiteral("--abr"), QStringLiteral("96")}},
+    };
+    std::vector<QByteArray> audio;
+    const QString wav = music.file(QStringLiteral("tone.wav")), mp3 = music.file(QStringLiteral("tone.mp3"));
+    for (const Variant& v : variants) {
+        music.write(QStringLiteral("tone.wav"), MakeWav(v.rate, v.channels, 1500, 440.0));
+        if (!RunLame(v.args + QStringList{wav, mp3})) return 0;
+        audio.push_back(ReadBytes(mp3));
+    }
+    QFile::remove(wav);
+    QFile::remove(mp3);
+
+    static const char* const words[] = {"love", "night", "fire", "rain",  "song",   "blue",  "heart", "city",
+                                        "road", "dream", "gold", "river", "summer", "ghost", "moon",  "light"};
+    std::mt19937 random(68);
+    const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    for (int i = 0; i < count; ++i) {
+        const QString artist = QStringLiteral("Artist %1").arg(i / 200, 2, 10, QLatin1Char('0'));
+        const QString album = QStringLiteral("Album %1").arg((i / 20) % 10, 2, 10, QLatin1Char('0'));
+        const int track = i % 20 + 1;
+        QStringList title;
+        for (int w = pick(1, 4); w > 0; --w) {
+            QString word = QString::fromLatin1(words[pick(0, 15)]);
+            word[0] = word[0].toUpper();
+            title << word;
+        }
+        const QString relative =
+            artist + QLatin1Char('/') + album + QLatin1Char('/') +
+            QStringLiteral("%1 - %2 (%3).mp3").arg(track, 2, 10, QLatin1Char('0')).arg(title.join(' ')).arg(i);
+        const QByteArray& sound = audio[size_t(i) % audio.size()];
+        const int kind = i % 10;
+        ID3v2Tag v2;
+        v2.Title = title.join(' ');
+        v2.Artist = artist;
+        v2.Album = album;
+        v2.Track = QString::number(track);
+        v2.Year = QString::number(1970 + i % 50);
+        v2.Genre = QStringLiteral("(%1)").arg(i % 148);
+        if (kind == 1 || kind == 2) {
+            v2.Comment = QStringLiteral("comment %1").arg(i);
+            v2.Composer = QStringLiteral("Composer %1").arg(i % 7);
+            v2.OrigArtist = QStringLiteral("Orig %1").arg(i % 5);
+            v2.Copyright = QStringLiteral("2001 Label");
+            v2.URL = QStringLiteral("http://example.org/%1").arg(i);
+            v2.EncodedBy = QStringLiteral("Encoder");
+        }
+        if (kind == 3) v2.Title += QString::fromUtf8(" \u0151\u03a9");  // no code page holds it: UTF-16
+        ID3v1Tag v1;
+        v1.Title = v2.Title;
+        v1.Artist = artist;
+        v1.Album = album;
+        v1.Year = v2.Year;
+        v1.Track = track;
+        v1.Genre = i % 148;
+        if (kind == 9) {
+            music.write(relative, sound);  // untagged
+        } else if (kind == 5) {
+            // Frames right up to the audio: no padding.
+            const QByteArray tag = ID3v23Tag({{"TIT2", TextBody(v2.Title.toLatin1())},
+                                              {"TPE1", TextBody(artist.toLatin1())},
+                                              {"TALB", TextBody(album.toLatin1())},
+                                              {"TRCK", TextBody(v2.Track.toLatin1())}});
+            const QString path = music.write(relative, tag + sound);
+            if (!WriteID3v1TagInfo(path, v1, false)) return 0;
+        } else {
+            const QString path = music.write(relative, sound);
+            if (!WriteID3v2TagInfo(path, v2, false)) return 0;
+            if (kind != 4 && !WriteID3v1TagInfo(path, v1, false)) return 0;
+        }
+    }
+    return count;
+}
 
 class ReadAheadTest : public ::testing::Test {
 protected:
@@ -95,17 +190,12 @@ protected:
 };
 
 TEST_F(ReadAheadTest, TheGeneratedCollectionGivesTheSameRows) {
-    const QString generator = QStringLiteral(SV_TEST_DATA_DIR "/../../../shared/bench/make_corpus.py");
-    if (!QFile::exists(generator)) GTEST_SKIP() << "no collection generator beside the repository";
     MusicFolder music;
-    QProcess make;
-    make.start(QStringLiteral("/usr/bin/python3"), {generator, music.path(), QStringLiteral("240")});
-    ASSERT_TRUE(make.waitForFinished(300000));
-    if (make.exitCode() != 0)
-        GTEST_SKIP() << "the generator could not run: " << make.readAllStandardError().toStdString();
+    const int files = MakeVariedCollection(music, 240);
+    ASSERT_EQ(files, 240);
 
     const std::vector<FolderListEntry> work = walk(music.path());
-    ASSERT_GE(work.size(), 240u);
+    ASSERT_EQ(work.size(), 240u);
     const ScanOutcome one = oneByOne(work);
     ASSERT_EQ(one.rows.size(), work.size());
     EXPECT_TRUE(one.shown.isEmpty());

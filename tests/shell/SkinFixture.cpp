@@ -4,6 +4,7 @@
 #include "foundation/OptionRecords.h"
 #include "foundation/Twips.h"
 #include "shell/SkinArt.h"
+#include "shell/ui/PlainControls.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,14 +78,6 @@ int SkinFolder::PictureNumber(const QPixmap& pixmap, int variant) {
     }
     return -1;
 }
-
-namespace {
-template <typename T>
-T* Named(T* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-}  // namespace
 
 TestWindow::TestWindow(const QString& name, Features features) : SkinnedJobWindow(name, features) {
     SetMinimumSizeTwips(3000, 6000);

@@ -20,6 +20,7 @@
 #include "cataloguer/ui/MusicCataloguer.h"
 #include "ripper/ui/CDRipper.h"
 #include "app/ui/ProgramWindows.h"
+#include "options/MainOptions.h"
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/tagobject/ID3v2TagObject.h"
 #include "scanning/ui/WindowServices.h"
@@ -426,8 +427,9 @@ TEST(ProgramLife, ARunningJobKeepsTheProgramOpen) {
 
 // The window list also wires the tools together (ConnectTools): without these
 // hooks the start would create no tag object, Scan From Playlist would take no
-// file for a playlist, the Tools menu would open no options dialog and the
-// Options dialog's cataloguer buttons would show nothing.
+// file for a playlist, the Tools menu would open no options dialog, the
+// Options dialog's cataloguer buttons would show nothing and an open Music
+// Cataloguer would not follow the options read again.
 TEST(ProgramLife, TheWindowListInstallsEveryHookBetweenTheTools) {
     TempHome home;
     ScriptedUi ui;
@@ -436,6 +438,7 @@ TEST(ProgramLife, TheWindowListInstallsEveryHookBetweenTheTools) {
     SetMainOptionsReader({});
     SetPlaylistFileReader({});
     SetOptionDialogHandler({});
+    SetOptionsTakenUpHandler({});
     if (gobjID3v2Tag.isSet()) TerminateID3v2Class();
 
     RegisterProgramWindows();
@@ -473,4 +476,12 @@ TEST(ProgramLife, TheWindowListInstallsEveryHookBetweenTheTools) {
     ShowEncoderDecoderOptions();
     EXPECT_EQ(opened, (QStringList{"DialogOptions", "DialogEncoderDecoderOptions"}));
     SetOptionDialogHandler({});
+
+    auto* cataloguer = dynamic_cast<FormMusicCataloguer*>(WindowRegistry::Load(WindowNames::MusicCataloguer));
+    ASSERT_TRUE(cataloguer);
+    SaveOptionSetting(QStringLiteral("MusicCataloguerHTML"), QStringLiteral("OutputExtension"), QStringLiteral("htm"),
+                      SettingType::String);
+    host.GetMainOptions();
+    EXPECT_EQ(cataloguer->LabelXXXExtension->text(), "XXX.htm");
+    SetOptionsTakenUpHandler({});
 }

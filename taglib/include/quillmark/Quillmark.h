@@ -62,6 +62,11 @@ inline constexpr int32_t InvalidCall = 5;
 inline constexpr int32_t ClassNotAvailable = 429;  // no class of that identifier here
 inline constexpr int32_t NoInterface = 430;        // the class lacks that interface
 }  // namespace Err
+// The library's own text of an error that a client may find and raise
+// itself, "%FILE%" standing for the file's path.
+namespace ErrText {
+inline constexpr const char* InvalidFileSize = "The file %FILE% has an invalid file size.";
+}  // namespace ErrText
 
 // ---- identities -----------------------------------------------------------
 
