@@ -312,7 +312,10 @@ void AppendLineSafe(QString& out, const QString& text) {
 // Text or an attribute value escaped for XML.  Characters XML 1.0 cannot
 // carry (control characters but TAB, lone surrogates, U+FFFE and U+FFFF)
 // become blanks, and so do CR and LF, as in the other formats; a TAB in an
-// attribute is written as a reference, so a reader does not make it a blank.
+// attribute is written as a reference, so a reader does not make it a blank,
+// and so are U+2028 and U+2029, which XML 1.1 and many text readers take for
+// line ends: the file then holds no line break of theirs, and the entry
+// reads back with the very characters.
 void AppendXmlEscaped(QString& out, const QString& text, bool attribute) {
     const QChar* const data = text.constData();
     const qsizetype n = text.size();
@@ -322,8 +325,8 @@ void AppendXmlEscaped(QString& out, const QString& text, bool attribute) {
     };
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = data[i].unicode();
-        const bool plain =
-            c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"' && !QChar::isSurrogate(c) && c < 0xFFFE;
+        const bool plain = c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"' && !QChar::isSurrogate(c) &&
+                           c < 0xFFFE && c != 0x2028 && c != 0x2029;
         if (plain) continue;
         if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(data[i + 1].unicode())) {
             ++i;  // a pair stays as it is
@@ -337,6 +340,8 @@ void AppendXmlEscaped(QString& out, const QString& text, bool attribute) {
         case u'>': out += QLatin1String("&gt;"); break;
         case u'"': out += attribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
         case u'\t': out += attribute ? QLatin1String("&#9;") : QLatin1String("\t"); break;
+        case 0x2028: out += QLatin1String("&#x2028;"); break;
+        case 0x2029: out += QLatin1String("&#x2029;"); break;
         default: out += QLatin1Char(' '); break;
         }
     }

@@ -23,6 +23,12 @@
 // Writing.  The builders give the text with CR LF after every line (PLS ends
 // with "Version=2" and no line end); a CR, LF or NUL in a title or path is
 // written as a blank, so a tag can never add lines or entries to a playlist.
+// Every other character of a title or path is written as it is (U+00A0,
+// U+FEFF, TAB and characters beyond the BMP alike), so the text read back
+// gives the same entries, naming the same files.  U+2028 and U+2029 too:
+// blanks would name other files, and a line of these files ends only at CR
+// or LF, so they split no row for these readers; in B4S they are written as
+// character references, so the XML text holds no line separator at all.
 // B4S texts are escaped for XML (characters XML cannot carry become blanks).
 // SavePlaylistFile writes UTF-8 with CR LF line ends through a temporary file
 // beside the target that is renamed over it.  Lengths are whole seconds in
