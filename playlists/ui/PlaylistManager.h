@@ -137,6 +137,9 @@ public:
     void mnuActionsInsertEntry_Click();
     void mnuActionsAddEntry_Click();
     void mnuActionsSyncTitleWithID3Tag_Click();
+    // Searches for the selected entry's missing file by its name, ignoring
+    // letter case, and points the entry at the file found with the name as
+    // its folder holds it (FindNamedFile says which file of several).
     void mnuActionsSearchForFile_Click();
     void mnuActionsSortPlaylistByFileName_Click();
     void mnuActionsSortPlaylistByTitle_Click();
