@@ -408,19 +408,23 @@ bool ReadB4SText(QByteArrayView bytes, PlaylistEntries& entries) {
         AppendEntries(entries, found);
         return true;
     }
-    QXmlStreamReader xml;
-    QString text;
+    // Qt's reader is given text decoded here, so that what it reads is the
+    // very text checked against the limits of its work.
+    std::optional<QString> text;
     if (utf16 || IsValidUtf8Text(bytes)) {
-        // The reader decodes by the declaration (UTF-16 by its mark).
-        xml.addData(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        // By the declaration (UTF-16 by its mark), as the reader decodes bytes.
+        text = B4SDocumentText(bytes);
     } else {
         // Not UTF-8 although B4S declares it: a file of an older version
         // written in Windows-1252.  Decoded here line by line; a mark past
         // the start stays a character, as the XML reader of UTF-8 bytes
         // sees it.
         text = DecodeTextFile(bytes, MarkOnlyLine::Kept);
-        xml.addData(text);
     }
+    if (!text || !WithinXmlReaderLimits(*text)) return false;
+    QXmlStreamReader xml;
+    xml.addData(*text);
+    text.reset();  // the reader holds its own copy
     if (!ReadB4SXml(xml, found)) return false;
     AppendEntries(entries, found);
     return true;

@@ -15,7 +15,10 @@
 // one pair of quotes), and B4S when it is well-formed XML with at least one
 // element entry in a playlist in a WinampXML.  A B4S file is read
 // without a DTD: a document that has one is not taken, so no entity, internal
-// or external, is ever expanded or loaded.  A damaged entry never costs the
+// or external, is ever expanded or loaded; nor is one with far more
+// attributes on an element, or namespace declarations in force, than a B4S
+// file needs (more than 256), so reading any playlist costs time and memory
+// in proportion to its size.  A damaged entry never costs the
 // rest of the file: an M3U file cut off after an "#EXTINF:" line loses only
 // that last entry, and a number that is not a number, or is too large, reads
 // as 0 (a length) and never ends the load.

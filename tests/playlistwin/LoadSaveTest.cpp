@@ -191,6 +191,39 @@ TEST_F(LoadSaveTest, AnEditInTheTextViewChangesOnlyWhatTheUserChanged) {
                   .toUtf8());
 }
 
+// A B4S file crafted to make the reading's work grow with the square of its
+// size is refused as no playlist at once (an element of 100,000
+// attributes), or read at once (10,000 entries each inside the previous
+// one's Name: each title is its own Name's text).
+TEST_F(LoadSaveTest, CraftedB4SFilesAreRefusedOrReadAtOnce) {
+    const QString good = WriteText(QStringLiteral("good.pls"), kPls);
+    manager->LoadPlaylist(good);
+    QByteArray attributes = "<?xml version=\"1.0\"?><WinampXML><playlist><entry";
+    for (int i = 0; i < 100000; ++i) attributes += " a" + QByteArray::number(i) + "=\"x\"";
+    attributes += " Playstring=\"file:/m/a.mp3\"><Name>A</Name></entry></playlist></WinampXML>";
+    manager->LoadPlaylist(WriteText(QStringLiteral("attributes.b4s"), attributes));
+    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+    EXPECT_EQ(ui.shown[0].title, "Invalid Playlist File");
+    EXPECT_EQ(ui.shown[0].prompt, "This is not a valid playlist file.");
+    EXPECT_EQ(manager->PlaylistFile(), good);
+    EXPECT_EQ(gPlaylistEntries.size(), 2u);
+
+    ui.shown.clear();
+    QByteArray nested = "<?xml version=\"1.0\"?>";
+    for (int i = 0; i < 10000; ++i) {
+        const QByteArray n = QByteArray::number(i).rightJustified(5, '0');
+        nested += "<WinampXML><playlist><entry Playstring=\"file:/m/" + n + ".mp3\"><Name>Title " + n + " ";
+    }
+    for (int i = 0; i < 10000; ++i)
+        nested += "</Name><Length>" + QByteArray::number(i) + "</Length></entry></playlist></WinampXML>";
+    manager->LoadPlaylist(WriteText(QStringLiteral("nested.b4s"), nested));
+    EXPECT_TRUE(ui.shown.empty()) << Shown();
+    const QStringList rows = Rows();
+    ASSERT_EQ(rows.size(), 10000);
+    EXPECT_EQ(rows[0], "9999|Title 00000 |/m/00000.mp3");
+    EXPECT_EQ(rows[9999], "0|Title 09999 |/m/09999.mp3");
+}
+
 TEST_F(LoadSaveTest, AFailedOpenLeavesTheOpenPlaylistItsViewsAndItsPath) {
     const QString good = WriteText(QStringLiteral("good.pls"), kPls);
     manager->LoadPlaylist(good);
