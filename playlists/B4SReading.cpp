@@ -1,7 +1,6 @@
 #include "playlists/B4SReading.h"
 
-#include "foundation/Errors.h"
-#include "foundation/SettingsStore.h"
+#include "playlists/PlaylistNumbers.h"
 
 #include <QStringConverter>
 #include <QStringDecoder>
@@ -44,29 +43,7 @@ Tag TagOf(const char* name, size_t size) {
 
 // A Length text as a whole number (blanks around it allowed, rounded halves
 // to even); 0 when it is no number or out of range.
-int32_t LengthValue(QStringView text) {
-    // The form playlists are written in, read at once: an optional minus and
-    // up to nine digits without a leading zero.
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    const QStringView digits = negative ? text.sliced(1) : text;
-    if (!digits.isEmpty() && digits.size() <= 9 && (digits.size() == 1 || digits.front() != QLatin1Char('0')) &&
-        !(negative && digits == QLatin1String("0"))) {
-        // Nine digits fit; anything else ends the loop before it adds up.
-        int32_t value = 0;
-        bool plain = true;
-        for (const QChar c : digits) {
-            plain = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-            if (!plain) break;
-            value = value * 10 + (c.unicode() - u'0');
-        }
-        if (plain) return negative ? -value : value;
-    }
-    try {
-        return ConvertIniText(text.trimmed().toString(), SettingType::Long).toInt();
-    } catch (const SvError&) {
-        return 0;
-    }
-}
+int32_t LengthValue(QStringView text) { return IniWholeNumber(text.trimmed()).value_or(0); }
 
 // What a reader's elements and text make of the entries, whichever reader
 // tells them: it keeps the open elements and takes the entry elements in a

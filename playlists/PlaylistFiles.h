@@ -10,10 +10,11 @@
 // UTF-8, else Windows-1252; CR LF, LF and a lone CR each end a line.
 // The reader of a file and the reader of its bytes take the same entries.
 // A file is extended M3U when its first line is exactly "#EXTM3U", PLS when
-// it is exactly "[playlist]" (read through the INI reader with the rules of
+// it is exactly "[playlist]" (its section read in one pass by the rules of
 // other programs' INI files: names ignore case, values are trimmed and lose
-// one pair of quotes), and B4S when it is well-formed XML with at least one
-// element entry in a playlist in a WinampXML.  A B4S file is read
+// one pair of quotes, the first of equal keys counts, the next section
+// header ends the section), and B4S when it is well-formed XML with at least
+// one element entry in a playlist in a WinampXML.  A B4S file is read
 // without a DTD: a document that has one is not taken, so no entity, internal
 // or external, is ever expanded or loaded; nor is one with far more
 // attributes on an element, or namespace declarations in force, than a B4S
