@@ -10,8 +10,8 @@
 // turns ROUNDS times (default 5, the one that goes first changing from round
 // to round); in each round a step's figure is its best of three runs, as the
 // floor takes its own, and the medians over the rounds give the ratios:
-// each step against the floor's same step, and a B4S load against the M3U
-// load of the same entries (loads of the three formats take turns).  A sort
+// each step against the floor's same step, and a B4S or PLS load against the
+// M3U load of the same entries (loads of the three formats take turns).  A sort
 // or shuffle is timed on a copy of the playlist made before the clock starts.
 
 #include "bench/BenchSupport.h"
@@ -188,9 +188,13 @@ int main(int argc, char** argv) {
     const double titleRatioDistinct =
         bench.median("sort by title (1,000 distinct)") / floor.median("sort by title (1,000 distinct)");
     const double b4sRatio = bench.median("B4S load") / bench.median("M3U load");
+    const double plsRatio = bench.median("PLS load") / bench.median("M3U load");
+    const double plsFloorRatio = bench.median("PLS load") / floor.median("PLS load");
     std::printf("sort by title / floor's sort by title = %.2f (1,000 distinct titles: %.2f); goal at most 1.0\n",
                 titleRatio, titleRatioDistinct);
     std::printf("B4S load / M3U load of the same entries = %.2f; goal at most 1.5\n", b4sRatio);
+    std::printf("PLS load / M3U load of the same entries = %.2f; goal at most 1.5\n", plsRatio);
+    std::printf("PLS load / floor's PLS load = %.2f; goal at most 1.0\n", plsFloorRatio);
     std::printf("%s\n", allUnderASecond ? "every step under a second" : "SOME STEP TOOK A SECOND OR MORE");
     return allUnderASecond ? 0 : 2;
 }

@@ -190,19 +190,61 @@ struct Walk {
     }
 };
 
+// What a search looks for: any file a mask matches (the first one met
+// counts), or one name taken literally ("*" and "?" are characters like any
+// other), matched exactly or else ignoring letter case.
+class SearchedName {
+public:
+    enum class Match { None, Folded, Exact };
+    static SearchedName Mask(const QString& mask) { return SearchedName(FileNamePattern(mask), QString(), false); }
+    static SearchedName Literal(const QString& name) { return SearchedName(FileNamePattern(QString()), name, true); }
+    Match match(const char* name, size_t length) const {
+        if (!m_literal) return m_mask.matches(name, length) ? Match::Exact : Match::None;
+        if (length == size_t(m_bytes.size()) && std::memcmp(name, m_bytes.constData(), length) == 0)
+            return Match::Exact;
+        bool ascii = m_asciiBytes;
+        for (size_t i = 0; ascii && i < length; ++i) ascii = static_cast<unsigned char>(name[i]) < 0x80;
+        if (ascii) {
+            if (length != size_t(m_bytes.size())) return Match::None;
+            for (size_t i = 0; i < length; ++i) {
+                char a = name[i], b = m_bytes[qsizetype(i)];
+                if (a >= 'A' && a <= 'Z') a = char(a + 32);
+                if (b >= 'A' && b <= 'Z') b = char(b + 32);
+                if (a != b) return Match::None;
+            }
+            return Match::Folded;
+        }
+        return QString::compare(PathFromNative(name, qsizetype(length)), m_text, Qt::CaseInsensitive) == 0
+                   ? Match::Folded
+                   : Match::None;
+    }
+
+private:
+    SearchedName(FileNamePattern mask, const QString& name, bool literal)
+        : m_mask(std::move(mask)), m_literal(literal), m_text(name), m_bytes(NativePath(name)) {
+        m_asciiBytes = std::all_of(m_bytes.begin(), m_bytes.end(), [](char c) { return (unsigned char)c < 0x80; });
+    }
+    FileNamePattern m_mask;
+    bool m_literal;
+    QString m_text;
+    QByteArray m_bytes;  // a literal name's own bytes
+    bool m_asciiBytes = true;
+};
+
 struct Search {
-    FileNamePattern pattern;
+    SearchedName wanted;
     const bool& stop;
     const std::function<void(const QString&)>& status;
     QString statusPrefix;
     ThrottledYield yield;
     std::vector<char> buffer = std::vector<char>(64 * 1024);
 
-    // Searches the open folder `fd` (taken over); the folder text when found.
-    QString run(int fd, const QString& folderText, const QString& shownText) {
+    // Searches the open folder `fd` (taken over); the folder text and the
+    // name of the file when found.
+    FolderListEntry run(int fd, const QString& folderText, const QString& shownText) {
         if (status) status(statusPrefix + shownText);
         FolderEntries entries(fd, buffer);
-        bool here = false;
+        QString here;  // the file chosen in this folder
         std::vector<std::pair<QString, QByteArray>> subfolders;
         while (const dirent64* entry = entries.next()) {
             const char* name = entry->d_name;
@@ -216,24 +258,33 @@ struct Search {
             bool haveStat = false;
             const EntryKind kind = KindOf(fd, entry, st, haveStat);
             const size_t length = std::strlen(name);
-            if (kind == EntryKind::File && pattern.matches(name, length)) {
-                here = true;
-                break;
+            if (kind == EntryKind::File) {
+                const SearchedName::Match match = wanted.match(name, length);
+                if (match == SearchedName::Match::Exact) {
+                    here = PathFromNative(name, qsizetype(length));
+                    break;
+                }
+                // Of several names that match ignoring case, the first by
+                // name, as the folder walk sorts them.
+                if (match == SearchedName::Match::Folded) {
+                    QString folded = PathFromNative(name, qsizetype(length));
+                    if (here.isNull() || NameLess(folded, here)) here = std::move(folded);
+                }
             }
             if (kind == EntryKind::Folder)
                 subfolders.emplace_back(PathFromNative(name, qsizetype(length)), QByteArray(name, qsizetype(length)));
         }
         if (stop) {
             ::close(fd);
-            return QString();
+            return {};
         }
-        if (here) {
+        if (!here.isNull()) {
             ::close(fd);
-            return folderText;
+            return {folderText, here};
         }
         std::sort(subfolders.begin(), subfolders.end(),
                   [](const auto& a, const auto& b) { return NameLess(a.first, b.first); });
-        QString result;
+        FolderListEntry result;
         for (const auto& [name, raw] : subfolders) {
             yield();
             if (stop) break;
@@ -241,12 +292,28 @@ struct Search {
             if (child < 0) continue;
             const QString childText = ChildFolder(folderText, name);
             result = run(child, childText, childText);
-            if (!result.isEmpty() || stop) break;
+            if (!result.Folder.isEmpty() || stop) break;
         }
         ::close(fd);
-        return stop ? QString() : result;
+        return stop ? FolderListEntry{} : result;
     }
 };
+
+// The search of FindFile and FindNamedFile.
+FolderListEntry SearchFolders(const QString& folder, SearchedName wanted, const bool& stopFlag,
+                              const std::function<void(const QString&)>& showStatus) {
+    Search search{std::move(wanted), stopFlag, showStatus, GetResourceString(TextId::Common::Searching),
+                  ThrottledYield()};
+    const int fd = folder.isEmpty() ? -1 : ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (showStatus) showStatus(search.statusPrefix + folder);
+        return {};
+    }
+    FolderListEntry found = search.run(fd, NormaliseFolder(folder), folder);
+    // The start folder comes back exactly as the caller wrote it.
+    if (found.Folder == NormaliseFolder(folder)) found.Folder = folder;
+    return found;
+}
 
 }  // namespace
 
@@ -345,17 +412,18 @@ void GetFolderList(const QString& folder, std::vector<FolderListEntry>& list, in
 QString FindFile(const QString& folder, const QString& fileName, const bool& stopFlag,
                  const std::function<void(const QString&)>& showStatus) {
     try {
-        Search search{FileNamePattern(fileName), stopFlag, showStatus, GetResourceString(TextId::Common::Searching),
-                      ThrottledYield()};
-        const int fd = folder.isEmpty() ? -1 : ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) {
-            if (showStatus) showStatus(search.statusPrefix + folder);
-            return QString();
-        }
-        const QString found = search.run(fd, NormaliseFolder(folder), folder);
-        // The start folder comes back exactly as the caller wrote it.
-        return found == NormaliseFolder(folder) ? folder : found;
+        return SearchFolders(folder, SearchedName::Mask(fileName), stopFlag, showStatus).Folder;
     } catch (...) {
         PropagateError(CallSite(QStringLiteral("FindFile"), folder, fileName));
+    }
+}
+
+FolderListEntry FindNamedFile(const QString& folder, const QString& fileName, const bool& stopFlag,
+                              const std::function<void(const QString&)>& showStatus) {
+    try {
+        if (fileName.isEmpty()) return {};
+        return SearchFolders(folder, SearchedName::Literal(fileName), stopFlag, showStatus);
+    } catch (...) {
+        PropagateError(CallSite(QStringLiteral("FindNamedFile"), folder, fileName));
     }
 }

@@ -88,3 +88,13 @@ void GetFolderList(const QString& folder, std::vector<FolderListEntry>& list, in
 // `showStatus` receives "Searching: <folder>" for every folder searched.
 QString FindFile(const QString& folder, const QString& fileName, const bool& stopFlag,
                  const std::function<void(const QString&)>& showStatus);
+
+// The same search for the file of one name, taken literally ("*" and "?"
+// stand for themselves) and matched ignoring letter case: returns the folder
+// (as FindFile does) and the name exactly as that folder holds it, so a path
+// joined from them names the very file; an empty entry when nothing is found
+// or `stopFlag` became true.  Where the first folder that holds a match
+// holds several, the one named exactly `fileName` wins, else the first by
+// name ignoring case (the order of the folder walk).
+FolderListEntry FindNamedFile(const QString& folder, const QString& fileName, const bool& stopFlag,
+                              const std::function<void(const QString&)>& showStatus);

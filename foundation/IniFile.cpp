@@ -24,13 +24,6 @@ const QString kSource = QStringLiteral("Sonivard");
 
 bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
-QStringView TrimBlanksView(QStringView s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && IsBlank(s[b])) ++b;
-    while (e > b && IsBlank(s[e - 1])) --e;
-    return s.mid(b, e - b);
-}
-
 void AppendUnicodeEscape(QString& out, char16_t c) {
     out += QStringLiteral("\\u");
     out += QStringLiteral("%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
@@ -292,6 +285,20 @@ QString PlatformSectionName(QStringView trimmed) {
 
 }  // namespace
 
+QStringView TrimBlanksView(QStringView s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
+    return s.mid(b, e - b);
+}
+
+QStringView PlatformIniValue(QStringView trimmed) {
+    if (trimmed.size() >= 2 && (trimmed.front() == QLatin1Char('"') || trimmed.front() == QLatin1Char('\'')) &&
+        trimmed.back() == trimmed.front())
+        return trimmed.mid(1, trimmed.size() - 2);
+    return trimmed;
+}
+
 // ---- IniDocument ---------------------------------------------------------------
 
 IniDocument::Section* IniDocument::findSection(const QString& section) {
@@ -372,15 +379,11 @@ IniDocument IniDocument::parse(QStringView text, IniSyntax syntax) {
         if (eq < 0 || skippingDuplicate) continue;
         if (!current) current = &doc.addSection(QString());  // keys before any section
         const QStringView rawKey = TrimBlanksView(t.left(eq));
-        QStringView rawValue = TrimBlanksView(t.mid(eq + 1));
+        const QStringView rawValue = TrimBlanksView(t.mid(eq + 1));
         if (syntax == IniSyntax::Store) {
             addEntry(*current, UnescapeStoreText(rawKey), UnescapeStoreText(rawValue));
         } else {
-            if (rawValue.size() >= 2 &&
-                (rawValue.front() == QLatin1Char('"') || rawValue.front() == QLatin1Char('\'')) &&
-                rawValue.back() == rawValue.front())
-                rawValue = rawValue.mid(1, rawValue.size() - 2);
-            addEntry(*current, rawKey.toString(), rawValue.toString());
+            addEntry(*current, rawKey.toString(), PlatformIniValue(rawValue).toString());
         }
         // A large section (a long playlist) is given room for the lines still
         // to come at once, instead of growing its index step by step.

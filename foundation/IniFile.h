@@ -94,6 +94,12 @@ QString EscapeStoreValue(QStringView text);
 QString EscapeStoreName(QStringView text);
 QString UnescapeStoreText(QStringView text);
 
+// A name or value of a line: blanks and TABs off both ends.
+QStringView TrimBlanksView(QStringView text);
+// A value of another program's INI file as platform syntax reads it, from
+// the trimmed text after "=": one pair of matching quotes (" or ') taken off.
+QStringView PlatformIniValue(QStringView trimmed);
+
 // Bytes of an INI file as text: UTF-16LE after its BOM; otherwise (a UTF-8
 // BOM skipped) each line is UTF-8 when it is valid UTF-8, else Windows-1252.
 QString DecodeIniBytes(const QByteArray& bytes);

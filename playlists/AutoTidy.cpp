@@ -92,20 +92,21 @@ AutoTidyReport AutoTidyPlaylist(PlaylistEntries& entries, const QString& playlis
                     if (services.askStartFolder) start = services.askStartFolder();
                 }
                 const QString name = SearchedName(entry.FileName);
-                const QString folder =
-                    start.isEmpty() || !services.findFile ? QString() : services.findFile(start, name);
+                const FolderListEntry file =
+                    start.isEmpty() || !services.findFile ? FolderListEntry{} : services.findFile(start, name);
                 // A search cut short by Stop found nothing: the entry stays.
                 if (job.mblnStopAll) {
                     report.stopped = true;
                     break;
                 }
-                if (folder.isEmpty()) {
+                if (file.Folder.isEmpty() || file.FileName.isEmpty()) {
                     report.unfound.push_back({entry.Title, entry.FileName});
                     removed.push_back(i);
                     continue;
                 }
-                report.found.push_back({entry.Title, name, folder});
-                entry.FileName = JoinPath(folder, name);
+                report.found.push_back({entry.Title, name, file.Folder});
+                // The name as the folder holds it, which may differ in case.
+                entry.FileName = JoinPath(file.Folder, file.FileName);
                 reading = nullptr;  // the entry names another file now
             }
             if (!reading) {

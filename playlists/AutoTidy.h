@@ -7,7 +7,11 @@
 //
 // A missing entry's file is searched for by the part of its path after the
 // last backslash or slash, so an entry written on a system whose paths use
-// backslashes ("sub\b.mp3") is found by its file's name ("b.mp3").
+// backslashes ("sub\b.mp3") is found by its file's name ("b.mp3").  The
+// name is matched ignoring letter case, and a found entry takes the folder
+// and the exact name of the file found, so it names that very file: where a
+// folder holds several files that match, the one of exactly the name
+// searched for, else the first by name ignoring case.
 //
 // Relative entries are found beside the playlist file they belong to, so an
 // entry whose file exists there is never taken for missing.  The start
@@ -24,6 +28,7 @@
 // reading each file in turn.  A file whose read fails is read again in turn
 // so that its failure is reported as ever.
 
+#include "foundation/FolderWalk.h"
 #include "playlists/PlaylistEntries.h"
 
 #include <QString>
@@ -52,9 +57,10 @@ struct AutoTidyReport {
 struct AutoTidyServices {
     // The start folder of the searches ("" when the user cancelled).
     std::function<QString()> askStartFolder;
-    // The folder under `start` that holds a file named `name`, or "" (also
-    // when the search was stopped).
-    std::function<QString(const QString& start, const QString& name)> findFile;
+    // The file under `start` named `name` ignoring letter case: the folder
+    // that holds it and its name as stored there (FindNamedFile), or an
+    // empty entry (also when the search was stopped).
+    std::function<FolderListEntry(const QString& start, const QString& name)> findFile;
 };
 
 // Runs Auto-Tidy over `entries` of the playlist saved at `playlistFile` as

@@ -1,8 +1,9 @@
 #include "playlists/B4SReading.h"
 
-#include "foundation/Errors.h"
-#include "foundation/SettingsStore.h"
+#include "playlists/PlaylistNumbers.h"
 
+#include <QStringConverter>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #ifdef __SSE2__
@@ -42,29 +43,7 @@ Tag TagOf(const char* name, size_t size) {
 
 // A Length text as a whole number (blanks around it allowed, rounded halves
 // to even); 0 when it is no number or out of range.
-int32_t LengthValue(QStringView text) {
-    // The form playlists are written in, read at once: an optional minus and
-    // up to nine digits without a leading zero.
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    const QStringView digits = negative ? text.sliced(1) : text;
-    if (!digits.isEmpty() && digits.size() <= 9 && (digits.size() == 1 || digits.front() != QLatin1Char('0')) &&
-        !(negative && digits == QLatin1String("0"))) {
-        // Nine digits fit; anything else ends the loop before it adds up.
-        int32_t value = 0;
-        bool plain = true;
-        for (const QChar c : digits) {
-            plain = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-            if (!plain) break;
-            value = value * 10 + (c.unicode() - u'0');
-        }
-        if (plain) return negative ? -value : value;
-    }
-    try {
-        return ConvertIniText(text.trimmed().toString(), SettingType::Long).toInt();
-    } catch (const SvError&) {
-        return 0;
-    }
-}
+int32_t LengthValue(QStringView text) { return IniWholeNumber(text.trimmed()).value_or(0); }
 
 // What a reader's elements and text make of the entries, whichever reader
 // tells them: it keeps the open elements and takes the entry elements in a
@@ -89,6 +68,7 @@ public:
             element.entry = int64_t(m_found.size());
             m_found.emplace_back();
             m_seen.push_back(0);
+            m_entries.push_back(m_depth);
             selected = true;
         } else if (m_depth >= 1 && m_stack[m_depth - 1].entry >= 0 && (tag == Tag::Name || tag == Tag::Length)) {
             const int64_t owner = m_stack[m_depth - 1].entry;
@@ -109,23 +89,25 @@ public:
         m_found.back().FileName = std::move(value);
         m_seen.back() |= Playstring;
     }
-    // Whether text read now goes anywhere, and whether to a string of its own
-    // (the first text of a Name).
-    bool capturing() const { return !m_capturing.empty(); }
-    bool wantsString() const { return m_capturing.size() == 1 && m_stack[m_capturing.front()].text.isNull(); }
+    // Whether text read now goes anywhere: into the Name or Length of the
+    // innermost entry open, when one of them is open (the text of an entry
+    // inside an outer entry's Name is the inner entry's alone, so each
+    // character goes to one place); and whether to a string of its own (the
+    // first text of that Name).
+    bool capturing() const { return !m_capturing.empty() && m_capturing.back() > m_entries.back(); }
+    bool wantsString() const { return m_stack[m_capturing.back()].text.isNull(); }
     void characters(QStringView text) {
-        for (const size_t at : m_capturing) {
-            QString& into = m_stack[at].text;
-            if (into.isNull()) into = text.toString();
-            else into += text;
-        }
+        QString& into = m_stack[m_capturing.back()].text;
+        if (into.isNull()) into = text.toString();
+        else into += text;
     }
     void characters(QString&& text) {
-        if (wantsString()) m_stack[m_capturing.front()].text = std::move(text);
+        if (wantsString()) m_stack[m_capturing.back()].text = std::move(text);
         else characters(QStringView(text));
     }
     void end() {
         Element& element = m_stack[--m_depth];
+        if (element.entry >= 0) m_entries.pop_back();
         if (element.owner < 0) return;
         m_capturing.pop_back();  // the innermost capture ends first
         PlaylistEntryInfo& entry = m_found[size_t(element.owner)];
@@ -165,6 +147,7 @@ private:
     size_t m_depth = 0;
     std::vector<uint8_t> m_seen;      // per entry from m_firstFound
     std::vector<size_t> m_capturing;  // stack positions of open Name and Length elements
+    std::vector<size_t> m_entries;    // stack positions of open entry elements that are read
     size_t m_selected = 0;
 };
 
@@ -596,7 +579,119 @@ private:
     QString m_scratch;
 };
 
+// ---- what Qt's reader is given -------------------------------------------------------
+
+bool IsXmlSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// The encoding the XML declaration at the start of `text` names, or "".
+// (Where this reads a name out of a declaration Qt's reader does not take,
+// that reader refuses the document all the same.)
+QString DeclaredEncoding(QStringView text) {
+    if (text.size() < 6 || !text.startsWith(QLatin1String("<?xml")) || !IsXmlSpace(text[5].unicode())) return {};
+    const qsizetype close = text.indexOf(QLatin1String("?>"));
+    if (close < 0) return {};
+    const QStringView declaration = text.first(close);
+    for (qsizetype at = declaration.indexOf(QLatin1String("encoding")); at > 0;
+         at = declaration.indexOf(QLatin1String("encoding"), at + 1)) {
+        if (!IsXmlSpace(declaration[at - 1].unicode())) continue;
+        qsizetype p = at + 8;
+        while (p < close && IsXmlSpace(declaration[p].unicode())) ++p;
+        if (p == close || declaration[p] != QLatin1Char('=')) continue;
+        ++p;
+        while (p < close && IsXmlSpace(declaration[p].unicode())) ++p;
+        if (p == close || (declaration[p] != QLatin1Char('"') && declaration[p] != QLatin1Char('\''))) continue;
+        const qsizetype end = declaration.indexOf(declaration[p], p + 1);
+        if (end > p) return declaration.sliced(p + 1, end - p - 1).toString();
+    }
+    return {};
+}
+
+// Qt's reader compares each attribute of an element with every one before
+// it and looks every name up through each namespace declaration in force,
+// so the work of a document with many of either grows with their square.
+// A B4S file needs two attributes at most and no namespace at all.
+constexpr size_t kMostAttributes = 256;
+constexpr size_t kMostNamespacesInForce = 256;
+
+// Passes a quoted value or the rest of a comment, CDATA section or
+// processing instruction: the position after `close`, or `end`.
+const char16_t* Past(const char16_t* p, const char16_t* end, QStringView close) {
+    const qsizetype at = QStringView(p, end).indexOf(close);
+    return at < 0 ? end : p + at + close.size();
+}
+
 }  // namespace
+
+std::optional<QString> B4SDocumentText(QByteArrayView bytes) {
+    const QStringConverter::Encoding first =
+        QStringConverter::encodingForData(bytes, u'<').value_or(QStringConverter::Utf8);
+    QString text = QStringDecoder(first).decode(bytes);
+    const QString declared = DeclaredEncoding(text);
+    if (declared.isEmpty()) return text;
+    const QByteArray name = declared.toUtf8();
+    if (QStringConverter::encodingForName(name.constData()) == first) return text;
+    QStringDecoder byDeclaration(name.constData());
+    if (!byDeclaration.isValid()) return std::nullopt;
+    text.clear();
+    return QString(byDeclaration.decode(bytes));
+}
+
+bool WithinXmlReaderLimits(QStringView text) {
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    const auto skipSpace = [&] {
+        while (p < end && IsXmlSpace(*p)) ++p;
+    };
+    std::vector<uint32_t> declared;  // namespace declarations of each open element
+    size_t inForce = 0;
+    while (true) {
+        p = Past(p, end, u"<");
+        if (p == end) return true;
+        const QStringView rest(p, end);
+        if (rest.startsWith(QLatin1String("!--"))) {
+            p = Past(p + 3, end, u"-->");
+        } else if (rest.startsWith(QLatin1String("![CDATA["))) {
+            p = Past(p + 8, end, u"]]>");
+        } else if (*p == u'?') {
+            p = Past(p + 1, end, u"?>");
+        } else if (*p == u'!') {
+            return true;  // a DTD, which the reader refuses, or no markup at all
+        } else if (*p == u'/') {
+            if (!declared.empty()) {
+                inForce -= declared.back();
+                declared.pop_back();
+            }
+        } else {
+            // A start tag: its name, then its attributes.  Anything no
+            // well-formed document holds ends the reader's work there.
+            while (p < end && !IsXmlSpace(*p) && *p != u'>' && *p != u'/') ++p;
+            size_t attributes = 0, declarations = 0;
+            while (true) {
+                skipSpace();
+                if (p == end) return true;
+                if (*p == u'>' || *p == u'/') break;
+                const char16_t* const name = p;
+                while (p < end && !IsXmlSpace(*p) && *p != u'=' && *p != u'>' && *p != u'/') ++p;
+                const QStringView attribute(name, p);
+                skipSpace();
+                if (p == name || p == end || *p != u'=') return true;
+                ++p;
+                skipSpace();
+                if (p == end || (*p != u'"' && *p != u'\'')) return true;
+                const QStringView quote(p, 1);
+                p = Past(p + 1, end, quote);
+                if (++attributes > kMostAttributes) return false;
+                if (attribute == QLatin1String("xmlns") || attribute.startsWith(QLatin1String("xmlns:")))
+                    ++declarations;
+            }
+            if (inForce + declarations > kMostNamespacesInForce) return false;
+            if (*p == u'>') {
+                declared.push_back(uint32_t(declarations));
+                inForce += declarations;
+            }
+        }
+    }
+}
 
 bool ReadB4SXml(QXmlStreamReader& xml, PlaylistEntries& found) {
     EntryCollector entries(found);

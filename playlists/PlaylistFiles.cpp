@@ -9,6 +9,7 @@
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "playlists/B4SReading.h"
+#include "playlists/PlaylistNumbers.h"
 #include "scanning/engine/FileBytes.h"
 #include "shell/start/VersionInfo.h"
 
@@ -27,7 +28,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kM3UHeader = QStringLiteral("#EXTM3U");
 const QString kPLSHeader = QStringLiteral("[playlist]");
-const QString kPLSSection = QStringLiteral("playlist");
 const QString kExtInf = QStringLiteral("#EXTINF:");
 
 // ---- numbers ---------------------------------------------------------------------
@@ -37,17 +37,6 @@ std::optional<int32_t> Milliseconds(double value) {
     const double rounded = std::nearbyint(value);  // halves to even
     if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) return std::nullopt;
     return int32_t(rounded);
-}
-
-// A number text as the INI reader converts a whole-number value (the whole
-// text a number, rounded halves to even); nothing when it is no number or
-// out of range.
-std::optional<int32_t> WholeNumber(const QString& text) {
-    try {
-        return ConvertIniText(text, SettingType::Long).toInt();
-    } catch (const SvError&) {
-        return std::nullopt;
-    }
 }
 
 // Seconds in M3U and PLS: milliseconds / 1000 rounded down.
@@ -125,34 +114,53 @@ void ParseM3UBody(NextLine next, PlaylistEntries& entries) {
 
 // ---- PLS -------------------------------------------------------------------------
 
-enum class PLSField { File, Title, Length };
-
-// The field and entry number of a "File<n>", "Title<n>" or "Length<n>" key
-// (n written without sign or leading zeros, as the reader asks for it; names
-// ignore case); false for any other key.
-bool EntryKey(const QString& key, PLSField& field, int64_t& number) {
-    static const std::pair<QLatin1String, PLSField> prefixes[] = {{QLatin1String("File"), PLSField::File},
-                                                                  {QLatin1String("Title"), PLSField::Title},
-                                                                  {QLatin1String("Length"), PLSField::Length}};
-    for (const auto& [prefix, kind] : prefixes) {
-        if (!key.startsWith(prefix, Qt::CaseInsensitive)) continue;
-        const QStringView digits = QStringView(key).sliced(prefix.size());
-        if (digits.isEmpty() || digits.size() > 10 || digits.front() == QLatin1Char('0')) return false;
-        int64_t n = 0;
-        for (const QChar c : digits) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-            n = n * 10 + (c.unicode() - u'0');
-        }
-        field = kind;
-        number = n;
-        return true;
-    }
-    return false;
-}
-
 // A text value as the INI reader gives it: one leading and one trailing
 // "%20" each read as a blank.
-QString IniText(const QString& value) { return ConvertIniText(value, SettingType::String).toString(); }
+QString IniText(QStringView value) {
+    if (!value.startsWith(QLatin1String("%20")) && !value.endsWith(QLatin1String("%20"))) return value.toString();
+    return ConvertIniText(value.toString(), SettingType::String).toString();
+}
+
+// The keys of the section that are read.
+enum class PLSKey { Other, File, Title, Length, Version, NumberOfEntries };
+
+// Equal ignoring ASCII letter case; `name` is ASCII letters.
+bool EqualsAsciiName(QStringView key, QLatin1String name) {
+    if (key.size() != name.size()) return false;
+    for (qsizetype i = 0; i < key.size(); ++i)
+        if ((key[i].unicode() | 0x20) != (uchar(name.data()[i]) | 0x20)) return false;
+    return true;
+}
+
+// The kind of a key, and for "File<n>", "Title<n>" and "Length<n>" the
+// entry number n (written without sign or leading zeros, at most ten
+// digits).  Names ignore letter case as the INI reader compares them.
+PLSKey KeyOf(QStringView key, int64_t& number) {
+    static const std::pair<QLatin1String, PLSKey> prefixes[] = {{QLatin1String("File"), PLSKey::File},
+                                                                {QLatin1String("Title"), PLSKey::Title},
+                                                                {QLatin1String("Length"), PLSKey::Length}};
+    const bool ascii = std::all_of(key.begin(), key.end(), [](QChar c) { return c.unicode() < 0x80; });
+    for (const auto& [prefix, kind] : prefixes) {
+        if (key.size() <= prefix.size()) continue;
+        const QStringView head = key.first(prefix.size());
+        if (ascii ? !EqualsAsciiName(head, prefix) : head.compare(prefix, Qt::CaseInsensitive) != 0) continue;
+        const QStringView digits = key.sliced(prefix.size());
+        if (digits.size() > 10 || digits.front() == QLatin1Char('0')) return PLSKey::Other;
+        int64_t n = 0;
+        for (const QChar c : digits) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return PLSKey::Other;
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        number = n;
+        return kind;
+    }
+    const auto is = [&](QLatin1String name) {
+        return ascii ? EqualsAsciiName(key, name) : key.compare(name, Qt::CaseInsensitive) == 0;
+    };
+    if (is(QLatin1String("Version"))) return PLSKey::Version;
+    if (is(QLatin1String("NumberOfEntries"))) return PLSKey::NumberOfEntries;
+    return PLSKey::Other;
+}
 
 // The title from a file's tags, else its base name.  A path that can name
 // no file (a name or a path longer than the system takes) is titled like a
@@ -166,58 +174,111 @@ void TitleFromFile(const QString& path, QString& title) {
     }
 }
 
-void ParsePLSText(const QString& text, const QString& playlistFile, PlaylistEntries& entries) {
-    const IniDocument doc = IniDocument::parse(text, IniSyntax::Platform);
-    struct Field {
-        int64_t number;
-        PLSField kind;
-        const QString* value;
-    };
-    std::vector<Field> fields;
-    const QString* versionText = nullptr;
-    const QString* countText = nullptr;
-    // One pass over the section: only entries that have keys are looked at,
-    // however large a number of entries the file claims.
-    doc.forEachEntry(kPLSSection, [&](const QString& key, const QString& value) {
-        Field f{0, PLSField::File, &value};
-        if (EntryKey(key, f.kind, f.number)) fields.push_back(f);
-        else if (key.compare(QLatin1String("Version"), Qt::CaseInsensitive) == 0) versionText = &value;
-        else if (key.compare(QLatin1String("NumberOfEntries"), Qt::CaseInsensitive) == 0) countText = &value;
-    });
-
-    // Titles come from the file for version 2; a file without a usable
-    // version is taken as version 2.  A missing or unusable count is 0.
-    const int32_t version = versionText ? WholeNumber(*versionText).value_or(2) : 2;
-    const int64_t count = countText ? std::max<int32_t>(WholeNumber(*countText).value_or(0), 0) : 0;
-
-    std::stable_sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return a.number < b.number; });
-    for (size_t i = 0; i < fields.size();) {
-        const int64_t n = fields[i].number;
-        if (n > count) break;
-        const QString* file = nullptr;
-        const QString* title = nullptr;
-        const QString* length = nullptr;
-        for (; i < fields.size() && fields[i].number == n; ++i)
-            (fields[i].kind == PLSField::File    ? file
-             : fields[i].kind == PLSField::Title ? title
-                                                 : length) = fields[i].value;
-        if (n < 1 || !file) continue;
-        PlaylistEntryInfo entry;
-        entry.FileName = IniText(*file);
-        if (entry.FileName.isEmpty()) continue;
-        // A missing length is none (0); -1 is "unknown" and kept as it is.
-        if (length) {
-            const std::optional<int32_t> seconds = WholeNumber(*length);
-            entry.Length = seconds ? Milliseconds(double(*seconds) * 1000.0).value_or(0) : 0;
+// The section "playlist" of a PLS file, read straight from its lines (those
+// after its first line, "[playlist]") as the INI reader reads a section:
+// a line of blanks or a comment (";") says nothing, a section header ends
+// the section (a later "[playlist]" is a repeated section, which does not
+// count), and a line "key = value" gives the value trimmed of blanks and
+// TABs and of one pair of quotes around it, the first of keys equal
+// ignoring letter case counting.  Only the keys of entries (their file,
+// title and length), "Version" and "NumberOfEntries" are kept; an entry's
+// values go straight into the entry, so a playlist costs one pass and the
+// entries' own strings.
+class PLSSection {
+public:
+    // Takes the next line; false once the section has ended.
+    bool line(QStringView text) {
+        if (text.endsWith(QLatin1Char('\r'))) text.chop(1);
+        const QStringView t = TrimBlanksView(text);
+        if (t.isEmpty() || t.front() == QLatin1Char(';')) return true;
+        if (t.front() == QLatin1Char('[')) return false;
+        const qsizetype eq = t.indexOf(QLatin1Char('='));
+        if (eq < 0) return true;
+        int64_t number = 0;
+        const PLSKey key = KeyOf(TrimBlanksView(t.first(eq)), number);
+        if (key == PLSKey::Other) return true;
+        const QStringView value = PlatformIniValue(TrimBlanksView(t.sliced(eq + 1)));
+        switch (key) {
+        case PLSKey::Version:
+            if (!m_version) m_version = value.toString();
+            return true;
+        case PLSKey::NumberOfEntries:
+            if (!m_count) m_count = value.toString();
+            return true;
+        default: break;
         }
-        if (version == 2) {
-            if (title) entry.Title = IniText(*title);
+        // Entries are kept in the order of their keys' first appearance; a
+        // key of the entry just met (the usual order) joins it.
+        if (m_partials.empty() || m_partials.back().number != number) {
+            if (!m_partials.empty() && number < m_partials.back().number) m_inOrder = false;
+            m_partials.push_back({number, {}, 0});
+        }
+        Partial& partial = m_partials.back();
+        const uint8_t bit = key == PLSKey::File ? kFile : key == PLSKey::Title ? kTitle : kLength;
+        if (partial.seen & bit) return true;  // the first of equal keys counts
+        partial.seen |= bit;
+        if (key == PLSKey::File) {
+            partial.entry.FileName = IniText(value);
+        } else if (key == PLSKey::Title) {
+            partial.entry.Title = IniText(value);
         } else {
-            TitleFromFile(GetFullPathOfFileInPlaylist(playlistFile, entry.FileName), entry.Title);
+            // (Never beyond the range of a length, and none for a number that is none.)
+            const std::optional<int32_t> seconds = IniWholeNumber(value);
+            partial.entry.Length = seconds ? Milliseconds(double(*seconds) * 1000.0).value_or(0) : 0;
         }
-        entries.push_back(std::move(entry));
+        return true;
     }
-}
+
+    // Appends the entries 1 to NumberOfEntries (0 when it is missing or no
+    // number) that have a file, in the order of their numbers.  Titles come
+    // from the file for version 2 (also when the version is missing or no
+    // number), else from the files' tags.
+    void finish(const QString& playlistFile, PlaylistEntries& entries) {
+        const int32_t version = m_version ? IniWholeNumber(*m_version).value_or(2) : 2;
+        const int64_t count = m_count ? std::max<int32_t>(IniWholeNumber(*m_count).value_or(0), 0) : 0;
+        if (!m_inOrder) {
+            // Keys of one entry apart from each other: gathered in file order.
+            std::stable_sort(m_partials.begin(), m_partials.end(),
+                             [](const Partial& a, const Partial& b) { return a.number < b.number; });
+            size_t kept = 0;
+            for (size_t i = 0; i < m_partials.size(); ++i) {
+                if (kept > 0 && m_partials[kept - 1].number == m_partials[i].number) {
+                    Partial& into = m_partials[kept - 1];
+                    Partial& from = m_partials[i];
+                    if ((from.seen & kFile) && !(into.seen & kFile))
+                        into.entry.FileName = std::move(from.entry.FileName);
+                    if ((from.seen & kTitle) && !(into.seen & kTitle)) into.entry.Title = std::move(from.entry.Title);
+                    if ((from.seen & kLength) && !(into.seen & kLength)) into.entry.Length = from.entry.Length;
+                    into.seen |= from.seen;
+                } else {
+                    if (kept != i) m_partials[kept] = std::move(m_partials[i]);
+                    ++kept;
+                }
+            }
+            m_partials.resize(kept);
+        }
+        for (Partial& partial : m_partials) {
+            if (partial.number > count) break;
+            if (!(partial.seen & kFile) || partial.entry.FileName.isEmpty()) continue;
+            if (version != 2) {
+                partial.entry.Title.clear();
+                TitleFromFile(GetFullPathOfFileInPlaylist(playlistFile, partial.entry.FileName), partial.entry.Title);
+            }
+            entries.push_back(std::move(partial.entry));
+        }
+    }
+
+private:
+    enum : uint8_t { kFile = 1, kTitle = 2, kLength = 4 };
+    struct Partial {
+        int64_t number;
+        PlaylistEntryInfo entry;
+        uint8_t seen;
+    };
+    std::vector<Partial> m_partials;
+    bool m_inOrder = true;
+    std::optional<QString> m_version, m_count;
+};
 
 // ---- the file ----------------------------------------------------------------------
 
@@ -267,17 +328,14 @@ int32_t ReadPlaylist(const QString& path, PlaylistEntries& entries) {
         return PlaylistFileFormat::M3U;
     }
     case Sniffed::PLS: {
-        // Decoded as it is read: the INI reader takes the whole text.
-        QString text;
-        text.reserve(qsizetype(std::min<int64_t>(file.size(), std::numeric_limits<qsizetype>::max() / 4)));
+        // Read line by line: the values kept go straight into the entries.
         TextFileLines lines(::fcntl(file.fd(), F_DUPFD_CLOEXEC, 0));
         QStringView line;
-        while (lines.next(line)) {
-            text += line;
-            text += QLatin1Char('\n');
+        if (!lines.next(line) || line != kPLSHeader) return PlaylistFileFormat::NotAPlaylist;
+        PLSSection section;
+        while (lines.next(line) && section.line(line)) {
         }
-        if (!text.startsWith(kPLSHeader + QLatin1Char('\n'))) return PlaylistFileFormat::NotAPlaylist;
-        ParsePLSText(text, path, entries);
+        section.finish(path, entries);
         return PlaylistFileFormat::PLS;
     }
     case Sniffed::Markup:
@@ -312,7 +370,10 @@ void AppendLineSafe(QString& out, const QString& text) {
 // Text or an attribute value escaped for XML.  Characters XML 1.0 cannot
 // carry (control characters but TAB, lone surrogates, U+FFFE and U+FFFF)
 // become blanks, and so do CR and LF, as in the other formats; a TAB in an
-// attribute is written as a reference, so a reader does not make it a blank.
+// attribute is written as a reference, so a reader does not make it a blank,
+// and so are U+2028 and U+2029, which XML 1.1 and many text readers take for
+// line ends: the file then holds no line break of theirs, and the entry
+// reads back with the very characters.
 void AppendXmlEscaped(QString& out, const QString& text, bool attribute) {
     const QChar* const data = text.constData();
     const qsizetype n = text.size();
@@ -322,8 +383,8 @@ void AppendXmlEscaped(QString& out, const QString& text, bool attribute) {
     };
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = data[i].unicode();
-        const bool plain =
-            c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"' && !QChar::isSurrogate(c) && c < 0xFFFE;
+        const bool plain = c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"' && !QChar::isSurrogate(c) &&
+                           c < 0xFFFE && c != 0x2028 && c != 0x2029;
         if (plain) continue;
         if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(data[i + 1].unicode())) {
             ++i;  // a pair stays as it is
@@ -337,6 +398,8 @@ void AppendXmlEscaped(QString& out, const QString& text, bool attribute) {
         case u'>': out += QLatin1String("&gt;"); break;
         case u'"': out += attribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
         case u'\t': out += attribute ? QLatin1String("&#9;") : QLatin1String("\t"); break;
+        case 0x2028: out += QLatin1String("&#x2028;"); break;
+        case 0x2029: out += QLatin1String("&#x2029;"); break;
         default: out += QLatin1Char(' '); break;
         }
     }
@@ -388,9 +451,12 @@ bool ReadM3UText(QByteArrayView bytes, PlaylistEntries& entries) {
 
 bool ReadPLSText(QByteArrayView bytes, const QString& playlistFile, PlaylistEntries& entries) {
     const QString text = DecodeTextFile(bytes);
-    const qsizetype firstEnd = text.indexOf(QLatin1Char('\n'));
-    if (QStringView(text).left(firstEnd < 0 ? text.size() : firstEnd) != kPLSHeader) return false;
-    ParsePLSText(text, playlistFile, entries);
+    const std::vector<QStringView> lines = SplitLines(text);
+    if (lines.empty() || lines.front() != kPLSHeader) return false;
+    PLSSection section;
+    for (size_t i = 1; i < lines.size() && section.line(lines[i]); ++i) {
+    }
+    section.finish(playlistFile, entries);
     return true;
 }
 
@@ -403,19 +469,23 @@ bool ReadB4SText(QByteArrayView bytes, PlaylistEntries& entries) {
         AppendEntries(entries, found);
         return true;
     }
-    QXmlStreamReader xml;
-    QString text;
+    // Qt's reader is given text decoded here, so that what it reads is the
+    // very text checked against the limits of its work.
+    std::optional<QString> text;
     if (utf16 || IsValidUtf8Text(bytes)) {
-        // The reader decodes by the declaration (UTF-16 by its mark).
-        xml.addData(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        // By the declaration (UTF-16 by its mark), as the reader decodes bytes.
+        text = B4SDocumentText(bytes);
     } else {
         // Not UTF-8 although B4S declares it: a file of an older version
         // written in Windows-1252.  Decoded here line by line; a mark past
         // the start stays a character, as the XML reader of UTF-8 bytes
         // sees it.
         text = DecodeTextFile(bytes, MarkOnlyLine::Kept);
-        xml.addData(text);
     }
+    if (!text || !WithinXmlReaderLimits(*text)) return false;
+    QXmlStreamReader xml;
+    xml.addData(*text);
+    text.reset();  // the reader holds its own copy
     if (!ReadB4SXml(xml, found)) return false;
     AppendEntries(entries, found);
     return true;

@@ -10,12 +10,16 @@
 // UTF-8, else Windows-1252; CR LF, LF and a lone CR each end a line.
 // The reader of a file and the reader of its bytes take the same entries.
 // A file is extended M3U when its first line is exactly "#EXTM3U", PLS when
-// it is exactly "[playlist]" (read through the INI reader with the rules of
+// it is exactly "[playlist]" (its section read in one pass by the rules of
 // other programs' INI files: names ignore case, values are trimmed and lose
-// one pair of quotes), and B4S when it is well-formed XML with at least one
-// element entry in a playlist in a WinampXML.  A B4S file is read
+// one pair of quotes, the first of equal keys counts, the next section
+// header ends the section), and B4S when it is well-formed XML with at least
+// one element entry in a playlist in a WinampXML.  A B4S file is read
 // without a DTD: a document that has one is not taken, so no entity, internal
-// or external, is ever expanded or loaded.  A damaged entry never costs the
+// or external, is ever expanded or loaded; nor is one with far more
+// attributes on an element, or namespace declarations in force, than a B4S
+// file needs (more than 256), so reading any playlist costs time and memory
+// in proportion to its size.  A damaged entry never costs the
 // rest of the file: an M3U file cut off after an "#EXTINF:" line loses only
 // that last entry, and a number that is not a number, or is too large, reads
 // as 0 (a length) and never ends the load.
@@ -23,6 +27,12 @@
 // Writing.  The builders give the text with CR LF after every line (PLS ends
 // with "Version=2" and no line end); a CR, LF or NUL in a title or path is
 // written as a blank, so a tag can never add lines or entries to a playlist.
+// Every other character of a title or path is written as it is (U+00A0,
+// U+FEFF, TAB and characters beyond the BMP alike), so the text read back
+// gives the same entries, naming the same files.  U+2028 and U+2029 too:
+// blanks would name other files, and a line of these files ends only at CR
+// or LF, so they split no row for these readers; in B4S they are written as
+// character references, so the XML text holds no line separator at all.
 // B4S texts are escaped for XML (characters XML cannot carry become blanks).
 // SavePlaylistFile writes UTF-8 with CR LF line ends through a temporary file
 // beside the target that is renamed over it.  Lengths are whole seconds in

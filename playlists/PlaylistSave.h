@@ -5,8 +5,16 @@
 // stays as it is.  With the recycle bin in use, the old file goes to the
 // trash, but only once the new text is written in full; when it cannot go
 // there nothing is replaced.
+//
+// The text a save writes is the Playlist Manager's own copy of what its text
+// view shows, kept character for character: a text view's document holds
+// U+2029, U+FDD0, U+FDD1, CR and LF alike as paragraph ends, and the plain
+// text it gives back turns U+00A0 into a blank and U+2028 into a line end,
+// so a file name read from or built into the view would name another file.
+// Only what the user changes in the view is taken from it.
 
 #include <QString>
+#include <QStringView>
 
 enum class PlaylistSaveResult {
     Saved,
@@ -18,3 +26,14 @@ enum class PlaylistSaveResult {
 // itself raise the platform error (70 permission denied, 75 path/file
 // access, ...) and leave the old file as it was.
 PlaylistSaveResult SavePlaylistText(const QString& path, const QString& text, bool useRecycleBin);
+
+// Folds one change the user made in the text view into `text`, the text the
+// view showed before it: the view replaced `removed` characters at
+// `position` by `inserted`, as its document holds them (U+2029 between
+// paragraphs; every other character as itself).  The paragraph ends the
+// user put in become LF; the characters of `text` the change leaves stand
+// as they were, even where the range given is wider than what changed (its
+// common start and end are kept).  False, with `text` as it was, when the
+// range does not lie within `text`.  The whole view against the whole text
+// (position 0, removed = text's length) finds the one changed stretch.
+bool ApplyTextViewChange(QString& text, qsizetype position, qsizetype removed, QStringView inserted);

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTextDocument>
 #include <algorithm>
 
 namespace {
@@ -162,6 +163,10 @@ void FormPlaylistManager::BuildControls() {
     RichPlaylist->setObjectName(QStringLiteral("RichPlaylist"));
     RichPlaylist->setLineWrapMode(QPlainTextEdit::NoWrap);
     RichPlaylist->hide();
+    connect(RichPlaylist->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+                ResumeNext([&] { RichPlaylist_Change(position, removed, added); });
+            });
 
     // The two indicators share one place: green in front while a view has
     // the focus, else red.

@@ -9,9 +9,13 @@
 //
 // The text view holds what Save writes: a loaded file's own text until the
 // entries change or another format is chosen, then the text built from the
-// entries.  Every job of the window (building the text, a drop, Read Scan
-// Results, Auto-Tidy, Search For File) runs through RunLongJob; a job that
-// changes the entries shows them again in both views before it ends.
+// entries.  The window keeps that text character for character beside the
+// view and folds the user's edits of the view into it, so a save writes
+// every character of every entry as read or built (U+00A0, U+2028, U+2029
+// and the rest), not the view's plain-text rendering of it.  Every job of
+// the window (building the text, a drop, Read Scan Results, Auto-Tidy,
+// Search For File) runs through RunLongJob; a job that changes the entries
+// shows them again in both views before it ends.
 //
 // A failed open changes nothing: the entries, both views and the playlist's
 // path stay as they were.  Save writes a new file beside the old one and
@@ -133,6 +137,9 @@ public:
     void mnuActionsInsertEntry_Click();
     void mnuActionsAddEntry_Click();
     void mnuActionsSyncTitleWithID3Tag_Click();
+    // Searches for the selected entry's missing file by its name, ignoring
+    // letter case, and points the entry at the file found with the name as
+    // its folder holds it (FindNamedFile says which file of several).
     void mnuActionsSearchForFile_Click();
     void mnuActionsSortPlaylistByFileName_Click();
     void mnuActionsSortPlaylistByTitle_Click();
@@ -164,6 +171,8 @@ private:
     void ResizeColumns();
     void TabStripPlaylist_Click();
     void SetPlaylistText(const QString& text);
+    // Takes a change the user made in the text view into m_playlistText.
+    void RichPlaylist_Change(int position, int removed, int added);
     void PopulatePlayListView();
     // Rebuilds the text view as a job of its own.
     void CreatePlaylist();
@@ -184,6 +193,9 @@ private:
     bool mblnLoadingPlaylist = false;
     QString mstrPlaylistFile;
     QString mstrLoadedPlaylistFile;
+    // What the text view shows, as Save writes it (LF line ends).
+    QString m_playlistText;
+    bool m_settingPlaylistText = false;
 };
 
 // Registers the window's factory with the window registry (so the launcher

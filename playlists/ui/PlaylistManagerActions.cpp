@@ -127,21 +127,22 @@ void FormPlaylistManager::mnuActionsSearchForFile_Click() {
         const QString start = BrowseForFolder(this, GetResourceString(P::SearchPrompt));
         if (start.isEmpty()) return;
         const QString name = FileNamePart(FullPathOfRow(row));
-        QString folder;
+        FolderListEntry file;
         job.RunDespiteStop([&] {
-            folder = FindFile(start, name, job.mblnStopAll, [&job](const QString& status) {
+            file = FindNamedFile(start, name, job.mblnStopAll, [&job](const QString& status) {
                 job.ShowStatus(status);
                 job.Yield();
             });
         });
-        if (folder.isEmpty()) {
+        if (file.Folder.isEmpty()) {
             MsgBox(GetResourceString(P::FileCouldntBeFound), Mb::OKOnly | Mb::Information,
                    GetResourceString(P::FileNotFound));
             return;
         }
-        MsgBox(GetResourceString(P::FileFoundAt) + folder + GetResourceString(P::FileFoundEnd),
+        MsgBox(GetResourceString(P::FileFoundAt) + file.Folder + GetResourceString(P::FileFoundEnd),
                Mb::OKOnly | Mb::Information, GetResourceString(P::FileFound));
-        gPlaylistEntries[size_t(row)].FileName = JoinPath(folder, name);
+        // The name as the folder holds it, which may differ in case.
+        gPlaylistEntries[size_t(row)].FileName = JoinPath(file.Folder, file.FileName);
         UpdatePlaylistDisplayInJob(job);
     });
 }

@@ -25,6 +25,8 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -50,9 +52,31 @@ QString AsViewText(QString text) {
 
 // ---- load, build, show ------------------------------------------------------------------
 
-QString FormPlaylistManager::PlaylistText() const { return RichPlaylist->toPlainText(); }
+QString FormPlaylistManager::PlaylistText() const { return m_playlistText; }
 
-void FormPlaylistManager::SetPlaylistText(const QString& text) { RichPlaylist->setPlainText(AsViewText(text)); }
+void FormPlaylistManager::SetPlaylistText(const QString& text) {
+    m_settingPlaylistText = true;
+    const auto set = qScopeGuard([&] { m_settingPlaylistText = false; });
+    m_playlistText = AsViewText(text);
+    RichPlaylist->setPlainText(m_playlistText);
+}
+
+void FormPlaylistManager::RichPlaylist_Change(int position, int removed, int added) {
+    if (m_settingPlaylistText) return;
+    QTextDocument* const document = RichPlaylist->document();
+    const qsizetype length = document->characterCount() - 1;  // less the last paragraph's end
+    // The document may count its last paragraph end into both sides of a
+    // change; anything else that does not add up is found by comparing.
+    const qsizetype beyond = qsizetype(position) + added - length;
+    if (beyond > 0 && beyond <= removed) removed -= int(beyond), added -= int(beyond);
+    if (position >= 0 && added >= 0 && removed >= 0 && m_playlistText.size() - removed + added == length) {
+        QTextCursor cursor(document);
+        cursor.setPosition(position);
+        cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+        if (ApplyTextViewChange(m_playlistText, position, removed, cursor.selectedText())) return;
+    }
+    ApplyTextViewChange(m_playlistText, 0, m_playlistText.size(), document->toRawText());
+}
 
 void FormPlaylistManager::LoadPlaylist(const QString& strPlaylistFile) {
     try {

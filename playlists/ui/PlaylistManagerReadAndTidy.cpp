@@ -66,7 +66,7 @@ void FormPlaylistManager::BtnAutoTidy_Click() {
         AutoTidyServices services;
         services.askStartFolder = [this] { return BrowseForFolder(this, GetResourceString(P::AutoTidyFolderPrompt)); };
         services.findFile = [&job](const QString& start, const QString& name) {
-            return FindFile(start, name, job.mblnStopAll, [&job](const QString& status) {
+            return FindNamedFile(start, name, job.mblnStopAll, [&job](const QString& status) {
                 job.ShowStatus(status);
                 job.Yield();
             });

@@ -4,6 +4,7 @@
 #include "FilesTestSupport.h"
 #include "foundation/FileDetails.h"
 #include "foundation/FileUtils.h"
+#include "foundation/NativePath.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -253,6 +256,55 @@ TEST(FindFileLeftovers, TheProgramsOwnCaseChangeLeftoversAreNotSearched) {
     QDir(root + "/real").removeRecursively();
     EXPECT_EQ(FindFile(root, longName, stop, nullptr), QString());
     EXPECT_EQ(FindFile(root, "*song.mp3*", stop, nullptr), QString());
+}
+
+// The search for one name gives the name the folder holds, so a path made
+// of the answer names the very file: the exact name wins, else the first
+// by name ignoring case; "*" and "?" are characters of the name.
+TEST(FindNamedFile, GivesTheNameTheFolderHoldsPreferringTheExactOne) {
+    QTemporaryDir top;
+    ASSERT_TRUE(top.isValid());
+    const QString root = top.path();
+    for (const char* name : {"sub/Song Name.mp3", "both/Mix.mp3", "both/mix.mp3", "three/b.MP3", "three/B.mp3",
+                             "three/B.MP3", "first/ONE.mp3", "first/deeper/one.mp3", "wild/whatX.mp3",
+                             "wild2/WHAT?.mp3", "uni/CAF\xC3\x89.mp3", "raw/x", "dir/folder.mp3/x"})
+        WriteBytes(root + QLatin1Char('/') + QString::fromUtf8(name), "x");
+    // A name that is not UTF-8.
+    const int fd = ::open((QFile::encodeName(root) + "/raw/r\xE9.mp3").constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const bool stop = false;
+    const struct {
+        QString name;
+        const char* folder;  // under root; nullptr: not found
+        QString found;
+    } cases[] = {
+        {"song name.mp3", "sub", "Song Name.mp3"},
+        {"mix.mp3", "both", "mix.mp3"},
+        {"Mix.mp3", "both", "Mix.mp3"},
+        {"MIX.MP3", "both", "Mix.mp3"},
+        {"b.mp3", "three", "B.MP3"},
+        {"one.mp3", "first", "ONE.mp3"},  // the first folder that holds one
+        {"what?.mp3", "wild2", "WHAT?.mp3"},
+        {"*.mp3", nullptr, QString()},
+        {QStringLiteral("caf\u00E9.MP3"), "uni", QStringLiteral("CAF\u00C9.mp3")},
+        {PathFromNative("r\xE9.mp3", 6), "raw", PathFromNative("r\xE9.mp3", 6)},
+        {"folder.mp3", nullptr, QString()},  // a folder is no file
+        {"none.mp3", nullptr, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const FolderListEntry found = FindNamedFile(root, c.name, stop, nullptr);
+        EXPECT_EQ(found.Folder, c.folder ? root + QLatin1Char('/') + QLatin1String(c.folder) : QString());
+        EXPECT_EQ(found.FileName, c.found);
+    }
+    // Found in the start folder: the folder as passed.
+    const FolderListEntry here = FindNamedFile(root + "/sub/", "SONG NAME.MP3", stop, nullptr);
+    EXPECT_EQ(here.Folder, root + "/sub/");
+    EXPECT_EQ(here.FileName, "Song Name.mp3");
+    bool stopped = false;
+    QTimer::singleShot(0, [&] { stopped = true; });
+    EXPECT_EQ(FindNamedFile(root, "one.mp3", stopped, nullptr).Folder, QString());
 }
 
 TEST_F(FolderWalk, FindFileStopsWhenTheFlagIsSet) {

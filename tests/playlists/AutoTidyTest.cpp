@@ -36,7 +36,7 @@ protected:
         };
         s.findFile = [this, foundIn](const QString&, const QString& name) {
             searched << name;
-            return name.startsWith(QLatin1String("found")) ? foundIn : QString();
+            return name.startsWith(QLatin1String("found")) ? FolderListEntry{foundIn, name} : FolderListEntry{};
         };
         return s;
     }
@@ -82,7 +82,7 @@ TEST_F(AutoTidyTest, AStopKeepsWhatWasDoneAndASearchCutShortRemovesNothing) {
     services.findFile = [&](const QString&, const QString& name) {
         searched << name;
         if (name == QLatin1String("second.mp3")) job.mblnStopAll = true;
-        return QString();
+        return FolderListEntry{};
     };
     const AutoTidyReport report = AutoTidyPlaylist(entries, QString(), job, services);
     EXPECT_TRUE(report.stopped);
@@ -117,7 +117,7 @@ TEST_F(AutoTidyTest, TheNameSearchedForFollowsTheLastBackslashOrSlash) {
     AutoTidyServices services = Services(music);
     services.findFile = [&](const QString& start, const QString& name) {
         searched << name;
-        return FindFile(start, name, job.mblnStopAll, [](const QString&) {});
+        return FindNamedFile(start, name, job.mblnStopAll, [](const QString&) {});
     };
     const AutoTidyReport report =
         AutoTidyPlaylist(entries, dir.filePath(QStringLiteral("lists/mix.m3u")), job, services);

@@ -8,9 +8,18 @@
 #include "playlists/B4SReading.h"
 #include "playlists/PlaylistFiles.h"
 
+#include <QDataStream>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -296,6 +305,192 @@ TEST(B4SReading, WhatTheQuickReaderTakesQtsReaderTakesTheSame) {
     // Both kinds of text were among them.
     EXPECT_GT(vouched, 3000);
     EXPECT_GT(refusedByBoth, 3000);
+}
+
+// ---- work in proportion to the file ------------------------------------------------
+
+// The cost of loading a file, measured in a child process of its own: the
+// processor time the load took and how far it raised the peak memory.
+struct LoadCost {
+    int32_t format = -1;
+    size_t entries = 0;
+    QString firstTitle, lastTitle;
+    double cpuSeconds = 0;
+    int64_t peakGrowth = 0;  // bytes
+};
+
+double CpuSeconds(const rusage& u) {
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+LoadCost LoadInChild(const QString& path) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const rlimit cpu{60, 60};  // a runaway load ends here, not in the test's timeout
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_SELF, &before);
+        PlaylistEntries entries;
+        int32_t format = -2;
+        try {
+            format = LoadPlaylistFile(path, entries, true);
+        } catch (...) {
+        }
+        ::getrusage(RUSAGE_SELF, &after);
+        QByteArray bytes;
+        QDataStream put(&bytes, QIODevice::WriteOnly);
+        put << format << quint64(entries.size()) << (entries.empty() ? QString() : entries.front().Title)
+            << (entries.empty() ? QString() : entries.back().Title) << CpuSeconds(after) - CpuSeconds(before)
+            << qint64(after.ru_maxrss - before.ru_maxrss) * 1024;
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fds[1], bytes.constData() + done, size_t(bytes.size() - done));
+            if (n <= 0) break;
+            done += n;
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the load did not end by itself";
+    LoadCost cost;
+    QDataStream get(bytes);
+    quint64 entries = 0;
+    qint64 growth = 0;
+    get >> cost.format >> entries >> cost.firstTitle >> cost.lastTitle >> cost.cpuSeconds >> growth;
+    cost.entries = size_t(entries);
+    cost.peakGrowth = growth;
+    return cost;
+}
+
+// Crafted files of about a megabyte that once cost Qt's reader work growing
+// with the square of their size (an element of 100,000 attributes, tens of
+// thousands of namespace declarations in force), or the titles memory
+// growing so (10,000 entries each in the previous one's Name): each is
+// refused or read with a fraction of a second of work and a few times its
+// size in memory.
+TEST(B4SReading, CraftedFilesCostWorkAndMemoryInProportionToTheirSize) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray attributes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<WinampXML><playlist><entry";
+    for (int i = 0; i < 100000; ++i) attributes += " a" + QByteArray::number(i) + "=\"x\"";
+    attributes += " Playstring=\"file:/m/a.mp3\"><Name>A</Name></entry></playlist></WinampXML>\r\n";
+    QByteArray nested = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+    for (int i = 0; i < 10000; ++i) {
+        const QByteArray n = QByteArray::number(i).rightJustified(5, '0');
+        nested += "<WinampXML><playlist><entry Playstring=\"file:/m/" + n + ".mp3\"><Name>Title " + n + " ";
+    }
+    for (int i = 0; i < 10000; ++i) nested += "</Name></entry></playlist></WinampXML>";
+    QByteArray namespaces = "<WinampXML xmlns:p=\"u\"><playlist><entry Playstring=\"/a\"><Name>A</Name></entry>";
+    for (int i = 0; i < 40000; ++i) namespaces += "<p:x xmlns:q" + QByteArray::number(i) + "=\"u\">";
+    for (int i = 0; i < 40000; ++i) namespaces += "</p:x>";
+    namespaces += "</playlist></WinampXML>";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int32_t format;
+        size_t entries;
+        const char* firstTitle;
+        const char* lastTitle;
+    } cases[] = {
+        {"100,000 attributes", attributes, PlaylistFileFormat::NotAPlaylist, 0, "", ""},
+        {"10,000 entries nested in names", nested, PlaylistFileFormat::B4S, 10000, "Title 00000 ", "Title 09999 "},
+        {"40,000 namespace declarations in force", namespaces, PlaylistFileFormat::NotAPlaylist, 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.bytes.size(), 1000000);
+        const QString path = dir.filePath(QStringLiteral("crafted.b4s"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        const LoadCost cost = LoadInChild(path);
+        EXPECT_EQ(cost.format, c.format);
+        EXPECT_EQ(cost.entries, c.entries);
+        EXPECT_EQ(cost.firstTitle, QLatin1String(c.firstTitle));
+        EXPECT_EQ(cost.lastTitle, QLatin1String(c.lastTitle));
+        // Each takes well under a tenth of a second here; each took 14 s
+        // or more when the work grew with the square of the size.
+        EXPECT_LT(cost.cpuSeconds, 2.0);
+        EXPECT_LT(cost.peakGrowth, 16 * c.bytes.size());
+    }
+}
+
+// Where Qt's reader's work stops growing in proportion: elements of up to
+// 256 attributes and up to 256 namespace declarations in force are read.
+TEST(B4SReading, QtsReaderIsGivenNoElementOfManyAttributesOrNamespaces) {
+    const auto attributes = [](int n, const char* prefix) {
+        QString text;
+        for (int i = 0; i < n; ++i) text += QStringLiteral(" %1%2='v'").arg(QLatin1String(prefix)).arg(i);
+        return text;
+    };
+    const struct {
+        const char* what;
+        QString text;
+        bool within;
+    } cases[] = {
+        {"256 attributes", "<a" + attributes(256, "a") + ">", true},
+        {"257 attributes", "<a" + attributes(257, "a") + "/>", false},
+        {"257 attributes on an inner element", "<r><a" + attributes(257, "a") + "></a></r>", false},
+        {"256 declarations", "<a" + attributes(256, "xmlns:n") + "/>", true},
+        {"declarations on nested elements",
+         "<a" + attributes(200, "xmlns:n") + "><b" + attributes(57, "xmlns:m") + "/></a>", false},
+        {"the default namespace counts",
+         "<a" + attributes(200, "xmlns:n") + "><b xmlns='u'" + attributes(56, "xmlns:m") + "><c/></b></a>", false},
+        {"declarations of elements that ended",
+         "<r><a" + attributes(200, "xmlns:n") + "></a><b" + attributes(200, "xmlns:m") + "/></r>", true},
+        {"markup-like text in comments, values, CDATA and instructions",
+         "<r><!-- <a" + attributes(300, "a") + "> --><b v='>" + attributes(300, "a") + "'/><![CDATA[<c" +
+             attributes(300, "a") + ">]]><?p <d" + attributes(300, "a") + ">?></r>",
+         true},
+        {"a DTD ends the reading", "<!DOCTYPE r><r" + attributes(300, "a") + "/>", true},
+        {"so does what is not well-formed", "<r><a b></a><c" + attributes(300, "a") + "/></r>", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WithinXmlReaderLimits(c.text), c.within) << c.what;
+}
+
+// Qt's reader is given text decoded by the same rules it decodes bytes by,
+// so ReadB4SText takes from a file what Qt's reader takes from its bytes.
+TEST(B4SReading, TextDecodedForQtsReaderReadsAsItsBytes) {
+    const QString body = QStringLiteral(
+        "<WinampXML><playlist><entry Playstring=\"/caf\u00E9.mp3\"><Name>\u6771 \U0001F3B5</Name>"
+        "</entry></playlist></WinampXML>");
+    const auto encoded = [&](QStringConverter::Encoding encoding, const QString& declaration, bool mark) {
+        QStringEncoder encoder(encoding, mark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+        return QByteArray(encoder.encode(declaration + body));
+    };
+    const QString latin1 = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool read;
+    } cases[] = {
+        {"UTF-8 with a mark", encoded(QStringConverter::Utf8, QString(), true), true},
+        {"UTF-16LE with a mark", encoded(QStringConverter::Utf16LE, QString(), true), true},
+        {"UTF-16BE with a mark", encoded(QStringConverter::Utf16BE, QString(), true), true},
+        {"UTF-32LE with a mark", encoded(QStringConverter::Utf32LE, QString(), true), true},
+        {"UTF-8 declaring ISO-8859-1", encoded(QStringConverter::Utf8, latin1, false), true},
+        {"ISO-8859-1 it declares", encoded(QStringConverter::Latin1, latin1, false), true},
+        {"an encoding unknown", encoded(QStringConverter::Utf8, "<?xml version='1.0' encoding='x-none'?>", false),
+         false},
+        {"UTF-16 declared in UTF-8", encoded(QStringConverter::Utf8, "<?xml version='1.0' encoding='UTF-16'?>", false),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlaylistEntries ours, qt;
+        EXPECT_EQ(ReadWithQt(c.bytes, qt), c.read);
+        EXPECT_EQ(ReadB4SText(c.bytes, ours), c.read);
+        EXPECT_EQ(ours, qt);
+    }
 }
 
 }  // namespace

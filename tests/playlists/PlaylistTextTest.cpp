@@ -5,6 +5,7 @@
 
 #include "PlaylistTestSupport.h"
 #include "playlists/PlaylistFiles.h"
+#include "playlists/PlaylistSave.h"
 #include "scanjob/ScanJobSupport.h"
 
 #include <QByteArray>
@@ -390,6 +391,65 @@ TEST(PlaylistWriting, LineBreaksAndNulsInTextsBecomeBlanks) {
         PlaylistEntries back;
         ASSERT_TRUE(ReadText(format, bytes, back)) << format;
         EXPECT_EQ(back, blanked) << format;
+    }
+}
+
+// Every other character of a title or path is written as it is and reads
+// back the same; in B4S the line and paragraph separators are references,
+// so no reader that takes them for line ends splits a row.
+TEST(PlaylistWriting, EveryOtherCharacterOfATitleOrPathReadsBackTheSame) {
+    const PlaylistEntries entries{
+        {QStringLiteral("/m/x\u00A0y.mp3"), QStringLiteral("A\u00A0B"), 1000},
+        {QStringLiteral("/m/line\u2028sep.mp3"), QStringLiteral("L\u2028S"), 2000},
+        {QStringLiteral("/m/para\u2029sep.mp3"), QStringLiteral("P\u2029S"), 3000},
+        {QStringLiteral("/m/mark\uFEFFin.mp3"), QStringLiteral("M\uFEFFI"), 4000},
+        {QStringLiteral("/m/tab\there.mp3"), QStringLiteral("T\tB"), 5000},
+        {QStringLiteral("/m/\U0001F600 \U00010348.mp3"), QStringLiteral("\U0001F3B5 \U00010348"), 6000}};
+    for (int32_t format : {PlaylistFileFormat::M3U, PlaylistFileFormat::PLS, PlaylistFileFormat::B4S}) {
+        const QString text = ConstructPlaylist(format, entries);
+        PlaylistEntries back;
+        ASSERT_TRUE(ReadText(format, PlaylistFileBytes(text), back)) << format;
+        EXPECT_EQ(back, entries) << format;
+        if (format == PlaylistFileFormat::B4S) continue;
+        for (const PlaylistEntryInfo& entry : entries) EXPECT_TRUE(text.contains(entry.FileName)) << format;
+    }
+    const QString b4s = ConstructB4SPlaylist(entries);
+    EXPECT_FALSE(b4s.contains(QChar(0x2028)) || b4s.contains(QChar(0x2029)));
+    EXPECT_TRUE(b4s.contains(QStringLiteral("Playstring=\"file:/m/line&#x2028;sep.mp3\"")));
+    EXPECT_TRUE(b4s.contains(QStringLiteral("<Name>P&#x2029;S</Name>")));
+}
+
+// The text view's document holds every paragraph end as U+2029; a change the
+// user makes there is folded into the text without touching the rest.
+TEST(PlaylistTextView, AChangeKeepsEveryCharacterItDoesNotTouch) {
+    const QChar para(0x2029);
+    const struct {
+        const char* what;
+        QString text;
+        qsizetype position, removed;
+        QString inserted;  // as the document holds it
+        bool fits;
+        QString result;
+    } cases[] = {
+        {"typed after a no-break space", QStringLiteral("A\u00A0B\nC"), 3, 0, QStringLiteral(" x"), true,
+         QStringLiteral("A\u00A0B x\nC")},
+        {"a range wider than the change", QStringLiteral("x\u2029y\nz\u2028"), 0, 6,
+         QStringLiteral("x") + para + QStringLiteral("yQ") + para + QStringLiteral("z\u2028"), true,
+         QStringLiteral("x\u2029yQ\nz\u2028")},
+        {"nothing changed", QStringLiteral("a\u2029b\nc"), 0, 5, QStringLiteral("a") + para + "b" + para + "c", true,
+         QStringLiteral("a\u2029b\nc")},
+        {"a paragraph end typed", QStringLiteral("ab"), 1, 0, QString(para), true, QStringLiteral("a\nb")},
+        {"a separator deleted", QStringLiteral("p\u2029s"), 1, 1, QString(), true, QStringLiteral("ps")},
+        {"a surrogate pair replaced", QStringLiteral("\U0001F600!"), 0, 2, QStringLiteral("\U0001F601"), true,
+         QStringLiteral("\U0001F601!")},
+        {"beyond the text", QStringLiteral("abc"), 2, 5, QStringLiteral("x"), false, QStringLiteral("abc")},
+        {"before the text", QStringLiteral("abc"), -1, 0, QStringLiteral("x"), false, QStringLiteral("abc")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString text = c.text;
+        EXPECT_EQ(ApplyTextViewChange(text, c.position, c.removed, c.inserted), c.fits);
+        EXPECT_EQ(text, c.result);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "scanning/ui/WindowServices.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -93,6 +94,50 @@ TEST_F(KeysSearchTest, SearchForFileRepointsAMissingEntryAndLeavesACorrectOne) {
     answer.clear();
     manager->mnuActionsSearchForFile_Click();
     EXPECT_TRUE(ui.shown.empty()) << Shown();
+}
+
+// A file found under a name that differs in letter case is the file the
+// entry then names, and the saved playlist names it too; of several files
+// that match, the exact name wins, else the first by name; wildcard
+// characters in a name are characters.
+TEST_F(KeysSearchTest, SearchForFilePointsTheEntryAtTheFileFoundByItsOwnName) {
+    for (const char* path : {"sub/Song Name.mp3", "both/Mix.mp3", "both/mix.mp3", "wild/whatX.mp3"}) {
+        const QString file = music + QLatin1Char('/') + QLatin1String(path);
+        WriteFile(QFileInfo(file).path(), QFileInfo(file).fileName(), "not really audio");
+    }
+    const struct {
+        const char* entry;
+        const char* file;  // under music/; nullptr: not found
+    } cases[] = {
+        {"/old/song name.mp3", "sub/Song Name.mp3"},
+        {"/old/mix.mp3", "both/mix.mp3"},
+        {"/old/MIX.MP3", "both/Mix.mp3"},
+        {"/old/what?.mp3", nullptr},
+    };
+    answer = music;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        gPlaylistEntries = {{QString::fromLatin1(c.entry), "T", 1}};
+        manager->UpdatePlaylistDisplay();
+        ui.shown.clear();
+        Select(0);
+        manager->mnuActionsSearchForFile_Click();
+        ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+        if (!c.file) {
+            EXPECT_EQ(ui.shown[0].title, "File Not Found");
+            EXPECT_EQ(EntryFiles(), QStringList{c.entry});
+            continue;
+        }
+        const QString file = music + QLatin1Char('/') + QLatin1String(c.file);
+        EXPECT_EQ(ui.shown[0].title, "File Found!");
+        EXPECT_EQ(EntryFiles(), QStringList{file});
+        EXPECT_FALSE(manager->Playlist()->isMissing(0));
+        // The text saved names the file found.
+        const QString saved = work.path() + QStringLiteral("/found.m3u");
+        dialogs.answers.push_back(ScriptedDialogs::ChooseFile(saved));
+        manager->mnuFileSaveAs_Click();
+        EXPECT_EQ(ReadBytes(saved), "#EXTM3U\r\n#EXTINF:0,T\r\n" + file.toUtf8() + "\r\n");
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "playlistwin/PlaylistWinSupport.h"
 
 #include "foundation/SettingsStore.h"
+#include "playlists/PlaylistFiles.h"
 #include "playlists/PlaylistModel.h"
 #include "shell/start/ui/StartHost.h"
 
@@ -17,6 +18,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +88,140 @@ TEST_F(LoadSaveTest, AnOpenedB4SFileIsListedAndTheActionsMenuSortsIt) {
     manager->mnuActionsSortPlaylistByFileName->trigger();
     EXPECT_EQ(EntryFiles(), (QStringList{"/m/a.mp3", "/m/b&c.mp3", "/m/y.mp3", "/m/z.mp3"}));
     EXPECT_TRUE(ui.shown.empty()) << Shown();
+}
+
+// Characters a text view's plain text does not give back as they are: a
+// no-break space, the line and paragraph separators, a byte-order mark
+// inside a line, a TAB and characters beyond the BMP, in paths and titles.
+struct Awkward {
+    const char16_t* name;
+    const char16_t* title;
+};
+const Awkward kAwkward[] = {
+    {u"x\u00A0y.mp3", u"A\u00A0B"},
+    {u"line\u2028sep.mp3", u"L\u2028S"},
+    {u"para\u2029sep.mp3", u"P\u2029S"},
+    {u"mark\uFEFFin.mp3", u"M\uFEFFI"},
+    {u"tab\there.mp3", u"T\tB"},
+    {u"smile \U0001F600.mp3", u"Gothic \U00010348 and \U0001F3B5"},
+    {u"plain.mp3", u"Plain"},
+};
+
+// Saving writes every character of every entry as it was read or built:
+// a loaded file saved at once is the same file, and each format's text,
+// saved and read back, gives the same entries, still naming their files.
+TEST_F(LoadSaveTest, SavingKeepsEveryCharacterOfEveryEntryInEveryFormat) {
+    QByteArray m3u = "#EXTM3U\r\n";
+    PlaylistEntries expected;
+    int seconds = 0;
+    for (const Awkward& a : kAwkward) {
+        const QString path = WriteFile(music, QString::fromUtf16(a.name), "not really audio");
+        const QString title = QString::fromUtf16(a.title);
+        m3u += "#EXTINF:" + QByteArray::number(++seconds) + ',' + title.toUtf8() + "\r\n" + path.toUtf8() + "\r\n";
+        expected.push_back({path, title, seconds * 1000});
+    }
+    const QString loaded = WriteText(QStringLiteral("awkward.m3u"), m3u);
+    manager->LoadPlaylist(loaded);
+    ASSERT_EQ(gPlaylistEntries, expected);
+    for (int row = 0; row < int(expected.size()); ++row) EXPECT_FALSE(manager->Playlist()->isMissing(row)) << row;
+
+    // Saved as it was loaded, without a change: the same bytes.
+    const QString copy = work.path() + QStringLiteral("/copy.m3u");
+    dialogs.answers.push_back(ScriptedDialogs::ChooseFile(copy));
+    manager->mnuFileSaveAs_Click();
+    EXPECT_EQ(ReadBytes(copy), m3u);
+
+    // Each format built from the entries (sorted by title, as a user would
+    // before saving), saved, and read back.
+    manager->mnuActionsSortPlaylistByTitle->trigger();
+    const PlaylistEntries sorted = gPlaylistEntries;
+    ASSERT_EQ(sorted.size(), expected.size());
+    for (const int format : {0, 1, 2}) {
+        SCOPED_TRACE(format);
+        manager->ComboPlaylistFormat->setCurrentIndex(format);
+        const QString saved = work.path() + QStringLiteral("/saved%1.list").arg(format);
+        dialogs.answers.push_back(ScriptedDialogs::ChooseFile(saved));
+        manager->mnuFileSaveAs_Click();
+        PlaylistEntries read;
+        EXPECT_EQ(LoadPlaylistFile(saved, read, true), format);
+        EXPECT_EQ(read, sorted) << ReadBytes(saved).constData();
+
+        // Opened again, every entry still finds its file.
+        manager->LoadPlaylist(saved);
+        EXPECT_EQ(gPlaylistEntries, sorted);
+        for (int row = 0; row < int(sorted.size()); ++row) EXPECT_FALSE(manager->Playlist()->isMissing(row)) << row;
+    }
+    EXPECT_TRUE(ui.shown.empty()) << Shown();
+}
+
+// What the user types into the text view is saved, and every character the
+// edit did not touch stays as it was, on the edited line and on the others.
+TEST_F(LoadSaveTest, AnEditInTheTextViewChangesOnlyWhatTheUserChanged) {
+    const QByteArray m3u = QStringLiteral(
+                               "#EXTM3U\r\n#EXTINF:1,A\u00A0B\r\n/m/x\u00A0y.mp3\r\n#EXTINF:2,P\u2029S\r\n"
+                               "/m/para\u2029sep.mp3\r\n#EXTINF:3,L\u2028S\r\n/m/line\u2028sep.mp3\r\n")
+                               .toUtf8();
+    const QString path = WriteText(QStringLiteral("edit.m3u"), m3u);
+    manager->LoadPlaylist(path);
+    manager->ImagePlaylist_Click(2);
+    QPlainTextEdit* const view = manager->RichPlaylist;
+    view->setFocus();
+
+    // A word typed after the first title, a line typed after the last
+    // title, and the paragraph separator in the second title deleted.
+    const auto placeAfter = [&](const char* line, int more) {
+        QTextCursor cursor = view->document()->find(QString::fromLatin1(line), 0, QTextDocument::FindCaseSensitively);
+        ASSERT_FALSE(cursor.isNull()) << line;
+        cursor.clearSelection();
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, more);
+        view->setTextCursor(cursor);
+    };
+    placeAfter("#EXTINF:1,", 3);
+    QTest::keyClicks(view, " live");
+    placeAfter("#EXTINF:3,", 3);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, "#x");
+    placeAfter("#EXTINF:2,", 1);
+    QTest::keyClick(view, Qt::Key_Delete);
+
+    manager->mnuFileSave_Click();
+    EXPECT_EQ(ReadBytes(path),
+              QStringLiteral("#EXTM3U\r\n#EXTINF:1,A\u00A0B live\r\n/m/x\u00A0y.mp3\r\n#EXTINF:2,PS\r\n"
+                             "/m/para\u2029sep.mp3\r\n#EXTINF:3,L\u2028S\r\n#x\r\n/m/line\u2028sep.mp3\r\n")
+                  .toUtf8());
+}
+
+// A B4S file crafted to make the reading's work grow with the square of its
+// size is refused as no playlist at once (an element of 100,000
+// attributes), or read at once (10,000 entries each inside the previous
+// one's Name: each title is its own Name's text).
+TEST_F(LoadSaveTest, CraftedB4SFilesAreRefusedOrReadAtOnce) {
+    const QString good = WriteText(QStringLiteral("good.pls"), kPls);
+    manager->LoadPlaylist(good);
+    QByteArray attributes = "<?xml version=\"1.0\"?><WinampXML><playlist><entry";
+    for (int i = 0; i < 100000; ++i) attributes += " a" + QByteArray::number(i) + "=\"x\"";
+    attributes += " Playstring=\"file:/m/a.mp3\"><Name>A</Name></entry></playlist></WinampXML>";
+    manager->LoadPlaylist(WriteText(QStringLiteral("attributes.b4s"), attributes));
+    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+    EXPECT_EQ(ui.shown[0].title, "Invalid Playlist File");
+    EXPECT_EQ(ui.shown[0].prompt, "This is not a valid playlist file.");
+    EXPECT_EQ(manager->PlaylistFile(), good);
+    EXPECT_EQ(gPlaylistEntries.size(), 2u);
+
+    ui.shown.clear();
+    QByteArray nested = "<?xml version=\"1.0\"?>";
+    for (int i = 0; i < 10000; ++i) {
+        const QByteArray n = QByteArray::number(i).rightJustified(5, '0');
+        nested += "<WinampXML><playlist><entry Playstring=\"file:/m/" + n + ".mp3\"><Name>Title " + n + " ";
+    }
+    for (int i = 0; i < 10000; ++i)
+        nested += "</Name><Length>" + QByteArray::number(i) + "</Length></entry></playlist></WinampXML>";
+    manager->LoadPlaylist(WriteText(QStringLiteral("nested.b4s"), nested));
+    EXPECT_TRUE(ui.shown.empty()) << Shown();
+    const QStringList rows = Rows();
+    ASSERT_EQ(rows.size(), 10000);
+    EXPECT_EQ(rows[0], "9999|Title 00000 |/m/00000.mp3");
+    EXPECT_EQ(rows[9999], "0|Title 09999 |/m/09999.mp3");
 }
 
 TEST_F(LoadSaveTest, AFailedOpenLeavesTheOpenPlaylistItsViewsAndItsPath) {

@@ -16,6 +16,7 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,6 +124,42 @@ TEST_F(TidyReadTest, AutoTidyAsksForTheFolderOnceFindsWhatItCanAndRemovesTheRest
     EXPECT_EQ(
         ui.shown[1].prompt,
         "Auto-Tidy of playlist complete. Do you wish to view the results for the entries whose files were missing?");
+}
+
+// A missing file found under a name that differs in letter case is the
+// file the entry then names (the exact name where a folder holds several
+// that match), so the row is no longer red and the saved playlist finds it;
+// a name with "?" is not taken for a pattern.
+TEST_F(TidyReadTest, AutoTidyPointsEachEntryAtTheFileFoundByItsOwnName) {
+    for (const char* path : {"sub/Song Name.mp3", "both/Mix.mp3", "both/mix.mp3", "wild/whatX.mp3"}) {
+        const QString file = music + QLatin1Char('/') + QLatin1String(path);
+        WriteFile(QFileInfo(file).path(), QFileInfo(file).fileName(), "not really audio");
+    }
+    gPlaylistEntries = {
+        {"/gone/what?.mp3", "What", 1}, {"/gone/mix.mp3", "Mix", 2}, {"/gone/song name.mp3", "Song", 3}};
+    manager->UpdatePlaylistDisplay();
+    BrowserAnswers(music);
+    QStringList foundRows, unfoundRows;
+    SetAutoTidyResultsDialogDriver([&](DialogAutoTidyResults& d) {
+        foundRows = ListRows(d.ListViewFound);
+        unfoundRows = ListRows(d.ListViewUnfound);
+    });
+    ui.answers = {Mb::Yes, Mb::Yes};
+    manager->BtnAutoTidy_Click();
+    EXPECT_EQ(EntryFiles(), (QStringList{music + "/both/mix.mp3", music + "/sub/Song Name.mp3"}));
+    EXPECT_FALSE(manager->Playlist()->isMissing(0));
+    EXPECT_FALSE(manager->Playlist()->isMissing(1));
+    EXPECT_EQ(foundRows, (QStringList{"Song|song name.mp3|" + music + "/sub", "Mix|mix.mp3|" + music + "/both"}));
+    EXPECT_EQ(unfoundRows, QStringList{"What|/gone/what?.mp3"});
+
+    const QString saved = work.path() + QStringLiteral("/tidied.m3u");
+    dialogs.answers.push_back(ScriptedDialogs::ChooseFile(saved));
+    manager->mnuFileSaveAs_Click();
+    PlaylistEntries read;
+    ASSERT_EQ(LoadPlaylistFile(saved, read, true), PlaylistFileFormat::M3U);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].FileName, music + "/sub/Song Name.mp3");
+    for (const PlaylistEntryInfo& entry : read) EXPECT_TRUE(FileInPlaylistExists(saved, entry.FileName));
 }
 
 TEST_F(TidyReadTest, AutoTidyCancelledAtTheFolderRemovesEveryMissingEntryAndNoSaysNoToTheResults) {
