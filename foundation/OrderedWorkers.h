@@ -23,7 +23,10 @@
 //   until it is released, like any other).
 // - stop() (and the destructor) lets each worker finish the item in hand,
 //   drops the results not taken and joins the threads; nothing is done
-//   after it returns.
+//   after it returns.  A work function whose item may take long (a large
+//   file read block by block) polls stopRequested() between its steps and
+//   gives the item up once it is set: its result is dropped unseen, and the
+//   stop waits for one step, not for the whole item.
 // - Each work function is moved to its worker's thread and destroyed there
 //   when the worker ends, so what it holds (descriptors of a thread with a
 //   table of its own, say) is let go where it belongs.
@@ -182,7 +185,11 @@ public:
     // Whether every worker takes items (none is on standby any more).
     bool allActive() const { return m_allActive.load(std::memory_order_relaxed); }
 
-    // Stops the workers once their items in hand are done and joins them.
+    // Set once stop() begins: a work function may then give up its item.
+    const std::atomic<bool>& stopRequested() const { return m_stopping; }
+
+    // Stops the workers once their items in hand are done (or given up) and
+    // joins them.
     void stop() {
         m_stopping = true;
         wakeAll(m_roomSeq);

@@ -15,7 +15,9 @@
 // are those of OrderedWorkers).
 //
 // Stopping drops what is read ahead: a reading has no effect of its own, so
-// files read past the stop leave no row, no report and nothing changed.
+// files read past the stop leave no row, no report and nothing changed.  The
+// readers see the stop between two reads of the file in hand and give it up,
+// so ending the read-ahead waits for one read each, never for whole files.
 
 #include "foundation/FileUtils.h"
 #include "foundation/OptionRecords.h"
@@ -58,7 +60,8 @@ public:
     ReadAhead(const ScanningCentreOptions& filters, std::span<ID3v2TagObject> tagObjects, int window);
     ReadAhead(const std::vector<FolderListEntry>& work, const ScanningCentreOptions& filters,
               std::span<ID3v2TagObject> tagObjects, int window);
-    // Stops the readers and waits for the reads in flight.
+    // Stops the readers and waits for the reads in flight (one read each:
+    // the files in hand are given up).
     ~ReadAhead() = default;
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
