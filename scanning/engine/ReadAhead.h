@@ -10,6 +10,9 @@
 // exactly as if it had read them itself.  Only four readers read while the
 // files come from the page cache; the others stand by until a file's first
 // block is not there (each reader asks the cache alone first, meanwhile).
+// A reader that would wait takes over a file not yet started from another
+// reader's run, so a folder of large files (read for seconds each) is read
+// by several readers at once, not one after another by one of them.
 // Readers stay at most a window of files, and 64 MiB of rows longer than a
 // few KiB, ahead of the scan's thread (the pool, its order and its bounds
 // are those of OrderedWorkers).
