@@ -6,7 +6,12 @@
 //
 // - Items are submitted in order by one thread (submit(), then finish()
 //   when no more come), while the workers already work on the first ones;
-//   each worker takes a short run of neighbouring items at a time.
+//   each worker takes a short run of neighbouring items at a time.  A
+//   worker that would otherwise wait (for items not yet submitted, for room,
+//   or at the end) takes the first item that no worker has started from
+//   another's run instead: the long items of one run (a folder's large
+//   files) are spread over the idle workers rather than done one after
+//   another by the run's worker.
 // - Results are taken in order by one thread: take(i) gives item i's result
 //   once it is done, or null when it is not done within the wait (the taker
 //   may yield and ask again); release(i) says the taker is done with it.
@@ -23,7 +28,10 @@
 //   until it is released, like any other).
 // - stop() (and the destructor) lets each worker finish the item in hand,
 //   drops the results not taken and joins the threads; nothing is done
-//   after it returns.
+//   after it returns.  A work function whose item may take long (a large
+//   file read block by block) polls stopRequested() between its steps and
+//   gives the item up once it is set: its result is dropped unseen, and the
+//   stop waits for one step, not for the whole item.
 // - Each work function is moved to its worker's thread and destroyed there
 //   when the worker ends, so what it holds (descriptors of a thread with a
 //   table of its own, say) is let go where it belongs.
@@ -182,7 +190,11 @@ public:
     // Whether every worker takes items (none is on standby any more).
     bool allActive() const { return m_allActive.load(std::memory_order_relaxed); }
 
-    // Stops the workers once their items in hand are done and joins them.
+    // Set once stop() begins: a work function may then give up its item.
+    const std::atomic<bool>& stopRequested() const { return m_stopping; }
+
+    // Stops the workers once their items in hand are done (or given up) and
+    // joins them.
     void stop() {
         m_stopping = true;
         wakeAll(m_roomSeq);
@@ -195,7 +207,8 @@ public:
 
 private:
     struct Slot {
-        std::atomic<int64_t> index{-1};  // the item whose result the slot holds
+        std::atomic<int64_t> index{-1};    // the item whose result the slot holds
+        std::atomic<int64_t> claimed{-1};  // the last item a worker took on in the slot
         Result result;
         std::exception_ptr error;
         int64_t bytes = 0;  // of the result, when counted against the budget
@@ -233,21 +246,31 @@ private:
             // and each core keeps to its own items.
             const int64_t first = m_next.fetch_add(m_run);
             for (int64_t index = first; index < first + m_run; ++index)
-                if (!runOne(work, index)) return;
+                if (!runOne(work, index)) {
+                    // No more of its own: it helps with the others' runs
+                    // while items in them wait for their workers.
+                    while (!m_stopping && takeOver(work)) {
+                    }
+                    return;
+                }
         }
     }
-    // Does item `index`; false when there is no more to do.
+    // Does item `index` of the worker's own run, unless another worker took
+    // it over; false when there is no more to do.
     bool runOne(const Work& work, int64_t index) {
         // The item must be submitted (more may still come) ...
         auto listed = [&] { return m_stopping || index < m_available.load() || m_complete.load(); };
-        while (!listed()) sleep(m_feedSeq, m_feedWaiters, listed);
+        while (!listed())
+            if (!takeOver(work)) sleep(m_feedSeq, m_feedWaiters, listed);
         if (m_stopping || index >= m_available.load()) return false;
         // ... and the slot's previous item released.
         auto room = [&] { return m_stopping || index < m_released.load() + m_window; };
-        while (!room()) sleep(m_roomSeq, m_roomWaiters, room);
+        while (!room())
+            if (!takeOver(work)) sleep(m_roomSeq, m_roomWaiters, room);
         // ... and, past the budget, the item the taker needs next.
+        // (An item the taker is past was done by a worker that took it over.)
         auto affordable = [&] {
-            return m_stopping || m_heldBytes.load() <= m_byteBudget || index == m_released.load();
+            return m_stopping || m_heldBytes.load() <= m_byteBudget || index <= m_released.load();
         };
         while (!affordable()) {
             m_budgetWaiters.fetch_add(1);
@@ -262,6 +285,41 @@ private:
             m_budgetWaiters.fetch_sub(1);
         }
         if (m_stopping) return false;
+        if (claim(index)) doItem(work, index);
+        return true;
+    }
+    // Item `index` is the caller's to do, unless another worker claimed it
+    // first (each item is done once).  Only an item with room is claimed.
+    bool claim(int64_t index) {
+        std::atomic<int64_t>& claimed = m_slots[size_t(index % m_window)].claimed;
+        int64_t last = claimed.load();
+        while (last < index)
+            if (claimed.compare_exchange_weak(last, index)) return true;
+        return false;
+    }
+    // Does the first item, within the window and the budget, that no worker
+    // has claimed (an item of another's run, whose worker is busy with an
+    // item before it); false when there is none.
+    bool takeOver(const Work& work) {
+        const int64_t released = m_released.load();
+        const int64_t end = std::min(m_available.load(), released + m_window);
+        int64_t index = std::max(m_unclaimedFrom.load(), released);
+        for (;; ++index) {
+            while (index < end && m_slots[size_t(index % m_window)].claimed.load() >= index) ++index;
+            // Every item before it is claimed: later looks start there.
+            int64_t from = m_unclaimedFrom.load();
+            while (from < index && !m_unclaimedFrom.compare_exchange_weak(from, index)) {
+            }
+            if (m_stopping || index >= end) return false;
+            if (m_heldBytes.load() > m_byteBudget && index > released) return false;
+            if (claim(index)) {
+                doItem(work, index);
+                return true;
+            }
+        }
+    }
+    // Does item `index`, which the caller has claimed.
+    void doItem(const Work& work, int64_t index) {
         // The slot is this worker's alone until the result is handed over.
         Slot& slot = m_slots[size_t(index % m_window)];
         if constexpr (requires { slot.result.reset(); }) slot.result.reset();
@@ -282,7 +340,6 @@ private:
             m_readySeq.fetch_add(1);
             ordered_workers::Wake(m_readySeq, 1);
         }
-        return true;
     }
 
     // The items: blocks that never move, so workers read them while more
@@ -296,8 +353,9 @@ private:
     const int64_t m_run;       // items a worker takes at once
     const int64_t m_byteBudget;
     std::unique_ptr<Slot[]> m_slots;
-    std::atomic<int64_t> m_next{0};      // the next item a worker takes
-    std::atomic<int64_t> m_released{0};  // items the taker is done with
+    std::atomic<int64_t> m_next{0};           // the first item of the next run
+    std::atomic<int64_t> m_unclaimedFrom{0};  // every item before it is claimed
+    std::atomic<int64_t> m_released{0};       // items the taker is done with
     std::atomic<bool> m_stopping{false};
     // The taker sleeps on m_readySeq while it waits for item m_awaited;
     // workers sleep on m_roomSeq while they wait for room (in the window or

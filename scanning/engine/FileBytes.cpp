@@ -133,7 +133,9 @@ size_t FileBytes::preadAll(int64_t offset, uint8_t* buffer, size_t count, bool p
         if (done < count) m_missedCache = true;
     }
     while (done < count) {
-        const ssize_t n = RawPread(m_fd, buffer + done, count - done, offset + static_cast<int64_t>(done));
+        if (m_stop && m_stop->load(std::memory_order_relaxed)) throw ReadStopped();
+        const ssize_t n =
+            RawPread(m_fd, buffer + done, std::min(count - done, kReadPiece), offset + static_cast<int64_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             RaiseReadErrno(errno);

@@ -10,7 +10,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <array>
+#include <atomic>
 #include <cstddef>
+#include <exception>
 #include <cstdint>
 
 class ByteSource {
@@ -38,6 +40,12 @@ public:
 
 private:
     QByteArray m_bytes;
+};
+
+// What a FileBytes raises instead of reading once its stop flag is set.
+class ReadStopped final : public std::exception {
+public:
+    const char* what() const noexcept override { return "read stopped"; }
 };
 
 // A file opened for reading, with its first block and its last 128 bytes kept
@@ -89,6 +97,14 @@ public:
     // The file's last min(size, kTailSize) bytes.
     QByteArrayView tail();
 
+    // With a flag given, every read from the file first looks at it and,
+    // once it is set, raises ReadStopped instead: a reader on another thread
+    // gives up a long file (one searched to its end block by block) between
+    // two reads when the scan stops.  Long reads go in pieces of kReadPiece
+    // bytes, so the flag is seen between those too.  Null: never stopped.
+    static constexpr size_t kReadPiece = size_t(1) << 20;
+    void setStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
+
 private:
     size_t preadAll(int64_t offset, uint8_t* buffer, size_t count, bool probe = false);
 
@@ -105,6 +121,7 @@ private:
     bool m_haveTail = false;
     bool m_probe = false;
     bool m_missedCache = false;
+    const std::atomic<bool>* m_stop = nullptr;
     std::array<uint8_t, kTailSize> m_tail;
     std::array<uint8_t, kHeadSize> m_head;
 };

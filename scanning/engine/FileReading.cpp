@@ -197,6 +197,8 @@ void FileReader::read(const FolderListEntry& entry, const ScanningCentreOptions*
             try {
                 bool found = false;
                 mpeg = AnalyseMPEG(m_file, found);
+            } catch (const ReadStopped&) {
+                throw;
             } catch (...) {
                 out.step = step;
                 out.error = std::make_unique<SvError>(CurrentError());

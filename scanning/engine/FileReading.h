@@ -25,6 +25,7 @@
 #include "scanning/engine/ScanRecord.h"
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -77,6 +78,10 @@ public:
     // and whether the file read last was not all there (FileBytes's probe).
     void setCacheProbe(bool on) { m_file.setCacheProbe(on); }
     bool missedCache() const { return m_file.missedCache(); }
+    // A reader on another thread gives up the file in hand between two of
+    // its reads once `stop` is set (FileBytes's stop flag): the reading then
+    // fails, and whoever set the flag drops it unseen.
+    void setStopFlag(const std::atomic<bool>* stop) { m_file.setStopFlag(stop); }
 
 private:
     // Sets m_path to the file system's bytes of the entry's full path, and

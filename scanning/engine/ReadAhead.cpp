@@ -63,9 +63,13 @@ std::vector<Workers::Work> Readers(const ScanningCentreOptions& filters, std::sp
     for (ID3v2TagObject& object : tagObjects)
         readers.push_back([reader = std::make_shared<FileReader>(object), filters, workers, started = false](
                               const FolderListEntry& entry, FileReading& reading) mutable {
-            // Each reader opens and closes its files as a process of its own would.
             if (!started) {
+                // Each reader opens and closes its files as a process of its own would.
                 ordered_workers::UseOwnFileState();
+                // A stop waits for one read of the file in hand, not for the
+                // rest of it: a file of zeros is searched for a frame to its
+                // end, for seconds when it is large.
+                reader->setStopFlag(&workers->stopRequested());
                 started = true;
             }
             // While readers stand by, each file is asked of the page cache

@@ -10,12 +10,17 @@
 // exactly as if it had read them itself.  Only four readers read while the
 // files come from the page cache; the others stand by until a file's first
 // block is not there (each reader asks the cache alone first, meanwhile).
+// A reader that would wait takes over a file not yet started from another
+// reader's run, so a folder of large files (read for seconds each) is read
+// by several readers at once, not one after another by one of them.
 // Readers stay at most a window of files, and 64 MiB of rows longer than a
 // few KiB, ahead of the scan's thread (the pool, its order and its bounds
 // are those of OrderedWorkers).
 //
 // Stopping drops what is read ahead: a reading has no effect of its own, so
-// files read past the stop leave no row, no report and nothing changed.
+// files read past the stop leave no row, no report and nothing changed.  The
+// readers see the stop between two reads of the file in hand and give it up,
+// so ending the read-ahead waits for one read each, never for whole files.
 
 #include "foundation/FileUtils.h"
 #include "foundation/OptionRecords.h"
@@ -58,7 +63,8 @@ public:
     ReadAhead(const ScanningCentreOptions& filters, std::span<ID3v2TagObject> tagObjects, int window);
     ReadAhead(const std::vector<FolderListEntry>& work, const ScanningCentreOptions& filters,
               std::span<ID3v2TagObject> tagObjects, int window);
-    // Stops the readers and waits for the reads in flight.
+    // Stops the readers and waits for the reads in flight (one read each:
+    // the files in hand are given up).
     ~ReadAhead() = default;
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;

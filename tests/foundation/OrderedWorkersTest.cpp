@@ -246,6 +246,53 @@ TEST(OrderedWorkersTest, WorkersOnStandbyTakeNoItemUntilCalledInAndTheOrderHolds
     }
 }
 
+TEST(OrderedWorkersTest, LongItemsOfOneRunAreSpreadOverTheWorkersThatWouldWait) {
+    // Items 1 to 4 are long and lie in the first worker's run; each waits
+    // until all four are under way together, which happens only when the
+    // other workers take them over: while they wait for items not yet
+    // submitted, at the end of the list, and while they wait for room.
+    struct Case {
+        const char* name;
+        int items;
+        bool finished;
+        int window;  // 64: runs of 8 items for four workers
+    };
+    constexpr int kWorkers = 4, kLong = 4;
+    for (const Case c : {Case{"waiting for items", 6, false, 64}, Case{"at the end", 6, true, 64},
+                         Case{"waiting for room", 200, true, 64}}) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> underWay{0};
+        std::atomic<bool> together{false}, gaveUp{false};
+        std::vector<std::atomic<int>> doneTimes(size_t(c.items));
+        Workers workers(Same(kWorkers,
+                             [&](const int& item, std::string& out) {
+                                 ++doneTimes[size_t(item)];
+                                 out = std::to_string(item);
+                                 if (item < 1 || item > kLong) return;
+                                 if (++underWay == kLong) together = true;
+                                 // Generous for a loaded machine: each of
+                                 // the four only has to be started.
+                                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                                 while (!together && !gaveUp && std::chrono::steady_clock::now() < until)
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                 if (!together) gaveUp = true;
+                                 --underWay;
+                             }),
+                        c.window, "test worker");
+        std::vector<int> items(size_t(c.items));
+        for (int i = 0; i < c.items; ++i) items[size_t(i)] = i;
+        ASSERT_TRUE(workers.submit(items.data(), items.size()));
+        if (c.finished) workers.finish();
+        for (int i = 0; i < c.items; ++i) {
+            EXPECT_EQ(*TakeWhenDone(workers, i), std::to_string(i));
+            workers.release(i);
+        }
+        EXPECT_TRUE(together.load());
+        EXPECT_FALSE(gaveUp.load());
+        for (int i = 0; i < c.items; ++i) EXPECT_EQ(doneTimes[size_t(i)].load(), 1) << "item " << i;
+    }
+}
+
 TEST(OrderedWorkersTest, LargeResultsAreHeldAheadOnlyUpToTheBudgetOfBytes) {
     // A wide window of large results would hold their bytes many times over:
     // past the budget a worker only does the item the taker needs next, so a
