@@ -9,7 +9,7 @@
 #include "coordinator/ui/AdvancedOptionsDialog.h"
 #include "foundation/Errors.h"
 #include "foundation/MessageUi.h"
-#include "foundation/OptionRecords.h"
+#include "coordinator/CoordinatorOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "shell/ui/ControlSettingsUi.h"
@@ -187,7 +187,7 @@ QWidget* DialogOptions::BuildFileNamePage() {
 
 void DialogOptions::GetSimRules() {
     WithTrail(QStringLiteral("GetSimRules"), [&] {
-        mudtSimulateRules = Options().Coordinator.udtSimulateRules;
+        mudtSimulateRules = FileNameTagCoordinatorOptions().udtSimulateRules;
         if (mudtSimulateRules.empty()) mudtSimulateRules.resize(1);
         m_simRuleEntries->SetCount(RuleCount(mudtSimulateRules));
         if (m_simRuleEntries->Count() > 0) {

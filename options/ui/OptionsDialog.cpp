@@ -2,7 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/MessageUi.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ReadOptions.h"
 #include "options/MainOptions.h"
 #include "foundation/ResourceStrings.h"
@@ -249,7 +249,7 @@ void DialogOptions::Load() {
         OptionsSettings settings = TakeSettings();
         ReadThenShow([&] { settings.Read(); }, [&] { ShowSettings(settings); });
     });
-    mstrSkinScheme = Options().Preferences.strSkinScheme;
+    mstrSkinScheme = Preferences().strSkinScheme;
     m_fileNameFormatTyped = false;
     for (int k = 0; k < 3; ++k) m_orderSelected[k] = k == 0;
     LabelOrder_Click(0);
@@ -434,13 +434,12 @@ void DialogOptions::OKButton_Click() {
     // Nothing the option readers would refuse is stored: the dialog stays open.
     if (RefuseWhatCannotBeStored(settings)) return;
     ResumeNext([&] { SetFileAssociations(mFindings, TakeAssociationBoxes()); });
-    Options().ScanningCentre.udtScanRules = mudtScanRules;
-    Options().Coordinator.udtSimulateRules = mudtSimulateRules;
+    ScanningOptions().udtScanRules = mudtScanRules;
+    FileNameTagCoordinatorOptions().udtSimulateRules = mudtSimulateRules;
     ResumeNext([&] { settings.Write(mudtScanRules, mudtSimulateRules); });
     ResumeNext([&] { GetMainOptions(); });
     hide();
-    if (Options().Preferences.strSkinScheme.compare(mstrSkinScheme, Qt::CaseInsensitive) != 0)
-        ResumeNext([&] { SkinForms(); });
+    if (Preferences().strSkinScheme.compare(mstrSkinScheme, Qt::CaseInsensitive) != 0) ResumeNext([&] { SkinForms(); });
     Unload();
     accept();
 }

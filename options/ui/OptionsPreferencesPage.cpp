@@ -109,14 +109,14 @@ AssociationBoxes DialogOptions::TakeAssociationBoxes() const {
 }
 
 void DialogOptions::CheckRecycleBin_Click() {
-    if (!CheckRecycleBin->isChecked() || Options().Preferences.blnUseRecycleBin) return;
+    if (!CheckRecycleBin->isChecked() || Preferences().blnUseRecycleBin) return;
     namespace O = TextId::Options;
     if (MsgBox(Text(O::UseRecycleBinNote), Mb::YesNo | Mb::Exclamation, Text(O::UseRecycleBin)) == Mb::No)
         CheckRecycleBin->setChecked(false);
 }
 
 void DialogOptions::CheckUseSkins_Click() {
-    if (CheckUseSkins->isChecked() == Options().Preferences.blnUseSkins) return;
+    if (CheckUseSkins->isChecked() == Preferences().blnUseSkins) return;
     namespace O = TextId::Options;
     MsgBox(Text(O::UseSkinsRestartNote), Mb::OKOnly | Mb::Information, Text(O::UseSkinsTitle));
 }

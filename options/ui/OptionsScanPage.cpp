@@ -7,7 +7,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/MessageUi.h"
-#include "foundation/OptionRecords.h"
+#include "scanning/engine/ScanningCentreOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "options/ui/OptionListModels.h"
 #include "options/ui/OptionsDialogInternal.h"
@@ -90,7 +90,7 @@ QWidget* DialogOptions::BuildScanPage() {
 
 void DialogOptions::GetScanRules() {
     WithTrail(QStringLiteral("GetScanRules"), [&] {
-        mudtScanRules = Options().ScanningCentre.udtScanRules;
+        mudtScanRules = ScanningOptions().udtScanRules;
         if (mudtScanRules.empty()) mudtScanRules.resize(1);
         m_scanRuleEntries->SetCount(RuleCount(mudtScanRules));
         if (m_scanRuleEntries->Count() > 0) {
