@@ -8,7 +8,7 @@
 #include "foundation/Errors.h"
 #include "foundation/FirstRun.h"
 #include "foundation/Genres.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ReadOptions.h"
 #include "options/MainOptions.h"
 #include "foundation/Twips.h"

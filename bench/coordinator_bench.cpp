@@ -29,7 +29,7 @@
 #include "foundation/Errors.h"
 #include "foundation/FirstRun.h"
 #include "foundation/Genres.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ReadOptions.h"
 #include "foundation/Twips.h"
 #include "options/FileAssociations.h"

@@ -19,7 +19,7 @@
 #include "encoder/ui/EncoderDecoder.h"
 #include "encoder/ui/EncoderOptionsDialog.h"
 #include "foundation/MessageUi.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "support/Wav.h"
 #include "support/EncoderDefaults.h"

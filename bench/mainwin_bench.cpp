@@ -18,7 +18,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Genres.h"
 #include "foundation/ListFiles.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ReadOptions.h"
 #include "foundation/Twips.h"
 #include "scanning/engine/ScanResultsModel.h"

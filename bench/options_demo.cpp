@@ -5,7 +5,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/FirstRun.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ReadOptions.h"
 #include "options/MainOptions.h"
 #include "foundation/SettingsStore.h"

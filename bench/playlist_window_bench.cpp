@@ -20,7 +20,7 @@
 #include "foundation/FirstRun.h"
 #include "foundation/Genres.h"
 #include "foundation/JobHost.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ReadOptions.h"
 #include "foundation/Twips.h"
 #include "options/FileAssociations.h"

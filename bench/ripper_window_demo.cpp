@@ -4,7 +4,7 @@
 //   ripper_window_demo [--no-skins] [--scheme NAME] [--screenshot FILE] [--delay MS]
 
 #include "foundation/MessageUi.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/Twips.h"
 #include "foundation/ui/QtMessageUi.h"
 #include "ripper/CdDrive.h"

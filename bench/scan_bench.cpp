@@ -18,7 +18,7 @@
 // resident memory before and after.
 
 #include "foundation/ListFiles.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "scanning/engine/FolderScan.h"
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/engine/ScanResultsListFile.h"

@@ -10,7 +10,7 @@
 #include "foundation/CommonTexts.h"
 #include "foundation/Errors.h"
 #include "foundation/LongJob.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/Twips.h"
 #include "foundation/ui/QtMessageUi.h"

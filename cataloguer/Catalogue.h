@@ -23,7 +23,7 @@
 // box):
 //
 //   m_catalogue = BuildCatalogue(model, {output, TextEntriesPerPage text, preference},
-//                                Options().CataloguerHTML, Options().CataloguerText, job);
+//                                MusicCataloguerHTMLOptions(), MusicCataloguerTextOptions(), job);
 //   one tab per page 1 .. m_catalogue.pageCount(), captioned CataloguePageTabCaption(p)
 //
 // The sort orders the entries on the selected output type's sort key exactly
@@ -34,7 +34,7 @@
 
 #include "cataloguer/CatalogueColumns.h"
 #include "foundation/JobHost.h"
-#include "foundation/OptionRecords.h"
+#include "cataloguer/CataloguerOptions.h"
 #include "scanning/engine/RowStore.h"
 #include "scanning/engine/ScanRecord.h"
 

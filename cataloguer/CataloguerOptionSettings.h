@@ -1,7 +1,7 @@
 #pragma once
 // The music cataloguer's option groups, each with its keys and defaults
 // written once (CataloguerOptionSettings.cpp): the program's reader fills the
-// cataloguer's option record (foundation/OptionRecords.h) from them, and the
+// cataloguer's option record (cataloguer/CataloguerOptions.h) from them, and the
 // option window's record, its fields named after the window's controls,
 // reads and writes the same keys.  Each window record starts at the defaults
 // a new user sees.
@@ -25,7 +25,7 @@
 // the same check keys as Booleans ("True"/"False" or a number).
 
 #include "foundation/ComboBoxSettings.h"
-#include "foundation/OptionRecords.h"
+#include "cataloguer/CataloguerOptions.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,7 +68,7 @@ struct HTMLCatalogueChecks {
 // number, texts as they are.  A count of 0 or less leaves the record's
 // headings as they were.  While the registered cataloguer window has HTML
 // output selected, its extension label follows the extension read.
-void GetMusicCataloguerHTMLOptions(CataloguerHTMLOptions& record = Options().CataloguerHTML);
+void GetMusicCataloguerHTMLOptions(CataloguerHTMLOptions& record = MusicCataloguerHTMLOptions());
 
 // ---- "MusicCataloguerText": columns, widths, sort ----
 
@@ -97,7 +97,7 @@ struct TextCatalogueChecks {
 // record (trail name "GetMusicCataloguerTextOptions"), as for the HTML
 // columns.  A width is stored as text and must hold a whole number: a
 // missing or non-numeric width is an error.
-void GetMusicCataloguerTextOptions(CataloguerTextOptions& record = Options().CataloguerText);
+void GetMusicCataloguerTextOptions(CataloguerTextOptions& record = MusicCataloguerTextOptions());
 
 // ---- "MusicCataloguerHTML": page properties ----
 
@@ -122,7 +122,7 @@ struct HTMLPagePropertiesSettings {
 
 // The program's reading of the page properties into its record (trail name
 // "GetHTMLPageProperties").
-void GetHTMLPageProperties(CataloguerHTMLOptions& record = Options().CataloguerHTML);
+void GetHTMLPageProperties(CataloguerHTMLOptions& record = MusicCataloguerHTMLOptions());
 
 // ---- "MusicCataloguerHTML" and "MusicCataloguerText": page headers ----
 
@@ -179,8 +179,8 @@ struct TextCataloguerHeaderSettings : CataloguerHeaderChecks {
 // page-links place as a strict number (SettingType::StrictInteger; no place
 // is refused), the checks as Booleans, texts as they are, in the window
 // records' order.
-void GetHTMLCataloguerHeaderOptions(CataloguerHTMLOptions& record = Options().CataloguerHTML);
-void GetTextCataloguerHeaderOptions(CataloguerTextOptions& record = Options().CataloguerText);
+void GetHTMLCataloguerHeaderOptions(CataloguerHTMLOptions& record = MusicCataloguerHTMLOptions());
+void GetTextCataloguerHeaderOptions(CataloguerTextOptions& record = MusicCataloguerTextOptions());
 
 // ---- "ComboFontCombination": the HTML font editor's history ----
 

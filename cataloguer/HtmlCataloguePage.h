@@ -40,7 +40,7 @@
 #include "cataloguer/Catalogue.h"
 #include "cataloguer/CataloguePages.h"
 #include "foundation/JobHost.h"
-#include "foundation/OptionRecords.h"
+#include "cataloguer/CataloguerOptions.h"
 
 #include <QAnyStringView>
 #include <QString>

@@ -23,7 +23,7 @@
 // reading goes on to the end and then passes the first refusal up
 // (ReadToTheEnd, foundation/SettingsStore.h).
 
-#include "foundation/OptionRecords.h"
+#include "coordinator/CoordinatorOptions.h"
 
 #include <QString>
 #include <QStringList>
@@ -113,4 +113,4 @@ struct MassTaggingOverrideToolSettings {
 // list whose count is 0 or less keeps its old words.  Each value lands in its
 // field as soon as it is read; an error stops the reading and passes up the
 // trail with "GetFileNameTagCoordinatorAdvOptions".
-void GetFileNameTagCoordinatorAdvOptions(CoordinatorAdvOptions& record = Options().CoordinatorAdv);
+void GetFileNameTagCoordinatorAdvOptions(CoordinatorAdvOptions& record = FileNameTagCoordinatorAdvOptions());

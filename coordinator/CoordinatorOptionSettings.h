@@ -3,8 +3,8 @@
 // "ComboFileNameFormat", "SourceSeparator", "FileNameTagCoordinator" and
 // "SimulateRules"): its keys and defaults, written once here, and the two
 // forms the group is kept in.
-// - The program's record, CoordinatorOptions (foundation/OptionRecords.h,
-//   where Options() holds it): GetFileNameTagCoordinatorOptions reads the
+// - The program's record, CoordinatorOptions (coordinator/CoordinatorOptions.h,
+//   FileNameTagCoordinatorOptions()): GetFileNameTagCoordinatorOptions reads the
 //   mask's text, the separators (a user separator is its first character, a
 //   blank when none is stored), the order, the tag preference and the
 //   double-barrel option as Booleans, and rebuilds the simulate rule array
@@ -21,7 +21,7 @@
 //   a longer list: the count tells the reader where to stop).  Their errors
 //   pass up unchanged: the dialog adds its name.
 
-#include "foundation/OptionRecords.h"
+#include "coordinator/CoordinatorOptions.h"
 
 #include <QString>
 #include <array>
@@ -33,7 +33,7 @@ inline const QString kFileNameFormatCombo = QStringLiteral("ComboFileNameFormat"
 inline const QString kDefaultFileNameFormat = QStringLiteral("%N2 - :%A: - %T");
 constexpr int kFileNameFormatHistory = 5;
 
-void GetFileNameTagCoordinatorOptions(CoordinatorOptions& record = Options().Coordinator);
+void GetFileNameTagCoordinatorOptions(CoordinatorOptions& record = FileNameTagCoordinatorOptions());
 
 struct CoordinatorChecks {
     // "SourceSeparator": keys "0" to "5", "TextSourceSeparator1", "2".

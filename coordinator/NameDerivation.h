@@ -20,7 +20,7 @@
 // step's name in its trail; nothing else is rejected.
 
 #include "coordinator/FileNameMask.h"
-#include "foundation/OptionRecords.h"
+#include "coordinator/CoordinatorOptions.h"
 
 #include <QChar>
 #include <QString>

@@ -5,7 +5,7 @@
 // its action.  Plain values only: the table model (SimResultsModel.h) and the
 // derivation engine (Derivation.h) both build on these.
 
-#include "foundation/OptionRecords.h"
+#include "coordinator/CoordinatorOptions.h"
 
 #include <QString>
 #include <QStringView>

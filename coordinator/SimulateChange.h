@@ -2,7 +2,7 @@
 // The derivation engine's entry point: one results row (the 40 cells of the
 // scan results, scanning/engine/ScanRecord.h) in, one simulate row out (the
 // eight cells of coordinator/SimRow.h), or the row's failure.  Nothing is
-// read from Options() or from windows: the caller hands over the
+// read from the program's records or from windows: the caller hands over the
 // coordinator's two option records and the overrides of the coordinator
 // window, and a NameDeriver compiles them once for a whole run.
 //
@@ -20,7 +20,7 @@
 #include "coordinator/NameDerivation.h"
 #include "coordinator/SimRow.h"
 #include "foundation/Errors.h"
-#include "foundation/OptionRecords.h"
+#include "coordinator/CoordinatorOptions.h"
 
 #include <QAnyStringView>
 #include <QString>

@@ -13,7 +13,7 @@
 // disk changes.  The caller reports the end (complete or interrupted).
 
 #include "foundation/JobHost.h"
-#include "foundation/OptionRecords.h"
+#include "coordinator/CoordinatorOptions.h"
 
 #include <cstdint>
 #include <functional>

@@ -33,7 +33,7 @@
 // and deletes the source.  Everything runs on the caller's thread; a started
 // LAME is seen to end while the event loop runs (Wait).
 
-#include "foundation/OptionRecords.h"
+#include "encoder/EncoderOptions.h"
 
 #include <QSet>
 #include <QString>

@@ -7,7 +7,7 @@
 // options "True"/"False", the number boxes as their text.
 //
 // The keys and their defaults are written once, in EncoderOptionSettings.cpp:
-// the program's record (EncoderDecoderOptions, foundation/OptionRecords.h)
+// the program's record (EncoderDecoderOptions, encoder/EncoderOptions.h)
 // is read from the same table by GetEncoderDecoderOptions below.
 //
 // Read stops at the first bad entry and passes the error up the trail with
@@ -17,7 +17,7 @@
 // neither "True", "False" nor a number (error 13) are bad entries; a number
 // key holding no number reads 0.  Write stores all 35 keys each time.
 
-#include "foundation/OptionRecords.h"
+#include "encoder/EncoderOptions.h"
 
 #include <QString>
 #include <cstdint>
@@ -71,4 +71,4 @@ struct EncoderOptionSettings {
 // as decimals, check boxes and options as Booleans, texts as they are.  Each
 // value lands in its field as soon as it is read; an error stops the reading
 // and passes up the trail with "GetEncoderDecoderOptions".
-void GetEncoderDecoderOptions(EncoderDecoderOptions& record = Options().EncoderDecoder);
+void GetEncoderDecoderOptions(EncoderDecoderOptions& record = EncoderOptions());

@@ -18,7 +18,7 @@
 // "write no WAV header", and the bitrate, mode, filter and resampling switches
 // have nothing to act on.  Only the user's custom options go with a decode.
 
-#include "foundation/OptionRecords.h"
+#include "encoder/EncoderOptions.h"
 
 #include <QString>
 #include <QStringList>

@@ -50,8 +50,7 @@ const QHash<QString, int>& Index() {
 void InitialiseArrays() {
     WithTrail(QStringLiteral("InitialiseArrays"), [&] {
         gstrGenres = Table();
-        Options().ScanningCentre.udtScanRules.assign(1, ScanRule{});
-        Options().Coordinator.udtSimulateRules.assign(1, SimulateRule{});
+        ResetOptionRuleArrays();
     });
 }
 

@@ -59,13 +59,13 @@ void DisplayHelpTopic(int16_t topicIndex, int16_t keyCode) {
 
     // Each step runs on when the one before failed, as an event handler does.
     bool online = false;
-    ResumeNext([&] { online = Options().Preferences.blnWebHelp && DesktopServices().isOnline(); });
+    ResumeNext([&] { online = Preferences().blnWebHelp && DesktopServices().isOnline(); });
     bool webOpen = false;
     if (online) {
         ResumeNext([&] {
-            Options().Preferences.blnWebHelp = false;  // stays off unless the web page opens
-            Options().Preferences.blnWebHelp = DesktopServices().openUrl(WebHelpUrl(topicIndex));
-            webOpen = Options().Preferences.blnWebHelp;
+            Preferences().blnWebHelp = false;  // stays off unless the web page opens
+            Preferences().blnWebHelp = DesktopServices().openUrl(WebHelpUrl(topicIndex));
+            webOpen = Preferences().blnWebHelp;
         });
     }
     if (webOpen) return;

@@ -188,4 +188,4 @@ void WindowJobHost::ShowResult(const QString& status, bool showBox, const QStrin
 
 QString WindowJobHost::Caption() const { return m_window->Caption(); }
 
-bool WindowJobHost::DisplayMessageBox() const { return Options().Preferences.blnDisplayMessageBox; }
+bool WindowJobHost::DisplayMessageBox() const { return Preferences().blnDisplayMessageBox; }

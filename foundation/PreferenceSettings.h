@@ -1,7 +1,7 @@
 #pragma once
 // The general preferences (section "Preferences"): their keys and defaults,
 // written once here, and the two forms the group is kept in.
-// - GeneralPreferences: the program's record (Options().Preferences).  Read
+// - GeneralPreferences: the program's record (Preferences()).  Read
 //   takes each check key as a Boolean ("True"/"False" or a number) and
 //   refuses other text once (GetOptionSetting, foundation/SettingsStore.h);
 //   it passes errors up the trail with "GetPreferences".  Before the first

@@ -1,9 +1,9 @@
 #pragma once
 // Where each option group's reader lives (every group keeps its keys beside
 // its owner, named below; options/MainOptions.h reads them all), and the
-// helpers the rule readers share.  A reader fills one option record of
-// foundation/OptionRecords.h from the settings store, the program-wide
-// instance unless told another record.  Every reader names each key's default, assigns each value to its
+// helpers the rule readers share.  A reader fills one option record (kept
+// beside its owner too) from the settings store, the program's record unless
+// told another.  Every reader names each key's default, assigns each value to its
 // field as soon as it is read, and on an error stops, keeps what it assigned
 // so far and passes the error on with its own name appended.
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 // "Preferences": GeneralPreferences::Read (foundation/PreferenceSettings.h)
-void GetPreferences(GeneralPreferences& record = Options().Preferences);
+void GetPreferences(GeneralPreferences& record = Preferences());
 // "MP3ScanningCentre", "ScanRules": scanning/engine/ScanningCentreSettings.h
 // "ComboFileNameFormat", "SourceSeparator", "FileNameTagCoordinator",
 // "SimulateRules": coordinator/CoordinatorOptionSettings.h

@@ -1,5 +1,5 @@
 #pragma once
-// Reads every option group into the option records (foundation/OptionRecords.h).
+// Reads every option group into the option records (options/ProgramOptions.h).
 // It lives with the Options dialog, above the tools, because some groups
 // keep their keys and readers beside their tool (scanning/, ...); the start
 // procedure reaches it through the hook the program's wiring installs
@@ -19,7 +19,7 @@
 // app/ui/ProgramWindows.cpp): the open windows that show an option take up
 // the values just read.
 
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 
 #include <functional>
 

@@ -5,13 +5,14 @@
 // file-name mask, and the two lists of catalogue columns (not included /
 // included, with a width per included column for the text catalogue).
 //
-// Rule lists keep the shape of the option records (foundation/OptionRecords.h):
+// Rule lists keep the shape of the option records (options/ProgramOptions.h):
 // the rules, then one spare element, so n rules are n + 1 elements.  A list
 // never grows beyond MaxRuleCount rules: the option readers refuse a larger
 // count, so a longer list could be stored but never read back.
 
 #include "cataloguer/CataloguerOptionSettings.h"
-#include "foundation/OptionRecords.h"
+#include "coordinator/CoordinatorOptions.h"
+#include "scanning/engine/ScanningCentreOptions.h"
 #include "foundation/ReadOptions.h"
 
 #include <QString>

@@ -20,7 +20,6 @@
 
 #include "cataloguer/CataloguerOptionSettings.h"
 #include "coordinator/CoordinatorOptionSettings.h"
-#include "foundation/OptionRecords.h"
 #include "foundation/PreferenceSettings.h"
 #include "foundation/ControlSettings.h"
 #include "scanning/engine/ScanningCentreSettings.h"

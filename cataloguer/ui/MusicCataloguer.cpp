@@ -5,7 +5,7 @@
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Help.h"
-#include "foundation/OptionRecords.h"
+#include "cataloguer/CataloguerOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/SharedServices.h"
@@ -428,7 +428,7 @@ void FormMusicCataloguer::OptionOutput_Click(int Index) {
     moptionTextOutput.SetValue(false);
     if (Index == 0) {
         moptionHTMLOutput.SetValue(true);
-        SetExtensionCaption(QStringLiteral("XXX.") + Options().CataloguerHTML.strOutputExtension);
+        SetExtensionCaption(QStringLiteral("XXX.") + MusicCataloguerHTMLOptions().strOutputExtension);
     } else if (Index == 1) {
         moptionTextOutput.SetValue(true);
         SetExtensionCaption(QStringLiteral("XXX.txt"));
@@ -445,7 +445,7 @@ void FormMusicCataloguer::OptionReliabilityPref_Click(int Index) {
 
 void FormMusicCataloguer::TakeUpOptions() {
     if (IsHTMLOutputSelected())
-        SetExtensionCaption(QStringLiteral("XXX.") + Options().CataloguerHTML.strOutputExtension);
+        SetExtensionCaption(QStringLiteral("XXX.") + MusicCataloguerHTMLOptions().strOutputExtension);
 }
 
 void FormMusicCataloguer::SetExtensionCaption(const QString& caption) {

@@ -8,6 +8,7 @@
 #include "foundation/Errors.h"
 #include "foundation/LongJob.h"
 #include "foundation/MessageUi.h"
+#include "cataloguer/CataloguerOptions.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/ResourceStrings.h"
 #include "scanning/engine/ScanResultsModel.h"
@@ -48,7 +49,7 @@ IScanResultsSource* FormMusicCataloguer::ScanningCentre() const { return FindSca
 void FormMusicCataloguer::BtnBuild_Click() {
     RunLongJob(this, {.needsScanResults = true}, [&](JobHost& job) {
         const CatalogueOutput output = moptionHTMLOutput.Value() ? CatalogueOutput::HTML : CatalogueOutput::Text;
-        if (!HasCatalogueColumns(output, Options().CataloguerHTML, Options().CataloguerText)) {
+        if (!HasCatalogueColumns(output, MusicCataloguerHTMLOptions(), MusicCataloguerTextOptions())) {
             MsgBox(GetResourceString(TextId::Cataloguer::NoColumnHeadingsText), Mb::Exclamation | Mb::OKOnly,
                    GetResourceString(TextId::Cataloguer::NoColumnHeadings));
             return;
@@ -57,8 +58,8 @@ void FormMusicCataloguer::BtnBuild_Click() {
         if (!centre) RaiseError(ErrNo::ObjectNotSet);
         const CatalogueBuildRequest request{output, TextEntriesPerPage->text(),
                                             moptionID3v1Pref.Value() ? TagPreference::ID3v1 : TagPreference::ID3v2};
-        Catalogue built =
-            BuildCatalogue(*centre->ScanResults(), request, Options().CataloguerHTML, Options().CataloguerText, job);
+        Catalogue built = BuildCatalogue(*centre->ScanResults(), request, MusicCataloguerHTMLOptions(),
+                                         MusicCataloguerTextOptions(), job);
         // The old page goes before the catalogue it was made from.
         {
             const QSignalBlocker quiet(TabStripViewer);
@@ -87,7 +88,7 @@ void FormMusicCataloguer::BtnBuild_Click() {
 void FormMusicCataloguer::BtnSave_Click() {
     RunLongJob(this, {}, [&](JobHost& job) {
         using namespace TextId::Cataloguer;
-        const QString htmlExtension = Options().CataloguerHTML.strOutputExtension;
+        const QString htmlExtension = MusicCataloguerHTMLOptions().strOutputExtension;
         if (TextOutputFileName->text().isEmpty()) {
             const QString answer = AskOutputName(
                 this, GetResourceString(SpecifyOutputFileName),
@@ -163,7 +164,7 @@ void FormMusicCataloguer::BtnSave_Click() {
 
 bool FormMusicCataloguer::CreateOutputFile(const QString& folder, int page) {
     return WithTrail(CallSite(QStringLiteral("CreateOutputFile"), folder, page), [&] {
-        const CataloguerHTMLOptions& html = Options().CataloguerHTML;
+        const CataloguerHTMLOptions& html = MusicCataloguerHTMLOptions();
         const QString fileName = CataloguePageFileName(
             TextOutputFileName->text(), page, CatalogueFileExtension(m_catalogue.output(), html.strOutputExtension));
         QString text = m_pageText;
@@ -176,8 +177,7 @@ bool FormMusicCataloguer::CreateOutputFile(const QString& folder, int page) {
             }
         }
         ProgressIndication(this, GetResourceString(TextId::Cataloguer::Saving) + fileName, false, QString(), 48);
-        if (WriteCataloguePageFile(folder, fileName, text, Options().Preferences.blnUseRecycleBin) ==
-            PageFileResult::Written)
+        if (WriteCataloguePageFile(folder, fileName, text, Preferences().blnUseRecycleBin) == PageFileResult::Written)
             return true;
         MsgBox(fileName + kCRLF + kCRLF + GetResourceString(TextId::Cataloguer::CannotSaveFileText),
                Mb::Exclamation | Mb::OKOnly, GetResourceString(TextId::Common::PathFileAccessError));

@@ -9,7 +9,7 @@
 #include "cataloguer/ui/MusicCataloguerShared.h"
 #include "foundation/SharedServices.h"
 #include "foundation/Errors.h"
-#include "foundation/OptionRecords.h"
+#include "cataloguer/CataloguerOptions.h"
 #include "foundation/ResourceStrings.h"
 
 #include <QDir>
@@ -71,13 +71,13 @@ void FormMusicCataloguer::RenderPage(int page, JobHost& job) {
         // at the moment it is rendered.
         const CataloguePageContext context = PageContext();
         if (m_catalogue.output() == CatalogueOutput::HTML) {
-            const CataloguerHTMLOptions& options = Options().CataloguerHTML;
+            const CataloguerHTMLOptions& options = MusicCataloguerHTMLOptions();
             if (!m_htmlWriter || !m_htmlWriter->makes(options, context))
                 m_htmlWriter.emplace(m_catalogue, options, context);
             SetPageText(m_htmlWriter->page(page, context.now, job));
             job.ShowStatus(GetResourceString(TextId::Cataloguer::HTMLOutputCreated));
         } else {
-            const CataloguerTextOptions& options = Options().CataloguerText;
+            const CataloguerTextOptions& options = MusicCataloguerTextOptions();
             if (!m_textWriter || !m_textWriter->makes(options, context))
                 m_textWriter.emplace(m_catalogue, options, context);
             SetPageText(m_textWriter->page(page, context.now, job));

@@ -71,7 +71,7 @@ DialogApplyChanges::DialogApplyChanges(FormFileNameTagCoordinator& coordinator, 
         input.changeID3v1Tag = m_coordinator.mcheckChangeID3v1Tag.Value() == 1;
         input.changeID3v2Tag = m_coordinator.mcheckChangeID3v2Tag.Value() == 1;
         input.deleteRows = deleteRows;
-        input.useRecycleBin = Options().Preferences.blnUseRecycleBin;
+        input.useRecycleBin = Preferences().blnUseRecycleBin;
         m_rows = ApplyConfirmationRows(input);
         for (const ConfirmationRow& row : m_rows) {
             QCheckBox* box = CheckChange[size_t(row.index)];

@@ -21,6 +21,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/ListFiles.h"
 #include "foundation/LongJob.h"
+#include "coordinator/CoordinatorOptions.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SharedServices.h"
@@ -87,8 +88,8 @@ void FormFileNameTagCoordinator::ApplyConfirmedChanges(JobHost& job) {
     settings.changeID3v1Tag = mcheckChangeID3v1Tag.Value() == 1;
     settings.changeID3v2Tag = mcheckChangeID3v2Tag.Value() == 1;
     settings.deleteFiles = m_applyDeletes;
-    settings.writeReadOnly = Options().Preferences.blnWriteReadOnly;
-    settings.useRecycleBin = Options().Preferences.blnUseRecycleBin;
+    settings.writeReadOnly = Preferences().blnWriteReadOnly;
+    settings.useRecycleBin = Preferences().blnUseRecycleBin;
     // The tool's controls are off for the whole run: one reading serves
     // every row.
     settings.overrides = MassTagging().values();
@@ -134,10 +135,10 @@ void FormFileNameTagCoordinator::BtnSimulate_Click() {
         SimulateRunReport report;
         ResumeNext([&] {
             const DerivationOverrides overrides{mcheckOverrideArtist.Value() == 1, TextOverrideArtist->text()};
-            const NameDeriver deriver(Options().Coordinator, Options().CoordinatorAdv, overrides);
+            const NameDeriver deriver(FileNameTagCoordinatorOptions(), FileNameTagCoordinatorAdvOptions(), overrides);
             report = SimulateResultsRows(
                 results, [&](int row) { return results.isChecked(row); }, ticked, deriver, *m_results,
-                Options().CoordinatorAdv, job);
+                FileNameTagCoordinatorAdvOptions(), job);
         });
         ResumeNext([&] { SortListIfSorted(ListViewSimResults); });
         if (report.stopped) job.ReportInterrupted(GetResourceString(TextId::Coordinator::SimulateInterrupted));
@@ -164,7 +165,7 @@ void FormFileNameTagCoordinator::BtnApply_Click() {
 void FormFileNameTagCoordinator::UpdateSimResultEntry(int row) {
     try {
         if (row < 0 || row >= m_results->rows()) return;
-        m_results->updateSimResultEntry(row, Options().CoordinatorAdv);
+        m_results->updateSimResultEntry(row, FileNameTagCoordinatorAdvOptions());
     } catch (...) {
         DisplayErrorMessage();
     }
@@ -249,10 +250,10 @@ void FormFileNameTagCoordinator::ListViewSimResults_OLEDragDrop(const QStringLis
         ResumeNext([&] { SetApplyEnabled(false); });
         ResumeNext([&] {
             const DerivationOverrides overrides{mcheckOverrideArtist.Value() == 1, TextOverrideArtist->text()};
-            const NameDeriver deriver(Options().Coordinator, Options().CoordinatorAdv, overrides);
+            const NameDeriver deriver(FileNameTagCoordinatorOptions(), FileNameTagCoordinatorAdvOptions(), overrides);
             SimulateResultsRows(
                 results, [&](int row) { return selected[size_t(row)]; }, count, deriver, *m_results,
-                Options().CoordinatorAdv, job);
+                FileNameTagCoordinatorAdvOptions(), job);
         });
         ResumeNext([&] { SortListIfSorted(ListViewSimResults); });
         ResumeNext([&] { SetApplyEnabled(true); });

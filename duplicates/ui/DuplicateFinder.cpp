@@ -270,7 +270,7 @@ void FormDuplicateFinder::BtnDelete_Click() {
         if (answer != Mb::Yes) return;
         DeleteRunReport report;
         // The preference as it stands when the run starts serves every file.
-        const bool toTrash = Options().Preferences.blnUseRecycleBin;
+        const bool toTrash = Preferences().blnUseRecycleBin;
         ResumeNext([&] {
             report = DeleteTickedDuplicates(*m_list, job, [toTrash](const QString& folder, const QString& fileName) {
                 return DeleteFile(folder, fileName, toTrash);

@@ -7,6 +7,7 @@
 #include "foundation/Help.h"
 #include "foundation/LongJob.h"
 #include "foundation/MessageUi.h"
+#include "encoder/EncoderOptions.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SharedServices.h"
@@ -260,8 +261,8 @@ void FormEncoderDecoder::RunBatch(ConversionMode mode) {
                 files.push_back({file.fileName, file.folder});
         }
         // The options as they stand when the batch starts serve every file.
-        const EncoderDecoderOptions options = Options().EncoderDecoder;
-        const bool useRecycleBin = Options().Preferences.blnUseRecycleBin;
+        const EncoderDecoderOptions options = EncoderOptions();
+        const bool useRecycleBin = Preferences().blnUseRecycleBin;
         const auto converting = Converting();
         const BatchOutcome outcome =
             RunConversionBatch(m_converter, job, files, mode, !encoding, options, useRecycleBin, checked);
@@ -288,8 +289,8 @@ void FormEncoderDecoder::RunSelected(ConversionMode mode) {
         const EncoderFileRow file = m_files->row(row);
         m_converter.StartRun();
         const auto converting = Converting();
-        const ConversionResult result = m_converter.RunLAME(
-            file.fileName, file.folder, mode, false, Options().EncoderDecoder, Options().Preferences.blnUseRecycleBin);
+        const ConversionResult result = m_converter.RunLAME(file.fileName, file.folder, mode, false, EncoderOptions(),
+                                                            Preferences().blnUseRecycleBin);
         switch (result) {
         case ConversionResult::Converted:
             job.ReportComplete(Text(encoding ? EncodingComplete : DecodingComplete));

@@ -50,8 +50,7 @@ bool IsSkinnable(const QWidget* form) { return form->property("Tag").toString() 
 
 // A skinned window dressed while skins are on loses its platform title bar.
 bool WillLoseTitleBar(const QWidget* form) {
-    return Options().Preferences.blnUseSkins && IsSkinnable(form) &&
-           !form->windowFlags().testFlag(Qt::FramelessWindowHint);
+    return Preferences().blnUseSkins && IsSkinnable(form) && !form->windowFlags().testFlag(Qt::FramelessWindowHint);
 }
 
 // The decorations round a shown window, once the window system has framed it.
@@ -145,7 +144,7 @@ void WriteWindowPos(QWidget* form) {
         if (!form) RaiseError(ErrNo::ObjectNotSet);
         const QString name = form->objectName();
         double caption = 0.0;
-        if (Options().Preferences.blnUseSkins && IsSkinnable(form))
+        if (Preferences().blnUseSkins && IsSkinnable(form))
             caption = std::round(CaptionHeightPixels(form) * static_cast<double>(gsngTwipsPerPixelY));
         const Qt::WindowStates state = form->windowState();
         if (state.testFlag(Qt::WindowMaximized)) {

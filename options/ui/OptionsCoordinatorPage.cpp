@@ -1,16 +1,12 @@
-// The Options dialog's file name and tag coordinator page: its controls, the
-// order of the parts, the separators and the working copy of the simulate
-// rules with the handlers that edit them.  The dialog's frame (tabs, OK and
-// Cancel, every page's values into and out of the settings record, keys) is
-// OptionsDialog.cpp.
-
-#include "options/ui/OptionsDialog.h"
+#include "options/ui/OptionsCoordinatorPage.h"
 
 #include "coordinator/ui/AdvancedOptionsDialog.h"
 #include "foundation/Errors.h"
 #include "foundation/MessageUi.h"
-#include "foundation/OptionRecords.h"
+#include "coordinator/CoordinatorOptions.h"
+#include "foundation/ReadOptions.h"
 #include "foundation/ResourceStrings.h"
+#include "shell/ui/OptionDialogBase.h"
 #include "foundation/SettingsStore.h"
 #include "shell/ui/ControlSettingsUi.h"
 #include "options/ui/OptionListModels.h"
@@ -22,6 +18,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,8 +29,8 @@
 
 using namespace OptionsDialogControls;
 
-QWidget* DialogOptions::BuildFileNamePage() {
-    auto* page = new QWidget(this);
+OptionsCoordinatorPage::OptionsCoordinatorPage(OptionDialogBase& dialog) : OptionsPage(dialog) {
+    QWidget* page = this;
     FrameFileNameFormat = Named(new QGroupBox(page), QStringLiteral("FrameFileNameFormat"));
     ComboFileNameFormat = NewHistoryComboBox(FrameFileNameFormat, QStringLiteral("ComboFileNameFormat"));
     ComboFileNameFormat->addItem(kDefaultFileNameFormat);
@@ -182,12 +179,120 @@ QWidget* DialogOptions::BuildFileNamePage() {
     auto* layout = new QHBoxLayout(page);
     layout->addLayout(left, 3);
     layout->addLayout(right, 2);
-    return page;
+    // The spinners have no help topic of their own.
+    for (QWidget* spinner :
+         std::initializer_list<QWidget*>{UpDownRulePoint1Up, UpDownRulePoint1Down, UpDownRulePoint2Up,
+                                         UpDownRulePoint2Down, UpDownOrderLeft, UpDownOrderRight})
+        spinner->setProperty(kTopicProperty, 0);
 }
 
-void DialogOptions::GetSimRules() {
+void OptionsCoordinatorPage::InitialiseText() {
+    namespace O = TextId::Options;
+    FrameFileNameFormat->setTitle(Text(O::FileNameFormat));
+    Tip(FrameFileNameFormat, O::FileNameFormatTip);
+    Tip(ComboFileNameFormat, O::FileNameFormatTip);
+    const int32_t legends[5] = {O::KeyAlbum, O::KeyArtist, O::KeyTitle, O::KeyTrackOneDigit, O::KeyTrackTwoDigits};
+    for (int i = 0; i < 5; ++i) LabelLegend[i]->setText(Text(legends[i]));
+    Caption(LabelFileNameFormatInfo, O::ColonsNote, O::FileNameFormatExample);
+    FrameSeparators->setTitle(Text(O::Separators));
+    const int32_t separators[6][2] = {{O::Hyphen, O::HyphenSeparatorTip},       {O::Tilde, O::TildeSeparatorTip},
+                                      {O::SemiColon, O::SemiColonSeparatorTip}, {O::Comma, O::CommaSeparatorTip},
+                                      {O::Other, O::OtherSeparatorTip},         {O::Other, O::OtherSeparatorTip}};
+    for (int i = 0; i < 6; ++i) Caption(CheckSourceSeparator[i], separators[i][0], separators[i][1]);
+    for (QLineEdit* box : TextSourceSeparator) Tip(box, O::OtherSeparatorTextTip);
+    const int32_t orderTips[3] = {O::OrderFirstTip, O::OrderSecondTip, O::OrderThirdTip};
+    for (int k = 0; k < 3; ++k) Tip(LabelOrder[k], orderTips[k]);
+    Tip(UpDownOrderLeft, O::OrderTip);
+    Tip(UpDownOrderRight, O::OrderTip);
+    FrameReliabilityPref->setTitle(Text(O::ReliabilityPreference));
+    Caption(OptionFileNamePref, O::FileName, O::PreferFileNameTip);
+    Tip(OptionID3v1TagPref, O::PreferID3v1TagTip);
+    Tip(OptionID3v2TagPref, O::PreferID3v2TagTip);
+    Caption(CheckDoubleBarrel, O::DetectDoubleBarrelWords, O::DoubleBarrelTip);
+    BtnAdvanced->setText(Text(O::Advanced));
+    FrameSimRule->setTitle(Text(O::SimulateRules));
+    Tip(FrameSimRule, O::SimulateRulesTip);
+    Tip(ComboSimRules, O::SimulateRuleListTip);
+    Tip(ComboSimRuleChoice, O::SimulateRuleChoiceTip);
+    Tip(ComboSimRuleRange, O::SimulateRuleScopeTip);
+    for (QWidget* w : std::initializer_list<QWidget*>{TextRulePoint1, UpDownRulePoint1Up, UpDownRulePoint1Down})
+        Tip(w, O::SimulateRuleStartTip);
+    for (QWidget* w : std::initializer_list<QWidget*>{TextRulePoint2, UpDownRulePoint2Up, UpDownRulePoint2Down})
+        Tip(w, O::SimulateRuleEndTip);
+    Tip(ComboSimRulePoint, O::SimulateRulePointTip);
+    Caption(BtnAddSimRule, O::AddRule, O::AddSimulateRuleTip);
+    Caption(BtnRemoveSimRule, O::RemoveRule, O::RemoveSimulateRuleTip);
+}
+
+void OptionsCoordinatorPage::TakeSettings(OptionsSettings& s) const {
+    s.ComboFileNameFormat.List.clear();
+    for (int i = 0; i < ComboFileNameFormat->count(); ++i)
+        s.ComboFileNameFormat.List << ComboFileNameFormat->itemText(i);
+    s.ComboFileNameFormat.Text = ComboFileNameFormat->currentText();
+    s.FileNameFormatTyped = m_fileNameFormatTyped;
+
+    for (int i = 0; i < 6; ++i) s.CheckSourceSeparator[i] = CheckValue(CheckSourceSeparator[i]);
+    for (int i = 0; i < 2; ++i) s.TextSourceSeparator[i] = TextSourceSeparator[i]->text();
+    for (int k = 0; k < 3; ++k) s.LabelOrder[k] = LabelOrder[k]->text();
+    s.OptionID3v1TagPref = OptionID3v1TagPref->isChecked();
+    s.OptionID3v2TagPref = OptionID3v2TagPref->isChecked();
+    s.CheckDoubleBarrel = CheckValue(CheckDoubleBarrel);
+}
+
+void OptionsCoordinatorPage::ShowSettings(const OptionsSettings& s) {
+    ComboFileNameFormat->clear();
+    ComboFileNameFormat->addItems(s.ComboFileNameFormat.List);
+    ComboFileNameFormat->setEditText(s.ComboFileNameFormat.Text);
+    m_fileNameFormatTyped = s.FileNameFormatTyped;
+
+    for (int i = 0; i < 6; ++i) SetCheck(CheckSourceSeparator[i], s.CheckSourceSeparator[i]);
+    CheckSourceSeparator_Click();
+    for (int i = 0; i < 2; ++i) TextSourceSeparator[i]->setText(s.TextSourceSeparator[i]);
+    for (int k = 0; k < 3; ++k) LabelOrder[k]->setText(s.LabelOrder[k]);
+    if (s.OptionID3v1TagPref) OptionID3v1TagPref->setChecked(true);
+    if (s.OptionID3v2TagPref) OptionID3v2TagPref->setChecked(true);
+    SetCheck(CheckDoubleBarrel, s.CheckDoubleBarrel);
+}
+
+void OptionsCoordinatorPage::StartOrder() {
+    m_fileNameFormatTyped = false;
+    for (int k = 0; k < 3; ++k) m_orderSelected[k] = k == 0;
+    LabelOrder_Click(0);
+}
+
+void OptionsCoordinatorPage::UntickEmptyOtherSeparators() {
+    for (int i = 0; i < 2; ++i)
+        if (TextSourceSeparator[i]->text().isEmpty()) CheckSourceSeparator[4 + i]->setChecked(false);
+}
+
+void OptionsCoordinatorPage::ShowSimRule(int row) { ComboSimRules->setCurrentIndex(row); }
+
+bool OptionsCoordinatorPage::ControlEvent(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int k = 0; k < 3; ++k)
+            if (watched == LabelOrder[k]) {
+                ResumeNext([&] { LabelOrder_Click(k); });
+                return true;
+            }
+    } else if (event->type() == QEvent::FocusOut) {
+        if (watched == ComboFileNameFormat) ResumeNext([&] { ComboFileNameFormat_LostFocus(); });
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((watched == TextRulePoint1 || watched == TextRulePoint2) && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+            const bool up = key == Qt::Key_Up;
+            ResumeNext([&] {
+                if (watched == TextRulePoint1) up ? UpDownRulePoint1_UpClick() : UpDownRulePoint1_DownClick();
+                else up ? UpDownRulePoint2_UpClick() : UpDownRulePoint2_DownClick();
+            });
+            return true;
+        }
+    }
+    return false;
+}
+
+void OptionsCoordinatorPage::GetSimRules() {
     WithTrail(QStringLiteral("GetSimRules"), [&] {
-        mudtSimulateRules = Options().Coordinator.udtSimulateRules;
+        mudtSimulateRules = FileNameTagCoordinatorOptions().udtSimulateRules;
         if (mudtSimulateRules.empty()) mudtSimulateRules.resize(1);
         m_simRuleEntries->SetCount(RuleCount(mudtSimulateRules));
         if (m_simRuleEntries->Count() > 0) {
@@ -197,39 +302,37 @@ void DialogOptions::GetSimRules() {
     });
 }
 
-// ---- page 2: file name and tag coordinator --------------------------------------------
-
-void DialogOptions::ComboFileNameFormat_LostFocus() {
+void OptionsCoordinatorPage::ComboFileNameFormat_LostFocus() {
     const QString text = ComboFileNameFormat->currentText();
     const QString corrected = CorrectedFileNameFormat(text);
     if (corrected != text) ComboFileNameFormat->setEditText(corrected);
 }
 
-void DialogOptions::CheckSourceSeparator_Click() {
+void OptionsCoordinatorPage::CheckSourceSeparator_Click() {
     CheckDoubleBarrel->setEnabled(CheckSourceSeparator[0]->isChecked());
 }
 
-void DialogOptions::TextSourceSeparator_Change(int index) {
+void OptionsCoordinatorPage::TextSourceSeparator_Change(int index) {
     CheckSourceSeparator[4 + index]->setChecked(!TextSourceSeparator[index]->text().isEmpty());
 }
 
-void DialogOptions::LabelOrder_Click(int index) {
+void OptionsCoordinatorPage::LabelOrder_Click(int index) {
     for (int k = 0; k < 3; ++k) {
         m_orderSelected[k] = k == index;
         QPalette palette = LabelOrder[k]->palette();
-        palette.setColor(QPalette::Window,
-                         k == index ? this->palette().color(QPalette::Button) : this->palette().color(QPalette::Base));
+        palette.setColor(QPalette::Window, k == index ? m_dialog.palette().color(QPalette::Button)
+                                                      : m_dialog.palette().color(QPalette::Base));
         LabelOrder[k]->setPalette(palette);
     }
 }
 
-int DialogOptions::SelectedOrderLabel() const {
+int OptionsCoordinatorPage::SelectedOrderLabel() const {
     for (int k = 0; k < 3; ++k)
         if (m_orderSelected[k]) return k;
     return -1;
 }
 
-void DialogOptions::SwapCaptions(int first, int second) {
+void OptionsCoordinatorPage::SwapCaptions(int first, int second) {
     WithTrail(
         CallSite(QStringLiteral("SwapCaptions"), LabelOrder[first]->objectName(), LabelOrder[second]->objectName()),
         [&] {
@@ -240,19 +343,19 @@ void DialogOptions::SwapCaptions(int first, int second) {
         });
 }
 
-void DialogOptions::UpDownOrder_UpClick() {
+void OptionsCoordinatorPage::UpDownOrder_UpClick() {
     const int k = SelectedOrderLabel();
     if (k >= 0) SwapCaptions(k, (k + 1) % 3);
 }
 
-void DialogOptions::UpDownOrder_DownClick() {
+void OptionsCoordinatorPage::UpDownOrder_DownClick() {
     const int k = SelectedOrderLabel();
     if (k >= 0) SwapCaptions(k, (k + 2) % 3);
 }
 
-void DialogOptions::BtnAdvanced_Click() { ShowFileNameTagCoordAdvOptions(this); }
+void OptionsCoordinatorPage::BtnAdvanced_Click() { ShowFileNameTagCoordAdvOptions(&m_dialog); }
 
-void DialogOptions::ComboSimRules_Click() {
+void OptionsCoordinatorPage::ComboSimRules_Click() {
     const int k = ComboSimRules->currentIndex();
     if (k < 0 || k >= RuleCount(mudtSimulateRules)) return;
     const SimulateRule& rule = mudtSimulateRules[static_cast<size_t>(k)];
@@ -263,7 +366,7 @@ void DialogOptions::ComboSimRules_Click() {
     TextRulePoint2->setText(QString::number(rule.Point2));
 }
 
-void DialogOptions::ComboSimRuleRange_Click() {
+void OptionsCoordinatorPage::ComboSimRuleRange_Click() {
     const bool second = SimRangeHasSecondPoint(ComboSimRuleRange->currentText());
     TextRulePoint2->setEnabled(second);
     UpDownRulePoint2Up->setEnabled(second);
@@ -272,22 +375,22 @@ void DialogOptions::ComboSimRuleRange_Click() {
         TextRulePoint2->setText(TextRulePoint1->text());
 }
 
-void DialogOptions::ComboSimRulePoint_Click() { BtnAddSimRule->setDefault(true); }
+void OptionsCoordinatorPage::ComboSimRulePoint_Click() { BtnAddSimRule->setDefault(true); }
 
-void DialogOptions::UpDownRulePoint1_UpClick() {
+void OptionsCoordinatorPage::UpDownRulePoint1_UpClick() {
     const int limit = TextRulePoint2->isEnabled() ? static_cast<int>(LenientNumber(TextRulePoint2->text())) : 256;
     IncDecTextBox(TextRulePoint1, 1, limit, 1);
 }
 
-void DialogOptions::UpDownRulePoint1_DownClick() { IncDecTextBox(TextRulePoint1, -1, 1, 1); }
+void OptionsCoordinatorPage::UpDownRulePoint1_DownClick() { IncDecTextBox(TextRulePoint1, -1, 1, 1); }
 
-void DialogOptions::UpDownRulePoint2_UpClick() { IncDecTextBox(TextRulePoint2, 1, 256, 1); }
+void OptionsCoordinatorPage::UpDownRulePoint2_UpClick() { IncDecTextBox(TextRulePoint2, 1, 256, 1); }
 
-void DialogOptions::UpDownRulePoint2_DownClick() {
+void OptionsCoordinatorPage::UpDownRulePoint2_DownClick() {
     IncDecTextBox(TextRulePoint2, -1, RulePointNumber(TextRulePoint1->text()).value_or(1), 1);
 }
 
-void DialogOptions::BtnAddSimRule_Click() {
+void OptionsCoordinatorPage::BtnAddSimRule_Click() {
     SimulateRule rule;
     rule.Choice = ComboSimRuleChoice->currentText();
     rule.Range = ComboSimRuleRange->currentText();
@@ -313,7 +416,7 @@ void DialogOptions::BtnAddSimRule_Click() {
     ComboSimRules->setCurrentIndex(m_simRuleEntries->Count() - 1);
 }
 
-void DialogOptions::BtnRemoveSimRule_Click() {
+void OptionsCoordinatorPage::BtnRemoveSimRule_Click() {
     if (m_simRuleEntries->Count() == 0) return;
     RemoveRuleAt(mudtSimulateRules, ComboSimRules->currentIndex());
     const QSignalBlocker quiet(ComboSimRules);

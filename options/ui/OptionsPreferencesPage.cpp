@@ -1,10 +1,4 @@
-// The Options dialog's preferences page: its controls, the skin scheme list
-// (one scheme ticked at a time), the file association boxes and the notes
-// shown when the recycle bin or skins are switched.  The dialog's frame
-// (tabs, OK and Cancel, every page's values into and out of the settings
-// record, keys) is OptionsDialog.cpp.
-
-#include "options/ui/OptionsDialog.h"
+#include "options/ui/OptionsPreferencesPage.h"
 
 #include "foundation/Errors.h"
 #include "foundation/MessageUi.h"
@@ -24,8 +18,8 @@
 
 using namespace OptionsDialogControls;
 
-QWidget* DialogOptions::BuildPreferencesPage() {
-    auto* page = new QWidget(this);
+OptionsPreferencesPage::OptionsPreferencesPage(OptionDialogBase& dialog) : OptionsPage(dialog) {
+    QWidget* page = this;
     CheckDisplayMessageBox = Named(new QCheckBox(page), QStringLiteral("CheckDisplayMessageBox"));
     CheckRecycleBin = Named(new QCheckBox(page), QStringLiteral("CheckRecycleBin"));
     CheckWebHelp = Named(new QCheckBox(page), QStringLiteral("CheckWebHelp"));
@@ -76,10 +70,64 @@ QWidget* DialogOptions::BuildPreferencesPage() {
     auto* layout = new QHBoxLayout(page);
     layout->addLayout(left, 3);
     layout->addLayout(right, 2);
-    return page;
 }
 
-void DialogOptions::GetSkinSchemes() {
+void OptionsPreferencesPage::InitialiseText() {
+    namespace O = TextId::Options;
+    Caption(CheckDisplayMessageBox, O::DisplayMessageBox, O::DisplayMessageBoxTip);
+    Caption(CheckRecycleBin, O::SendDeletedFilesRecycleBin, O::RecycleBinTip);
+    Caption(CheckWebHelp, O::UseWebHelp, O::UseWebHelpTip);
+    Caption(CheckWriteReadOnly, O::WriteReadOnly, O::WriteReadOnlyTip);
+    Caption(CheckSplashScreen, O::ShowSplashScreen, O::ShowSplashScreenTip);
+    Caption(CheckRetainWindows, O::RetainWindowStates, O::RetainWindowStatesTip);
+    Caption(CheckUseSkins, O::UseSkins, O::UseSkinsTip);
+    Caption(LabelSkinScheme, O::SkinScheme, O::SkinSchemeTip);
+    Tip(ListViewSkinSchemes, O::SkinSchemeTip);
+    FrameFileAssociations->setTitle(Text(O::FileAssociations));
+    Tip(CheckScanResultsFiles, O::AssociateScnTip);
+    Tip(CheckSimulateResultsFiles, O::AssociateSimTip);
+    Tip(CheckM3UPlaylistFiles, O::AssociateM3uTip);
+    Tip(CheckPLSPlaylistFiles, O::AssociatePlsTip);
+}
+
+void OptionsPreferencesPage::TakeSettings(PreferenceChecks& s) const {
+    s.CheckDisplayMessageBox = CheckValue(CheckDisplayMessageBox);
+    s.CheckRecycleBin = CheckValue(CheckRecycleBin);
+    s.CheckWebHelp = CheckValue(CheckWebHelp);
+    s.CheckWriteReadOnly = CheckValue(CheckWriteReadOnly);
+    s.CheckSplashScreen = CheckValue(CheckSplashScreen);
+    s.CheckRetainWindows = CheckValue(CheckRetainWindows);
+    s.CheckUseSkins = CheckValue(CheckUseSkins);
+    // The last ticked scheme; none ticked leaves the stored one alone.
+    s.SkinScheme.clear();
+    for (int r = 0; r < SkinSchemesModel->rowCount(); ++r)
+        if (SkinSchemesModel->item(r)->checkState() == Qt::Checked) s.SkinScheme = SkinSchemesModel->item(r)->text();
+}
+
+void OptionsPreferencesPage::ShowSettings(const PreferenceChecks& s) {
+    SetCheck(CheckDisplayMessageBox, s.CheckDisplayMessageBox);
+    SetCheck(CheckRecycleBin, s.CheckRecycleBin);
+    SetCheck(CheckWebHelp, s.CheckWebHelp);
+    SetCheck(CheckWriteReadOnly, s.CheckWriteReadOnly);
+    SetCheck(CheckSplashScreen, s.CheckSplashScreen);
+    SetCheck(CheckRetainWindows, s.CheckRetainWindows);
+    SetCheck(CheckUseSkins, s.CheckUseSkins);
+    // The first scheme is ticked unless one is named exactly as stored.
+    m_tickingSkin = true;
+    for (int r = 0; r < SkinSchemesModel->rowCount(); ++r) SkinSchemesModel->item(r)->setCheckState(Qt::Unchecked);
+    if (SkinSchemesModel->rowCount() > 0) {
+        int ticked = 0;
+        for (int r = 0; r < SkinSchemesModel->rowCount(); ++r)
+            if (SkinSchemesModel->item(r)->text() == s.SkinScheme) {
+                ticked = r;
+                break;
+            }
+        SkinSchemesModel->item(ticked)->setCheckState(Qt::Checked);
+    }
+    m_tickingSkin = false;
+}
+
+void OptionsPreferencesPage::GetSkinSchemes() {
     WithTrail(QStringLiteral("GetSkinSchemes"), [&] {
         m_tickingSkin = true;
         SkinSchemesModel->removeRows(0, SkinSchemesModel->rowCount());
@@ -94,13 +142,13 @@ void DialogOptions::GetSkinSchemes() {
     });
 }
 
-void DialogOptions::ShowAssociationBoxes(const AssociationBoxes& boxes) {
+void OptionsPreferencesPage::ShowAssociationBoxes(const AssociationBoxes& boxes) {
     QCheckBox* controls[] = {CheckScanResultsFiles, CheckSimulateResultsFiles, CheckM3UPlaylistFiles,
                              CheckPLSPlaylistFiles};
     for (int i = 0; i < AssociatedTypeCount; ++i) controls[i]->setCheckState(boxes[i]);
 }
 
-AssociationBoxes DialogOptions::TakeAssociationBoxes() const {
+AssociationBoxes OptionsPreferencesPage::TakeAssociationBoxes() const {
     const QCheckBox* controls[] = {CheckScanResultsFiles, CheckSimulateResultsFiles, CheckM3UPlaylistFiles,
                                    CheckPLSPlaylistFiles};
     AssociationBoxes boxes{};
@@ -108,20 +156,20 @@ AssociationBoxes DialogOptions::TakeAssociationBoxes() const {
     return boxes;
 }
 
-void DialogOptions::CheckRecycleBin_Click() {
-    if (!CheckRecycleBin->isChecked() || Options().Preferences.blnUseRecycleBin) return;
+void OptionsPreferencesPage::CheckRecycleBin_Click() {
+    if (!CheckRecycleBin->isChecked() || Preferences().blnUseRecycleBin) return;
     namespace O = TextId::Options;
     if (MsgBox(Text(O::UseRecycleBinNote), Mb::YesNo | Mb::Exclamation, Text(O::UseRecycleBin)) == Mb::No)
         CheckRecycleBin->setChecked(false);
 }
 
-void DialogOptions::CheckUseSkins_Click() {
-    if (CheckUseSkins->isChecked() == Options().Preferences.blnUseSkins) return;
+void OptionsPreferencesPage::CheckUseSkins_Click() {
+    if (CheckUseSkins->isChecked() == Preferences().blnUseSkins) return;
     namespace O = TextId::Options;
     MsgBox(Text(O::UseSkinsRestartNote), Mb::OKOnly | Mb::Information, Text(O::UseSkinsTitle));
 }
 
-void DialogOptions::ListViewSkinSchemes_ItemCheck(int row) {
+void OptionsPreferencesPage::ListViewSkinSchemes_ItemCheck(int row) {
     m_tickingSkin = true;
     for (int r = 0; r < SkinSchemesModel->rowCount(); ++r)
         SkinSchemesModel->item(r)->setCheckState(r == row ? Qt::Checked : Qt::Unchecked);

@@ -1,14 +1,11 @@
-// The Options dialog's scanning centre page: its controls, the working copy
-// of the scan rules and the handlers that edit them.  The dialog's frame
-// (tabs, OK and Cancel, every page's values into and out of the settings
-// record, keys) is OptionsDialog.cpp.
-
-#include "options/ui/OptionsDialog.h"
+#include "options/ui/OptionsScanPage.h"
 
 #include "foundation/Errors.h"
 #include "foundation/MessageUi.h"
-#include "foundation/OptionRecords.h"
+#include "scanning/engine/ScanningCentreOptions.h"
+#include "foundation/ReadOptions.h"
 #include "foundation/ResourceStrings.h"
+#include "options/OptionRules.h"
 #include "options/ui/OptionListModels.h"
 #include "options/ui/OptionsDialogInternal.h"
 #include "shell/ui/ControlUtils.h"
@@ -26,8 +23,8 @@
 
 using namespace OptionsDialogControls;
 
-QWidget* DialogOptions::BuildScanPage() {
-    auto* page = new QWidget(this);
+OptionsScanPage::OptionsScanPage(OptionDialogBase& dialog) : OptionsPage(dialog) {
+    QWidget* page = this;
     CheckClearResults = Named(new QCheckBox(page), QStringLiteral("CheckClearResults"));
     CheckIncludeID3v1 = Named(new QCheckBox(page), QStringLiteral("CheckIncludeID3v1"));
     CheckDontIncludeID3v1 = Named(new QCheckBox(page), QStringLiteral("CheckDontIncludeID3v1"));
@@ -85,12 +82,50 @@ QWidget* DialogOptions::BuildScanPage() {
     layout->addLayout(filter);
     layout->addWidget(FrameScanRules);
     layout->addStretch(1);
-    return page;
 }
 
-void DialogOptions::GetScanRules() {
+void OptionsScanPage::InitialiseText() {
+    namespace O = TextId::Options;
+    Caption(CheckClearResults, O::ClearResultsBeforeScan, O::ClearResultsTip);
+    Caption(CheckIncludeID3v1, O::IncludeFilesWithID3v1, O::IncludeFilesWithID3v1Tip);
+    Caption(CheckDontIncludeID3v1, O::IncludeFilesWithoutID3v1, O::IncludeFilesWithoutID3v1Tip);
+    Caption(CheckIncludeID3v2, O::IncludeFilesWithID3v2, O::IncludeFilesWithID3v2Tip);
+    Caption(CheckDontIncludeID3v2, O::IncludeFilesWithoutID3v2, O::IncludeFilesWithoutID3v2Tip);
+    Caption(LabelScanFilter, O::ScanFilter, O::ScanFilterTip);
+    Tip(ComboScanFilter, O::ScanFilterTip);
+    FrameScanRules->setTitle(Text(O::ScanRules));
+    Tip(FrameScanRules, O::ScanRulesTip);
+    Tip(ComboScanRules, O::ScanRuleListTip);
+    Tip(ComboScanRuleChoice, O::ScanRuleChoiceTip);
+    Tip(ComboScanRuleScope, O::ScanRuleScopeTip);
+    Tip(TextScanRuleFilter, O::ScanRuleFilterTip);
+    Tip(ComboScanRuleTarget, O::ScanRuleTargetTip);
+    Caption(CheckCaseSensitive, O::CaseSensitive, O::ScanRuleCaseSensitiveTip);
+    Caption(BtnAddScanRule, O::AddRule, O::AddScanRuleTip);
+    Caption(BtnRemoveScanRule, O::RemoveRule, O::RemoveScanRuleTip);
+}
+
+void OptionsScanPage::TakeSettings(ScanningCentreChecks& s) const {
+    s.CheckClearResults = CheckValue(CheckClearResults);
+    s.CheckIncludeID3v1 = CheckValue(CheckIncludeID3v1);
+    s.CheckDontIncludeID3v1 = CheckValue(CheckDontIncludeID3v1);
+    s.CheckIncludeID3v2 = CheckValue(CheckIncludeID3v2);
+    s.CheckDontIncludeID3v2 = CheckValue(CheckDontIncludeID3v2);
+    s.ComboScanFilter = ComboScanFilter->currentText();
+}
+
+void OptionsScanPage::ShowSettings(const ScanningCentreChecks& s) {
+    SetCheck(CheckClearResults, s.CheckClearResults);
+    SetCheck(CheckIncludeID3v1, s.CheckIncludeID3v1);
+    SetCheck(CheckDontIncludeID3v1, s.CheckDontIncludeID3v1);
+    SetCheck(CheckIncludeID3v2, s.CheckIncludeID3v2);
+    SetCheck(CheckDontIncludeID3v2, s.CheckDontIncludeID3v2);
+    ComboScanFilter->setEditText(s.ComboScanFilter);
+}
+
+void OptionsScanPage::GetScanRules() {
     WithTrail(QStringLiteral("GetScanRules"), [&] {
-        mudtScanRules = Options().ScanningCentre.udtScanRules;
+        mudtScanRules = ScanningOptions().udtScanRules;
         if (mudtScanRules.empty()) mudtScanRules.resize(1);
         m_scanRuleEntries->SetCount(RuleCount(mudtScanRules));
         if (m_scanRuleEntries->Count() > 0) {
@@ -100,15 +135,13 @@ void DialogOptions::GetScanRules() {
     });
 }
 
-// ---- page 1: scanning centre ----------------------------------------------------------
-
-void DialogOptions::CheckInclude_Click(QCheckBox* clicked) {
+void OptionsScanPage::CheckInclude_Click(QCheckBox* clicked) {
     for (QCheckBox* box : {CheckIncludeID3v1, CheckDontIncludeID3v1, CheckIncludeID3v2, CheckDontIncludeID3v2})
         if (box->isChecked()) return;
     clicked->setChecked(true);
 }
 
-void DialogOptions::ComboScanRules_Click() {
+void OptionsScanPage::ComboScanRules_Click() {
     const int k = ComboScanRules->currentIndex();
     if (k < 0 || k >= RuleCount(mudtScanRules)) return;
     const ScanRule& rule = mudtScanRules[static_cast<size_t>(k)];
@@ -127,19 +160,19 @@ void DialogOptions::ComboScanRules_Click() {
     CheckCaseSensitive->setChecked(rule.CaseSensitive);
 }
 
-void DialogOptions::ComboScanRuleTarget_Click() {
+void OptionsScanPage::ComboScanRuleTarget_Click() {
     const QString target = ComboScanRuleTarget->currentText();
     if (ScanTargetIsYear(target)) TextScanRuleFilter_Change();
     const int limit = ScanFilterLengthLimit(target);
     TextScanRuleFilter->setMaxLength(limit > 0 ? limit : 32767);
 }
 
-void DialogOptions::TextScanRuleFilter_Change() {
+void OptionsScanPage::TextScanRuleFilter_Change() {
     if (ScanTargetIsYear(ComboScanRuleTarget->currentText()))
         EnsureNumericTextBox(TextScanRuleFilter, true, false, false);
 }
 
-void DialogOptions::BtnAddScanRule_Click() {
+void OptionsScanPage::BtnAddScanRule_Click() {
     ScanRule rule;
     rule.Choice = ComboScanRuleChoice->currentText();
     rule.Scope = ComboScanRuleScope->currentText();
@@ -159,7 +192,7 @@ void DialogOptions::BtnAddScanRule_Click() {
     ComboScanRules->setCurrentIndex(m_scanRuleEntries->Count() - 1);
 }
 
-void DialogOptions::BtnRemoveScanRule_Click() {
+void OptionsScanPage::BtnRemoveScanRule_Click() {
     const int count = m_scanRuleEntries->Count();
     if (count == 0) return;
     const int k = ComboScanRules->currentIndex();

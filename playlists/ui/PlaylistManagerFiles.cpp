@@ -188,8 +188,7 @@ void FormPlaylistManager::SavePlaylist(bool blnSaveAs) {
         const QString path = mstrPlaylistFile;
         const QString lineBreaks = QStringLiteral("\r\n\r\n");
         try {
-            const PlaylistSaveResult result =
-                SavePlaylistText(path, PlaylistText(), Options().Preferences.blnUseRecycleBin);
+            const PlaylistSaveResult result = SavePlaylistText(path, PlaylistText(), Preferences().blnUseRecycleBin);
             if (result != PlaylistSaveResult::Saved) {
                 MsgBox(path + lineBreaks + GetResourceString(TextId::Common::CannotSaveFileAccessError),
                        Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::PathFileAccessError));

@@ -18,7 +18,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
-#include "foundation/OptionRecords.h"
+#include "scanning/engine/ScanningCentreOptions.h"
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/FileTimeText.h"
 #include "scanning/engine/ID3v2TagInfo.h"

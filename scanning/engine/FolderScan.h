@@ -21,7 +21,7 @@
 
 #include "foundation/FileUtils.h"
 #include "foundation/JobHost.h"
-#include "foundation/OptionRecords.h"
+#include "scanning/engine/ScanningCentreOptions.h"
 #include "scanning/engine/ReadAhead.h"
 #include "scanning/engine/ScanRecord.h"
 #include "scanning/tagobject/ID3v2TagObject.h"

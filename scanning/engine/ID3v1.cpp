@@ -2,7 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/NativePath.h"
-#include "foundation/OptionRecords.h"
+#include "scanning/engine/ScanningCentreOptions.h"
 #include "codec/Cp1252.h"
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/FileErrorReport.h"

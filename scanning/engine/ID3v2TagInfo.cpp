@@ -2,7 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
-#include "foundation/OptionRecords.h"
+#include "scanning/engine/ScanningCentreOptions.h"
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/FileErrorReport.h"
 #include "scanning/tagobject/QuillmarkLoader.h"

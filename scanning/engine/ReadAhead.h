@@ -23,7 +23,7 @@
 // so ending the read-ahead waits for one read each, never for whole files.
 
 #include "foundation/FileUtils.h"
-#include "foundation/OptionRecords.h"
+#include "scanning/engine/ScanningCentreOptions.h"
 #include "foundation/OrderedWorkers.h"
 #include "scanning/engine/FileReading.h"
 

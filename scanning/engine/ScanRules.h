@@ -1,7 +1,7 @@
 #pragma once
 // The user's scan rules: which files a scan admits to the results list.
 
-#include "foundation/OptionRecords.h"
+#include "scanning/engine/ScanningCentreOptions.h"
 #include "scanning/engine/TagRecords.h"
 
 #include <QString>

@@ -2,8 +2,8 @@
 // The scanning centre's option group (sections "MP3ScanningCentre" and
 // "ScanRules"): its keys and defaults, written once here, and the two forms
 // the group is kept in.
-// - The program's record, ScanningCentreOptions (foundation/OptionRecords.h,
-//   where Options() holds it): GetScanningCentreOptions reads each check key
+// - The program's record, ScanningCentreOptions (ScanningCentreOptions.h,
+//   ScanningOptions()): GetScanningCentreOptions reads each check key
 //   as a Boolean, the filter as text, and rebuilds the rule array whole (the
 //   rules, then one empty element); a rule count outside 0 to MaxRuleCount
 //   is refused before the array is touched.  Errors pass up the trail with
@@ -15,12 +15,12 @@
 //   the count stay from a longer list: the count tells the reader where to
 //   stop).  Their errors pass up unchanged: the dialog adds its name.
 
-#include "foundation/OptionRecords.h"
+#include "scanning/engine/ScanningCentreOptions.h"
 
 #include <QString>
 #include <vector>
 
-void GetScanningCentreOptions(ScanningCentreOptions& record = Options().ScanningCentre);
+void GetScanningCentreOptions(ScanningCentreOptions& record = ScanningOptions());
 
 struct ScanningCentreChecks {
     int CheckClearResults;      // "ClearResults"

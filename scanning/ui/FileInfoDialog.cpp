@@ -358,7 +358,7 @@ void FormFileInfo::BtnCopyToID3v1_Click() {
 
 void FormFileInfo::BtnOK_Click() {
     const QString path = mstrFileName;
-    const bool writeReadOnly = Options().Preferences.blnWriteReadOnly;
+    const bool writeReadOnly = Preferences().blnWriteReadOnly;
     ResumeNext([&] {
         if (CheckID3v1Tag->isChecked()) {
             ID3v1Tag tag;

@@ -6,7 +6,7 @@
 #include "foundation/ListFiles.h"
 #include "foundation/LongJob.h"
 #include "foundation/MessageUi.h"
-#include "foundation/OptionRecords.h"
+#include "scanning/engine/ScanningCentreOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ui/WindowPositions.h"
@@ -116,7 +116,7 @@ void FormMP3ScanningCentre::BuildControls() {
     FolderTreeview = new FolderTreeControl(this);
     m_results = new ScanResultsModel(this);
     m_host = std::make_unique<WindowJobHost>(this);
-    m_scan = std::make_unique<FolderScan>(*m_results, *m_host, Options().ScanningCentre);
+    m_scan = std::make_unique<FolderScan>(*m_results, *m_host, ScanningOptions());
     ListViewScanResults = new ScanResultsView(this);
     ListViewScanResults->setResultsModel(m_results);
     SplitterPanes = new ::Splitter(this);
@@ -480,7 +480,7 @@ void FormMP3ScanningCentre::mnuActionsScanFromPlaylist_Click() {
                 work.push_back(FolderListEntry{ParentFolder(entry), FileNamePart(entry)});
             }
         });
-        ResumeNext([&] { ConcludeScan(Options().ScanningCentre.blnClearResults); });
+        ResumeNext([&] { ConcludeScan(ScanningOptions().blnClearResults); });
     });
 }
 

@@ -48,12 +48,12 @@ void Main(IStartHost& host, const QStringList& arguments) {
     ResumeNext([&] { host.GetMainOptions(); });
     ResumeNext([&] { host.InitialiseTwipsPerPixel(); });
     ResumeNext([&] {
-        if (Options().Preferences.blnShowSplashScreen) host.ShowSplashScreen();
+        if (Preferences().blnShowSplashScreen) host.ShowSplashScreen();
     });
     ResumeNext([&] { host.ShowWindow(WindowNames::Integrator); });
     ResumeNext([&] { host.ShowWindow(WindowNames::ScanningCentre); });
     bool retain = false;
-    ResumeNext([&] { retain = Options().Preferences.blnRetainWindows; });
+    ResumeNext([&] { retain = Preferences().blnRetainWindows; });
     if (retain) {
         for (const QString& name : ReopenableWindows()) {
             // A stored value that is not a Boolean shows the error box, and
@@ -92,7 +92,7 @@ void Main(IStartHost& host, const QStringList& arguments) {
 
 void SaveWindowStates(const std::function<bool(const QString&)>& isLoaded) {
     WithTrail(QStringLiteral("SaveWindowStates"), [&] {
-        if (!Options().Preferences.blnRetainWindows) return;
+        if (!Preferences().blnRetainWindows) return;
         for (const QString& name : ReopenableWindows())
             SaveOptionSetting(kWindowStates, name, isLoaded(name), SettingType::Boolean);
     });

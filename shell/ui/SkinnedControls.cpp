@@ -75,7 +75,7 @@ void clsSkinnedControl::SetEnabled(bool enabled) {
 
 void clsSkinnedControl::SetVisible(bool visible) {
     m_visible = visible;
-    const bool skins = Options().Preferences.blnUseSkins;
+    const bool skins = Preferences().blnUseSkins;
     Standard().setVisible(visible && !skins);
     PictureControl().setVisible(visible && skins);
     Label().setVisible(visible && skins);
@@ -171,7 +171,7 @@ void clsCheckBox::SetValue(int16_t value) {
         .setCheckState(value == 1   ? Qt::Checked
                        : value == 2 ? Qt::PartiallyChecked
                                     : Qt::Unchecked);
-    if (Options().Preferences.blnUseSkins) ShowSkinPicture(value == 1 ? SkinPicture::CheckOn : SkinPicture::CheckOff);
+    if (Preferences().blnUseSkins) ShowSkinPicture(value == 1 ? SkinPicture::CheckOn : SkinPicture::CheckOff);
 }
 
 void clsCheckBox::Click() {
@@ -204,7 +204,7 @@ void clsOption::SetValue(bool value) {
     const auto release = qScopeGuard([this] { mblnValueChanging = false; });
     m_value = value;
     static_cast<QRadioButton&>(Standard()).setChecked(value);
-    if (Options().Preferences.blnUseSkins) ShowSkinPicture(value ? SkinPicture::RadioOn : SkinPicture::RadioOff);
+    if (Preferences().blnUseSkins) ShowSkinPicture(value ? SkinPicture::RadioOn : SkinPicture::RadioOff);
 }
 
 QString clsOption::Index() const {

@@ -129,7 +129,7 @@ void UndoPlainDressing(QWidget* frm) {
 void DressSkinned(QWidget* frm) {
     UndoPlainDressing(frm);
     RemoveTitleBar(frm, false);
-    const QString folder = SkinSchemeFolder(Options().Preferences.strSkinScheme);
+    const QString folder = SkinSchemeFolder(Preferences().strSkinScheme);
     ReadSkinSettings(folder + QStringLiteral("/Settings.ini"), gudtSkinSettings);
 
     if (QDir(folder).exists()) {
@@ -229,7 +229,7 @@ void LoadSkin(QWidget* frm) {
     try {
         if (!frm) RaiseError(ErrNo::ObjectNotSet);
         frm->hide();
-        if (Options().Preferences.blnUseSkins) DressSkinned(frm);
+        if (Preferences().blnUseSkins) DressSkinned(frm);
         else DressPlain(frm);
         if (show) frm->show();
     } catch (...) {

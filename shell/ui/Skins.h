@@ -1,6 +1,6 @@
 #pragma once
 // The skin engine: dresses a skinnable window for the current preferences
-// (blnUseSkins, strSkinScheme of Options().Preferences) and re-dresses every
+// (blnUseSkins, strSkinScheme of Preferences()) and re-dresses every
 // loaded one after the scheme changed.
 //
 // With skins on a window loses the platform frame, takes the scheme's

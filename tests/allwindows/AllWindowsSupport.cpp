@@ -3,7 +3,7 @@
 #include "cataloguer/ui/MusicCataloguer.h"
 #include "coordinator/ui/ApplyChangesDialog.h"
 #include "foundation/FirstRun.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ReadOptions.h"
 #include "options/MainOptions.h"
 #include "foundation/WindowProtocol.h"

@@ -78,8 +78,12 @@ const std::vector<DialogCase>& Dialogs() {
          [] {
              auto* d = new DialogOptions;
              d->SelectTab(3);
-             return ColourBoxDialog{std::unique_ptr<QDialog>(d),    d->ComboFill, d->PictureFill,
-                                    d->TextOutputFileNameExtension, d->OKButton,  d->CancelButton};
+             return ColourBoxDialog{std::unique_ptr<QDialog>(d),
+                                    d->HtmlPage->ComboFill,
+                                    d->HtmlPage->PictureFill,
+                                    d->HtmlPage->TextOutputFileNameExtension,
+                                    d->OKButton,
+                                    d->CancelButton};
          }},
     };
     return dialogs;

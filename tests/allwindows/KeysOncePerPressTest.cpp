@@ -10,7 +10,7 @@
 #include "coordinator/ui/FileNameTagCoordinator.h"
 #include "coordinator/ui/SimResultsView.h"
 #include "foundation/MessageUi.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/WindowProtocol.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/ui/ScanResultsView.h"

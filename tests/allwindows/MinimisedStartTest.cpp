@@ -4,7 +4,7 @@
 
 #include "allwindows/AllWindowsSupport.h"
 
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/WindowProtocol.h"
 

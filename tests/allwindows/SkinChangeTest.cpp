@@ -6,7 +6,7 @@
 
 #include "allwindows/AllWindowsSupport.h"
 
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/WindowProtocol.h"
 #include "shell/SkinScheme.h"
 #include "shell/ui/Launcher.h"

@@ -6,7 +6,7 @@
 #include "cataloguer/Catalogue.h"
 #include "cataloguer/CataloguePages.h"
 #include "foundation/JobHost.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "scanning/engine/ScanRecord.h"
 
 #include <QString>

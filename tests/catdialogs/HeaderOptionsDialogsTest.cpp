@@ -9,7 +9,7 @@
 
 #include "foundation/FirstRun.h"
 #include "foundation/IniFile.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ReadOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"

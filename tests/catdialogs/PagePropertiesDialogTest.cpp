@@ -5,7 +5,7 @@
 
 #include "cataloguer/ui/PagePropertiesDialog.h"
 
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ReadOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"

@@ -10,7 +10,7 @@
 #include "options/MainOptions.h"
 #include "cataloguer/HtmlCataloguePage.h"
 #include "cataloguer/TextCataloguePage.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/ui/ScanResultsView.h"

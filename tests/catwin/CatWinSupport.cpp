@@ -1,7 +1,7 @@
 #include "catwin/CatWinSupport.h"
 
 #include "CatalogueFixtures.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/ui/WindowServices.h"
 

@@ -8,7 +8,7 @@
 #include "cataloguer/HtmlCataloguePage.h"
 #include "cataloguer/TextCataloguePage.h"
 #include "foundation/MessageUi.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -3,7 +3,7 @@
 // (the stored starting lists and the readers' defaults for everything else),
 // read once from a temporary settings store.
 
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 
 #include <QString>
 #include <QStringList>

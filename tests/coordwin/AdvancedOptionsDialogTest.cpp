@@ -4,7 +4,7 @@
 
 #include "coordinator/ui/AdvancedOptionsDialog.h"
 
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ReadOptions.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ui/QtDialogs.h"

@@ -5,7 +5,7 @@
 #include "coordwin/CoordWinSupport.h"
 
 #include "coordinator/ui/SimResultsView.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/SharedServices.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/ui/ScanResultsView.h"

@@ -9,7 +9,7 @@
 #include "duplicates/DuplicatesModel.h"
 #include "duplicates/ui/DuplicateFinder.h"
 #include "foundation/FileUtils.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ui/ResultsListView.h"
 #include "scanning/engine/ScanRecord.h"
 #include "scanning/engine/ScanResultsModel.h"

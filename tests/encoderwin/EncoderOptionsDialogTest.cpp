@@ -3,7 +3,7 @@
 // enabling rules, the number boxes, and the ways out of it.
 
 #include "encoder/ui/EncoderOptionsDialog.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ReadOptions.h"
 #include "foundation/SettingsStore.h"
 #include "support/ScopedOptions.h"

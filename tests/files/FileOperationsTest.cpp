@@ -5,7 +5,7 @@
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
 #include "foundation/NativePath.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/TemporaryName.h"
 #include "support/ScopedOptions.h"
 #include "support/ScriptedUi.h"

@@ -5,7 +5,7 @@
 #include "foundation/AppPaths.h"
 #include "foundation/DesktopServices.h"
 #include "foundation/Help.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedOptions.h"
 #include "support/ScriptedUi.h"

@@ -1,6 +1,6 @@
 // The ID3v1 genre table and the start-up sizing of the shared arrays.
 #include "foundation/Genres.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ui/GenreCombo.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 
 #include "mainwin/MainWinSupport.h"
 
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/ui/FolderTree.h"
 #include "scanning/ui/ScanResultsView.h"

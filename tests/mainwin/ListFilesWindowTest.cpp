@@ -3,7 +3,7 @@
 
 #include "mainwin/MainWinSupport.h"
 
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 
 #include "foundation/AppPaths.h"
 #include "foundation/ListFiles.h"

@@ -1,7 +1,7 @@
 #include "mainwin/MainWinSupport.h"
 
 #include "foundation/Genres.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "codec/Cp1252.h"
 #include "scanning/engine/ID3v2TagInfo.h"

@@ -6,7 +6,7 @@
 #include "mainwin/MainWinSupport.h"
 
 #include "foundation/MessageUi.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/WindowProtocol.h"

@@ -2,7 +2,7 @@
 
 #include "mainwin/MainWinSupport.h"
 
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 
 #include "foundation/MessageUi.h"
 #include "scanning/engine/ScanResultsModel.h"

@@ -11,6 +11,7 @@
 #include "scanning/engine/ScanningCentreSettings.h"
 #include "options/OptionRules.h"
 #include "options/OptionsSettings.h"
+#include "options/ProgramOptions.h"
 
 #include <map>
 

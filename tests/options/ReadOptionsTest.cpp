@@ -5,7 +5,7 @@
 
 #include "encoder/EncoderOptionSettings.h"
 #include "foundation/FirstRun.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "coordinator/CoordinatorOptionSettings.h"
 #include "foundation/ReadOptions.h"
 #include "scanning/engine/ScanningCentreSettings.h"
@@ -1073,6 +1073,27 @@ TEST_F(ReadOptionsTest, WithoutARecordTheProgramWideOnesAreFilled) {
     EXPECT_FALSE(Options().Preferences.blnUseSkins);
     EXPECT_EQ(Options().EncoderDecoder.lngBitrate, 18);
     EXPECT_EQ(enc.lngBitrate, 777);  // the test's own record is left alone
+}
+
+// Each part reads its group through its own accessor: every accessor names
+// the aggregate's one record of that group, so what the readers and the
+// Options dialog put into Options() is what the part reads.
+TEST_F(ReadOptionsTest, EachPartsAccessorNamesTheProgramWideRecordOfItsGroup) {
+    OptionRecords& o = Options();
+    EXPECT_EQ(&Preferences(), &o.Preferences);
+    EXPECT_EQ(&ScanningOptions(), &o.ScanningCentre);
+    EXPECT_EQ(&FileNameTagCoordinatorOptions(), &o.Coordinator);
+    EXPECT_EQ(&FileNameTagCoordinatorAdvOptions(), &o.CoordinatorAdv);
+    EXPECT_EQ(&MusicCataloguerHTMLOptions(), &o.CataloguerHTML);
+    EXPECT_EQ(&MusicCataloguerTextOptions(), &o.CataloguerText);
+    EXPECT_EQ(&EncoderOptions(), &o.EncoderDecoder);
+
+    ScopedOptions kept;
+    o.ScanningCentre.udtScanRules.resize(3);
+    o.Coordinator.udtSimulateRules.resize(4);
+    ResetOptionRuleArrays();
+    EXPECT_EQ(o.ScanningCentre.udtScanRules.size(), 1u);
+    EXPECT_EQ(o.Coordinator.udtSimulateRules.size(), 1u);
 }
 
 }  // namespace

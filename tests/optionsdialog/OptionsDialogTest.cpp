@@ -5,7 +5,7 @@
 #include "foundation/AppPaths.h"
 #include "foundation/Help.h"
 #include "foundation/IniFile.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ReadOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
@@ -108,12 +108,12 @@ protected:
     }
     void AddScanRule(DialogOptions& d, const char* choice, const char* scope, const char* filter, const char* target,
                      bool cs) {
-        Pick(d.ComboScanRuleChoice, choice);
-        Pick(d.ComboScanRuleScope, scope);
-        Pick(d.ComboScanRuleTarget, target);
-        d.TextScanRuleFilter->setText(filter);
-        d.CheckCaseSensitive->setChecked(cs);
-        d.BtnAddScanRule->click();
+        Pick(d.ScanPage->ComboScanRuleChoice, choice);
+        Pick(d.ScanPage->ComboScanRuleScope, scope);
+        Pick(d.ScanPage->ComboScanRuleTarget, target);
+        d.ScanPage->TextScanRuleFilter->setText(filter);
+        d.ScanPage->CheckCaseSensitive->setChecked(cs);
+        d.ScanPage->BtnAddScanRule->click();
     }
 
     TempHome home;
@@ -137,33 +137,35 @@ TEST_F(OptionsDialogTest, OpensInTheDesignStateOnTheChosenPageWithTheOtherPagesD
     EXPECT_EQ(d->FramesStack->currentWidget(), d->FrameOptions[4]);
     EXPECT_FALSE(d->FrameOptions[1]->isEnabled());
 
-    EXPECT_TRUE(d->CheckDisplayMessageBox->isChecked());
-    EXPECT_FALSE(d->CheckRecycleBin->isChecked());
-    EXPECT_TRUE(d->CheckSplashScreen->isChecked());
-    EXPECT_TRUE(d->CheckUseSkins->isChecked());
-    EXPECT_TRUE(d->CheckScanResultsFiles->isChecked());
-    EXPECT_FALSE(d->CheckM3UPlaylistFiles->isChecked());
-    EXPECT_EQ(Rows(d->ListViewSkinSchemes), (QStringList{"Deep Green", "Fun Blue", "Sunset"}));
-    EXPECT_EQ(d->SkinSchemesModel->item(1)->checkState(), Qt::Checked);
-    EXPECT_EQ(d->SkinSchemesModel->item(0)->checkState(), Qt::Unchecked);
-    EXPECT_TRUE(d->CheckClearResults->isChecked());
-    EXPECT_TRUE(d->CheckDontIncludeID3v2->isChecked());
-    EXPECT_EQ(d->ComboScanFilter->currentText(), "*.mp3");
-    EXPECT_EQ(d->ComboFileNameFormat->currentText(), "%N2 - :%A: - %T");
-    EXPECT_TRUE(d->CheckSourceSeparator[0]->isChecked());
-    EXPECT_FALSE(d->CheckSourceSeparator[1]->isChecked());
-    EXPECT_EQ(d->LabelOrder[0]->text() + d->LabelOrder[1]->text() + d->LabelOrder[2]->text(), "AlbumArtistTitle");
-    EXPECT_TRUE(d->OptionFileNamePref->isChecked());
-    EXPECT_TRUE(d->CheckDoubleBarrel->isChecked());
-    EXPECT_EQ(Rows(d->ListNotIncludedHTML).size(), 27);
-    EXPECT_TRUE(Rows(d->ListIncludedHTML).isEmpty());
-    EXPECT_FALSE(d->CheckSortByHTML->isChecked());
-    EXPECT_FALSE(d->CheckSortByHTML->isEnabled());
-    EXPECT_EQ(d->ComboOrderHTML->currentIndex(), 0);
-    EXPECT_EQ(d->LabelFont->text(), "Font: Default, Size Default, Colour Default");
-    EXPECT_EQ(d->TextOutputFileNameExtension->text(), "html");
-    EXPECT_EQ(d->ComboFill->count(), 141);
-    EXPECT_FALSE(d->UpDownWidthText->isVisible());
+    EXPECT_TRUE(d->PreferencesPage->CheckDisplayMessageBox->isChecked());
+    EXPECT_FALSE(d->PreferencesPage->CheckRecycleBin->isChecked());
+    EXPECT_TRUE(d->PreferencesPage->CheckSplashScreen->isChecked());
+    EXPECT_TRUE(d->PreferencesPage->CheckUseSkins->isChecked());
+    EXPECT_TRUE(d->PreferencesPage->CheckScanResultsFiles->isChecked());
+    EXPECT_FALSE(d->PreferencesPage->CheckM3UPlaylistFiles->isChecked());
+    EXPECT_EQ(Rows(d->PreferencesPage->ListViewSkinSchemes), (QStringList{"Deep Green", "Fun Blue", "Sunset"}));
+    EXPECT_EQ(d->PreferencesPage->SkinSchemesModel->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(d->PreferencesPage->SkinSchemesModel->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(d->ScanPage->CheckClearResults->isChecked());
+    EXPECT_TRUE(d->ScanPage->CheckDontIncludeID3v2->isChecked());
+    EXPECT_EQ(d->ScanPage->ComboScanFilter->currentText(), "*.mp3");
+    EXPECT_EQ(d->CoordinatorPage->ComboFileNameFormat->currentText(), "%N2 - :%A: - %T");
+    EXPECT_TRUE(d->CoordinatorPage->CheckSourceSeparator[0]->isChecked());
+    EXPECT_FALSE(d->CoordinatorPage->CheckSourceSeparator[1]->isChecked());
+    EXPECT_EQ(d->CoordinatorPage->LabelOrder[0]->text() + d->CoordinatorPage->LabelOrder[1]->text() +
+                  d->CoordinatorPage->LabelOrder[2]->text(),
+              "AlbumArtistTitle");
+    EXPECT_TRUE(d->CoordinatorPage->OptionFileNamePref->isChecked());
+    EXPECT_TRUE(d->CoordinatorPage->CheckDoubleBarrel->isChecked());
+    EXPECT_EQ(Rows(d->HtmlPage->ListNotIncludedHTML).size(), 27);
+    EXPECT_TRUE(Rows(d->HtmlPage->ListIncludedHTML).isEmpty());
+    EXPECT_FALSE(d->HtmlPage->CheckSortByHTML->isChecked());
+    EXPECT_FALSE(d->HtmlPage->CheckSortByHTML->isEnabled());
+    EXPECT_EQ(d->HtmlPage->ComboOrderHTML->currentIndex(), 0);
+    EXPECT_EQ(d->HtmlPage->LabelFont->text(), "Font: Default, Size Default, Colour Default");
+    EXPECT_EQ(d->HtmlPage->TextOutputFileNameExtension->text(), "html");
+    EXPECT_EQ(d->HtmlPage->ComboFill->count(), 141);
+    EXPECT_FALSE(d->TextPage->UpDownWidthText->isVisible());
     EXPECT_TRUE(d->OKButton->isDefault());
     EXPECT_TRUE(ui.shown.empty());
 }
@@ -171,57 +173,57 @@ TEST_F(OptionsDialogTest, OpensInTheDesignStateOnTheChosenPageWithTheOtherPagesD
 TEST_F(OptionsDialogTest, EveryPageStoredByOKIsReadBackByTheOptionReadersAndTheNextOpening) {
     auto d = Open(1);
     // Scanning centre
-    d->CheckClearResults->setChecked(false);
-    d->CheckIncludeID3v1->setChecked(false);
-    d->ComboScanFilter->setEditText("*.wav");
+    d->ScanPage->CheckClearResults->setChecked(false);
+    d->ScanPage->CheckIncludeID3v1->setChecked(false);
+    d->ScanPage->ComboScanFilter->setEditText("*.wav");
     AddScanRule(*d, "Don't include files", "containing", "demo", "in File Name", false);
     // File name and tag coordinator
     d->SelectTab(2);
-    d->ComboFileNameFormat->lineEdit()->setText("");
-    emit d->ComboFileNameFormat->lineEdit()->textEdited("%N - %T");
-    d->ComboFileNameFormat->setEditText("%N - %T");
-    d->ComboFileNameFormat_LostFocus();
-    EXPECT_EQ(d->ComboFileNameFormat->currentText(), "%N1 - %T");
-    d->TextSourceSeparator[0]->setText("+");
-    EXPECT_TRUE(d->CheckSourceSeparator[4]->isChecked());
-    d->CheckSourceSeparator[5]->setChecked(true);  // no character: stored unticked
-    d->LabelOrder_Click(2);
-    d->UpDownOrder_DownClick();  // Title one place left
-    d->OptionID3v1TagPref->setChecked(true);
-    Pick(d->ComboSimRuleChoice, "Don't include");
-    Pick(d->ComboSimRuleRange, "between");
-    Pick(d->ComboSimRulePoint, "separator");
-    d->TextRulePoint1->setText("3");
-    d->TextRulePoint2->setText("9");
-    d->BtnAddSimRule->click();
+    d->CoordinatorPage->ComboFileNameFormat->lineEdit()->setText("");
+    emit d->CoordinatorPage->ComboFileNameFormat->lineEdit()->textEdited("%N - %T");
+    d->CoordinatorPage->ComboFileNameFormat->setEditText("%N - %T");
+    d->CoordinatorPage->ComboFileNameFormat_LostFocus();
+    EXPECT_EQ(d->CoordinatorPage->ComboFileNameFormat->currentText(), "%N1 - %T");
+    d->CoordinatorPage->TextSourceSeparator[0]->setText("+");
+    EXPECT_TRUE(d->CoordinatorPage->CheckSourceSeparator[4]->isChecked());
+    d->CoordinatorPage->CheckSourceSeparator[5]->setChecked(true);  // no character: stored unticked
+    d->CoordinatorPage->LabelOrder_Click(2);
+    d->CoordinatorPage->UpDownOrder_DownClick();  // Title one place left
+    d->CoordinatorPage->OptionID3v1TagPref->setChecked(true);
+    Pick(d->CoordinatorPage->ComboSimRuleChoice, "Don't include");
+    Pick(d->CoordinatorPage->ComboSimRuleRange, "between");
+    Pick(d->CoordinatorPage->ComboSimRulePoint, "separator");
+    d->CoordinatorPage->TextRulePoint1->setText("3");
+    d->CoordinatorPage->TextRulePoint2->setText("9");
+    d->CoordinatorPage->BtnAddSimRule->click();
     // HTML catalogue
     d->SelectTab(3);
-    Select(d->ListNotIncludedHTML, "Title");
-    d->BtnAddHTML->click();
-    Select(d->ListNotIncludedHTML, "Artist");
-    d->BtnAddHTML->click();
-    d->CheckSortByHTML->setChecked(true);
-    EXPECT_EQ(d->ComboSortKeyHTML->currentText(), "Artist");
-    d->ComboOrderHTML->setCurrentIndex(1);
-    d->ComboFill->setEditText("ff0000");
-    d->ComboFill_LostFocus();
-    EXPECT_EQ(d->ComboFill->currentText(), "#ff0000");
-    d->TextOutputFileNameExtension->setText("htm");
+    Select(d->HtmlPage->ListNotIncludedHTML, "Title");
+    d->HtmlPage->BtnAddHTML->click();
+    Select(d->HtmlPage->ListNotIncludedHTML, "Artist");
+    d->HtmlPage->BtnAddHTML->click();
+    d->HtmlPage->CheckSortByHTML->setChecked(true);
+    EXPECT_EQ(d->HtmlPage->ComboSortKeyHTML->currentText(), "Artist");
+    d->HtmlPage->ComboOrderHTML->setCurrentIndex(1);
+    d->HtmlPage->ComboFill->setEditText("ff0000");
+    d->HtmlPage->ComboFill_LostFocus();
+    EXPECT_EQ(d->HtmlPage->ComboFill->currentText(), "#ff0000");
+    d->HtmlPage->TextOutputFileNameExtension->setText("htm");
     // Text catalogue
     d->SelectTab(4);
-    Select(d->ListNotIncludedText, "Year");
-    d->BtnAddText->click();
-    Select(d->ListNotIncludedText, "Path");
-    d->BtnAddText->click();
-    Select(d->ListIncludedText, "Path");
-    d->UpDownWidthText_UpClick();
+    Select(d->TextPage->ListNotIncludedText, "Year");
+    d->TextPage->BtnAddText->click();
+    Select(d->TextPage->ListNotIncludedText, "Path");
+    d->TextPage->BtnAddText->click();
+    Select(d->TextPage->ListIncludedText, "Path");
+    d->TextPage->UpDownWidthText_UpClick();
     // Preferences
     d->SelectTab(5);
-    d->CheckWebHelp->setChecked(true);
-    d->CheckRetainWindows->setChecked(true);
-    d->SkinSchemesModel->item(0)->setCheckState(Qt::Checked);
-    EXPECT_EQ(d->SkinSchemesModel->item(1)->checkState(), Qt::Unchecked);
-    d->CheckPLSPlaylistFiles->setChecked(true);
+    d->PreferencesPage->CheckWebHelp->setChecked(true);
+    d->PreferencesPage->CheckRetainWindows->setChecked(true);
+    d->PreferencesPage->SkinSchemesModel->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(d->PreferencesPage->SkinSchemesModel->item(1)->checkState(), Qt::Unchecked);
+    d->PreferencesPage->CheckPLSPlaylistFiles->setChecked(true);
     d->OKButton->click();
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].prompt.toStdString();
@@ -279,21 +281,21 @@ TEST_F(OptionsDialogTest, EveryPageStoredByOKIsReadBackByTheOptionReadersAndTheN
 
     // The next opening shows them again.
     auto again = Open(1);
-    EXPECT_FALSE(again->CheckClearResults->isChecked());
-    EXPECT_EQ(again->ComboScanRules->count(), 1);
-    EXPECT_EQ(again->TextScanRuleFilter->text(), "demo");
-    EXPECT_EQ(Entries(again->ComboFileNameFormat), (QStringList{"%N2 - :%A: - %T", "%N1 - %T"}));
-    EXPECT_EQ(again->LabelOrder[1]->text(), "Title");
-    EXPECT_TRUE(again->OptionID3v1TagPref->isChecked());
-    EXPECT_FALSE(again->CheckSourceSeparator[5]->isChecked());
-    EXPECT_EQ(Rows(again->ListIncludedHTML), (QStringList{"Title", "Artist"}));
-    EXPECT_EQ(Rows(again->ListNotIncludedHTML).size(), 25);
-    EXPECT_TRUE(again->CheckSortByHTML->isChecked());
-    EXPECT_EQ(again->ComboSortKeyHTML->currentText(), "Artist");
-    EXPECT_EQ(again->ComboOrderHTML->currentIndex(), 1);
-    EXPECT_EQ(Rows(again->ListIncludedText, 1), (QStringList{"7", "16"}));
-    EXPECT_EQ(again->SkinSchemesModel->item(0)->checkState(), Qt::Checked);
-    EXPECT_TRUE(again->CheckPLSPlaylistFiles->isChecked());
+    EXPECT_FALSE(again->ScanPage->CheckClearResults->isChecked());
+    EXPECT_EQ(again->ScanPage->ComboScanRules->count(), 1);
+    EXPECT_EQ(again->ScanPage->TextScanRuleFilter->text(), "demo");
+    EXPECT_EQ(Entries(again->CoordinatorPage->ComboFileNameFormat), (QStringList{"%N2 - :%A: - %T", "%N1 - %T"}));
+    EXPECT_EQ(again->CoordinatorPage->LabelOrder[1]->text(), "Title");
+    EXPECT_TRUE(again->CoordinatorPage->OptionID3v1TagPref->isChecked());
+    EXPECT_FALSE(again->CoordinatorPage->CheckSourceSeparator[5]->isChecked());
+    EXPECT_EQ(Rows(again->HtmlPage->ListIncludedHTML), (QStringList{"Title", "Artist"}));
+    EXPECT_EQ(Rows(again->HtmlPage->ListNotIncludedHTML).size(), 25);
+    EXPECT_TRUE(again->HtmlPage->CheckSortByHTML->isChecked());
+    EXPECT_EQ(again->HtmlPage->ComboSortKeyHTML->currentText(), "Artist");
+    EXPECT_EQ(again->HtmlPage->ComboOrderHTML->currentIndex(), 1);
+    EXPECT_EQ(Rows(again->TextPage->ListIncludedText, 1), (QStringList{"7", "16"}));
+    EXPECT_EQ(again->PreferencesPage->SkinSchemesModel->item(0)->checkState(), Qt::Checked);
+    EXPECT_TRUE(again->PreferencesPage->CheckPLSPlaylistFiles->isChecked());
 }
 
 TEST_F(OptionsDialogTest, CancelStoresNothingAndKeepsTheRulesInForce) {
@@ -301,9 +303,9 @@ TEST_F(OptionsDialogTest, CancelStoresNothingAndKeepsTheRulesInForce) {
                                              {}};
     auto d = Open(1);
     AddScanRule(*d, "Only include files", "equal to", "b", "in File Name", false);
-    EXPECT_EQ(d->ComboScanRules->count(), 2);
-    d->CheckClearResults->setChecked(false);
-    d->CheckM3UPlaylistFiles->setChecked(true);
+    EXPECT_EQ(d->ScanPage->ComboScanRules->count(), 2);
+    d->ScanPage->CheckClearResults->setChecked(false);
+    d->PreferencesPage->CheckM3UPlaylistFiles->setChecked(true);
     d->CancelButton->click();
     EXPECT_EQ(d->result(), QDialog::Rejected);
     EXPECT_TRUE(Stored("MP3ScanningCentre", "ClearResults").isNull());
@@ -311,69 +313,69 @@ TEST_F(OptionsDialogTest, CancelStoresNothingAndKeepsTheRulesInForce) {
     EXPECT_EQ(Options().ScanningCentre.udtScanRules.size(), 2u);
     EXPECT_FALSE(IsFileTypeAssociated(AssociatedType::M3UPlaylist));
     auto again = Open(1);
-    EXPECT_EQ(again->ComboScanRules->count(), 1);
+    EXPECT_EQ(again->ScanPage->ComboScanRules->count(), 1);
 }
 
 TEST_F(OptionsDialogTest, ScanRuleEditorAddsShowsAndRemovesRulesAndKeepsTheFilterInItsTargetsLimits) {
     auto d = Open(1);
     // Incomplete: the message, nothing added.
-    Pick(d->ComboScanRuleChoice, "Only include files");
-    d->BtnAddScanRule->click();
+    Pick(d->ScanPage->ComboScanRuleChoice, "Only include files");
+    d->ScanPage->BtnAddScanRule->click();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "All Fields Not Specified");
     EXPECT_EQ(ui.shown[0].prompt, "You have not specified a choice in one or more fields.");
-    EXPECT_EQ(d->ComboScanRules->count(), 0);
+    EXPECT_EQ(d->ScanPage->ComboScanRules->count(), 0);
 
     AddScanRule(*d, "Only include files", "equal to", "one", "in File Name", false);
     AddScanRule(*d, "Don't include files", "containing", "two", "in ID3v1 Title", true);
     AddScanRule(*d, "Only include files", "less than", "1999", "in ID3v1 Year", false);
-    EXPECT_EQ(Entries(d->ComboScanRules), (QStringList{"Rule 1", "Rule 2", "Rule 3"}));
-    EXPECT_EQ(d->ComboScanRules->currentIndex(), 2);
-    d->ComboScanRules->setCurrentIndex(1);
-    d->BtnRemoveScanRule->click();
-    EXPECT_EQ(Entries(d->ComboScanRules), (QStringList{"Rule 1", "Rule 2"}));
-    EXPECT_EQ(d->ComboScanRules->currentIndex(), 1);
-    EXPECT_EQ(d->TextScanRuleFilter->text(), "1999");
-    EXPECT_EQ(d->ComboScanRuleTarget->currentText(), "in ID3v1 Year");
-    EXPECT_FALSE(d->CheckCaseSensitive->isChecked());
-    d->BtnRemoveScanRule->click();  // the last: the new last is shown
-    EXPECT_EQ(d->ComboScanRules->currentIndex(), 0);
+    EXPECT_EQ(Entries(d->ScanPage->ComboScanRules), (QStringList{"Rule 1", "Rule 2", "Rule 3"}));
+    EXPECT_EQ(d->ScanPage->ComboScanRules->currentIndex(), 2);
+    d->ScanPage->ComboScanRules->setCurrentIndex(1);
+    d->ScanPage->BtnRemoveScanRule->click();
+    EXPECT_EQ(Entries(d->ScanPage->ComboScanRules), (QStringList{"Rule 1", "Rule 2"}));
+    EXPECT_EQ(d->ScanPage->ComboScanRules->currentIndex(), 1);
+    EXPECT_EQ(d->ScanPage->TextScanRuleFilter->text(), "1999");
+    EXPECT_EQ(d->ScanPage->ComboScanRuleTarget->currentText(), "in ID3v1 Year");
+    EXPECT_FALSE(d->ScanPage->CheckCaseSensitive->isChecked());
+    d->ScanPage->BtnRemoveScanRule->click();  // the last: the new last is shown
+    EXPECT_EQ(d->ScanPage->ComboScanRules->currentIndex(), 0);
     // Shown after a year rule, the rule's letters stay.
-    EXPECT_EQ(d->TextScanRuleFilter->text(), "one");
-    EXPECT_EQ(d->ComboScanRuleTarget->currentText(), "in File Name");
-    d->BtnRemoveScanRule->click();
-    EXPECT_EQ(d->ComboScanRules->count(), 0);
-    EXPECT_EQ(d->ComboScanRuleTarget->currentIndex(), -1);
-    EXPECT_TRUE(d->TextScanRuleFilter->text().isEmpty());
-    EXPECT_EQ(d->mudtScanRules.size(), 1u);
+    EXPECT_EQ(d->ScanPage->TextScanRuleFilter->text(), "one");
+    EXPECT_EQ(d->ScanPage->ComboScanRuleTarget->currentText(), "in File Name");
+    d->ScanPage->BtnRemoveScanRule->click();
+    EXPECT_EQ(d->ScanPage->ComboScanRules->count(), 0);
+    EXPECT_EQ(d->ScanPage->ComboScanRuleTarget->currentIndex(), -1);
+    EXPECT_TRUE(d->ScanPage->TextScanRuleFilter->text().isEmpty());
+    EXPECT_EQ(d->ScanPage->mudtScanRules.size(), 1u);
 
     // Target limits: letters go, a year is cut to four digits, a title to 30.
-    d->TextScanRuleFilter->setText("12a345");
-    Pick(d->ComboScanRuleTarget, "in ID3v1 Year");
-    EXPECT_EQ(d->TextScanRuleFilter->text(), "1234");
+    d->ScanPage->TextScanRuleFilter->setText("12a345");
+    Pick(d->ScanPage->ComboScanRuleTarget, "in ID3v1 Year");
+    EXPECT_EQ(d->ScanPage->TextScanRuleFilter->text(), "1234");
     beeps = 0;
-    d->TextScanRuleFilter->setText("19x");
-    EXPECT_EQ(d->TextScanRuleFilter->text(), "19");
+    d->ScanPage->TextScanRuleFilter->setText("19x");
+    EXPECT_EQ(d->ScanPage->TextScanRuleFilter->text(), "19");
     EXPECT_GE(beeps, 1);
-    Pick(d->ComboScanRuleTarget, "in ID3v2 Year");
-    d->TextScanRuleFilter->setText("123456789");
-    EXPECT_EQ(d->TextScanRuleFilter->text(), "1234567");
-    Pick(d->ComboScanRuleTarget, "in File Name");
-    d->TextScanRuleFilter->setText(QString(40, 'x'));
-    Pick(d->ComboScanRuleTarget, "in ID3v1 Title");
-    EXPECT_EQ(d->TextScanRuleFilter->text().size(), 30);
-    Pick(d->ComboScanRuleTarget, "in ID3v2 Title");
-    d->TextScanRuleFilter->setText(QString(300, 'x'));
-    EXPECT_EQ(d->TextScanRuleFilter->text().size(), 300);
+    Pick(d->ScanPage->ComboScanRuleTarget, "in ID3v2 Year");
+    d->ScanPage->TextScanRuleFilter->setText("123456789");
+    EXPECT_EQ(d->ScanPage->TextScanRuleFilter->text(), "1234567");
+    Pick(d->ScanPage->ComboScanRuleTarget, "in File Name");
+    d->ScanPage->TextScanRuleFilter->setText(QString(40, 'x'));
+    Pick(d->ScanPage->ComboScanRuleTarget, "in ID3v1 Title");
+    EXPECT_EQ(d->ScanPage->TextScanRuleFilter->text().size(), 30);
+    Pick(d->ScanPage->ComboScanRuleTarget, "in ID3v2 Title");
+    d->ScanPage->TextScanRuleFilter->setText(QString(300, 'x'));
+    EXPECT_EQ(d->ScanPage->TextScanRuleFilter->text().size(), 300);
     // A target chosen: Enter adds the rule.
-    EXPECT_TRUE(d->BtnAddScanRule->isDefault());
+    EXPECT_TRUE(d->ScanPage->BtnAddScanRule->isDefault());
 
     // At least one include box stays ticked.
-    d->CheckIncludeID3v1->setChecked(false);
-    d->CheckDontIncludeID3v1->setChecked(false);
-    d->CheckIncludeID3v2->setChecked(false);
-    d->CheckDontIncludeID3v2->setChecked(false);
-    EXPECT_TRUE(d->CheckDontIncludeID3v2->isChecked());
+    d->ScanPage->CheckIncludeID3v1->setChecked(false);
+    d->ScanPage->CheckDontIncludeID3v1->setChecked(false);
+    d->ScanPage->CheckIncludeID3v2->setChecked(false);
+    d->ScanPage->CheckDontIncludeID3v2->setChecked(false);
+    EXPECT_TRUE(d->ScanPage->CheckDontIncludeID3v2->isChecked());
 }
 
 TEST_F(OptionsDialogTest, RulesEditedHereDecideTheNextScanAfterOK) {
@@ -387,114 +389,115 @@ TEST_F(OptionsDialogTest, RulesEditedHereDecideTheNextScanAfterOK) {
 
 TEST_F(OptionsDialogTest, SimulateRuleEditorRangesSpinnersAddAndRemove) {
     auto d = Open(2);
-    Pick(d->ComboSimRuleRange, "up to");
-    EXPECT_FALSE(d->TextRulePoint2->isEnabled());
-    d->TextRulePoint1->setText("5");
-    d->TextRulePoint2->setText("3");
-    Pick(d->ComboSimRuleRange, "between");
-    EXPECT_TRUE(d->TextRulePoint2->isEnabled());
-    EXPECT_EQ(d->TextRulePoint2->text(), "5");
-    d->TextRulePoint2->setText("7");
-    d->TextRulePoint1->setText("6");
-    d->UpDownRulePoint1_UpClick();
-    d->UpDownRulePoint1_UpClick();
-    EXPECT_EQ(d->TextRulePoint1->text(), "7");
-    d->UpDownRulePoint2_DownClick();
-    EXPECT_EQ(d->TextRulePoint2->text(), "7");
-    Pick(d->ComboSimRuleRange, "from");
-    d->TextRulePoint1->setText("255");
-    d->UpDownRulePoint1_UpClick();
-    d->UpDownRulePoint1_UpClick();
-    EXPECT_EQ(d->TextRulePoint1->text(), "256");
-    d->TextRulePoint1->setText("1");
-    d->UpDownRulePoint1_DownClick();
-    EXPECT_EQ(d->TextRulePoint1->text(), "1");
+    Pick(d->CoordinatorPage->ComboSimRuleRange, "up to");
+    EXPECT_FALSE(d->CoordinatorPage->TextRulePoint2->isEnabled());
+    d->CoordinatorPage->TextRulePoint1->setText("5");
+    d->CoordinatorPage->TextRulePoint2->setText("3");
+    Pick(d->CoordinatorPage->ComboSimRuleRange, "between");
+    EXPECT_TRUE(d->CoordinatorPage->TextRulePoint2->isEnabled());
+    EXPECT_EQ(d->CoordinatorPage->TextRulePoint2->text(), "5");
+    d->CoordinatorPage->TextRulePoint2->setText("7");
+    d->CoordinatorPage->TextRulePoint1->setText("6");
+    d->CoordinatorPage->UpDownRulePoint1_UpClick();
+    d->CoordinatorPage->UpDownRulePoint1_UpClick();
+    EXPECT_EQ(d->CoordinatorPage->TextRulePoint1->text(), "7");
+    d->CoordinatorPage->UpDownRulePoint2_DownClick();
+    EXPECT_EQ(d->CoordinatorPage->TextRulePoint2->text(), "7");
+    Pick(d->CoordinatorPage->ComboSimRuleRange, "from");
+    d->CoordinatorPage->TextRulePoint1->setText("255");
+    d->CoordinatorPage->UpDownRulePoint1_UpClick();
+    d->CoordinatorPage->UpDownRulePoint1_UpClick();
+    EXPECT_EQ(d->CoordinatorPage->TextRulePoint1->text(), "256");
+    d->CoordinatorPage->TextRulePoint1->setText("1");
+    d->CoordinatorPage->UpDownRulePoint1_DownClick();
+    EXPECT_EQ(d->CoordinatorPage->TextRulePoint1->text(), "1");
     // The arrow key in a point box acts as its spinner.
-    Key(d->TextRulePoint1, Qt::Key_Up);
-    EXPECT_EQ(d->TextRulePoint1->text(), "2");
+    Key(d->CoordinatorPage->TextRulePoint1, Qt::Key_Up);
+    EXPECT_EQ(d->CoordinatorPage->TextRulePoint1->text(), "2");
 
     // Incomplete, then three rules, then the second removed.
-    d->BtnAddSimRule->click();
+    d->CoordinatorPage->BtnAddSimRule->click();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "All Fields Not Specified");
-    Pick(d->ComboSimRuleChoice, "Only include");
-    Pick(d->ComboSimRulePoint, "character");
-    EXPECT_TRUE(d->BtnAddSimRule->isDefault());
-    Pick(d->ComboSimRuleRange, "up to");
-    d->TextRulePoint1->setText("4");
-    d->TextRulePoint2->setText("2.5");
-    d->BtnAddSimRule->click();
-    Pick(d->ComboSimRuleRange, "between");
-    d->TextRulePoint1->setText("1");
-    d->TextRulePoint2->setText("3");
-    d->BtnAddSimRule->click();
-    Pick(d->ComboSimRuleChoice, "Don't include");
-    Pick(d->ComboSimRuleRange, "outside of");
-    Pick(d->ComboSimRulePoint, "separator");
-    d->TextRulePoint1->setText("2");
-    d->TextRulePoint2->setText("8");
-    d->BtnAddSimRule->click();
-    ASSERT_EQ(d->ComboSimRules->count(), 3);
-    EXPECT_EQ(d->mudtSimulateRules[0].Point2, 2);  // 2.5 rounds to even, stored for "up to" too
-    d->ComboSimRules->setCurrentIndex(1);
-    d->BtnRemoveSimRule->click();
-    EXPECT_EQ(Entries(d->ComboSimRules), (QStringList{"Rule 1", "Rule 2"}));
-    EXPECT_EQ(d->ComboSimRuleRange->currentText(), "outside of");
-    EXPECT_EQ(d->ComboSimRulePoint->currentText(), "separator");
-    EXPECT_EQ(d->TextRulePoint2->text(), "8");
+    Pick(d->CoordinatorPage->ComboSimRuleChoice, "Only include");
+    Pick(d->CoordinatorPage->ComboSimRulePoint, "character");
+    EXPECT_TRUE(d->CoordinatorPage->BtnAddSimRule->isDefault());
+    Pick(d->CoordinatorPage->ComboSimRuleRange, "up to");
+    d->CoordinatorPage->TextRulePoint1->setText("4");
+    d->CoordinatorPage->TextRulePoint2->setText("2.5");
+    d->CoordinatorPage->BtnAddSimRule->click();
+    Pick(d->CoordinatorPage->ComboSimRuleRange, "between");
+    d->CoordinatorPage->TextRulePoint1->setText("1");
+    d->CoordinatorPage->TextRulePoint2->setText("3");
+    d->CoordinatorPage->BtnAddSimRule->click();
+    Pick(d->CoordinatorPage->ComboSimRuleChoice, "Don't include");
+    Pick(d->CoordinatorPage->ComboSimRuleRange, "outside of");
+    Pick(d->CoordinatorPage->ComboSimRulePoint, "separator");
+    d->CoordinatorPage->TextRulePoint1->setText("2");
+    d->CoordinatorPage->TextRulePoint2->setText("8");
+    d->CoordinatorPage->BtnAddSimRule->click();
+    ASSERT_EQ(d->CoordinatorPage->ComboSimRules->count(), 3);
+    EXPECT_EQ(d->CoordinatorPage->mudtSimulateRules[0].Point2, 2);  // 2.5 rounds to even, stored for "up to" too
+    d->CoordinatorPage->ComboSimRules->setCurrentIndex(1);
+    d->CoordinatorPage->BtnRemoveSimRule->click();
+    EXPECT_EQ(Entries(d->CoordinatorPage->ComboSimRules), (QStringList{"Rule 1", "Rule 2"}));
+    EXPECT_EQ(d->CoordinatorPage->ComboSimRuleRange->currentText(), "outside of");
+    EXPECT_EQ(d->CoordinatorPage->ComboSimRulePoint->currentText(), "separator");
+    EXPECT_EQ(d->CoordinatorPage->TextRulePoint2->text(), "8");
 
     // A point no rule can hold is refused with its message.
     ui.shown.clear();
-    d->TextRulePoint1->setText("40000");
-    d->BtnAddSimRule->click();
+    d->CoordinatorPage->TextRulePoint1->setText("40000");
+    d->CoordinatorPage->BtnAddSimRule->click();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Number Out of Range");
-    EXPECT_EQ(d->ComboSimRules->count(), 2);
+    EXPECT_EQ(d->CoordinatorPage->ComboSimRules->count(), 2);
 }
 
 TEST_F(OptionsDialogTest, FileNamePageSeparatorsOrderAndMask) {
     auto d = Open(2);
-    d->CheckSourceSeparator[0]->setChecked(false);
-    EXPECT_FALSE(d->CheckDoubleBarrel->isEnabled());
-    EXPECT_TRUE(d->CheckDoubleBarrel->isChecked());
-    d->CheckSourceSeparator[0]->setChecked(true);
-    EXPECT_TRUE(d->CheckDoubleBarrel->isEnabled());
-    d->TextSourceSeparator[1]->setText("#");
-    EXPECT_TRUE(d->CheckSourceSeparator[5]->isChecked());
-    d->TextSourceSeparator[1]->clear();
-    EXPECT_FALSE(d->CheckSourceSeparator[5]->isChecked());
+    d->CoordinatorPage->CheckSourceSeparator[0]->setChecked(false);
+    EXPECT_FALSE(d->CoordinatorPage->CheckDoubleBarrel->isEnabled());
+    EXPECT_TRUE(d->CoordinatorPage->CheckDoubleBarrel->isChecked());
+    d->CoordinatorPage->CheckSourceSeparator[0]->setChecked(true);
+    EXPECT_TRUE(d->CoordinatorPage->CheckDoubleBarrel->isEnabled());
+    d->CoordinatorPage->TextSourceSeparator[1]->setText("#");
+    EXPECT_TRUE(d->CoordinatorPage->CheckSourceSeparator[5]->isChecked());
+    d->CoordinatorPage->TextSourceSeparator[1]->clear();
+    EXPECT_FALSE(d->CoordinatorPage->CheckSourceSeparator[5]->isChecked());
 
     auto order = [&] {
-        return d->LabelOrder[0]->text() + "," + d->LabelOrder[1]->text() + "," + d->LabelOrder[2]->text();
+        return d->CoordinatorPage->LabelOrder[0]->text() + "," + d->CoordinatorPage->LabelOrder[1]->text() + "," +
+               d->CoordinatorPage->LabelOrder[2]->text();
     };
-    d->LabelOrder_Click(2);
-    d->UpDownOrder_DownClick();
+    d->CoordinatorPage->LabelOrder_Click(2);
+    d->CoordinatorPage->UpDownOrder_DownClick();
     EXPECT_EQ(order(), "Album,Title,Artist");
-    d->UpDownOrder_UpClick();  // back
-    d->UpDownOrder_UpClick();  // from the third place to the first
+    d->CoordinatorPage->UpDownOrder_UpClick();  // back
+    d->CoordinatorPage->UpDownOrder_UpClick();  // from the third place to the first
     EXPECT_EQ(order(), "Title,Artist,Album");
-    d->UpDownOrder_DownClick();  // from the first place to the third
+    d->CoordinatorPage->UpDownOrder_DownClick();  // from the first place to the third
     EXPECT_EQ(order(), "Album,Artist,Title");
 
     const std::pair<const char*, const char*> masks[] = {
         {"%N - %T", "%N1 - %T"}, {"%N2 - %T", "%N2 - %T"}, {"%n - %T", "%n1 - %T"}, {"%T - %N", "%T - %N1"}};
     for (const auto& [typed, left] : masks) {
-        d->ComboFileNameFormat->setEditText(typed);
-        d->ComboFileNameFormat_LostFocus();
-        EXPECT_EQ(d->ComboFileNameFormat->currentText(), left);
+        d->CoordinatorPage->ComboFileNameFormat->setEditText(typed);
+        d->CoordinatorPage->ComboFileNameFormat_LostFocus();
+        EXPECT_EQ(d->CoordinatorPage->ComboFileNameFormat->currentText(), left);
     }
 }
 
 TEST_F(OptionsDialogTest, ATypedFileNameFormatIsNotCompletedFromTheHistory) {
     auto d = Open(2);
-    ASSERT_EQ(Entries(d->ComboFileNameFormat), QStringList{"%N2 - :%A: - %T"});
+    ASSERT_EQ(Entries(d->CoordinatorPage->ComboFileNameFormat), QStringList{"%N2 - :%A: - %T"});
     d->show();
     QApplication::setActiveWindow(d.get());
-    d->ComboFileNameFormat->setFocus();
-    d->ComboFileNameFormat->lineEdit()->selectAll();
+    d->CoordinatorPage->ComboFileNameFormat->setFocus();
+    d->CoordinatorPage->ComboFileNameFormat->lineEdit()->selectAll();
     QTest::keyClicks(QApplication::focusWidget(), "%N2 - ");
-    EXPECT_EQ(d->ComboFileNameFormat->currentText(), "%N2 - ");
-    EXPECT_EQ(Entries(d->ComboFileNameFormat), QStringList{"%N2 - :%A: - %T"});
+    EXPECT_EQ(d->CoordinatorPage->ComboFileNameFormat->currentText(), "%N2 - ");
+    EXPECT_EQ(Entries(d->CoordinatorPage->ComboFileNameFormat), QStringList{"%N2 - :%A: - %T"});
 }
 
 // The beginning of a mask of the box's list stays as typed, and OK stores
@@ -506,57 +509,57 @@ TEST_F(OptionsDialogTest, ATypedScanFilterIsNotCompletedFromTheMaskList) {
         d->show();
         QApplication::setActiveWindow(d.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
-        d->ComboScanFilter->setFocus();
-        d->ComboScanFilter->lineEdit()->selectAll();
+        d->ScanPage->ComboScanFilter->setFocus();
+        d->ScanPage->ComboScanFilter->lineEdit()->selectAll();
         RealKeys::Type(typed);
-        EXPECT_EQ(d->ComboScanFilter->currentText(), typed);
-        EXPECT_EQ(d->ComboScanFilter->lineEdit()->selectedText(), "");
+        EXPECT_EQ(d->ScanPage->ComboScanFilter->currentText(), typed);
+        EXPECT_EQ(d->ScanPage->ComboScanFilter->lineEdit()->selectedText(), "");
         RealKeys::Click(Qt::Key_Tab);
-        EXPECT_EQ(d->ComboScanFilter->currentText(), typed);
+        EXPECT_EQ(d->ScanPage->ComboScanFilter->currentText(), typed);
         d->OKButton->click();
         EXPECT_EQ(Stored("MP3ScanningCentre", "ScanFilter"), typed);
         EXPECT_EQ(Options().ScanningCentre.strScanFilter, typed);
-        EXPECT_EQ(Entries(d->ComboScanFilter), ScanFilterMasks());
+        EXPECT_EQ(Entries(d->ScanPage->ComboScanFilter), ScanFilterMasks());
     }
 }
 
 TEST_F(OptionsDialogTest, HtmlPageMovesColumnsKeepsTheSortKeyAndFiltersTheExtension) {
     auto d = Open(3);
     for (const char* name : {"Title", "Artist", "Year"}) {
-        Select(d->ListNotIncludedHTML, name);
-        d->BtnAddHTML->click();
+        Select(d->HtmlPage->ListNotIncludedHTML, name);
+        d->HtmlPage->BtnAddHTML->click();
     }
-    EXPECT_EQ(Rows(d->ListIncludedHTML), (QStringList{"Title", "Artist", "Year"}));
-    EXPECT_EQ(Entries(d->ComboSortKeyHTML), (QStringList{"Artist", "Title", "Year"}));
-    EXPECT_TRUE(d->CheckSortByHTML->isEnabled());
-    d->CheckSortByHTML->setChecked(true);
-    EXPECT_EQ(d->ComboSortKeyHTML->currentText(), "Artist");
-    EXPECT_TRUE(d->ComboSortKeyHTML->isEnabled());
-    Select(d->ListIncludedHTML, "Year");
-    d->BtnUpHTML->click();
-    EXPECT_EQ(Rows(d->ListIncludedHTML), (QStringList{"Title", "Year", "Artist"}));
-    EXPECT_EQ(Entries(d->ComboSortKeyHTML), (QStringList{"Artist", "Title", "Year"}));
-    d->ComboOrderHTML->setCurrentIndex(1);
+    EXPECT_EQ(Rows(d->HtmlPage->ListIncludedHTML), (QStringList{"Title", "Artist", "Year"}));
+    EXPECT_EQ(Entries(d->HtmlPage->ComboSortKeyHTML), (QStringList{"Artist", "Title", "Year"}));
+    EXPECT_TRUE(d->HtmlPage->CheckSortByHTML->isEnabled());
+    d->HtmlPage->CheckSortByHTML->setChecked(true);
+    EXPECT_EQ(d->HtmlPage->ComboSortKeyHTML->currentText(), "Artist");
+    EXPECT_TRUE(d->HtmlPage->ComboSortKeyHTML->isEnabled());
+    Select(d->HtmlPage->ListIncludedHTML, "Year");
+    d->HtmlPage->BtnUpHTML->click();
+    EXPECT_EQ(Rows(d->HtmlPage->ListIncludedHTML), (QStringList{"Title", "Year", "Artist"}));
+    EXPECT_EQ(Entries(d->HtmlPage->ComboSortKeyHTML), (QStringList{"Artist", "Title", "Year"}));
+    d->HtmlPage->ComboOrderHTML->setCurrentIndex(1);
     // Removing the sort key unticks the box; the order keeps its selection.
-    Select(d->ListIncludedHTML, "Artist");
-    d->BtnRemoveHTML->click();
-    EXPECT_FALSE(d->CheckSortByHTML->isChecked());
-    EXPECT_FALSE(d->ComboSortKeyHTML->isEnabled());
-    EXPECT_EQ(d->ComboOrderHTML->currentIndex(), 1);
-    EXPECT_EQ(Rows(d->ListNotIncludedHTML).indexOf("Artist"), 1);
-    d->BtnRemoveAllHTML->click();
-    EXPECT_FALSE(d->CheckSortByHTML->isEnabled());
-    EXPECT_EQ(Rows(d->ListNotIncludedHTML).size(), 27);
+    Select(d->HtmlPage->ListIncludedHTML, "Artist");
+    d->HtmlPage->BtnRemoveHTML->click();
+    EXPECT_FALSE(d->HtmlPage->CheckSortByHTML->isChecked());
+    EXPECT_FALSE(d->HtmlPage->ComboSortKeyHTML->isEnabled());
+    EXPECT_EQ(d->HtmlPage->ComboOrderHTML->currentIndex(), 1);
+    EXPECT_EQ(Rows(d->HtmlPage->ListNotIncludedHTML).indexOf("Artist"), 1);
+    d->HtmlPage->BtnRemoveAllHTML->click();
+    EXPECT_FALSE(d->HtmlPage->CheckSortByHTML->isEnabled());
+    EXPECT_EQ(Rows(d->HtmlPage->ListNotIncludedHTML).size(), 27);
 
     beeps = 0;
-    d->TextOutputFileNameExtension->setText("h.tm");
-    EXPECT_EQ(d->TextOutputFileNameExtension->text(), "htm");
+    d->HtmlPage->TextOutputFileNameExtension->setText("h.tm");
+    EXPECT_EQ(d->HtmlPage->TextOutputFileNameExtension->text(), "htm");
     EXPECT_EQ(beeps, 1);
-    d->TextOutputFileNameExtension->setText("/a\\");
-    EXPECT_EQ(d->TextOutputFileNameExtension->text(), "a");
+    d->HtmlPage->TextOutputFileNameExtension->setText("/a\\");
+    EXPECT_EQ(d->HtmlPage->TextOutputFileNameExtension->text(), "a");
 
-    d->ComboFill->setEditText("not a colour");
-    d->ComboFill_LostFocus();
+    d->HtmlPage->ComboFill->setEditText("not a colour");
+    d->HtmlPage->ComboFill_LostFocus();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Invalid Color");
 }
@@ -572,20 +575,20 @@ TEST_F(OptionsDialogTest, CatalogueButtonsOpenTheCataloguersDialogs) {
         dynamic_cast<DialogHTMLFont&>(dialog).TextSize->setText("2");
         dynamic_cast<DialogHTMLFont&>(dialog).OKButton->click();
     });
-    d->BtnChangeFont->click();
-    EXPECT_EQ(d->LabelFont->text(), "Font: Default, Size 2, Colour Default");
+    d->HtmlPage->BtnChangeFont->click();
+    EXPECT_EQ(d->HtmlPage->LabelFont->text(), "Font: Default, Size 2, Colour Default");
     auto close = [&](QDialog& dialog) {
         opened << dialog.objectName();
         EXPECT_EQ(dialog.parentWidget(), d.get());
         dialog.close();
     };
     OnNextModal(close);
-    d->BtnPageProperties->click();
+    d->HtmlPage->BtnPageProperties->click();
     OnNextModal(close);
-    d->BtnHeaderHTML->click();
+    d->HtmlPage->BtnHeaderHTML->click();
     d->SelectTab(4);
     OnNextModal(close);
-    d->BtnHeaderText->click();
+    d->TextPage->BtnHeaderText->click();
     EXPECT_EQ(opened,
               (QStringList{"DialogHTMLFont:Font: Default, Size Default, Colour Default", "DialogHTMLPageProperties",
                            "DialogHTMLCataloguerHeader", "DialogTextCataloguerHeader"}));
@@ -596,24 +599,24 @@ TEST_F(OptionsDialogTest, TextPageWidthsAndTheSpinnerOnTheWidthColumn) {
     auto d = Open(4);
     d->show();
     for (const char* name : {"Year", "Path"}) {
-        Select(d->ListNotIncludedText, name);
-        d->BtnAddText->click();
+        Select(d->TextPage->ListNotIncludedText, name);
+        d->TextPage->BtnAddText->click();
     }
-    EXPECT_EQ(Rows(d->ListIncludedText, 1), (QStringList{"7", "15"}));
-    Select(d->ListIncludedText, "Year");
-    d->UpDownWidthText_UpClick();
-    EXPECT_EQ(Rows(d->ListIncludedText, 1), (QStringList{"7", "15"}));  // at its maximum
-    d->UpDownWidthText_DownClick();
-    EXPECT_EQ(Rows(d->ListIncludedText, 1), (QStringList{"6", "15"}));
-    d->BtnDownText->click();  // moves with its width
-    EXPECT_EQ(Rows(d->ListIncludedText), (QStringList{"Path", "Year"}));
-    EXPECT_EQ(Rows(d->ListIncludedText, 1), (QStringList{"15", "6"}));
+    EXPECT_EQ(Rows(d->TextPage->ListIncludedText, 1), (QStringList{"7", "15"}));
+    Select(d->TextPage->ListIncludedText, "Year");
+    d->TextPage->UpDownWidthText_UpClick();
+    EXPECT_EQ(Rows(d->TextPage->ListIncludedText, 1), (QStringList{"7", "15"}));  // at its maximum
+    d->TextPage->UpDownWidthText_DownClick();
+    EXPECT_EQ(Rows(d->TextPage->ListIncludedText, 1), (QStringList{"6", "15"}));
+    d->TextPage->BtnDownText->click();  // moves with its width
+    EXPECT_EQ(Rows(d->TextPage->ListIncludedText), (QStringList{"Path", "Year"}));
+    EXPECT_EQ(Rows(d->TextPage->ListIncludedText, 1), (QStringList{"15", "6"}));
 
     // A click on the name column shows no spinner; one on the width column does.
-    d->ListIncludedText_MouseUp(QPoint(5, 5));
-    EXPECT_FALSE(d->UpDownWidthText->isVisible());
-    d->ListIncludedText_MouseUp(QPoint(d->ListIncludedText->columnWidth(0) + 10, 5));
-    EXPECT_TRUE(d->UpDownWidthText->isVisible());
+    d->TextPage->ListIncludedText_MouseUp(QPoint(5, 5));
+    EXPECT_FALSE(d->TextPage->UpDownWidthText->isVisible());
+    d->TextPage->ListIncludedText_MouseUp(QPoint(d->TextPage->ListIncludedText->columnWidth(0) + 10, 5));
+    EXPECT_TRUE(d->TextPage->UpDownWidthText->isVisible());
     d->close();
 }
 
@@ -624,7 +627,7 @@ TEST_F(OptionsDialogTest, OKRefusesAWidthTheReaderCouldNotReadAndStoresNothing) 
     SaveOptionSetting("MusicCataloguerText", "ColumnHeading2", "Year", SettingType::String);
     SaveOptionSetting("MusicCataloguerText", "ColumnHeadingWidth2", "wide", SettingType::String);
     auto d = Open(5);
-    d->CheckWebHelp->setChecked(true);
+    d->PreferencesPage->CheckWebHelp->setChecked(true);
     d->OKButton->click();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Number Out of Range");
@@ -633,8 +636,8 @@ TEST_F(OptionsDialogTest, OKRefusesAWidthTheReaderCouldNotReadAndStoresNothing) 
     EXPECT_EQ(d->TabStripOptions->currentIndex(), 3);
     EXPECT_TRUE(Stored("Preferences", "WebHelp").isNull());
     // Mended by the spinner, OK goes through.
-    Select(d->ListIncludedText, "Year");
-    d->UpDownWidthText_UpClick();
+    Select(d->TextPage->ListIncludedText, "Year");
+    d->TextPage->UpDownWidthText_UpClick();
     d->OKButton->click();
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(Stored("MusicCataloguerText", "ColumnHeadingWidth2"), "1");
@@ -644,30 +647,30 @@ TEST_F(OptionsDialogTest, OKRefusesAWidthTheReaderCouldNotReadAndStoresNothing) 
 TEST_F(OptionsDialogTest, PreferencesAskAboutTheRecycleBinAndWarnAboutSkins) {
     auto d = Open(5);
     ui.answers = {Mb::No};
-    d->CheckRecycleBin->setChecked(true);
+    d->PreferencesPage->CheckRecycleBin->setChecked(true);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Use Recycle Bin");
     EXPECT_EQ(ui.shown[0].style, Mb::YesNo | Mb::Exclamation);
-    EXPECT_FALSE(d->CheckRecycleBin->isChecked());
+    EXPECT_FALSE(d->PreferencesPage->CheckRecycleBin->isChecked());
     ui.answers = {Mb::Yes};
-    d->CheckRecycleBin->setChecked(true);
-    EXPECT_TRUE(d->CheckRecycleBin->isChecked());
-    d->CheckRecycleBin->setChecked(false);
+    d->PreferencesPage->CheckRecycleBin->setChecked(true);
+    EXPECT_TRUE(d->PreferencesPage->CheckRecycleBin->isChecked());
+    d->PreferencesPage->CheckRecycleBin->setChecked(false);
     EXPECT_EQ(ui.shown.size(), 2u);
 
-    d->CheckUseSkins->setChecked(false);
+    d->PreferencesPage->CheckUseSkins->setChecked(false);
     ASSERT_EQ(ui.shown.size(), 3u);
     EXPECT_EQ(ui.shown[2].title, "Use Skins");
     EXPECT_EQ(ui.shown[2].prompt, "Changes to this option will only take effect the next time the program is started.");
-    d->CheckUseSkins->setChecked(true);
+    d->PreferencesPage->CheckUseSkins->setChecked(true);
     EXPECT_EQ(ui.shown.size(), 3u);
 
     // Clicking the ticked scheme keeps it ticked; another moves the tick.
-    d->SkinSchemesModel->item(1)->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(d->SkinSchemesModel->item(1)->checkState(), Qt::Checked);
-    d->SkinSchemesModel->item(2)->setCheckState(Qt::Checked);
-    EXPECT_EQ(d->SkinSchemesModel->item(1)->checkState(), Qt::Unchecked);
-    EXPECT_EQ(d->SkinSchemesModel->item(2)->checkState(), Qt::Checked);
+    d->PreferencesPage->SkinSchemesModel->item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(d->PreferencesPage->SkinSchemesModel->item(1)->checkState(), Qt::Checked);
+    d->PreferencesPage->SkinSchemesModel->item(2)->setCheckState(Qt::Checked);
+    EXPECT_EQ(d->PreferencesPage->SkinSchemesModel->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(d->PreferencesPage->SkinSchemesModel->item(2)->checkState(), Qt::Checked);
 }
 
 TEST_F(OptionsDialogTest, StoredSortKeyNoLongerIncludedLeavesTheFirstKeyChosen) {
@@ -681,15 +684,15 @@ TEST_F(OptionsDialogTest, StoredSortKeyNoLongerIncludedLeavesTheFirstKeyChosen) 
                                                                     {"SortKey", "Genre"}})
         SaveOptionSetting("MusicCataloguerText", key, value, SettingType::String);
     auto d = Open(4);
-    EXPECT_TRUE(d->CheckSortByText->isChecked());
-    EXPECT_EQ(d->ComboSortKeyText->currentText(), "Artist");
+    EXPECT_TRUE(d->TextPage->CheckSortByText->isChecked());
+    EXPECT_EQ(d->TextPage->ComboSortKeyText->currentText(), "Artist");
 }
 
 TEST_F(OptionsDialogTest, StoredSchemeInAnotherCaseLeavesTheFirstTicked) {
     SaveOptionSetting("Preferences", "SkinScheme", "sunset", SettingType::String);
     auto d = Open(5);
-    EXPECT_EQ(d->SkinSchemesModel->item(0)->checkState(), Qt::Checked);
-    EXPECT_EQ(d->SkinSchemesModel->item(2)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(d->PreferencesPage->SkinSchemesModel->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(d->PreferencesPage->SkinSchemesModel->item(2)->checkState(), Qt::Unchecked);
 }
 
 TEST_F(OptionsDialogTest, F1OpensThePageOfTheControlsPageAndEscapeDoesNothing) {
@@ -703,33 +706,33 @@ TEST_F(OptionsDialogTest, F1OpensThePageOfTheControlsPageAndEscapeDoesNothing) {
         int topic;
     };
     const Case cases[] = {
-        {d->ComboFill, 3, 19},
-        {d->PictureFill, 3, 10},
-        {d->TextOutputFileNameExtension, 3, 10},
+        {d->HtmlPage->ComboFill, 3, 19},
+        {d->HtmlPage->PictureFill, 3, 10},
+        {d->HtmlPage->TextOutputFileNameExtension, 3, 10},
         {d->OKButton, 3, 10},
         {d->TabStripOptions, 3, 10},
         {d->CancelButton, 5, 7},
-        {d->CheckPLSPlaylistFiles, 5, 7},
-        {d->ListViewSkinSchemes, 5, 7},
-        {d->ComboScanRuleTarget, 1, 8},
-        {d->TextRulePoint1, 2, 9},
-        {d->CheckSourceSeparator[3], 2, 9},
-        {d->ListIncludedText, 4, 11},
-        {d->BtnHeaderText, 4, 11},
+        {d->PreferencesPage->CheckPLSPlaylistFiles, 5, 7},
+        {d->PreferencesPage->ListViewSkinSchemes, 5, 7},
+        {d->ScanPage->ComboScanRuleTarget, 1, 8},
+        {d->CoordinatorPage->TextRulePoint1, 2, 9},
+        {d->CoordinatorPage->CheckSourceSeparator[3], 2, 9},
+        {d->TextPage->ListIncludedText, 4, 11},
+        {d->TextPage->BtnHeaderText, 4, 11},
         {d->OKButton, 1, 8},
     };
     for (const Case& c : cases) {
         d->SelectTab(c.tab);
         EXPECT_EQ(d->HelpTopicOf(c.control), c.topic) << c.control->objectName().toStdString();
     }
-    EXPECT_EQ(d->HelpTopicOf(d->UpDownRulePoint1Up), 0);
+    EXPECT_EQ(d->HelpTopicOf(d->CoordinatorPage->UpDownRulePoint1Up), 0);
     EXPECT_EQ(d->HelpTopicOf(d.get()), 8);
 
     // Through the keyboard: F1 on the colour box, a letter opens nothing.
     d->SelectTab(3);
     desktop.opened.clear();
-    Key(d->ComboFill, Qt::Key_F1);
-    Key(d->TextOutputFileNameExtension, Qt::Key_A);
+    Key(d->HtmlPage->ComboFill, Qt::Key_F1);
+    Key(d->HtmlPage->TextOutputFileNameExtension, Qt::Key_A);
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened[0], WebHelpUrl(19).toString());
     d->SelectTab(5);
@@ -737,7 +740,7 @@ TEST_F(OptionsDialogTest, F1OpensThePageOfTheControlsPageAndEscapeDoesNothing) {
     ASSERT_EQ(desktop.opened.size(), 2);
     EXPECT_EQ(desktop.opened[1], WebHelpUrl(7).toString());
 
-    Key(d->CheckWebHelp, Qt::Key_Escape);
+    Key(d->PreferencesPage->CheckWebHelp, Qt::Key_Escape);
     EXPECT_TRUE(d->isVisible());
     d->close();
 }
@@ -745,11 +748,11 @@ TEST_F(OptionsDialogTest, F1OpensThePageOfTheControlsPageAndEscapeDoesNothing) {
 TEST_F(OptionsDialogTest, EnterPressesOKFromATextBoxAndAFocusedButtonItself) {
     auto d = Open(3);
     d->show();
-    Select(d->ListNotIncludedHTML, "Album");
-    Key(d->BtnAddHTML, Qt::Key_Return);
-    EXPECT_EQ(Rows(d->ListIncludedHTML), QStringList{"Album"});
+    Select(d->HtmlPage->ListNotIncludedHTML, "Album");
+    Key(d->HtmlPage->BtnAddHTML, Qt::Key_Return);
+    EXPECT_EQ(Rows(d->HtmlPage->ListIncludedHTML), QStringList{"Album"});
     EXPECT_TRUE(d->isVisible());
-    Key(d->TextOutputFileNameExtension, Qt::Key_Return);
+    Key(d->HtmlPage->TextOutputFileNameExtension, Qt::Key_Return);
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(Stored("MusicCataloguerHTML", "ColumnHeading1"), "Album");
 }

@@ -5,7 +5,7 @@
 // button or input control of any window, dialog or box under the bar while
 // it is on top.  Skinned and plain.
 
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ToolWindows.h"
 #include "foundation/WindowProtocol.h"

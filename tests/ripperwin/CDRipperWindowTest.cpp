@@ -3,7 +3,7 @@
 
 #include "foundation/EncoderFileList.h"
 #include "foundation/Errors.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/StoredValues.h"
 #include "ripper/CDRipperSettings.h"

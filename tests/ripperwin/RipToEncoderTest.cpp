@@ -6,7 +6,7 @@
 
 #include "encoder/EncoderFileListModel.h"
 #include "encoder/ui/EncoderDecoder.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "ripper/ui/CDRipper.h"
 #include "foundation/WindowProtocol.h"
 #include "support/ScopedOptions.h"

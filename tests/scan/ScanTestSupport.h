@@ -4,7 +4,7 @@
 // Helpers shared by the scan engine tests: files in a temporary folder, the
 // include options, losing file rights while running as root, WAV and LAME.
 
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "support/ScopedOptions.h"
 #include "support/TestFiles.h"
 

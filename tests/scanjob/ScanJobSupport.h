@@ -4,7 +4,7 @@
 // scanning options set per test, a host that records what a job reports.
 
 #include "foundation/JobHost.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/TagRecords.h"
 #include "support/Audio.h"

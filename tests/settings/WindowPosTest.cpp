@@ -1,6 +1,6 @@
 // Window positions in twips: first opening, maximised and minimised windows,
 // the skinned caption, and keeping windows on the visible screen.
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/Twips.h"
 #include "foundation/WindowPlaces.h"

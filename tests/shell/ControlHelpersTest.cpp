@@ -2,7 +2,7 @@
 #include "support/NativeWindowWatch.h"
 
 #include "foundation/Errors.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/Twips.h"
 #include "shell/ControlRules.h"
 #include "shell/SkinScheme.h"

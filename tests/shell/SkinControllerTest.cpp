@@ -2,7 +2,7 @@
 
 #include "foundation/CommonTexts.h"
 #include "foundation/Errors.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/Twips.h"
 #include "shell/SkinScheme.h"

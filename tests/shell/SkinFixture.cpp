@@ -1,7 +1,7 @@
 #include "SkinFixture.h"
 
 #include "foundation/AppPaths.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/Twips.h"
 #include "shell/SkinArt.h"
 #include "shell/ui/PlainControls.h"

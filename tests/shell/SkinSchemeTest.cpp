@@ -2,7 +2,7 @@
 
 #include "foundation/AppPaths.h"
 #include "foundation/Errors.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/Twips.h"
 #include "shell/SkinScheme.h"
 #include "shell/ui/Skins.h"

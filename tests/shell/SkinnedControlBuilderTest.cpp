@@ -5,7 +5,7 @@
 #include "SkinFixture.h"
 
 #include "foundation/Errors.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/Twips.h"
 #include "shell/ui/SkinnedControlBuilder.h"

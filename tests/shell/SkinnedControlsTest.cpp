@@ -1,7 +1,7 @@
 #include "SkinFixture.h"
 
 #include "foundation/Errors.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/Twips.h"
 #include "shell/SkinScheme.h"

@@ -4,7 +4,7 @@
 
 #include "SkinFixture.h"
 
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ToolWindows.h"
 #include "foundation/Twips.h"

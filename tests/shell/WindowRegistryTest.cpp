@@ -1,6 +1,6 @@
 #include "SkinFixture.h"
 
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/WindowProtocol.h"
 #include "shell/ui/Skins.h"
 

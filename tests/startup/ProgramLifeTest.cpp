@@ -6,7 +6,7 @@
 #include "coordinator/ui/FileNameTagCoordinator.h"
 #include "coordinator/ui/MassTaggingOverrideTool.h"
 #include "foundation/ListFiles.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/SettingsStore.h"
 #include "duplicates/ui/DuplicateFinder.h"
 #include "encoder/ui/EncoderDecoder.h"

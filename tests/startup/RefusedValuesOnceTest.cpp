@@ -4,7 +4,7 @@
 // default in its place, reading on to the keys after them; the next start is
 // clean, and every other key keeps its bytes.
 
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/WindowProtocol.h"
 #include "shell/start/StartProcedure.h"

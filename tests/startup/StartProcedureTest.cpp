@@ -3,7 +3,7 @@
 // the file named on the command line.  Also shutdown's "WindowStates".
 
 #include "foundation/Errors.h"
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 #include "foundation/SettingsStore.h"
 #include "shell/start/StartProcedure.h"
 #include "support/ScopedOptions.h"

@@ -4,7 +4,7 @@
 // goes out of scope, so a test sets Options() fields freely.  Engines take
 // their options as parameters: their tests build a record instead.
 
-#include "foundation/OptionRecords.h"
+#include "options/ProgramOptions.h"
 
 class ScopedOptions {
 public:

@@ -97,9 +97,9 @@ struct LeftState {
 // dialog, as the user does.
 void TypeFileNameFormatAndConfirm(const QString& text) {
     DialogOptions dialog;
-    emit dialog.ComboFileNameFormat->lineEdit()->textEdited(text);
-    dialog.ComboFileNameFormat->setEditText(text);
-    dialog.ComboFileNameFormat_LostFocus();
+    emit dialog.CoordinatorPage->ComboFileNameFormat->lineEdit()->textEdited(text);
+    dialog.CoordinatorPage->ComboFileNameFormat->setEditText(text);
+    dialog.CoordinatorPage->ComboFileNameFormat_LostFocus();
     dialog.OKButton_Click();
 }
 
@@ -300,7 +300,7 @@ TEST_F(ProgramRestartTest, EveryWindowComesBackAsItWasLeft) {
     }
 
     DialogOptions options;
-    const QStringList masks = Entries(options.ComboFileNameFormat);
+    const QStringList masks = Entries(options.CoordinatorPage->ComboFileNameFormat);
     EXPECT_EQ(masks.count("%A - %T"), 1) << masks.join(" | ").toStdString();
     options.CancelButton_Click();
 

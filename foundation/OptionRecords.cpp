@@ -1,6 +1,0 @@
-#include "foundation/OptionRecords.h"
-
-OptionRecords& Options() {
-    static OptionRecords options;
-    return options;
-}
