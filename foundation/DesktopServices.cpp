@@ -1,11 +1,13 @@
 #include "foundation/DesktopServices.h"
 
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <optional>
 
 namespace {
@@ -54,8 +56,22 @@ std::optional<bool> OpenThroughOpener(const QUrl& url) {
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The answer is awaited in an event loop of its own that leaves the
+    // user's input out: the windows keep painting and timers run, while no
+    // click or key reaches a handler (this one's caller included) before the
+    // answer is in.
+    QEventLoop answer;
+    QTimer patience;
+    patience.setSingleShot(true);
+    QObject::connect(&patience, &QTimer::timeout, &answer, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::finished, &answer, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::errorOccurred, &answer, &QEventLoop::quit);
     process->start();
-    if (process->waitForFinished(kOpenerAnswerMs) || process->state() == QProcess::NotRunning) {
+    if (process->state() != QProcess::NotRunning) {
+        patience.start(kOpenerAnswerMs);
+        answer.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (process->state() == QProcess::NotRunning) {
         const bool opened = process->error() != QProcess::FailedToStart &&
                             process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
         delete process;

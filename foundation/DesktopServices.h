@@ -13,7 +13,9 @@ public:
     // Opens `url` in the user's browser or the program associated with it;
     // false when that could not be started.  A local file that does not exist
     // is a failed open, and so is one for which the desktop's opener found no
-    // program or whose program failed at once.
+    // program or whose program failed at once.  While the opener's answer is
+    // awaited the event loop runs (windows paint, timers fire) but takes no
+    // user input, so nothing the user does reaches a handler meanwhile.
     virtual bool openUrl(const QUrl& url) = 0;
     // True when the machine has a route to the Internet.
     virtual bool isOnline() = 0;

@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace filetest;
@@ -165,6 +166,18 @@ TEST(HelpPages, EveryTopicHasItsPageAndEveryLinkResolves) {
     EXPECT_EQ(pages, HelpTopicCount) << "one page per topic, no strays";
 }
 
+// A stand-in for the desktop's opener, put on PATH by the tests: it notes
+// what it was given in $OPENER_GIVEN and ends as $OPENER_EXIT tells: its exit
+// code; "wait", running on as a browser it started would; "slow", failing
+// after a second.
+void WriteOpener(const QString& path) {
+    WriteBytes(path,
+               "#!/bin/sh\nprintf '%s' \"$1\" > \"$OPENER_GIVEN\"\n"
+               "[ \"$OPENER_EXIT\" = wait ] && exec sleep 4\n"
+               "[ \"$OPENER_EXIT\" = slow ] && { sleep 1; exit 3; }\nexit \"$OPENER_EXIT\"\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 // The real implementation with a stand-in for the desktop's opener on PATH,
 // which notes what it was given and ends as told.
 TEST(DesktopServicesTest, TheOpenersAnswerIsTheResult) {
@@ -172,10 +185,7 @@ TEST(DesktopServicesTest, TheOpenersAnswerIsTheResult) {
     ASSERT_TRUE(bin.isValid());
     const QString given = bin.filePath("given"), page = bin.filePath("page.htm");
     WriteBytes(page, "<html></html>");
-    WriteBytes(bin.filePath("xdg-open"),
-               "#!/bin/sh\nprintf '%s' \"$1\" > \"$OPENER_GIVEN\"\n"
-               "[ \"$OPENER_EXIT\" = wait ] && exec sleep 4\nexit \"$OPENER_EXIT\"\n");
-    QFile::setPermissions(bin.filePath("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    WriteOpener(bin.filePath("xdg-open"));
     ScopedEnvironment path("PATH", (bin.path() + ":" + qgetenv("PATH")).toLocal8Bit());
     ScopedEnvironment givenFile("OPENER_GIVEN", given.toLocal8Bit());
     ScopedEnvironment exit("OPENER_EXIT", QByteArray("0"));
@@ -198,6 +208,43 @@ TEST(DesktopServicesTest, TheOpenersAnswerIsTheResult) {
         EXPECT_EQ(DesktopServices().openUrl(c.url), c.opened);
         EXPECT_EQ(QString::fromUtf8(ReadBytes(given)), c.given);
     }
+}
+
+// An opener that takes its time (it runs the browser it found and waits for
+// it, or fails late) leaves the program's event loop answering: timers fire
+// (and windows paint) while the answer is awaited; a late failure still
+// gives the box that names the page.
+TEST(DesktopServicesTest, WhileTheOpenerAnswersTheEventLoopRunsAndALateFailureShowsTheBox) {
+    QTemporaryDir bin, program;
+    ASSERT_TRUE(bin.isValid() && program.isValid());
+    WriteOpener(bin.filePath("xdg-open"));
+    SetAppPathForTesting(program.path());
+    const QString page = program.filePath("WebHelp/MP3_Scanning_Centre/MP3_Scanning_Centre.htm");
+    WriteBytes(page, "<html></html>");
+    ScopedEnvironment path("PATH", (bin.path() + ":" + qgetenv("PATH")).toLocal8Bit());
+    ScopedEnvironment givenFile("OPENER_GIVEN", bin.filePath("given").toLocal8Bit());
+    ScopedEnvironment exit("OPENER_EXIT", QByteArray("wait"));
+    ScriptedUi ui;
+    ScopedOptions options;
+    Options().Preferences.blnWebHelp = false;
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+    clock.start(50);
+
+    // The browser runs on under the opener: an open, after the opener's time.
+    EXPECT_TRUE(DesktopServices().openUrl(QUrl::fromLocalFile(page)));
+    EXPECT_GE(ticks, 5) << "the timer fired while the opener was awaited";
+
+    // The opener fails after a second: F1 shows where the page is.
+    exit.Set(QByteArray("slow"));
+    ticks = 0;
+    DisplayHelpTopic(1, HelpKeyF1);
+    EXPECT_GE(ticks, 5) << "the timer fired while the opener was awaited";
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Online Help Unavailable");
+    EXPECT_EQ(ui.shown[0].prompt, page + "\r\n\r\n" + kHelpUnavailableText);
+    SetAppPathForTesting(QString());
 }
 
 TEST(DesktopServicesTest, MissingLocalFileIsAFailedOpen) {
