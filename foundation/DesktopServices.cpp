@@ -1,11 +1,20 @@
 #include "foundation/DesktopServices.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
 #include <optional>
 
 namespace {
@@ -37,13 +46,82 @@ bool MachineIsOnline() {
 // browser it found and waits for it to end is still running then: the
 // browser has started.
 constexpr int kOpenerAnswerMs = 2000;
+// How long after the request an opener's failure still means that nothing
+// could open the page (an opener looking through its list of browsers on a
+// slow machine), rather than a browser the user worked with ending badly.
+constexpr qint64 kLateFailureMs = 20000;
+
+// While the opener's answer is awaited in an event loop of its own, the
+// user's clicks, keys, wheel turns, drags, drops and close requests reaching
+// the program's windows in that loop are dropped: the command that asked is
+// half done, and input kept for later would reach it, or the box it may
+// still show, once the answer is in.  Painting, timers and the window
+// system's other events go on, and so does the input of a box opened
+// meanwhile (in a deeper loop of its own).  The filter sits on each window,
+// where the window system's input arrives: one added to the application's
+// own filters while one of them runs (F1 is read there) would have Qt hand
+// the same key to that one again.
+class InputHeldOff final : public QObject {
+public:
+    InputHeldOff() : m_level(QThread::currentThread()->loopLevel() + 1) {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            window->installEventFilter(this);
+            m_windows << window;
+        }
+    }
+    ~InputHeldOff() override {
+        for (const QPointer<QWindow>& window : m_windows)
+            if (window) window->removeEventFilter(this);
+    }
+    InputHeldOff(const InputHeldOff&) = delete;
+    InputHeldOff& operator=(const InputHeldOff&) = delete;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (!event->spontaneous() || QThread::currentThread()->loopLevel() != m_level) return false;
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            // Hovering goes on; a move with a button held would drag.
+            if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) return false;
+            [[fallthrough]];
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:  // taken, so no shortcut fires
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease: event->accept(); return true;
+        case QEvent::Close:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            // Refused: the window stays open, nothing is dropped.
+            event->ignore();
+            return true;
+        default: return false;
+        }
+    }
+
+private:
+    const int m_level;
+    QList<QPointer<QWindow>> m_windows;
+};
 
 // Opens `url` through the desktop's opener, xdg-open, and reads its answer:
 // exit code 0 is an open; another code (no program found, the program
 // failed) or a failed start is not.  Qt's own open reports success as soon
-// as the opener has started, whatever it finds then.  Empty when the desktop
-// has no such opener.
-std::optional<bool> OpenThroughOpener(const QUrl& url) {
+// as the opener has started, whatever it finds then.  An opener still at
+// work after its time counts as an open; `failedLater` runs when it fails
+// soon after.  Empty when the desktop has no such opener.
+std::optional<bool> OpenThroughOpener(const QUrl& url, std::function<void()> failedLater) {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) return std::nullopt;
     // Not owned: a browser still running under the opener when the program
@@ -54,23 +132,45 @@ std::optional<bool> OpenThroughOpener(const QUrl& url) {
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The answer is awaited in an event loop of its own: the windows keep
+    // painting and timers run, while no click or key reaches a handler (this
+    // one's caller included) before the answer is in.
+    QEventLoop answer;
+    QTimer patience;
+    patience.setSingleShot(true);
+    QObject::connect(&patience, &QTimer::timeout, &answer, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::finished, &answer, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::errorOccurred, &answer, &QEventLoop::quit);
+    QElapsedTimer asked;
+    asked.start();
     process->start();
-    if (process->waitForFinished(kOpenerAnswerMs) || process->state() == QProcess::NotRunning) {
+    if (process->state() != QProcess::NotRunning) {
+        patience.start(kOpenerAnswerMs);
+        const InputHeldOff heldOff;
+        answer.exec();
+    }
+    if (process->state() == QProcess::NotRunning) {
         const bool opened = process->error() != QProcess::FailedToStart &&
                             process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
         delete process;
         return opened;
     }
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, asked, failedLater = std::move(failedLater)](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         const bool failed = status != QProcess::NormalExit || code != 0;
+                         if (failed && failedLater && !asked.hasExpired(kLateFailureMs)) failedLater();
+                     });
     return true;
 }
 
 class RealDesktopServices final : public IDesktopServices {
 public:
-    bool openUrl(const QUrl& url) override {
+    bool openUrl(const QUrl& url) override { return openUrlWatching(url, {}); }
+    bool openUrlWatching(const QUrl& url, std::function<void()> failedLater) override {
         if (!url.isValid()) return false;
         if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) return false;
-        if (const std::optional<bool> answer = OpenThroughOpener(url)) return *answer;
+        if (const std::optional<bool> answer = OpenThroughOpener(url, std::move(failedLater))) return *answer;
         return QDesktopServices::openUrl(url);
     }
     bool isOnline() override { return MachineIsOnline(); }

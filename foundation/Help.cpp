@@ -53,6 +53,32 @@ QString LocalHelpPath(int topicIndex) {
     return page.isEmpty() ? QString() : JoinPath(JoinPath(AppPath(), QStringLiteral("WebHelp")), page);
 }
 
+namespace {
+
+void ShowHelpUnavailable(int16_t topicIndex) {
+    // The page's place, so the user can open it by hand: the copy beside the
+    // program when it is there, else the one on the web.
+    const QString local = LocalHelpPath(topicIndex);
+    const QString where = QFileInfo::exists(local) ? local : WebHelpUrl(topicIndex).toString();
+    MsgBox(where + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Common::OnlineHelpUnavailableText),
+           Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::OnlineHelpUnavailable));
+}
+
+// The copy beside the program, else the box that says where the page is; an
+// opener that fails after its time shows the box when it does.
+void OpenLocalHelp(int16_t topicIndex) {
+    bool localOpen = false;
+    ResumeNext([&] {
+        localOpen = DesktopServices().openUrlWatching(QUrl::fromLocalFile(LocalHelpPath(topicIndex)), [topicIndex] {
+            ResumeNext([&] { ShowHelpUnavailable(topicIndex); });
+        });
+    });
+    if (localOpen) return;
+    ResumeNext([&] { ShowHelpUnavailable(topicIndex); });
+}
+
+}  // namespace
+
 void DisplayHelpTopic(int16_t topicIndex, int16_t keyCode) {
     if (keyCode != HelpKeyF1) return;
     if (HelpTopicPage(topicIndex).isEmpty()) return;
@@ -64,22 +90,15 @@ void DisplayHelpTopic(int16_t topicIndex, int16_t keyCode) {
     if (online) {
         ResumeNext([&] {
             Preferences().blnWebHelp = false;  // stays off unless the web page opens
-            Preferences().blnWebHelp = DesktopServices().openUrl(WebHelpUrl(topicIndex));
+            // A browser that fails after the opener's time is a failed web
+            // attempt all the same: the local copy then.
+            Preferences().blnWebHelp = DesktopServices().openUrlWatching(WebHelpUrl(topicIndex), [topicIndex] {
+                Preferences().blnWebHelp = false;
+                OpenLocalHelp(topicIndex);
+            });
             webOpen = Preferences().blnWebHelp;
         });
     }
     if (webOpen) return;
-
-    bool localOpen = false;
-    ResumeNext([&] { localOpen = DesktopServices().openUrl(QUrl::fromLocalFile(LocalHelpPath(topicIndex))); });
-    if (localOpen) return;
-
-    ResumeNext([&] {
-        // The page's place, so the user can open it by hand: the copy beside
-        // the program when it is there, else the one on the web.
-        const QString local = LocalHelpPath(topicIndex);
-        const QString where = QFileInfo::exists(local) ? local : WebHelpUrl(topicIndex).toString();
-        MsgBox(where + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Common::OnlineHelpUnavailableText),
-               Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::OnlineHelpUnavailable));
-    });
+    OpenLocalHelp(topicIndex);
 }

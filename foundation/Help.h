@@ -16,7 +16,9 @@ constexpr int HelpTopicCount = 21;
 // F1 presses of the run go straight to the local pages.  When no page opens, shows "Online
 // Help Unavailable", with the page's place (the local
 // copy when it exists, else the web address) above the text, so the user can
-// open it by hand.  Handles its own errors.
+// open it by hand; when the desktop's opener fails only after its time, the
+// box comes then (after the local copy, for a web page).  Handles its own
+// errors.
 void DisplayHelpTopic(int16_t topicIndex, int16_t keyCode);
 
 // The page of a topic, relative to the help folder, with "/" between folder

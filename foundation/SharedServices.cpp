@@ -40,20 +40,28 @@ bool showFileDialog(bool save, CommonDialog& dialog, const QString& title, const
 
 }  // namespace
 
-bool OpenWebBrowser(const QString& strURL, QObject* owner) {
+namespace {
+bool OpenThroughDesktop(const QString& strURL, QObject* owner, std::function<void()> failedLater) {
     try {
         if (strURL.isEmpty()) return false;
         const QUrl url = UrlFromText(strURL);
-        return url.isValid() && DesktopServices().openUrl(url);
+        return url.isValid() && DesktopServices().openUrlWatching(url, std::move(failedLater));
     } catch (...) {
         PropagateError(CallSite(QStringLiteral("OpenWebBrowser"), strURL, ownerText(owner)));
     }
 }
+}  // namespace
+
+bool OpenWebBrowser(const QString& strURL, QObject* owner) { return OpenThroughDesktop(strURL, owner, {}); }
 
 bool OpenOrShowWhere(const QString& strURL, QObject* owner) {
-    if (OpenWebBrowser(strURL, owner)) return true;
-    MsgBox(strURL + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Common::CannotOpenText),
-           Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::CannotOpen));
+    const auto showWhere = [strURL] {
+        MsgBox(strURL + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Common::CannotOpenText),
+               Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::CannotOpen));
+    };
+    // An opener that fails after its time says so when it does.
+    if (OpenThroughDesktop(strURL, owner, [showWhere] { ResumeNext(showWhere); })) return true;
+    showWhere();
     return false;
 }
 

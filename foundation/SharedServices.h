@@ -18,7 +18,8 @@ class QPalette;
 bool OpenWebBrowser(const QString& strURL, QObject* owner = nullptr);
 // As OpenWebBrowser, for a command whose only answer is the opened page or
 // file: when nothing could open it, a box ("Cannot Open") shows `strURL`, so
-// the user can open it by hand.  True when it opened.
+// the user can open it by hand; when the desktop's opener fails only after
+// its time, the box comes then.  True when it opened (or may have).
 bool OpenOrShowWhere(const QString& strURL, QObject* owner = nullptr);
 
 // A length in seconds as "hh:mm:ss".  Lengths of a day or more keep counting

@@ -40,6 +40,21 @@ std::optional<QRect> SideBeside(const QRect& screen, const QRect& bar, const QSi
     return std::nullopt;
 }
 
+// The side beside `bar` for a window of `smallest` frame that would rather
+// be `working` wide: the first side that holds it that wide, else the first
+// that holds it at all.
+std::optional<QRect> SideFor(const QRect& screen, const QRect& bar, const QSize& smallest, int working) {
+    if (working > smallest.width())
+        if (const auto side = SideBeside(screen, bar, QSize(working, smallest.height()))) return side;
+    return SideBeside(screen, bar, smallest);
+}
+
+// The frame width from which the window shows whole what the user decides by.
+int WorkingFrameWidth(const WindowPlaceRequest& request) {
+    if (request.workingWidth <= 0) return 0;
+    return request.workingWidth + request.frame.left() + request.frame.right();
+}
+
 // The launcher bar's frame on `screen`, when it lies there.
 std::optional<QRect> BarOn(const QRect& screen, const std::optional<QRect>& launcherFrame) {
     if (!launcherFrame || !launcherFrame->intersects(screen)) return std::nullopt;
@@ -80,10 +95,11 @@ QRect DefaultWindowPlace(const WindowPlaceRequest& request, const QRect& screen,
     if (request.name == kLauncherWindowName) return LauncherPlace(request, wanted, screen);
 
     const QSize smallest = Grown(request.minimumSize, request.frame);
+    const int working = WorkingFrameWidth(request);
     QRect room = screen;
     if (const auto bar = BarOn(screen, launcherFrame))
-        if (const auto side = SideBeside(screen, *bar, smallest)) room = *side;
-    return PlaceInRoom(request, wanted, smallest, room);
+        if (const auto side = SideFor(screen, *bar, smallest, working)) room = *side;
+    return PlaceInRoom(request, wanted.expandedTo(QSize(working, 0)), smallest, room);
 }
 
 QRect StoredWindowPlace(const WindowPlaceRequest& request, const QPoint& stored, const QRect& screen,
@@ -100,6 +116,7 @@ QRect StoredWindowPlace(const WindowPlaceRequest& request, const QPoint& stored,
                       Within(stored.y(), size.height(), screen.top(), screen.height()), size.width(), size.height());
     if (request.name == kLauncherWindowName) return moved;
     if (const auto bar = BarOn(screen, launcherFrame); bar && moved.intersects(*bar))
-        if (const auto side = SideBeside(screen, *bar, smallest)) return PlaceInRoom(request, size, smallest, *side);
+        if (const auto side = SideFor(screen, *bar, smallest, std::min(WorkingFrameWidth(request), size.width())))
+            return PlaceInRoom(request, size, smallest, *side);
     return moved;
 }

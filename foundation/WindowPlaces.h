@@ -8,9 +8,12 @@
 // window opens above it with its title bar, menus and folder tree clear.
 // Every other window goes into the free part of the screen beside the
 // launcher bar: to its right, else below it, else to its left, else above
-// it; the first side that holds the window at its smallest size wins, and a
+// it; the first side that holds the window at its working width (the width
+// from which it shows whole what the user decides by, where it names one)
+// wins, else the first side that holds it at its smallest size, and a
 // sizable window is made narrower or shorter (never below its minimum) to
-// stay inside that side.  The tool windows each have their own step down and
+// stay inside that side, but opens no narrower than its working width where
+// the side holds that.  The tool windows each have their own step down and
 // to the right of the side's corner, so windows opened one after the other do
 // not lie exactly on top of each other.  When no side holds the window (a
 // very small screen), the whole screen is used.
@@ -18,8 +21,9 @@
 // A stored place is used as stored while the window lies wholly on the
 // screen.  Otherwise the window is moved onto the screen (a sizable window
 // made smaller to fit, never below its minimum), and when it would then lie
-// under the launcher bar it goes beside the bar as above, where a side holds
-// it.  A window larger than the screen takes the screen's top-left corner.
+// under the launcher bar it goes beside the bar as above (a side that holds
+// its working width first), where a side holds it.  A window larger than the
+// screen takes the screen's top-left corner.
 //
 // Everything is in pixels.  A window's frame is its client area plus the
 // window manager's decorations; the result is the frame rectangle, whose
@@ -46,6 +50,10 @@ struct WindowPlaceRequest {
     // The launcher bar only: the smallest client size of the main window,
     // which opens beside the bar (with the same decorations).
     QSize companion;
+    // The client width from which the window shows whole what the user
+    // decides by (every caption of its list and the column the user decides
+    // by); 0 where it names none.
+    int workingWidth = 0;
 };
 
 // The launcher bar's object name.

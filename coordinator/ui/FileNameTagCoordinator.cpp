@@ -74,6 +74,15 @@ constexpr double kRowsUnderList = 1368;
 // boxes and the scroll bar); the folder column is always hidden.
 constexpr double kColumnFractions[kSimColumnCount] = {0.2, 0, 0.04, 0.15, 0.15, 0.19, 0.2, 0.07};
 
+// The texts the list's cells must show whole: every action, since "Change"
+// and "Change ??" must not read alike.
+std::vector<QStringList> WholeValues() {
+    std::vector<QStringList> values(kSimColumnCount);
+    for (const SimAction action : {SimAction::Change, SimAction::ChangeQ, SimAction::NoChange, SimAction::Delete})
+        values[SimColumn::Action] << SimActionText(action);
+    return values;
+}
+
 // The height a skinned check box takes in a column: its standard box, its
 // picture or its caption, whichever is taller.
 double CheckRowTwips(const clsCheckBox& check) {
@@ -442,14 +451,19 @@ double FormFileNameTagCoordinator::LeftColumnTwips() const {
 void FormFileNameTagCoordinator::ResizeColumns() {
     WithTrail(QStringLiteral("ResizeColumns"), [&] {
         const double room = PixelsToTwipsX(ListViewSimResults->width()) - 300;
-        // The folder column stays hidden whatever width it was given; the
-        // Action column shows every action whole, since "Change" and
-        // "Change ??" must not read alike.
-        std::vector<QStringList> values(kSimColumnCount);
-        for (const SimAction action : {SimAction::Change, SimAction::ChangeQ, SimAction::NoChange, SimAction::Delete})
-            values[SimColumn::Action] << SimActionText(action);
-        ListViewSimResults->ShareColumns(TwipsToPixelsX(std::max(0.0, room)), kColumnFractions, values);
+        // The folder column stays hidden whatever width it was given.
+        ListViewSimResults->ShareColumns(TwipsToPixelsX(std::max(0.0, room)), kColumnFractions, WholeValues());
     });
+}
+
+int FormFileNameTagCoordinator::WorkingWidth() const {
+    if (!ListViewSimResults) return 0;
+    // As LayoutOwnControls places the list and ResizeColumns shares it: the
+    // columns' room is the list less 300 twips, and the list ends 576 twips
+    // short of the window's right edge.
+    const double listLeft = kLeft + LeftColumnTwips() + (kListLeft - kLeft - kColumnWidth);
+    const int columns = ListViewSimResults->WidthToShowWhole(kColumnFractions, WholeValues());
+    return TwipsToPixelsX(listLeft + 300 + 576) + columns + 2;
 }
 
 // ---- job mode -----------------------------------------------------------------------

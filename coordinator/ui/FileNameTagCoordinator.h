@@ -35,6 +35,10 @@ class FormFileNameTagCoordinator : public SkinnedMenuToolWindow,
                                    public IFileSaveHost,
                                    public ISkinHost {
     Q_OBJECT
+    // The client width (pixels) from which the list shows every caption and
+    // every action whole: the window opens that wide where the screen allows
+    // (foundation/ui/WindowPositions.h).
+    Q_PROPERTY(int workingWidth READ WorkingWidth)
 public:
     explicit FormFileNameTagCoordinator(QWidget* parent = nullptr);
     ~FormFileNameTagCoordinator() override;
@@ -146,6 +150,8 @@ public:
     void WriteSettings() override;
     FileNameTagCoordinatorSettings TakeFileNameTagCoordinatorSettings() const;
     void ShowFileNameTagCoordinatorSettings(const FileNameTagCoordinatorSettings& settings);
+
+    int WorkingWidth() const;
 
 protected:
     void LayoutOwnControls() override;

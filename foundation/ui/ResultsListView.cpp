@@ -64,6 +64,21 @@ int ResultsListView::CaptionWidth(int column) const {
     return width;
 }
 
+int ResultsListView::ColumnNeed(int column, const std::vector<QStringList>& values) const {
+    int need = CaptionWidth(column);
+    if (static_cast<size_t>(column) < values.size())
+        for (const QString& text : values[static_cast<size_t>(column)])
+            need = std::max(need, CellWidthFor(column, text));
+    return need;
+}
+
+int ResultsListView::WidthToShowWhole(std::span<const double> fractions, const std::vector<QStringList>& values) const {
+    int width = 0;
+    for (size_t c = 0; c < fractions.size(); ++c)
+        if (fractions[c] > 0) width += ColumnNeed(static_cast<int>(c), values);
+    return width;
+}
+
 void ResultsListView::ShareColumns(int room, std::span<const double> fractions,
                                    const std::vector<QStringList>& values) {
     // Kept, so that the columns are shared again when the sort arrow moves.
@@ -79,9 +94,7 @@ void ResultsListView::ShareColumns(int room, std::span<const double> fractions,
         h->setSectionHidden(column, fractions[c] <= 0);
         if (fractions[c] <= 0) continue;
         share[c] = std::max(0.0, room * fractions[c]);
-        need[c] = CaptionWidth(column);
-        if (c < values.size())
-            for (const QString& text : values[c]) need[c] = std::max(need[c], double(CellWidthFor(column, text)));
+        need[c] = ColumnNeed(column, values);
         extra += std::max(0.0, need[c] - share[c]);
         spare += std::max(0.0, share[c] - need[c]);
         width[c] = std::max(share[c], need[c]);

@@ -48,6 +48,9 @@ public:
     void ShareColumns(int room, std::span<const double> fractions, const std::vector<QStringList>& values = {});
     // The width a cell of `column` needs to show `text` whole.
     int CellWidthFor(int column, const QString& text) const;
+    // The room ShareColumns needs to show every caption and every one of
+    // `values` whole without scrolling sideways.
+    int WidthToShowWhole(std::span<const double> fractions, const std::vector<QStringList>& values = {}) const;
 
 signals:
     void ColumnClicked(int column);
@@ -73,6 +76,8 @@ private:
     bool AcceptAsCopy(QDropEvent* event) const;
 
     int CaptionWidth(int column) const;
+    // What `column` needs: its caption, and the widest of values[column].
+    int ColumnNeed(int column, const std::vector<QStringList>& values) const;
 
     int m_shareRoom = 0;
     std::vector<double> m_shareFractions;

@@ -219,6 +219,7 @@ void ReadWindowPos(QWidget* form) {
         WindowPlaceRequest request{name, client, sizable ? SmallestSize(form) : client, frame, 0, QSize()};
         // A skinned window's picture title bar is as high as the platform's.
         if (WillLoseTitleBar(form)) request.ownTitleBar = CaptionHeightPixels(form);
+        if (sizable) request.workingWidth = std::max(0, form->property("workingWidth").toInt());
         if (name == kLauncherWindowName)
             request.companion =
                 QSize(TwipsToPixelsX(kMainWindowMinWidthTwips), TwipsToPixelsY(kMainWindowMinHeightTwips));

@@ -10,7 +10,11 @@
 // Width and Height the size of its client area, all in twips.  The screen is
 // the available area of the screen the stored position lies on (else the
 // window's screen).  A window's smallest size is its minimum size or what its
-// layout needs, whichever is more.
+// layout needs, whichever is more.  A sizable window whose property
+// "workingWidth" is a positive number of pixels names the client width from
+// which it shows whole what the user decides by: it opens that wide where
+// the screen beside the launcher bar allows (a stored size that fits the
+// screen stays as stored).
 //
 // A window for which no position is stored opens at its default place
 // (foundation/WindowPlaces.h): beside the launcher bar when the bar is on

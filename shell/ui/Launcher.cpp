@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 
@@ -346,8 +347,10 @@ void FormIntegrator::FitToolCaptions() {
 void FormIntegrator::ShowWindow() {
     if (isMinimized()) showNormal();
     show();
+    // The raise brings the windows the bar gives way to back over it; made
+    // active, a window manager would raise the bar over them again.
     raise();
-    activateWindow();
+    if (WindowsToGiveWayTo().isEmpty()) activateWindow();
 }
 
 void FormIntegrator::UnloadWindow() {
@@ -472,24 +475,50 @@ QList<QWidget*> FormIntegrator::WindowsToGiveWayTo(const QWidget* hiding) const 
 void FormIntegrator::ApplyStayOnTop() { ApplyStayOnTop(nullptr); }
 
 void FormIntegrator::ApplyStayOnTop(const QWidget* hiding) {
-    const QList<QWidget*> giveWay = mintCheckStayOnTop == 1 ? WindowsToGiveWayTo(hiding) : QList<QWidget*>();
-    SetOnTop(this, mintCheckStayOnTop == 1 && giveWay.isEmpty());
-    // Out of the topmost band the bar came to the front: the windows it gave
-    // way to go back over it, the active one and then the modal ones last.
-    auto rank = [](const QWidget* w) { return (w->isActiveWindow() ? 1 : 0) + (w->isModal() ? 2 : 0); };
-    for (int r = 0; r <= 3; ++r)
-        for (QWidget* window : giveWay)
-            if (rank(window) == r) window->raise();
+    const QList<QWidget*> giveWay = WindowsToGiveWayTo(hiding);
+    {
+        const QScopedValueRollback changing(m_changingBand, true);
+        SetOnTop(this, mintCheckStayOnTop == 1 && giveWay.isEmpty());
+    }
+    // Out of the topmost band the bar came to the front: the windows it gives
+    // way to go back over it.
+    if (!windowFlags().testFlag(Qt::WindowStaysOnTopHint)) RaiseOverTheBar(giveWay);
+}
+
+void FormIntegrator::RaiseOverTheBar(QList<QWidget*> windows) {
+    auto place = [this](const QWidget* w) { return (w->isModal() ? 1 : 0) * 1000000 + m_stacking.indexOf(w); };
+    std::stable_sort(windows.begin(), windows.end(),
+                     [&](const QWidget* a, const QWidget* b) { return place(a) < place(b); });
+    for (QWidget* window : windows) window->raise();
+}
+
+void FormIntegrator::NoteStacking(QWidget* window, QEvent::Type type) {
+    // Shown, raised or activated (a window manager raises the window it
+    // activates), a window comes to the front; hidden, it leaves the stack.
+    m_stacking.removeAll(window);
+    if (type != QEvent::Hide) m_stacking.append(window);
+}
+
+bool FormIntegrator::event(QEvent* event) {
+    // The bar raised (not by a window manager, which raises without a word):
+    // what it would hide comes back over it.
+    if (event->type() == QEvent::ZOrderChange && !m_changingBand && isVisible())
+        ResumeNext([&] { RaiseOverTheBar(WindowsToGiveWayTo()); });
+    return QWidget::event(event);
 }
 
 bool FormIntegrator::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::WindowStateChange && type != QEvent::Show && type != QEvent::Hide && type != QEvent::Move &&
-        type != QEvent::Resize)
+        type != QEvent::Resize && type != QEvent::ZOrderChange && type != QEvent::WindowActivate)
         return QWidget::eventFilter(watched, event);
     auto* window = qobject_cast<QWidget*>(watched);
-    if (!window || window == this || !window->isWindow() || !isVisible() || mintCheckStayOnTop != 1 ||
-        window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+    if (!window || !window->isWindow() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+        return QWidget::eventFilter(watched, event);
+    if (type == QEvent::Show || type == QEvent::Hide || type == QEvent::ZOrderChange || type == QEvent::WindowActivate)
+        NoteStacking(window, type);
+    if (window == this || !isVisible() || mintCheckStayOnTop != 1 || type == QEvent::ZOrderChange ||
+        type == QEvent::WindowActivate)
         return QWidget::eventFilter(watched, event);
     if ((type == QEvent::Move || type == QEvent::Resize) && !window->isVisible())
         return QWidget::eventFilter(watched, event);

@@ -11,11 +11,15 @@
 // a modal dialog or box is open, a window is maximised (or full screen) on
 // its screen, or a shown window lies partly under it (where the screen is too
 // small to hold both apart), and those windows come over it; so no button,
-// box or list of theirs is kept under the bar.
+// box or list of theirs is kept under the bar.  Whenever the bar itself is
+// brought to the front (at the end of start-up, by ShowWindow, or as it
+// leaves the topmost band) those windows come back over it, in the order
+// they were stacked, and the bar is not activated over them.
 
 #include "foundation/WindowProtocol.h"
 #include "shell/menus/ui/KeyRouter.h"
 
+#include <QEvent>
 #include <QList>
 #include <QPixmap>
 #include <QWidget>
@@ -102,6 +106,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Gives way as the bar is raised.
+    bool event(QEvent* event) override;
     // Notes windows being maximised, restored, shown and hidden.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -116,8 +122,20 @@ private:
     // lie partly under it; `hiding` (a window being hidden) does not count.
     QList<QWidget*> WindowsToGiveWayTo(const QWidget* hiding = nullptr) const;
     void ApplyStayOnTop(const QWidget* hiding);
+    // Brings `windows` over the bar, keeping their stacking order, the modal
+    // ones last.
+    void RaiseOverTheBar(QList<QWidget*> windows);
+    // Notes the order in which the shown windows were shown, raised or
+    // activated.
+    void NoteStacking(QWidget* window, QEvent::Type type);
     bool m_unloading = false;
     bool m_unloaded = false;
+    // Set while the bar changes its own band (the raise that comes with it
+    // is answered there).
+    bool m_changingBand = false;
+    // The shown windows, back to front, as far as the program saw them come
+    // forward; only compared, never followed.
+    QList<const QWidget*> m_stacking;
 };
 
 // The bar's settings: "Integrator"/"StayOnTop" (1 on top, the default).

@@ -2,24 +2,30 @@
 // button pops up the window's Actions menu, readied for the selected row, at
 // the mouse and waits for it to close (only while the list has rows, where
 // the window says so); a double click on a selected row opens that row as the
-// window does; the logo opens the maker's web site.
+// window does; the logo opens the maker's web site; keys and clicks given
+// while the desktop's opener is awaited run nothing.
 
 #include "allwindows/AllWindowsSupport.h"
 
+#include "foundation/DesktopServices.h"
 #include "foundation/MessageUi.h"
 #include "foundation/WindowProtocol.h"
 #include "shell/ui/SkinnedToolWindow.h"
 #include "scanning/ui/FileInfoDialog.h"
 #include "shell/menus/ui/KeyRouter.h"
+#include "support/FakeOpener.h"
 #include "support/ModalDialogs.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
 
 namespace {
 
@@ -194,6 +200,68 @@ TEST_F(ListMouseTest, WhenNothingCanOpenARowTheSiteOrHelpABoxSaysWhereItIs) {
         expectOneBox("Cannot Open", "https://www.brellick.example/" + cannotOpen);
     }
     EXPECT_TRUE(desktop.opened.isEmpty());
+}
+
+// With the desktop's own services and a stand-in opener that answers after
+// 1.5 s: F1 opens its page once, and neither a second F1 nor a double click
+// on a row given while the opener's answer is awaited runs anything, then or
+// afterwards; Play on a row likewise.  Keys and clicks come through the
+// window, as the window system hands them on.
+TEST_F(ListMouseTest, KeysAndClicksGivenWhileTheOpenerAnswersRunNothing) {
+    FakeOpener opener;
+    opener.Answer("opens");
+    IDesktopServices* recording = SetDesktopServices(nullptr);
+    int infos = 0;
+    SetFileInfoDialogDriver([&](FormFileInfo& info) {
+        ++infos;
+        info.close();
+    });
+    auto* window = dynamic_cast<SkinnedMenuToolWindow*>(Show(WindowNames::ScanningCentre));
+    ASSERT_TRUE(window);
+    QAbstractItemView* list = ListOf(window);
+    ASSERT_TRUE(list);
+    ASSERT_GT(list->model()->rowCount(), 0);
+    SelectFirstRow(list);
+    QWindow* handle = window->windowHandle();
+    ASSERT_TRUE(handle);
+    const QPoint row = list->viewport()->mapTo(window, RowPoint(list));
+    int given = 0;
+    const auto meanwhile = [&] {
+        QTimer::singleShot(400, window, [&] {
+            QTest::keyClick(handle, Qt::Key_F1);
+            QTest::mouseDClick(handle, Qt::LeftButton, {}, row);
+            ++given;
+        });
+    };
+
+    const struct {
+        const char* what;
+        std::function<void()> command;
+    } commands[] = {
+        {"F1", [&] { QTest::keyClick(handle, Qt::Key_F1); }},
+        {"Play", [&] { window->mnuActionsPlay->trigger(); }},
+    };
+    int calls = 0;
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        meanwhile();
+        c.command();
+        ++calls;
+        EXPECT_EQ(given, calls) << "the keys and clicks came while the answer was awaited";
+        // Input held back would come now.
+        QElapsedTimer settled;
+        settled.start();
+        while (!settled.hasExpired(500)) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(opener.calls().size(), calls) << opener.calls().join(' ').toStdString();
+        EXPECT_EQ(infos, 0);
+        EXPECT_TRUE(ui.shown.empty()) << Shown();
+    }
+    // The answer in, a double click opens the row again.
+    QTest::mouseDClick(handle, Qt::LeftButton, {}, row);
+    SettleAfter([&] { return infos > 0; });
+    EXPECT_EQ(infos, 1);
+    SetFileInfoDialogDriver({});
+    SetDesktopServices(recording);
 }
 
 }  // namespace

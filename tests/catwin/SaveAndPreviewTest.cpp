@@ -1,22 +1,28 @@
 // Save and Preview of the cataloguer window: the page files on disk against
 // the catalogue tests' golden pages, the names and extensions, the refusals,
-// the background picture, a read-only page, Stop, and the preview files.
+// the background picture, a read-only page, Stop, the preview files, and
+// the window while the desktop's opener is awaited.
 
 #include "catwin/CatWinSupport.h"
 
 #include "CatalogueFixtures.h"
 #include "cataloguer/HtmlCataloguePage.h"
 #include "cataloguer/TextCataloguePage.h"
+#include "foundation/DesktopServices.h"
 #include "foundation/MessageUi.h"
 #include "options/ProgramOptions.h"
+#include "support/FakeOpener.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -179,6 +185,79 @@ TEST_F(SaveAndPreviewTest, APreviewNoBrowserCanShowIsReportedWithThePagesPath) {
                   "\r\n\r\nNo program could be started to open this. You may open it yourself from the "
                   "location shown above.");
     EXPECT_EQ(ui.shown[0].style, Mb::OKOnly | Mb::Exclamation);
+}
+
+// With the desktop's own services and a stand-in opener: while the opener's
+// answer is awaited the window paints and its timers run; a click on Preview
+// and a key in the name box given meanwhile reach nothing, then or after the
+// answer; an opener that fails only after the wait still gives the box with
+// the page's path.
+TEST_F(SaveAndPreviewTest, WhileTheOpenerAnswersTheWindowPaintsTakesNoInputAndALateFailureNamesThePage) {
+    AddRows();
+    FormMusicCataloguer& w = OpenCataloguer();
+    Build(QStringLiteral("3"));
+    auto* preview = w.findChild<QAbstractButton*>(QStringLiteral("BtnPreview"));
+    ASSERT_TRUE(preview);
+    FakeOpener opener;
+    IDesktopServices* recording = SetDesktopServices(nullptr);
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } painted;
+    w.installEventFilter(&painted);
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        ++ticks;
+        w.update();
+    });
+    clock.start(50);
+    const QString name = w.TextOutputFileName->text();
+    bool inputGiven = false;
+    // Half a second into the wait the user clicks Preview again and types
+    // into the name box, through the window as the window system hands it on.
+    w.TextOutputFileName->setFocus();
+    QTimer::singleShot(500, &w, [&] {
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, preview->mapTo(&w, preview->rect().center()));
+        QTest::keyClick(w.windowHandle(), Qt::Key_X);
+        inputGiven = true;
+    });
+
+    // The opener answers after 1.5 s.
+    opener.Answer("opens");
+    ui.shown.clear();
+    preview->click();
+    EXPECT_TRUE(inputGiven) << "the click came while the answer was awaited";
+    EXPECT_GE(ticks, 10) << "the timer fired while the opener was awaited";
+    EXPECT_GE(painted.paints, 5) << "the window painted while the opener was awaited";
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(opener.calls().size(), 1) << opener.calls().join(' ').toStdString();
+    EXPECT_EQ(w.PreviewFiles().size(), 1);
+    EXPECT_EQ(w.TextOutputFileName->text(), name);
+    EXPECT_TRUE(ui.shown.empty()) << Shown();
+    // The answer in, the window takes input again.
+    QTest::keyClick(w.windowHandle(), Qt::Key_X);
+    EXPECT_EQ(w.TextOutputFileName->text(), name + "x");
+    w.TextOutputFileName->setText(name);
+
+    // An opener that fails only after the wait: the box names the page then.
+    opener.Answer("late");
+    preview->click();
+    EXPECT_TRUE(ui.shown.empty()) << Shown();
+    ASSERT_EQ(w.PreviewFiles().size(), 2);
+    QElapsedTimer waited;
+    waited.start();
+    while (ui.shown.empty() && !waited.hasExpired(15000)) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+    EXPECT_EQ(ui.shown[0].title, "Cannot Open");
+    EXPECT_EQ(ui.shown[0].prompt, w.PreviewFiles()[1] +
+                                      "\r\n\r\nNo program could be started to open this. You may open it "
+                                      "yourself from the location shown above.");
+    clock.stop();
+    SetDesktopServices(recording);
 }
 
 TEST_F(SaveAndPreviewTest, SaveRefusesQuietlyOrWithItsMessages) {

@@ -5,14 +5,18 @@
 #include "foundation/AppPaths.h"
 #include "foundation/DesktopServices.h"
 #include "foundation/Help.h"
+#include "foundation/SharedServices.h"
 #include "options/ProgramOptions.h"
-#include "support/ScopedEnvironment.h"
+#include "support/FakeOpener.h"
 #include "support/ScopedOptions.h"
 #include "support/ScriptedUi.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace filetest;
@@ -168,17 +172,11 @@ TEST(HelpPages, EveryTopicHasItsPageAndEveryLinkResolves) {
 // The real implementation with a stand-in for the desktop's opener on PATH,
 // which notes what it was given and ends as told.
 TEST(DesktopServicesTest, TheOpenersAnswerIsTheResult) {
-    QTemporaryDir bin;
-    ASSERT_TRUE(bin.isValid());
-    const QString given = bin.filePath("given"), page = bin.filePath("page.htm");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString page = dir.filePath("page.htm");
     WriteBytes(page, "<html></html>");
-    WriteBytes(bin.filePath("xdg-open"),
-               "#!/bin/sh\nprintf '%s' \"$1\" > \"$OPENER_GIVEN\"\n"
-               "[ \"$OPENER_EXIT\" = wait ] && exec sleep 4\nexit \"$OPENER_EXIT\"\n");
-    QFile::setPermissions(bin.filePath("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ScopedEnvironment path("PATH", (bin.path() + ":" + qgetenv("PATH")).toLocal8Bit());
-    ScopedEnvironment givenFile("OPENER_GIVEN", given.toLocal8Bit());
-    ScopedEnvironment exit("OPENER_EXIT", QByteArray("0"));
+    FakeOpener opener;
     const struct {
         const char* exit;  // what the opener does: its exit code, or "wait" (runs the browser it found)
         QUrl url;
@@ -193,11 +191,80 @@ TEST(DesktopServicesTest, TheOpenersAnswerIsTheResult) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.exit);
-        QFile::remove(given);
-        exit.Set(QByteArray(c.exit));
+        opener.Forget();
+        opener.Answer(c.exit);
         EXPECT_EQ(DesktopServices().openUrl(c.url), c.opened);
-        EXPECT_EQ(QString::fromUtf8(ReadBytes(given)), c.given);
+        EXPECT_EQ(opener.given(), c.given);
     }
+}
+
+// An opener that takes its time (it runs the browser it found and waits for
+// it, or fails late) leaves the program's event loop running: timers fire
+// (and windows paint) while the answer is awaited; a failure within that
+// time, or only after it, still gives the box that names the page, once.
+TEST(DesktopServicesTest, WhileTheOpenerAnswersTheEventLoopRunsAndALateFailureShowsTheBox) {
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    SetAppPathForTesting(program.path());
+    const QString page = program.filePath("WebHelp/MP3_Scanning_Centre/MP3_Scanning_Centre.htm");
+    WriteBytes(page, "<html></html>");
+    FakeOpener opener;
+    ScriptedUi ui;
+    ScopedOptions options;
+    Options().Preferences.blnWebHelp = false;
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+    clock.start(50);
+
+    // The opener answers after 1.5 s, or runs on with the browser it
+    // started: an open, and the timer fired meanwhile.
+    for (const char* how : {"opens", "wait"}) {
+        SCOPED_TRACE(how);
+        opener.Answer(how);
+        ticks = 0;
+        EXPECT_TRUE(DesktopServices().openUrl(QUrl::fromLocalFile(page)));
+        EXPECT_GE(ticks, 5) << "the timer fired while the opener was awaited";
+    }
+
+    // The opener fails after a second: F1 shows where the page is.
+    opener.Answer("slow");
+    ticks = 0;
+    DisplayHelpTopic(1, HelpKeyF1);
+    EXPECT_GE(ticks, 5) << "the timer fired while the opener was awaited";
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Online Help Unavailable");
+    EXPECT_EQ(ui.shown[0].prompt, page + "\r\n\r\n" + kHelpUnavailableText);
+
+    // An opener that fails only after its time (one looking through its
+    // browsers on a slow machine): the box comes when the failure does, once.
+    opener.Answer("late");
+    const struct {
+        const char* what;
+        std::function<void()> command;
+        QString title, prompt;
+    } late[] = {
+        {"F1", [] { DisplayHelpTopic(1, HelpKeyF1); }, "Online Help Unavailable",
+         page + "\r\n\r\n" + kHelpUnavailableText},
+        {"Preview", [&] { OpenOrShowWhere(page); }, "Cannot Open",
+         page + "\r\n\r\nNo program could be started to open this. You may open it yourself from the location shown "
+                "above."},
+    };
+    for (const auto& c : late) {
+        SCOPED_TRACE(c.what);
+        ui.shown.clear();
+        c.command();
+        EXPECT_TRUE(ui.shown.empty()) << "no box before the opener has failed";
+        QElapsedTimer waited;
+        waited.start();
+        while (ui.shown.empty() && !waited.hasExpired(15000))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, c.title);
+        EXPECT_EQ(ui.shown[0].prompt, c.prompt);
+    }
+    SetAppPathForTesting(QString());
 }
 
 TEST(DesktopServicesTest, MissingLocalFileIsAFailedOpen) {

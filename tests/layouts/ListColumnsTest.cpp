@@ -1,9 +1,11 @@
 // The columns a user decides by, at the size the windows open with on the
-// screens people have: the coordinator's captions and every action of its
-// Action column show whole, also maximised; the Duplicate Finder's captions
-// show whole and its long paths lose their middle, not their end; and the
-// widths the scanning centre stored come back exactly as stored.  Measured
-// with the lists' own font metrics, skinned and plain.
+// screens people have, beside the launcher bar as the program opens them (on
+// a first start, and with places stored on a larger screen): the
+// coordinator's captions and every action of its Action column show whole,
+// with the Action column in sight, also maximised; the Duplicate Finder's
+// captions show whole and its long paths lose their middle, not their end;
+// and the widths the scanning centre stored come back exactly as stored.
+// Measured with the lists' own font metrics, skinned and plain.
 
 #include "coordinator/SimRow.h"
 #include "coordinator/ui/FileNameTagCoordinator.h"
@@ -15,6 +17,7 @@
 #include "foundation/ui/WindowPositions.h"
 #include "mainwin/MainWinSupport.h"
 #include "scanning/ui/ScanResultsView.h"
+#include "shell/ui/Launcher.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -49,6 +52,14 @@ QStringList CutCaptions(const QTreeView* list) {
     return cut;
 }
 
+// Whether the Action column lies whole inside the list's visible part, as
+// the list opens (scrolled to its left edge).
+bool ActionColumnInSight(const QTreeView* list) {
+    const QHeaderView* h = list->header();
+    const int left = h->sectionViewportPosition(SimColumn::Action);
+    return left >= 0 && left + h->sectionSize(SimColumn::Action) <= list->viewport()->width();
+}
+
 // The actions the Action column cannot show whole: the cell's text room (its
 // width less the item margin each side) against the text in the list's font.
 QStringList CutActions(const QTreeView* list) {
@@ -77,14 +88,26 @@ protected:
         SetScreenAreaForTesting({});
         MainWindowTest::TearDown();
     }
-    // `T` opened as on a first start on `screen`: at its default place and size.
+    // `T` opened on `screen` as the program opens it: the launcher bar, then
+    // the main window, then `T`, each at its default place and size on a
+    // first start, or from the places `stored` holds (in twips, as a run on
+    // a larger screen left them).
     template <typename T>
-    T* OpenOn(const QRect& screen) {
+    T* OpenOn(const QRect& screen, const std::vector<std::pair<QString, QRectF>>& stored = {}) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != window.data() && w->isVisible()) w->close();
         Settle();
         DeleteOptionSetting(QStringLiteral("WindowPositions"));
+        for (const auto& [name, place] : stored) {
+            SaveOptionSetting(QStringLiteral("WindowPositions"), name + "Left", place.left(), SettingType::Single);
+            SaveOptionSetting(QStringLiteral("WindowPositions"), name + "Top", place.top(), SettingType::Single);
+            SaveOptionSetting(QStringLiteral("WindowPositions"), name + "Width", place.width(), SettingType::Single);
+            SaveOptionSetting(QStringLiteral("WindowPositions"), name + "Height", place.height(), SettingType::Single);
+        }
         SetScreenAreaForTesting(screen);
+        // The main window's end unloads every window, the bar too.
+        CloseWindow();
+        (new FormIntegrator)->ShowWindow();
         OpenWindow();
         auto* opened = new T;
         QCoreApplication::processEvents();
@@ -92,24 +115,37 @@ protected:
     }
 };
 
+// As a run on a 1920x1080 screen left them (twips, 15 a pixel).
+const std::vector<std::pair<QString, QRectF>> kPlacesFromALargerScreen = {
+    {WindowNames::Integrator, {0, 0, 6072, 4080}},
+    {WindowNames::ScanningCentre, {6315, 0, 19200, 12000}},
+    {WindowNames::Coordinator, {9000, 3000, 18000, 10500}},
+    {WindowNames::DuplicateFinder, {18000, 9000, 9000, 6000}},
+};
+
 TEST_P(ListColumnsTest, TheCoordinatorShowsEveryCaptionAndEveryActionWholeAlsoMaximised) {
     for (const QRect& screen : kScreens) {
-        SCOPED_TRACE(ScreenName(screen));
-        QPointer<FormFileNameTagCoordinator> w = OpenOn<FormFileNameTagCoordinator>(screen);
-        QTreeView* list = w->ListViewSimResults;
-        EXPECT_EQ(CutCaptions(list), QStringList()) << "opening size";
-        EXPECT_EQ(CutActions(list), QStringList()) << "opening size";
-        EXPECT_TRUE(list->header()->isSectionHidden(SimColumn::Folder));
-        // The columns still fill the list as their shares do.
-        int total = 0;
-        for (int c = 0; c < list->header()->count(); ++c) total += list->header()->sectionSize(c);
-        EXPECT_LE(total, list->viewport()->width()) << "no sideways scrolling at the opening size";
+        for (const bool storedStart : {false, true}) {
+            SCOPED_TRACE(ScreenName(screen) + (storedStart ? " places from a larger screen" : " first start"));
+            QPointer<FormFileNameTagCoordinator> w = OpenOn<FormFileNameTagCoordinator>(
+                screen, storedStart ? kPlacesFromALargerScreen : std::vector<std::pair<QString, QRectF>>{});
+            QTreeView* list = w->ListViewSimResults;
+            EXPECT_EQ(CutCaptions(list), QStringList()) << "opening size";
+            EXPECT_EQ(CutActions(list), QStringList()) << "opening size";
+            EXPECT_TRUE(ActionColumnInSight(list)) << "opening size, list " << list->viewport()->width() << " wide";
+            EXPECT_TRUE(list->header()->isSectionHidden(SimColumn::Folder));
+            // The columns still fill the list as their shares do.
+            int total = 0;
+            for (int c = 0; c < list->header()->count(); ++c) total += list->header()->sectionSize(c);
+            EXPECT_LE(total, list->viewport()->width()) << "no sideways scrolling at the opening size";
 
-        w->setWindowState(Qt::WindowMaximized);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(CutCaptions(list), QStringList()) << "maximised";
-        EXPECT_EQ(CutActions(list), QStringList()) << "maximised";
-        w->close();
+            w->setWindowState(Qt::WindowMaximized);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(CutCaptions(list), QStringList()) << "maximised";
+            EXPECT_EQ(CutActions(list), QStringList()) << "maximised";
+            EXPECT_TRUE(ActionColumnInSight(list)) << "maximised";
+            w->close();
+        }
     }
 }
 
@@ -118,19 +154,22 @@ TEST_P(ListColumnsTest, TheDuplicateFinderShowsEveryCaptionWholeAndKeepsTheEndOf
         "/home/someone/Music/Collections/Various Artists/Greatest Hits of the "
         "Decade/Disc 2/Bonus Tracks");
     for (const QRect& screen : kScreens) {
-        SCOPED_TRACE(ScreenName(screen));
-        QPointer<FormDuplicateFinder> w = OpenOn<FormDuplicateFinder>(screen);
-        QTreeView* list = w->ListViewDuplicates;
-        EXPECT_EQ(CutCaptions(list), QStringList());
-        // The folder's cell, as the list elides it at its width: its start
-        // and the end where duplicates differ.
-        ASSERT_EQ(list->textElideMode(), Qt::ElideMiddle);
-        const QString shown = list->fontMetrics().elidedText(path, list->textElideMode(), list->columnWidth(0) / 2);
-        const qsizetype dots = shown.indexOf(QChar(0x2026));
-        ASSERT_GT(dots, 0) << "the path is long enough to be cut: " << shown;
-        EXPECT_TRUE(path.startsWith(shown.left(dots))) << shown;
-        EXPECT_TRUE(path.endsWith(shown.mid(dots + 1)) && dots + 1 < shown.size()) << shown;
-        w->close();
+        for (const bool storedStart : {false, true}) {
+            SCOPED_TRACE(ScreenName(screen) + (storedStart ? " places from a larger screen" : " first start"));
+            QPointer<FormDuplicateFinder> w = OpenOn<FormDuplicateFinder>(
+                screen, storedStart ? kPlacesFromALargerScreen : std::vector<std::pair<QString, QRectF>>{});
+            QTreeView* list = w->ListViewDuplicates;
+            EXPECT_EQ(CutCaptions(list), QStringList());
+            // The folder's cell, as the list elides it at its width: its start
+            // and the end where duplicates differ.
+            ASSERT_EQ(list->textElideMode(), Qt::ElideMiddle);
+            const QString shown = list->fontMetrics().elidedText(path, list->textElideMode(), list->columnWidth(0) / 2);
+            const qsizetype dots = shown.indexOf(QChar(0x2026));
+            ASSERT_GT(dots, 0) << "the path is long enough to be cut: " << shown;
+            EXPECT_TRUE(path.startsWith(shown.left(dots))) << shown;
+            EXPECT_TRUE(path.endsWith(shown.mid(dots + 1)) && dots + 1 < shown.size()) << shown;
+            w->close();
+        }
     }
 }
 

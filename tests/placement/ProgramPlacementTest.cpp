@@ -2,8 +2,8 @@
 // (CTest runs it on offscreen screens of 1920x1080, 1366x768, 1024x768 and
 // 800x600): a first start, places stored on a larger screen, the launcher
 // bar's frame, a maximised window under the always-on-top bar, and no
-// button or input control of any window, dialog or box under the bar while
-// it is on top.  Skinned and plain.
+// title, menu, button or input control of any window, dialog or box under
+// the bar while the bar lies above it.  Skinned and plain.
 
 #include "options/ProgramOptions.h"
 #include "foundation/SettingsStore.h"
@@ -35,6 +35,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -159,6 +160,32 @@ void OpenEveryOptionDialog(FormIntegrator& bar) {
     }
 }
 
+// The order in which the window system stacks the program's windows, as the
+// program asks for it (the offscreen platform keeps none): a window shown or
+// raised comes to the front, and the stay-on-top band lies above the rest.
+class Stacking : public QObject {
+public:
+    Stacking() { qApp->installEventFilter(this); }
+    ~Stacking() override { qApp->removeEventFilter(this); }
+    // Whether `upper` lies above `lower` where they overlap.
+    bool Above(const QWidget* upper, const QWidget* lower) const {
+        const bool upperOnTop = upper->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        if (upperOnTop != lower->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return upperOnTop;
+        return m_order.indexOf(upper) > m_order.indexOf(lower);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if ((event->type() == QEvent::Show || event->type() == QEvent::ZOrderChange) && window && window->isWindow()) {
+            m_order.removeAll(window);
+            m_order.append(window);
+        }
+        return false;
+    }
+
+private:
+    QList<const QWidget*> m_order;  // back to front
+};
+
 // A fresh settings store and no window loaded, skinned or plain.
 struct ProgramRun {
     ProgramRun() { RegisterProgramWindows(); }
@@ -166,6 +193,7 @@ struct ProgramRun {
     ScriptedUi ui;
     ScopedOptions options;
     CloseAll closeAll;
+    Stacking stacking;
     ~ProgramRun() {
         for (const auto& box : ui.shown) ADD_FAILURE() << Text(box.prompt);
     }
@@ -185,18 +213,20 @@ std::string NameOf(const QWidget* w) {
     return w->objectName().isEmpty() ? w->metaObject()->className() : Text(w->objectName());
 }
 
-// Every shown control of the shown windows, dialogs and boxes that lies under
-// the launcher bar while the bar stays on top ("window/control" each).
-std::vector<std::string> ControlsUnderTheBar(const QWidget* bar) {
+// Every title bar, menu row and shown control of the shown windows, dialogs
+// and boxes that lies under the launcher bar while the bar lies above that
+// window ("window/control" each).
+std::vector<std::string> ControlsUnderTheBar(const QWidget* bar, const Stacking& stacking) {
     std::vector<std::string> under;
-    if (!bar->isVisible() || !bar->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return under;
+    if (!bar->isVisible()) return under;
     const QRect barFrame = bar->frameGeometry();
     for (const QWidget* window : QApplication::topLevelWidgets()) {
         if (window == bar || !window->isVisible() || window->windowType() == Qt::Popup ||
-            window->windowType() == Qt::ToolTip)
+            window->windowType() == Qt::ToolTip || !stacking.Above(bar, window))
             continue;
+        if (TitleAndMenus(window).intersects(barFrame)) under.push_back(NameOf(window) + "/title and menus");
         for (const QWidget* control : window->findChildren<QWidget*>())
-            if (IsUserControl(control) && control->isVisible() &&
+            if ((IsUserControl(control) || qobject_cast<const QMenuBar*>(control)) && control->isVisible() &&
                 QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).intersects(barFrame))
                 under.push_back(NameOf(window) + "/" + NameOf(control));
     }
@@ -206,7 +236,7 @@ std::vector<std::string> ControlsUnderTheBar(const QWidget* bar) {
 // Real message boxes and common dialogs instead of scripted ones; each
 // dialog or box is looked at once it is up and then closed, as Escape would.
 struct RealDialogs : QObject {
-    explicit RealDialogs(const QWidget* bar) : m_bar(bar) {
+    RealDialogs(const QWidget* bar, const Stacking& stacking) : m_bar(bar), m_stacking(stacking) {
         m_messages = SetMessageUi(&m_messageUi);
         m_dialogs = SetDialogUi(&m_dialogUi);
         qApp->installEventFilter(this);
@@ -221,7 +251,7 @@ struct RealDialogs : QObject {
         if (event->type() == QEvent::Show && dialog && dialog->isWindow() && dialog->isModal())
             QTimer::singleShot(0, dialog, [this, dialog] {
                 opened.push_back(NameOf(dialog));
-                for (const std::string& control : ControlsUnderTheBar(m_bar)) under.push_back(control);
+                for (const std::string& control : ControlsUnderTheBar(m_bar, m_stacking)) under.push_back(control);
                 dialog->done(QDialog::Rejected);
             });
         return false;
@@ -231,6 +261,7 @@ struct RealDialogs : QObject {
 
 private:
     const QWidget* m_bar;
+    const Stacking& m_stacking;
     QtMessageUi m_messageUi;
     QtDialogUi m_dialogUi;
     IMessageUi* m_messages = nullptr;
@@ -263,12 +294,17 @@ TEST(Placement, AFirstStartOpensEveryWindowWhollyOnTheScreenAndClearOfTheLaunche
         EXPECT_FALSE(TitleAndMenus(main).intersects(barFrame));
         const QRect tree(main->FolderTreeview->mapToGlobal(QPoint(0, 0)), main->FolderTreeview->size());
         EXPECT_FALSE(tree.intersects(barFrame));
+        // The bar, brought to the front last, lies over nothing of the main window.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ControlsUnderTheBar(bar, run.stacking), std::vector<std::string>{}) << "at start";
 
         // The tool windows opened afterwards keep their title and menus clear.
         for (const QString& name : ReopenableWindows()) {
             QWidget* window = dynamic_cast<QWidget*>(WindowRegistry::Show(name));
             ASSERT_NE(window, nullptr) << Text(name);
             EXPECT_FALSE(TitleAndMenus(window).intersects(barFrame)) << Text(name);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(ControlsUnderTheBar(bar, run.stacking), std::vector<std::string>{}) << Text(name);
         }
         ExpectEveryWindowOnTheScreen();
         OpenEveryOptionDialog(*bar);
@@ -308,6 +344,10 @@ TEST(Placement, PlacesStoredOnALargerScreenAreKeptWhileTheyFitElseMovedOntoTheSc
         FormIntegrator* bar = Start(skins, true);
         ASSERT_NE(bar, nullptr);
         const QRect barFrame = bar->frameGeometry();
+        // The bar, brought to the front last, lies over no title, menu or
+        // control of the windows moved onto a smaller screen.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ControlsUnderTheBar(bar, run.stacking), std::vector<std::string>{}) << "at start";
 
         QStringList kept;
         for (const auto& w : stored) {
@@ -432,19 +472,19 @@ TEST(Placement, NoButtonOrInputOfAnyWindowDialogOrBoxOpensUnderTheLauncherBarOnT
         ASSERT_NE(bar, nullptr);
         ASSERT_EQ(bar->mintCheckStayOnTop, 1);
         QCoreApplication::processEvents();
-        EXPECT_EQ(ControlsUnderTheBar(bar), std::vector<std::string>{}) << "at start";
+        EXPECT_EQ(ControlsUnderTheBar(bar, run.stacking), std::vector<std::string>{}) << "at start";
 
         // Every tool window as it opens.
         for (const QString& name : ReopenableWindows()) {
             ASSERT_NE(WindowRegistry::Show(name), nullptr) << Text(name);
             QCoreApplication::processEvents();
-            EXPECT_EQ(ControlsUnderTheBar(bar), std::vector<std::string>{}) << Text(name);
+            EXPECT_EQ(ControlsUnderTheBar(bar, run.stacking), std::vector<std::string>{}) << Text(name);
         }
 
         // The dialogs and boxes the windows' commands open: the file dialogs
         // of Save Scan Results and Save Playlist, the folder picker, the
         // option pages, and the boxes of the tools' buttons.
-        RealDialogs dialogs(bar);
+        RealDialogs dialogs(bar, run.stacking);
         auto window = [](const QString& name) { return WindowOf(name); };
         auto click = [&](const QString& name, const char* button) {
             QWidget* w = window(name);
@@ -474,7 +514,7 @@ TEST(Placement, NoButtonOrInputOfAnyWindowDialogOrBoxOpensUnderTheLauncherBarOnT
         EXPECT_GE(dialogs.opened.size() - before, std::size(commands)) << Joined(dialogs.opened);
         EXPECT_EQ(dialogs.under, std::vector<std::string>{}) << "while up: " << Joined(dialogs.opened);
         // Closed again, the bar is where the box says.
-        EXPECT_EQ(ControlsUnderTheBar(bar), std::vector<std::string>{}) << "afterwards";
+        EXPECT_EQ(ControlsUnderTheBar(bar, run.stacking), std::vector<std::string>{}) << "afterwards";
         const QWidgetList windows = QApplication::topLevelWidgets();
         const bool clear = std::none_of(windows.cbegin(), windows.cend(), [&](const QWidget* w) {
             return w != bar && w->isVisible() && w->windowType() != Qt::Popup &&

@@ -121,6 +121,7 @@ TEST(WindowPlaces, DefaultPlacesKeepClearOfTheLauncherBar) {
         QSize minimum;
         QRect expected;  // empty: checked by its properties only
         QSize companion = {};
+        int working = 0;
     };
     const Case cases[] = {
         {"main window right of the bar",
@@ -216,13 +217,49 @@ TEST(WindowPlaces, DefaultPlacesKeepClearOfTheLauncherBar) {
          {533, 300},
          mainMinimum,
          {0, 0, 541, 380}},
+        {"below the bar where its right side is too narrow for the working width",
+         {0, 0, 1024, 768},
+         QRect(0, 0, 413, 300),
+         "FormFileNameTagCoordinator",
+         {683, 384},
+         mainMinimum,
+         {},
+         {},
+         690},
+        {"beside the bar where that side holds the working width",
+         {0, 0, 1366, 768},
+         QRect(0, 0, 413, 300),
+         "FormFileNameTagCoordinator",
+         {600, 384},
+         mainMinimum,
+         {},
+         {},
+         690},
+        {"a working width no side holds: the side that holds the window",
+         {0, 0, 1024, 768},
+         QRect(0, 0, 413, 300),
+         "FormFileNameTagCoordinator",
+         {600, 384},
+         mainMinimum,
+         {},
+         {},
+         1100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QRect place =
-            DefaultWindowPlace({c.name, c.size, c.minimum, frame, 0, c.companion}, c.screen, c.launcher);
+            DefaultWindowPlace({c.name, c.size, c.minimum, frame, 0, c.companion, c.working}, c.screen, c.launcher);
         if (!c.expected.isEmpty()) {
             EXPECT_EQ(place, c.expected);
+        }
+        if (c.working > 0 && c.working + 8 <= c.screen.width() - c.launcher->width() - 8) {
+            EXPECT_GE(place.width(), c.working + 8);
+            EXPECT_GE(place.left(), c.launcher->right()) << "right of the bar";
+        } else if (c.working > 0 && c.working + 8 <= c.screen.width()) {
+            EXPECT_GE(place.width(), c.working + 8);
+            EXPECT_GT(place.top(), c.launcher->bottom()) << "below the bar";
+        } else if (c.working > 0) {
+            EXPECT_GE(place.left(), c.launcher->right()) << "right of the bar, which holds the window";
         }
         EXPECT_TRUE(c.screen.contains(place));
         EXPECT_GE(place.width(), c.minimum.width() + 8);
@@ -303,6 +340,19 @@ TEST(WindowPlaces, StoredPlacesAreKeptWhileTheyFitElseMovedOntoTheScreen) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(StoredWindowPlace({c.name, c.size, c.minimum, frame, 0, {}}, c.stored, screen, bar), c.expected);
     }
+    // Moved from a larger screen, a window goes to the side of the bar that
+    // holds its working width; a width the user stored narrower asks no more.
+    EXPECT_EQ(StoredWindowPlace({"FormFileNameTagCoordinator", {1200, 700}, mainMinimum, frame, 0, {}, 690}, {600, 200},
+                                {0, 0, 1024, 768}, bar),
+              QRect(0, 308, 1024, 460));
+    EXPECT_GT(StoredWindowPlace({"FormFileNameTagCoordinator", {1200, 700}, mainMinimum, frame, 0, {}}, {600, 200},
+                                {0, 0, 1024, 768}, bar)
+                  .left(),
+              bar.right());
+    EXPECT_GT(StoredWindowPlace({"FormFileNameTagCoordinator", {560, 900}, mainMinimum, frame, 0, {}, 690}, {200, 200},
+                                {0, 0, 1024, 768}, bar)
+                  .left(),
+              bar.right());
     // Where no side of the bar holds the window, it stays where it was moved.
     EXPECT_EQ(StoredWindowPlace({"FormMP3ScanningCentre", {1280, 800}, mainMinimum, frame, 0, {}}, {421, 0},
                                 {0, 0, 800, 600}, bar),

@@ -48,10 +48,11 @@ void StartHost::ShowWindow(const QString& name) {
 }
 
 void StartHost::BringToFront(const QString& name) {
-    auto* window = dynamic_cast<QWidget*>(WindowRegistry::Find(name));
+    // The window's own way to the front: the launcher bar's gives way to the
+    // windows it would cover.
+    IToolWindow* window = WindowRegistry::Find(name);
     if (!window) RaiseError(ErrNo::ObjectNotSet);
-    window->raise();
-    window->activateWindow();
+    window->ShowWindow();
 }
 
 void StartHost::LoadListFile(const QString& windowName, const QString& listName, const QString& path,
