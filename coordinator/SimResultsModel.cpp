@@ -1,5 +1,7 @@
 #include "coordinator/SimResultsModel.h"
 
+#include "foundation/FilePaths.h"
+#include "foundation/NativePath.h"
 #include "foundation/SharedServices.h"
 
 #include <algorithm>
@@ -27,9 +29,11 @@ QVariant SimResultsModel::headerData(int section, Qt::Orientation orientation, i
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-SimResultsModel::Row SimResultsModel::makeRow(SimRowTexts cells) {
+SimResultsModel::Row SimResultsModel::makeRow(SimRowTexts cells, RowFile* file) {
     Row row;
     row.cells = std::move(cells);
+    row.file =
+        file ? std::move(*file) : RowFileAt(JoinPath(row.cells[SimColumn::Folder], row.cells[SimColumn::OldFileName]));
     // Rows of one folder share its text.
     if (!m_rows.empty()) {
         const QString& folder = m_rows.back().cells[SimColumn::Folder];
@@ -82,6 +86,19 @@ void SimResultsModel::appendDerivedRows(std::vector<SimRowTexts> newRows, const 
     endInsertRows();
 }
 
+void SimResultsModel::appendDerivedRows(std::vector<DerivedRow> newRows, const CoordinatorAdvOptions& colours) {
+    if (newRows.empty()) return;
+    const int first = rows();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(newRows.size()) - 1);
+    reserveFor(newRows.size());
+    for (DerivedRow& r : newRows) {
+        Row row = makeRow(std::move(r.cells), &r.file);
+        Style(row, colours);
+        m_rows.push_back(std::move(row));
+    }
+    endInsertRows();
+}
+
 void SimResultsModel::updateSimResultEntry(int row, const CoordinatorAdvOptions& colours) {
     Row& r = m_rows[size_t(row)];
     const Row before = r;
@@ -91,7 +108,12 @@ void SimResultsModel::updateSimResultEntry(int row, const CoordinatorAdvOptions&
 }
 
 void SimResultsModel::setText(int row, int column, const QString& text) {
-    m_rows[size_t(row)].cells[size_t(column)] = text;
+    Row& r = m_rows[size_t(row)];
+    r.cells[size_t(column)] = text;
+    // The row's file stays the one it was made from, under the path its
+    // cells name.
+    if (column == SimColumn::Folder || column == SimColumn::OldFileName)
+        r.file.path = NativePath(JoinPath(r.cells[SimColumn::Folder], r.cells[SimColumn::OldFileName]));
     const QModelIndex idx = index(row, column);
     emit dataChanged(idx, idx, {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole});
 }

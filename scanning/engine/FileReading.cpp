@@ -135,7 +135,14 @@ void FileReader::makeRow(const FolderListEntry& entry, const uint8_t* id3v1, con
     ScanRowNumbers numbers;
     QStringView cells[kScanColumnCount];
     ScanRowCells(parts, numbers, cells);
-    RowStore::Encode(cells, row);
+    // The row keeps its file as read: the path opened and the statx of the
+    // open file, so a tool acting on the row later acts only on this file.
+    RowFileFacts file;
+    file.path = QByteArrayView(m_path.data(), qsizetype(m_path.size()));
+    if (opened) file.identity = IdentityOf(m_file.status());
+    file.id3v1Track = parts.id3v1Track;
+    file.id3v1Genre = parts.id3v1Genre;
+    RowStore::Encode(cells, row, &file);
 }
 
 void FileReader::read(const FolderListEntry& entry, const ScanningCentreOptions* filters, FileReading& out) {
