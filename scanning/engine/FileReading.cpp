@@ -2,6 +2,7 @@
 
 #include "foundation/NativePath.h"
 #include "scanning/engine/FileErrorReport.h"
+#include "scanning/engine/GenreLookup.h"
 #include "scanning/engine/ID3v1.h"
 #include "scanning/engine/MPEGHeader.h"
 #include "scanning/engine/RowStore.h"
@@ -140,8 +141,9 @@ void FileReader::makeRow(const FolderListEntry& entry, const uint8_t* id3v1, con
     RowFileFacts file;
     file.path = QByteArrayView(m_path.data(), qsizetype(m_path.size()));
     if (opened) file.identity = IdentityOf(m_file.status());
+    // The genre as the row shows it: a byte without a name shows none.
     file.id3v1Track = parts.id3v1Track;
-    file.id3v1Genre = parts.id3v1Genre;
+    file.id3v1Genre = ScanGenreNameView(parts.id3v1Genre).isEmpty() ? uint8_t(255) : parts.id3v1Genre;
     RowStore::Encode(cells, row, &file);
 }
 

@@ -36,10 +36,12 @@
 
 // What a row keeps of its file beside its texts.
 struct RowFileFacts {
-    QByteArrayView path;       // the full path as the file system's bytes
-    FileIdentity identity;     // the file's when the row was made
-    uint8_t id3v1Track = 0;    // 0: no track
-    uint8_t id3v1Genre = 255;  // 255: no genre
+    QByteArrayView path;    // the full path as the file system's bytes
+    FileIdentity identity;  // the file's when the row was made
+    // The ID3v1 track and genre as the row's cells show them: 0 for no
+    // track, 255 for no genre (a genre byte without a name shows none).
+    uint8_t id3v1Track = 0;
+    uint8_t id3v1Genre = 255;
 };
 
 class RowStore {
