@@ -518,10 +518,7 @@ bool ApplyRun::rewrite(const Path& target, FileBytes& file, const TagWork& work,
     uint64_t oldTag = 0;
     if (size >= 10) {
         if (!readAt(0, head, sizeof head)) RaiseRead(errno, path);
-        if (head[0] == 'I' && head[1] == 'D' && head[2] == '3') {
-            oldTag = 10ull + (uint64_t(head[6]) << 21) + (uint64_t(head[7]) << 14) + (uint64_t(head[8]) << 7) + head[9];
-            if (head[3] == 4 && (head[5] & 0x10)) oldTag += 10;
-        }
+        oldTag = uint64_t(ID3v2TagLength(head));
     }
     if (work.v2 == Plan::Remove && oldTag == 0 && work.v1 == Plan::Keep) return false;  // nothing to remove
     ID3v1Block block{};

@@ -72,10 +72,11 @@ void FileReader::setPath(const FolderListEntry& entry) {
 void FileReader::readTag() {
     const QByteArrayView head = m_file.head();
     const auto* h = reinterpret_cast<const uint8_t*>(head.data());
-    if (head.size() >= 10 && std::memcmp(h, "ID3", 3) == 0) {
-        // The tag's length as the tag library reads the header.
-        const int64_t size = int64_t(h[6]) << 21 | int64_t(h[7]) << 14 | int64_t(h[8]) << 7 | int64_t(h[9]);
-        const int64_t total = 10 + size + (h[3] == 4 && (h[5] & 0x10) ? 10 : 0);
+    if (head.size() >= 10) {
+        // A tag longer than the first block is read whole here; anything
+        // else (no tag, a header that is none) the library takes from the
+        // first block, reading on by itself where it finds more.
+        const int64_t total = ID3v2TagLength(h);
         constexpr int64_t kLargest = int64_t(64) << 20;
         // A tag the file does not hold is left to the library, which reports it.
         if (total > head.size() && total <= m_file.size() && total <= kLargest) {
