@@ -32,8 +32,9 @@ QVariant SimResultsModel::headerData(int section, Qt::Orientation orientation, i
 SimResultsModel::Row SimResultsModel::makeRow(SimRowTexts cells, RowFile* file) {
     Row row;
     row.cells = std::move(cells);
-    row.file =
-        file ? std::move(*file) : RowFileAt(JoinPath(row.cells[SimColumn::Folder], row.cells[SimColumn::OldFileName]));
+    row.file = file && !file->path.isEmpty()
+                   ? std::move(*file)
+                   : RowFileAt(JoinPath(row.cells[SimColumn::Folder], row.cells[SimColumn::OldFileName]));
     // Rows of one folder share its text.
     if (!m_rows.empty()) {
         const QString& folder = m_rows.back().cells[SimColumn::Folder];
@@ -74,16 +75,10 @@ void SimResultsModel::appendDerivedRow(const SimRowTexts& cells, const Coordinat
 }
 
 void SimResultsModel::appendDerivedRows(std::vector<SimRowTexts> newRows, const CoordinatorAdvOptions& colours) {
-    if (newRows.empty()) return;
-    const int first = rows();
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(newRows.size()) - 1);
-    reserveFor(newRows.size());
-    for (SimRowTexts& cells : newRows) {
-        Row row = makeRow(std::move(cells));
-        Style(row, colours);
-        m_rows.push_back(std::move(row));
-    }
-    endInsertRows();
+    std::vector<DerivedRow> rows;
+    rows.reserve(newRows.size());
+    for (SimRowTexts& cells : newRows) rows.push_back({std::move(cells), RowFile{}});
+    appendDerivedRows(std::move(rows), colours);
 }
 
 void SimResultsModel::appendDerivedRows(std::vector<DerivedRow> newRows, const CoordinatorAdvOptions& colours) {

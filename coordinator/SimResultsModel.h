@@ -58,7 +58,8 @@ public:
     void appendDerivedRow(const SimRowTexts& cells, const CoordinatorAdvOptions& colours);
     // The same for many rows at once, with one insertion notice.
     void appendDerivedRows(std::vector<SimRowTexts> rows, const CoordinatorAdvOptions& colours);
-    // The same for rows given the file they were derived from.
+    // The same for rows given the file they were derived from (a file
+    // without a path counts as none given).
     struct DerivedRow {
         SimRowTexts cells;
         RowFile file;
@@ -94,7 +95,8 @@ protected:
 
 private:
     using Row = SimResultsRow;
-    // A row of `cells`; without `file`, the file at the path they name now.
+    // A row of `cells`; without `file` (or its path), the file at the path
+    // they name now.
     Row makeRow(SimRowTexts cells, RowFile* file = nullptr);
     static void Style(Row& row, const CoordinatorAdvOptions& colours);
 };

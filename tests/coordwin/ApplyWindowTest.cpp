@@ -54,6 +54,10 @@ protected:
     // Scans, simulates and returns the coordinator, all switches off.
     FormFileNameTagCoordinator& Simulated(const QStringList& names) {
         ScanFiles(names);
+        return SimulateScanned();
+    }
+    // The same for the rows scanned already.
+    FormFileNameTagCoordinator& SimulateScanned() {
         OpenCoordinator();
         coordinator->BtnSimulate_Click();
         coordinator->mcheckChangeFileName.SetValue(0);
@@ -170,13 +174,9 @@ TEST_F(ApplyWindowTest, AFileRetaggedElsewhereBetweenTheScanAndSimulateIsSkipped
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(edited), edited.size());
     }
-    OpenCoordinator();
-    coordinator->BtnSimulate_Click();
+    SimulateScanned();
     ASSERT_EQ(coordinator->SimResults()->rows(), 1);
-    coordinator->mcheckChangeFileName.SetValue(0);
-    coordinator->mcheckChangeID3v1Tag.SetValue(0);
     coordinator->mcheckChangeID3v2Tag.SetValue(1);
-    ui.shown.clear();
     Answer([](DialogApplyChanges& d) { d.OKButton->click(); });
     coordinator->BtnApply_Click();
     EXPECT_EQ(ReadBytes(path), edited);
