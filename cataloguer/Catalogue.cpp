@@ -283,6 +283,14 @@ void Catalogue::add(const uint32_t* texts, TextMemo& track, TextMemo& genre) {
     e.texts = texts;
     m_totalBytes = AddWithinRange(m_totalBytes, CellNumber(cell(Size)));
     m_totalSeconds = AddWithinRange(m_totalSeconds, CellNumber(cell(LengthMs)) / 1000);
+    if (RowStore::HasFile(texts)) {
+        // A results row has its track and genre as numbers already.
+        const RowFileFacts file = RowStore::File(texts);
+        e.id3v1Track = file.id3v1Track;
+        e.id3v1Genre = file.id3v1Genre;
+        m_entries.push_back(e);
+        return;
+    }
     const QAnyStringView trackCell = cell(ID3v1Track);
     if (!trackCell.isEmpty()) {
         const int plain = PlainTrack(trackCell);

@@ -139,43 +139,53 @@ public:
           m_tagObject(tagObject),
           m_staging(report.failed, table) {}
 
-    void row(int index, const SimRowTexts& cells, const FileIdentity& identity);
+    // `file` is the row's file: the path its steps act on, as the file
+    // system's bytes, and the identity the file must still have.
+    void row(int index, const SimRowTexts& cells, const RowFile& file);
     void flush() { m_staging.flush(); }
     Staging& staging() { return m_staging; }
 
 private:
-    bool deleteFile(const QString& folder, const QString& name, const QString& path);
+    // A path as the row's texts show it (for the boxes) and as the file
+    // system's bytes (for the steps).
+    struct Path {
+        QString text;
+        QByteArray native;
+    };
+    // The path of `name` in the folder of `path`, whose text is `folder`.
+    static Path Sibling(const Path& path, const QString& folder, const QString& name) {
+        return {JoinPath(folder, name), path.native.left(path.native.lastIndexOf('/') + 1) + NativePath(name)};
+    }
+    bool deleteFile(const QString& folder, const QString& name, const Path& path);
     // The name the tags are written under: the new one after a rename.
-    QString rename(const QString& folder, const QString& oldName, const QString& newName, bool& failed);
+    QString rename(const QString& folder, const Path& from, const QString& oldName, const QString& newName,
+                   bool& failed);
     // The tag steps on the row's file, held open in `file` (a rename
     // leaves it open on the same file).
-    bool tags(const QString& path, FileBytes& file, const SimRowTexts& cells);
+    bool tags(const Path& path, FileBytes& file, const SimRowTexts& cells);
     // Both plans read the file held open in `file` (each tag read once); a
     // file that could not be opened is read by its path, which reports why.
     bool planID3v1(const QString& path, FileBytes& file, const SimRowTexts& cells, TagWork& work);
     bool planID3v2(const QString& path, FileBytes& file, const SimRowTexts& cells, TagWork& work);
     // Stages the file's new content; with `newName`, under that name in the
     // same step.  False when there was nothing to write.
-    bool rewrite(const QString& path, FileBytes& file, const TagWork& work, const QString& newName = QString());
+    bool rewrite(const Path& path, FileBytes& file, const TagWork& work, const QString& newName = QString());
     // The rename and the tag changes of a row as one step; false when this
     // row cannot take that way (the caller renames, then writes the tags).
-    bool renameWithTags(const QString& folder, const QString& oldName, const QString& newName, FileBytes& file,
+    bool renameWithTags(const QString& folder, const Path& from, const QString& newName, FileBytes& file,
                         const SimRowTexts& cells, bool& failed);
-    bool writeID3v1InPlace(const QString& path, const TagWork& work);
+    bool writeID3v1InPlace(const Path& path, const TagWork& work);
     // Counts the row being applied as failed, once.
     void countFailed() {
         if (m_staging.firstFailure(m_row)) ++m_report.failed;
     }
-    void flushFor(const QString& path) {
-        if (m_staging.holds(NativePath(path))) m_staging.flush();
-    }
     void flushFor(const QByteArray& native) {
         if (m_staging.holds(native)) m_staging.flush();
     }
-    void cleanFolder(const QString& folder) {
+    void cleanFolder(const QByteArray& folder) {
         if (m_cleaned.contains(folder)) return;
         m_cleaned.insert(folder);
-        RemoveStaleTemporaries(NativePath(folder));
+        RemoveStaleTemporaries(folder);
     }
 
     const ApplySettings& m_settings;
@@ -186,48 +196,49 @@ private:
     int m_row = -1;  // the row being applied
     // The row's path when lstat found a plain file there, not a link, and
     // that file's identity: a rewrite of it needs no resolving of the path.
-    QString m_plainPath;
+    QByteArray m_plainPath;
     FileIdentity m_plainIdentity;
-    QSet<QString> m_cleaned;
+    QSet<QByteArray> m_cleaned;
 };
 
-void ApplyRun::row(int index, const SimRowTexts& cells, const FileIdentity& identity) {
+void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) {
     m_row = index;
     const QString& folder = cells[SimColumn::Folder];
     const QString& oldName = cells[SimColumn::OldFileName];
-    const QString path = JoinPath(folder, oldName);
+    const Path path{JoinPath(folder, oldName), rowFile.path};
     // A scan's rows name their folders in full; any other folder would be
     // taken from wherever the program happens to run.
     if (!folder.startsWith(QLatin1Char('/'))) {
         ++m_report.failed;
-        Warn(path, TextId::Coordinator::FolderNotFullPathText, TextId::Coordinator::FileSkipped);
+        Warn(path.text, TextId::Coordinator::FolderNotFullPathText, TextId::Coordinator::FileSkipped);
         return;
     }
-    cleanFolder(folder);
+    cleanFolder(Staging::NativeParentOf(path.native));
 
     // Only the file the row was made from is touched (as it is once the
     // work waiting for it is in place).
-    flushFor(path);
+    flushFor(path.native);
     // A plain file (the usual case) is known by lstat alone; a link counts
     // as the file it leads to.
     FileIdentity now;
     m_plainPath.clear();
     struct stat st;
-    if (::lstat(NativePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::lstat(path.native.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
         now = IdentityOf(st);
-        m_plainPath = path;
+        m_plainPath = path.native;
         m_plainIdentity = now;
     } else {
-        now = IdentityOf(path);
+        now = IdentityOf(path.native);
     }
+    const QString& text = path.text;
     if (!now.known()) {
         ++m_report.failed;
-        Warn(path, TextId::Coordinator::FileGoneText, TextId::Coordinator::FileSkipped);
+        Warn(text, TextId::Coordinator::FileGoneText, TextId::Coordinator::FileSkipped);
         return;
     }
-    if (identity.known() && !(identity == now)) {
+    if (rowFile.identity.known() && !(rowFile.identity == now)) {
         ++m_report.failed;
-        Warn(path, TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
+        Warn(text, TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
         return;
     }
 
@@ -236,19 +247,19 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const FileIdentity& iden
     // made the row and whatever stands at its path now.
     FileBytes file;
     try {
-        if (!file.open(path)) {
+        if (!file.open(path.native)) {
             ++m_report.failed;
-            Warn(path, TextId::Coordinator::FileGoneText, TextId::Coordinator::FileSkipped);
+            Warn(text, TextId::Coordinator::FileGoneText, TextId::Coordinator::FileSkipped);
             return;
         }
-        if (!(IdentityOf(StatOf(file.status())) == now)) {
+        if (!(IdentityOf(file.status()) == now)) {
             ++m_report.failed;
-            Warn(path, TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
+            Warn(text, TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
             return;
         }
         if (!HoldsAudioOrTag(file)) {
             ++m_report.failed;
-            ReportReadFailure(path, FileAction::ReadMPEG,
+            ReportReadFailure(text, FileAction::ReadMPEG,
                               SvError(ErrNo::BadFileNameOrNumber, QStringLiteral("Sonivard"),
                                       GetResourceString(TextId::Coordinator::NoAudioNorTagText)));
             return;
@@ -256,7 +267,7 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const FileIdentity& iden
     } catch (...) {
         // Not even readable: nothing is done to it, as a scan would not list it.
         ++m_report.failed;
-        ReportFailure(path, FileAction::ReadID3v1);
+        ReportFailure(text, FileAction::ReadID3v1);
         return;
     }
 
@@ -267,17 +278,17 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const FileIdentity& iden
         return;
     }
     bool failed = false;
-    if (renameWithTags(folder, oldName, cells[SimColumn::NewFileName], file, cells, failed)) {
+    if (renameWithTags(folder, path, cells[SimColumn::NewFileName], file, cells, failed)) {
         if (failed) countFailed();
         return;
     }
-    const QString current = rename(folder, oldName, cells[SimColumn::NewFileName], failed);
-    if (!tags(JoinPath(folder, current), file, cells)) failed = true;
+    const QString current = rename(folder, path, oldName, cells[SimColumn::NewFileName], failed);
+    if (!tags(current == oldName ? path : Sibling(path, folder, current), file, cells)) failed = true;
     if (failed) countFailed();
 }
 
-bool ApplyRun::deleteFile(const QString& folder, const QString& name, const QString& path) {
-    flushFor(path);
+bool ApplyRun::deleteFile(const QString& folder, const QString& name, const Path& path) {
+    flushFor(path.native);
     const bool toTrash = m_settings.useRecycleBin;
     bool gone = false;
     try {
@@ -287,30 +298,30 @@ bool ApplyRun::deleteFile(const QString& folder, const QString& name, const QStr
         return false;
     }
     if (!gone)
-        Warn(path, toTrash ? TextId::Coordinator::RecycleFailedText : TextId::Coordinator::DeleteFailedText,
+        Warn(path.text, toTrash ? TextId::Coordinator::RecycleFailedText : TextId::Coordinator::DeleteFailedText,
              TextId::Coordinator::DeleteFailed);
     return gone;
 }
 
-QString ApplyRun::rename(const QString& folder, const QString& oldName, const QString& newName, bool& failed) {
+QString ApplyRun::rename(const QString& folder, const Path& from, const QString& oldName, const QString& newName,
+                         bool& failed) {
     // Exact comparison: a change of letter case alone is a rename too.
     if (!m_settings.changeFileName || newName == oldName) return oldName;
     if (!IsPlainNewFileName(newName)) {
         failed = true;
-        Warn(JoinPath(folder, oldName),
+        Warn(from.text,
              IsPlainFileName(newName) && HoldsControlCharacter(newName)
                  ? TextId::Coordinator::NewFileNameControlCharacterText
                  : TextId::Coordinator::InvalidNewFileNameText,
              TextId::Coordinator::InvalidNewFileName);
         return oldName;
     }
-    const QString from = JoinPath(folder, oldName);
-    const QString to = JoinPath(folder, newName);
-    flushFor(from);
-    flushFor(to);
+    const Path to = Sibling(from, folder, newName);
+    flushFor(from.native);
+    flushFor(to.native);
     try {
         // MoveFile asks before it replaces a file and reports its own failures.
-        if (MoveFile(from, to)) return newName;
+        if (MoveFile(from.text, to.text)) return newName;
     } catch (...) {
         DisplayErrorMessage();
     }
@@ -318,12 +329,14 @@ QString ApplyRun::rename(const QString& folder, const QString& oldName, const QS
     return oldName;
 }
 
-bool ApplyRun::renameWithTags(const QString& folder, const QString& oldName, const QString& newName, FileBytes& file,
+bool ApplyRun::renameWithTags(const QString& folder, const Path& fromPath, const QString& newName, FileBytes& file,
                               const SimRowTexts& cells, bool& failed) {
-    if (!m_settings.changeFileName || newName == oldName || !IsPlainNewFileName(newName)) return false;
-    const QString from = JoinPath(folder, oldName);
-    const QByteArray fromNative = NativePath(from);
-    const QByteArray toNative = NativePath(JoinPath(folder, newName));
+    if (!m_settings.changeFileName || newName == cells[SimColumn::OldFileName] || !IsPlainNewFileName(newName))
+        return false;
+    const QString& from = fromPath.text;
+    const QByteArray& fromNative = fromPath.native;
+    const Path to = Sibling(fromPath, folder, newName);
+    const QByteArray& toNative = to.native;
     // The hidden file records the old name in full beside its marker.
     const QByteArray oldNative = fromNative.mid(fromNative.lastIndexOf('/') + 1);
     if (oldNative.size() > 200) return false;
@@ -341,7 +354,7 @@ bool ApplyRun::renameWithTags(const QString& folder, const QString& oldName, con
     try {
         if (planID3v1(from, file, cells, work)) {
             if (!planID3v2(from, file, cells, work)) failed = true;
-            if (work.v1 != Plan::Keep || work.v2 != Plan::Keep) staged = rewrite(from, file, work, newName);
+            if (work.v1 != Plan::Keep || work.v2 != Plan::Keep) staged = rewrite(fromPath, file, work, newName);
         } else {
             failed = true;
         }
@@ -356,7 +369,7 @@ bool ApplyRun::renameWithTags(const QString& folder, const QString& oldName, con
     // Nothing to write (or a tag could not be read, which was reported):
     // the rename alone.
     try {
-        if (!MoveFile(from, JoinPath(folder, newName))) failed = true;
+        if (!MoveFile(from, to.text)) failed = true;
     } catch (...) {
         DisplayErrorMessage();
         failed = true;
@@ -364,13 +377,13 @@ bool ApplyRun::renameWithTags(const QString& folder, const QString& oldName, con
     return true;
 }
 
-bool ApplyRun::tags(const QString& path, FileBytes& file, const SimRowTexts& cells) {
+bool ApplyRun::tags(const Path& path, FileBytes& file, const SimRowTexts& cells) {
     TagWork work;
     try {
         // A failed ID3v1 read was reported: the ID3v2 step is skipped too, so
         // one unreadable file gives one warning.
-        if (!planID3v1(path, file, cells, work)) return false;
-        const bool v2Read = planID3v2(path, file, cells, work);
+        if (!planID3v1(path.text, file, cells, work)) return false;
+        const bool v2Read = planID3v2(path.text, file, cells, work);
         if (work.v2 != Plan::Keep) {
             rewrite(path, file, work);
         } else if (work.v1 != Plan::Keep) {
@@ -378,13 +391,13 @@ bool ApplyRun::tags(const QString& path, FileBytes& file, const SimRowTexts& cel
             const bool written = writeID3v1InPlace(path, work);
             // The row stands for the file as written now (its size and time
             // changed), so a later run over the same table still finds it.
-            const FileIdentity now = IdentityOf(path);
+            const FileIdentity now = IdentityOf(path.native);
             if (now.known()) m_table.setIdentity(m_row, now);
             if (!written) return false;
         }
         return v2Read;
     } catch (...) {
-        ReportFailure(path, work.v2 != Plan::Keep ? FileAction::ModifyID3v2 : FileAction::ModifyID3v1);
+        ReportFailure(path.text, work.v2 != Plan::Keep ? FileAction::ModifyID3v2 : FileAction::ModifyID3v1);
         return false;
     }
 }
@@ -460,11 +473,12 @@ bool ApplyRun::planID3v2(const QString& path, FileBytes& file, const SimRowTexts
 
 // The file's new content as a whole: the new ID3v2 tag (or none), the
 // audio as it is, the ID3v1 tag as planned.
-bool ApplyRun::rewrite(const QString& path, FileBytes& file, const TagWork& work, const QString& newName) {
-    QByteArray native = NativePath(path);
+bool ApplyRun::rewrite(const Path& target, FileBytes& file, const TagWork& work, const QString& newName) {
+    const QString& path = target.text;
+    QByteArray native = target.native;
     // The file a link points to is rewritten, not the link.  The row's own
     // plain file, still the one lstat saw, needs no resolving.
-    const bool plain = file.isOpen() && path == m_plainPath && IdentityOf(StatOf(file.status())) == m_plainIdentity;
+    const bool plain = file.isOpen() && native == m_plainPath && IdentityOf(file.status()) == m_plainIdentity;
     if (!plain) {
         file.close();
         if (char* resolved = ::realpath(native.constData(), nullptr)) {
@@ -504,10 +518,7 @@ bool ApplyRun::rewrite(const QString& path, FileBytes& file, const TagWork& work
     uint64_t oldTag = 0;
     if (size >= 10) {
         if (!readAt(0, head, sizeof head)) RaiseRead(errno, path);
-        if (head[0] == 'I' && head[1] == 'D' && head[2] == '3') {
-            oldTag = 10ull + (uint64_t(head[6]) << 21) + (uint64_t(head[7]) << 14) + (uint64_t(head[8]) << 7) + head[9];
-            if (head[3] == 4 && (head[5] & 0x10)) oldTag += 10;
-        }
+        oldTag = uint64_t(ID3v2TagLength(head));
     }
     if (work.v2 == Plan::Remove && oldTag == 0 && work.v1 == Plan::Keep) return false;  // nothing to remove
     ID3v1Block block{};
@@ -563,17 +574,17 @@ bool ApplyRun::rewrite(const QString& path, FileBytes& file, const TagWork& work
     return true;
 }
 
-bool ApplyRun::writeID3v1InPlace(const QString& path, const TagWork& work) {
+bool ApplyRun::writeID3v1InPlace(const Path& path, const TagWork& work) {
     if (work.v1 == Plan::Remove) {
-        ClearID3v1Tag(path, m_settings.writeReadOnly);  // reports its own failures
+        ClearID3v1Tag(path.text, m_settings.writeReadOnly);  // reports its own failures
         return true;
     }
     // One write of the block (appended when the file has none; a failed
     // append is cut off again).  The writer reports its failures; a file too
     // short to hold a tag behind audio gets none.
-    if (WriteID3v1TagInfo(path, work.id3v1, m_settings.writeReadOnly)) return true;
+    if (WriteID3v1TagInfo(path.text, work.id3v1, m_settings.writeReadOnly)) return true;
     struct stat st {};
-    return ::stat(NativePath(path).constData(), &st) == 0 && st.st_size <= kID3v1Size;
+    return ::stat(path.native.constData(), &st) == 0 && st.st_size <= kID3v1Size;
 }
 
 }  // namespace
@@ -605,7 +616,7 @@ ApplyReport ApplyChanges(SimResultsModel& table, const ApplySettings& settings, 
         const SimRowTexts cells = table.rowTexts(row);
         lastPath = JoinPath(cells[SimColumn::Folder], cells[SimColumn::OldFileName]);
         try {
-            run.row(row, cells, table.identity(row));
+            run.row(row, cells, table.file(row));
         } catch (...) {
             ++report.failed;
             DisplayErrorMessage();

@@ -7,9 +7,12 @@
 // switch is on, else keeping the value the file has.
 //
 // What it guarantees for the user's files:
-//   - A row whose path no longer names the file it was derived from (another
+//   - A row whose path no longer names the file it was made from (another
 //     file stands there, or none, or the file was rewritten since: its size
-//     or modification time differs) is skipped and reported.
+//     or modification time differs) is skipped and reported.  A row that
+//     Simulate derived from a scan's row stands for the file as the scan read
+//     it, so a change made between the scan and Simulate counts as one made
+//     after Simulate.
 //   - Only what a scan would list is touched, whoever made the row (a
 //     Simulate run, a list file from elsewhere): a row whose folder is no
 //     full path is skipped and reported, and a file that is not empty and

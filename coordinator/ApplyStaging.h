@@ -12,6 +12,7 @@
 // Apply.
 
 #include "coordinator/SimRow.h"
+#include "foundation/FileIdentity.h"
 #include "foundation/MessageUi.h"
 #include "scanning/engine/FileErrorReport.h"
 #include "scanning/engine/ID3v1.h"

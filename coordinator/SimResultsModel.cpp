@@ -1,5 +1,7 @@
 #include "coordinator/SimResultsModel.h"
 
+#include "foundation/FilePaths.h"
+#include "foundation/NativePath.h"
 #include "foundation/SharedServices.h"
 
 #include <algorithm>
@@ -27,9 +29,12 @@ QVariant SimResultsModel::headerData(int section, Qt::Orientation orientation, i
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-SimResultsModel::Row SimResultsModel::makeRow(SimRowTexts cells) {
+SimResultsModel::Row SimResultsModel::makeRow(SimRowTexts cells, RowFile* file) {
     Row row;
     row.cells = std::move(cells);
+    row.file = file && !file->path.isEmpty()
+                   ? std::move(*file)
+                   : RowFileAt(JoinPath(row.cells[SimColumn::Folder], row.cells[SimColumn::OldFileName]));
     // Rows of one folder share its text.
     if (!m_rows.empty()) {
         const QString& folder = m_rows.back().cells[SimColumn::Folder];
@@ -70,12 +75,19 @@ void SimResultsModel::appendDerivedRow(const SimRowTexts& cells, const Coordinat
 }
 
 void SimResultsModel::appendDerivedRows(std::vector<SimRowTexts> newRows, const CoordinatorAdvOptions& colours) {
+    std::vector<DerivedRow> rows;
+    rows.reserve(newRows.size());
+    for (SimRowTexts& cells : newRows) rows.push_back({std::move(cells), RowFile{}});
+    appendDerivedRows(std::move(rows), colours);
+}
+
+void SimResultsModel::appendDerivedRows(std::vector<DerivedRow> newRows, const CoordinatorAdvOptions& colours) {
     if (newRows.empty()) return;
     const int first = rows();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(newRows.size()) - 1);
     reserveFor(newRows.size());
-    for (SimRowTexts& cells : newRows) {
-        Row row = makeRow(std::move(cells));
+    for (DerivedRow& r : newRows) {
+        Row row = makeRow(std::move(r.cells), &r.file);
         Style(row, colours);
         m_rows.push_back(std::move(row));
     }
@@ -91,7 +103,12 @@ void SimResultsModel::updateSimResultEntry(int row, const CoordinatorAdvOptions&
 }
 
 void SimResultsModel::setText(int row, int column, const QString& text) {
-    m_rows[size_t(row)].cells[size_t(column)] = text;
+    Row& r = m_rows[size_t(row)];
+    r.cells[size_t(column)] = text;
+    // The row's file stays the one it was made from, under the path its
+    // cells name.
+    if (column == SimColumn::Folder || column == SimColumn::OldFileName)
+        r.file.path = NativePath(JoinPath(r.cells[SimColumn::Folder], r.cells[SimColumn::OldFileName]));
     const QModelIndex idx = index(row, column);
     emit dataChanged(idx, idx, {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole});
 }

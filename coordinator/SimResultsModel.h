@@ -11,9 +11,16 @@
 // The view's own check-box clicks come in through setData and are announced
 // by checkToggledByUser, so the window can rewrite the row's action from the
 // new tick; ticks set here (setChecked, updateSimResultEntry) are not.
+//
+// Each row keeps the file it names (foundation/FileIdentity.h): a row
+// derived from a scan's row is given that row's file, whose identity is the
+// one the scan read; any other row (a ".sim" list file's, a test's) takes
+// its path from its folder and old-name cells and the identity of the file
+// standing there when the row is added.
 
 #include "coordinator/SimRow.h"
 #include "foundation/CheckedRowModel.h"
+#include "foundation/FileIdentity.h"
 #include "foundation/ListFiles.h"
 
 #include <QString>
@@ -27,7 +34,7 @@ struct SimResultsRow {
     bool checked = false;
     bool coloured = false;
     int32_t colour = 0;
-    FileIdentity identity;
+    RowFile file;
 };
 
 class SimResultsModel : public CheckedRowModel<SimResultsRow> {
@@ -51,6 +58,13 @@ public:
     void appendDerivedRow(const SimRowTexts& cells, const CoordinatorAdvOptions& colours);
     // The same for many rows at once, with one insertion notice.
     void appendDerivedRows(std::vector<SimRowTexts> rows, const CoordinatorAdvOptions& colours);
+    // The same for rows given the file they were derived from (a file
+    // without a path counts as none given).
+    struct DerivedRow {
+        SimRowTexts cells;
+        RowFile file;
+    };
+    void appendDerivedRows(std::vector<DerivedRow> rows, const CoordinatorAdvOptions& colours);
 
     // Sets the row's tick and colour from its action cell; an action that is
     // none of the four leaves both as they are.
@@ -59,9 +73,12 @@ public:
     const QString& text(int row, int column) const { return m_rows[size_t(row)].cells[size_t(column)]; }
     const SimRowTexts& rowTexts(int row) const { return m_rows[size_t(row)].cells; }
     void setText(int row, int column, const QString& text);
-    // The file the row was derived from (unknown for rows of a list file).
-    const FileIdentity& identity(int row) const { return m_rows[size_t(row)].identity; }
-    void setIdentity(int row, const FileIdentity& identity) { m_rows[size_t(row)].identity = identity; }
+    // The file the row names, with the identity it had when the row was made
+    // (unknown when no file stood there).
+    const RowFile& file(int row) const { return m_rows[size_t(row)].file; }
+    const FileIdentity& identity(int row) const { return m_rows[size_t(row)].file.identity; }
+    // The row stands for the file now at its path (Apply rewrote it).
+    void setIdentity(int row, const FileIdentity& identity) { m_rows[size_t(row)].file.identity = identity; }
     // The row's colour value (foundation/SharedServices.h), if it has one.
     std::optional<int32_t> colour(int row) const;
 
@@ -78,7 +95,9 @@ protected:
 
 private:
     using Row = SimResultsRow;
-    Row makeRow(SimRowTexts cells);
+    // A row of `cells`; without `file` (or its path), the file at the path
+    // they name now.
+    Row makeRow(SimRowTexts cells, RowFile* file = nullptr);
     static void Style(Row& row, const CoordinatorAdvOptions& colours);
 };
 

@@ -1,9 +1,6 @@
 #include "coordinator/SimRow.h"
 
-#include "foundation/NativePath.h"
-
 #include <QLatin1StringView>
-#include <sys/stat.h>
 #include <utility>
 
 const std::array<QString, kSimColumnCount>& SimColumnCaptions() {
@@ -47,15 +44,4 @@ std::optional<SimRowStyle> SimActionStyle(QStringView action, const CoordinatorA
     case SimAction::Delete: return SimRowStyle{true, options.lngColourDelete};
     }
     return std::nullopt;
-}
-
-FileIdentity IdentityOf(const QString& path) {
-    struct stat st {};
-    if (path.isEmpty() || ::stat(NativePath(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    return IdentityOf(st);
-}
-
-FileIdentity IdentityOf(const struct stat& st) {
-    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
-            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }

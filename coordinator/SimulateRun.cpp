@@ -13,15 +13,11 @@ SimulateRunReport SimulateResultsRows(const ScanResultsModel& results, const std
                                       int64_t total, const NameDeriver& deriver, SimResultsModel& table,
                                       const CoordinatorAdvOptions& colours, JobHost& job) {
     SimulateRunReport report;
-    std::vector<SimRowTexts> pending;
-    std::vector<FileIdentity> identities;  // of the pending rows
+    std::vector<SimResultsModel::DerivedRow> pending;
     const auto flush = [&] {
         if (pending.empty()) return;
         report.added += static_cast<int64_t>(pending.size());
-        const int first = table.rows();
         table.appendDerivedRows(std::exchange(pending, {}), colours);
-        for (size_t i = 0; i < identities.size(); ++i) table.setIdentity(first + int(i), identities[i]);
-        identities.clear();
     };
     const QString workingWith = GetResourceString(TextId::Common::WorkingWith);
     YieldClock clock(job.YieldIntervalMs());
@@ -46,9 +42,8 @@ SimulateRunReport SimulateResultsRows(const ScanResultsModel& results, const std
         lastTaken = row;
         SimulateOutcome outcome = deriver.simulate(results, row);
         if (outcome.ok()) {
-            // Apply later acts only on this very file.
-            identities.push_back(IdentityOf(results.fullPath(row)));
-            pending.push_back(std::move(outcome.cells));
+            // Apply later acts only on the very file the scan read.
+            pending.push_back({std::move(outcome.cells), results.file(row)});
         } else {
             ++report.failed;
             flush();

@@ -6,7 +6,10 @@
 // stop flag is set; each taken row advances the progress by one, shows
 // "Working with: " and its path, and adds its derived row, ticked and
 // coloured by its action.  A row that cannot be derived is shown in the
-// critical error box and the run goes on with the next one.
+// critical error box and the run goes on with the next one.  Each derived
+// row is given its results row's file (ScanResultsModel::file), so Apply
+// acts only on the file as the scan read it: one changed or replaced since
+// the scan, before Simulate as after it, is left alone.
 //
 // Rows reach the table in batches (at each yield and at the end), so the
 // table announces few insertions however many rows a run makes.  Nothing on

@@ -2,6 +2,7 @@
 
 #include "foundation/NativePath.h"
 #include "scanning/engine/FileErrorReport.h"
+#include "scanning/engine/GenreLookup.h"
 #include "scanning/engine/ID3v1.h"
 #include "scanning/engine/MPEGHeader.h"
 #include "scanning/engine/RowStore.h"
@@ -71,10 +72,11 @@ void FileReader::setPath(const FolderListEntry& entry) {
 void FileReader::readTag() {
     const QByteArrayView head = m_file.head();
     const auto* h = reinterpret_cast<const uint8_t*>(head.data());
-    if (head.size() >= 10 && std::memcmp(h, "ID3", 3) == 0) {
-        // The tag's length as the tag library reads the header.
-        const int64_t size = int64_t(h[6]) << 21 | int64_t(h[7]) << 14 | int64_t(h[8]) << 7 | int64_t(h[9]);
-        const int64_t total = 10 + size + (h[3] == 4 && (h[5] & 0x10) ? 10 : 0);
+    if (head.size() >= 10) {
+        // A tag longer than the first block is read whole here; anything
+        // else (no tag, a header that is none) the library takes from the
+        // first block, reading on by itself where it finds more.
+        const int64_t total = ID3v2TagLength(h);
         constexpr int64_t kLargest = int64_t(64) << 20;
         // A tag the file does not hold is left to the library, which reports it.
         if (total > head.size() && total <= m_file.size() && total <= kLargest) {
@@ -135,7 +137,15 @@ void FileReader::makeRow(const FolderListEntry& entry, const uint8_t* id3v1, con
     ScanRowNumbers numbers;
     QStringView cells[kScanColumnCount];
     ScanRowCells(parts, numbers, cells);
-    RowStore::Encode(cells, row);
+    // The row keeps its file as read: the path opened and the statx of the
+    // open file, so a tool acting on the row later acts only on this file.
+    RowFileFacts file;
+    file.path = QByteArrayView(m_path.data(), qsizetype(m_path.size()));
+    if (opened) file.identity = IdentityOf(m_file.status());
+    // The genre as the row shows it: a byte without a name shows none.
+    file.id3v1Track = parts.id3v1Track;
+    file.id3v1Genre = ScanGenreNameView(parts.id3v1Genre).isEmpty() ? uint8_t(255) : parts.id3v1Genre;
+    RowStore::Encode(cells, row, &file);
 }
 
 void FileReader::read(const FolderListEntry& entry, const ScanningCentreOptions* filters, FileReading& out) {

@@ -47,8 +47,9 @@ struct FileReading {
     // The tag readers' flags, for the error trail.
     bool hasID3v1 = false, filteredID3v1 = false;
     bool hasID3v2 = false, filteredID3v2 = false;
-    // The file's 40 cells packed as one RowStore block; only an outcome Row
-    // has one.
+    // The file's 40 cells packed as one RowStore block with the file's
+    // facts (the path read, the identity from the statx of the open file, the
+    // ID3v1 track and genre); only an outcome Row has one.
     std::vector<uint32_t> row;
 
     // A fresh reading again, keeping the row's storage when it is no larger

@@ -148,6 +148,13 @@ MPEGStreamCounts ReadMPEGStreamCounts(const uint8_t* frame, size_t frameBytes) {
     return ReadVbrCounts(frame, frameBytes, VersionOf(frame[1]), (frame[3] >> 6) == 3, (frame[1] & 1) == 0);
 }
 
+int64_t ID3v2TagLength(const uint8_t* h) {
+    if (std::memcmp(h, "ID3", 3) != 0 || h[3] == 0xFF || h[4] == 0xFF || ((h[6] | h[7] | h[8] | h[9]) & 0x80)) return 0;
+    const int64_t body = (int64_t(h[6]) << 21) | (int64_t(h[7]) << 14) | (int64_t(h[8]) << 7) | int64_t(h[9]);
+    const int64_t footer = (h[3] == 4 && (h[5] & 0x10)) ? 10 : 0;
+    return 10 + body + footer;
+}
+
 int64_t ID3v2TagEnd(ByteSource& source) {
     const int64_t size = source.size();
     int64_t end = 0;
@@ -155,11 +162,9 @@ int64_t ID3v2TagEnd(ByteSource& source) {
     for (int tags = 0; tags < 8; ++tags) {
         uint8_t h[10];
         if (source.readAt(end, h, sizeof h) < sizeof h) break;
-        if (std::memcmp(h, "ID3", 3) != 0 || h[3] == 0xFF || h[4] == 0xFF || ((h[6] | h[7] | h[8] | h[9]) & 0x80))
-            break;
-        const int64_t body = (int64_t(h[6]) << 21) | (int64_t(h[7]) << 14) | (int64_t(h[8]) << 7) | int64_t(h[9]);
-        const int64_t footer = (h[3] >= 4 && (h[5] & 0x10)) ? 10 : 0;
-        const int64_t next = end + 10 + body + footer;
+        const int64_t length = ID3v2TagLength(h);
+        if (length == 0) break;
+        const int64_t next = end + length;
         if (next > size) return end;  // a size past the end of the data is no tag to trust
         end = next;
     }

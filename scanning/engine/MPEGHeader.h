@@ -48,6 +48,12 @@ struct MPEGStreamCounts {
 // Reads those counts from the bytes of a Layer III stream's first frame
 // (`frameBytes` of them from its header on); all 0 for other layers.
 MPEGStreamCounts ReadMPEGStreamCounts(const uint8_t* frame, size_t frameBytes);
+// The length of the ID3v2 tag that the 10 bytes at `header` open, its
+// header and footer included; 0 when they open none.  A header is "ID3", a
+// version and a revision below 0xFF, the flags, and the size in four bytes
+// of 7 bits each (a byte with its top bit set makes the header none); a
+// version 4 tag with the footer flag has a 10-byte footer, no other has one.
+int64_t ID3v2TagLength(const uint8_t* header);
 // Where the audio starts: the end of the ID3v2 tag (or stacked tags) at the
 // start of the data, 0 when there is none.  A tag whose size runs past the end
 // of the data counts as none.

@@ -137,7 +137,7 @@ bool FitsLatin1(const char16_t* in, size_t n) {
 }
 }  // namespace
 
-size_t RowStore::BlockWords(const uint32_t* block) {
+size_t RowStore::TextBlockWords(const uint32_t* block) {
     const uint32_t header = block[0];
     const bool wide = header & kWideEnds;
     const size_t total =
@@ -145,6 +145,39 @@ size_t RowStore::BlockWords(const uint32_t* block) {
     const size_t endWords = wide ? kScanColumnCount : kScanColumnCount / 2;
     const size_t textWords = (header & kLatin1) ? (total + 3) / 4 : (total + 1) / 2;
     return 1 + endWords + textWords;
+}
+
+size_t RowStore::BlockWords(const uint32_t* block) {
+    const size_t words = TextBlockWords(block);
+    if (!HasFile(block)) return words;
+    return words + kFileHeadWords + (size_t(block[words + kFileHeadWords - 1]) + 3) / 4;
+}
+
+void RowStore::PutFile(uint32_t* block, uint32_t* at, const RowFileFacts& file) {
+    block[0] |= kHasFile;
+    const uint64_t id[4] = {file.identity.device, file.identity.inode, uint64_t(file.identity.size),
+                            uint64_t(file.identity.modifiedNs)};
+    std::memcpy(at, id, sizeof id);
+    at[8] = uint32_t(file.id3v1Track) | uint32_t(file.id3v1Genre) << 8;
+    const size_t n = size_t(file.path.size());
+    at[9] = uint32_t(n);
+    if (n == 0) return;
+    // The last word's unused bytes are zeroed, so equal rows are equal blocks.
+    at[kFileHeadWords + (n - 1) / 4] = 0;
+    std::memcpy(at + kFileHeadWords, file.path.data(), n);
+}
+
+RowFileFacts RowStore::File(const uint32_t* block) {
+    RowFileFacts file;
+    if (!HasFile(block)) return file;
+    const uint32_t* at = block + TextBlockWords(block);
+    uint64_t id[4];
+    std::memcpy(id, at, sizeof id);
+    file.identity = FileIdentity{id[0], id[1], int64_t(id[2]), int64_t(id[3])};
+    file.id3v1Track = uint8_t(at[8]);
+    file.id3v1Genre = uint8_t(at[8] >> 8);
+    file.path = QByteArrayView(reinterpret_cast<const char*>(at + kFileHeadWords), qsizetype(at[9]));
+    return file;
 }
 
 const uint32_t* RowStore::copy(const uint32_t* block) {
@@ -162,8 +195,9 @@ void RowStore::Lay(uint32_t* block, size_t total, bool latin1, uint16_t*& ends16
     text = block + 1 + (wide ? kScanColumnCount : kScanColumnCount / 2);
 }
 
-uint32_t* RowStore::newBlock(size_t total, bool latin1, uint16_t*& ends16, uint32_t*& ends32, void*& text) {
-    uint32_t* block = allocate(WordsFor(total, latin1));
+uint32_t* RowStore::newBlock(size_t total, bool latin1, size_t extraWords, uint16_t*& ends16, uint32_t*& ends32,
+                             void*& text) {
+    uint32_t* block = allocate(WordsFor(total, latin1) + extraWords);
     Lay(block, total, latin1, ends16, ends32, text);
     return block;
 }
@@ -204,24 +238,28 @@ void RowStore::Fill(uint32_t* block, const Gathered& row) {
     else std::memcpy(ends32, row.ends, sizeof row.ends);
 }
 
-const uint32_t* RowStore::pack(const QStringView* cells) {
+const uint32_t* RowStore::pack(const QStringView* cells, const RowFileFacts* file) {
     // The texts are gathered in one buffer first, so the Latin-1 test and
     // the narrowing each run once over the whole row.
     Gathered row;
     Gather(cells, row);
-    uint32_t* block = allocate(WordsFor(row.total, row.latin1));
+    const size_t words = WordsFor(row.total, row.latin1);
+    uint32_t* block = allocate(words + FileWords(file));
     Fill(block, row);
+    if (file) PutFile(block, block + words, *file);
     return block;
 }
 
-void RowStore::Encode(const QStringView* cells, std::vector<uint32_t>& block) {
+void RowStore::Encode(const QStringView* cells, std::vector<uint32_t>& block, const RowFileFacts* file) {
     Gathered row;
     Gather(cells, row);
-    block.resize(WordsFor(row.total, row.latin1));
+    const size_t words = WordsFor(row.total, row.latin1);
+    block.resize(words + FileWords(file));
     Fill(block.data(), row);
+    if (file) PutFile(block.data(), block.data() + words, *file);
 }
 
-const uint32_t* RowStore::pack(const QAnyStringView* input) {
+const uint32_t* RowStore::pack(const QAnyStringView* input, const RowFileFacts* file) {
     // Rare (rewritten rows, compaction): every text goes through UTF-16
     // unless it is Latin-1 already.
     QString converted[kScanColumnCount];
@@ -247,7 +285,7 @@ const uint32_t* RowStore::pack(const QAnyStringView* input) {
     uint16_t* ends16;
     uint32_t* ends32;
     void* text;
-    uint32_t* block = newBlock(total, latin1, ends16, ends32, text);
+    uint32_t* block = newBlock(total, latin1, FileWords(file), ends16, ends32, text);
     char* text8 = static_cast<char*>(text);
     char16_t* text16 = static_cast<char16_t*>(text);
     uint32_t at = 0;
@@ -271,5 +309,6 @@ const uint32_t* RowStore::pack(const QAnyStringView* input) {
         if (ends16) ends16[i] = uint16_t(at);
         else ends32[i] = at;
     }
+    if (file) PutFile(block, block + WordsFor(total, latin1), *file);
     return block;
 }

@@ -16,16 +16,33 @@
 // store's memory, which then stays readable (and allocated) until the reader
 // lets go, whatever the store does meanwhile (clear, compaction,
 // destruction).
+//
+// A block may also hold what its row knows of its file (RowFileFacts): the
+// path's bytes, the file's identity when the row was made and the ID3v1
+// track and genre as numbers, after the texts, so a row's file costs no
+// heap block and moves with the row.
 
+#include "foundation/FileIdentity.h"
 #include "scanning/engine/ScanRecord.h"
 
 #include <QAnyStringView>
+#include <QByteArrayView>
 #include <QLatin1StringView>
 #include <QStringView>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+// What a row keeps of its file beside its texts.
+struct RowFileFacts {
+    QByteArrayView path;    // the full path as the file system's bytes
+    FileIdentity identity;  // the file's when the row was made
+    // The ID3v1 track and genre as the row's cells show them: 0 for no
+    // track, 255 for no genre (a genre byte without a name shows none).
+    uint8_t id3v1Track = 0;
+    uint8_t id3v1Genre = 255;
+};
 
 class RowStore {
 public:
@@ -36,16 +53,17 @@ public:
     RowStore(RowStore&& other) noexcept;
     RowStore& operator=(RowStore&& other) noexcept;
 
-    // A new block holding `cells` (kScanColumnCount texts, in column order).
-    const uint32_t* pack(const QAnyStringView* cells);
+    // A new block holding `cells` (kScanColumnCount texts, in column order)
+    // and, when given, `file`.
+    const uint32_t* pack(const QAnyStringView* cells, const RowFileFacts* file = nullptr);
     // The same for UTF-16 texts.
-    const uint32_t* pack(const QStringView* cells);
+    const uint32_t* pack(const QStringView* cells, const RowFileFacts* file = nullptr);
     // A new block with the texts of `block`, which may be another store's.
     const uint32_t* copy(const uint32_t* block);
     // A block of `cells` (kScanColumnCount UTF-16 texts) made outside any
     // store, into `block` (replaced, its storage reused): a scan's readers
     // pack each file's row this way, and the store takes it with copy().
-    static void Encode(const QStringView* cells, std::vector<uint32_t>& block);
+    static void Encode(const QStringView* cells, std::vector<uint32_t>& block, const RowFileFacts* file = nullptr);
     // Counts `block` as no longer used.
     void release(const uint32_t* block) { m_wasted += BlockWords(block); }
     // Drops every block (a kept share stays readable).
@@ -79,10 +97,25 @@ public:
         return QStringView(reinterpret_cast<const char16_t*>(text) + start, qsizetype(end - start));
     }
     static size_t BlockWords(const uint32_t* block);
+    // Whether the block holds its file's facts, and those facts (the path a
+    // view into the block); a block without them gives empty facts.
+    static bool HasFile(const uint32_t* block) { return block[0] & kHasFile; }
+    static RowFileFacts File(const uint32_t* block);
 
 private:
     static constexpr uint32_t kLatin1 = 1;    // texts one byte a character
     static constexpr uint32_t kWideEnds = 2;  // ends in 32 bits
+    static constexpr uint32_t kHasFile = 4;   // the file's facts follow the texts
+    // The file's facts: the identity (8 words), the track and genre (1), the
+    // path's byte count (1), then the path.
+    static constexpr size_t kFileHeadWords = 10;
+    static size_t FileWords(const RowFileFacts* file) {
+        return file ? kFileHeadWords + (size_t(file->path.size()) + 3) / 4 : 0;
+    }
+    // The words of the header, the ends and the texts.
+    static size_t TextBlockWords(const uint32_t* block);
+    // Writes `file` at `at` (FileWords(file) words) and marks the block.
+    static void PutFile(uint32_t* block, uint32_t* at, const RowFileFacts& file);
     static_assert(kScanColumnCount % 2 == 0);
 
     struct Chunk {
@@ -93,7 +126,7 @@ private:
     uint32_t* allocate(size_t words);
     // A block for `total` characters: the header set, the ends and the text
     // start returned through the last two arguments.
-    uint32_t* newBlock(size_t total, bool latin1, uint16_t*& ends16, uint32_t*& ends32, void*& text);
+    uint32_t* newBlock(size_t total, bool latin1, size_t extraWords, uint16_t*& ends16, uint32_t*& ends32, void*& text);
     // Sets the header of a block for `total` characters and returns where its
     // ends (16 or 32 bits: the other is null) and its text go.
     static void Lay(uint32_t* block, size_t total, bool latin1, uint16_t*& ends16, uint32_t*& ends32, void*& text);

@@ -2,9 +2,31 @@
 
 #include "foundation/NativePath.h"
 #include "scanning/engine/GenreLookup.h"
+#include "scanning/engine/ID3v1.h"
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+// The bytes of the path the folder and file-name cells name.
+QByteArray PathOfCells(QAnyStringView folder, QAnyStringView fileName) {
+    return NativePath(JoinFolderFile(folder.toString(), fileName.toString()));
+}
+
+// The file facts of a row made from its texts: the path they name, the
+// identity of the file there now, the ID3v1 track and genre as numbers.
+// `path` keeps the path's bytes while the facts are in use.
+template <typename Cells>
+RowFileFacts FactsOfCells(const Cells& cells, QByteArray& path) {
+    path = PathOfCells(cells[ScanColumn::Folder], cells[ScanColumn::FileName]);
+    RowFileFacts facts;
+    facts.path = path;
+    facts.identity = IdentityOf(path);
+    facts.id3v1Track = GetID3v1Track(QAnyStringView(cells[ScanColumn::ID3v1Track]).toString());
+    facts.id3v1Genre = ScanGenreID(QAnyStringView(cells[ScanColumn::ID3v1Genre]).toString());
+    return facts;
+}
+}  // namespace
 
 ScanResultsModel::ScanResultsModel(QObject* parent)
     : CheckedRowModel({.columns = kScanColumnCount, .removable = true, .sortable = true}, parent) {}
@@ -13,7 +35,9 @@ template <typename Texts>
 ScanResultsModel::Row ScanResultsModel::pack(bool checked, const Texts& texts, int count) {
     QAnyStringView cells[kScanColumnCount];
     for (int i = 0; i < kScanColumnCount && i < count; ++i) cells[i] = texts[i];
-    return Row{m_store.pack(cells), checked};
+    QByteArray path;
+    const RowFileFacts facts = FactsOfCells(cells, path);
+    return Row{m_store.pack(cells, &facts), checked};
 }
 
 void ScanResultsModel::replaceTexts(Row& row, int firstColumn, const QString* texts, int count) {
@@ -21,8 +45,19 @@ void ScanResultsModel::replaceTexts(Row& row, int firstColumn, const QString* te
     for (int i = 0; i < kScanColumnCount; ++i)
         cells[i] = i >= firstColumn && i < firstColumn + count ? QAnyStringView(texts[i - firstColumn])
                                                                : RowStore::Cell(row.block, i);
+    // The file stays the one the row was made from; its path and numbers
+    // follow the cells they come from.
+    const auto changes = [&](int column) { return column >= firstColumn && column < firstColumn + count; };
+    RowFileFacts facts = RowStore::File(row.block);
+    QByteArray path;
+    if (changes(ScanColumn::Folder) || changes(ScanColumn::FileName)) {
+        path = PathOfCells(cells[ScanColumn::Folder], cells[ScanColumn::FileName]);
+        facts.path = path;
+    }
+    if (changes(ScanColumn::ID3v1Track)) facts.id3v1Track = GetID3v1Track(cells[ScanColumn::ID3v1Track].toString());
+    if (changes(ScanColumn::ID3v1Genre)) facts.id3v1Genre = ScanGenreID(cells[ScanColumn::ID3v1Genre].toString());
     const uint32_t* old = row.block;
-    row.block = m_store.pack(cells);
+    row.block = m_store.pack(cells, &facts);
     m_store.release(old);
 }
 
@@ -30,13 +65,8 @@ void ScanResultsModel::compactIfWasteful() {
     // Worth a copy only when most of a sizeable store is waste.
     if (m_store.wastedWords() < (size_t(1) << 20) || m_store.wastedWords() * 2 < m_store.usedWords()) return;
     RowStore fresh;
-    QAnyStringView cells[kScanColumnCount];
-    for (std::vector<Row>* rows : {&m_rows, &m_staged}) {
-        for (Row& r : *rows) {
-            for (int i = 0; i < kScanColumnCount; ++i) cells[i] = RowStore::Cell(r.block, i);
-            r.block = fresh.pack(cells);
-        }
-    }
+    for (std::vector<Row>* rows : {&m_rows, &m_staged})
+        for (Row& r : *rows) r.block = fresh.copy(r.block);
     m_store = std::move(fresh);
 }
 
@@ -108,7 +138,9 @@ void ScanResultsModel::stageBlock(const uint32_t* block, bool checked) {
 void ScanResultsModel::stageRow(bool checked, std::span<const QStringView> cells) {
     QStringView all[kScanColumnCount];
     for (size_t i = 0; i < cells.size() && i < size_t(kScanColumnCount); ++i) all[i] = cells[i];
-    m_staged.push_back(Row{m_store.pack(all), checked});
+    QByteArray path;
+    const RowFileFacts facts = FactsOfCells(all, path);
+    m_staged.push_back(Row{m_store.pack(all, &facts), checked});
 }
 
 void ScanResultsModel::commitStaged() {
@@ -156,6 +188,15 @@ QString ScanResultsModel::fullPath(int row) const {
     return JoinFolderFile(text(row, ScanColumn::Folder), text(row, ScanColumn::FileName));
 }
 
+RowFile ScanResultsModel::file(int row) const {
+    const RowFileFacts facts = RowStore::File(m_rows[size_t(row)].block);
+    return RowFile{facts.path.toByteArray(), facts.identity};
+}
+
+uint8_t ScanResultsModel::id3v1Track(int row) const { return RowStore::File(m_rows[size_t(row)].block).id3v1Track; }
+
+uint8_t ScanResultsModel::id3v1Genre(int row) const { return RowStore::File(m_rows[size_t(row)].block).id3v1Genre; }
+
 ScanRecord ScanResultsModel::record(int row) const { return ScanRecordFromTexts(rowTexts(row)); }
 
 void ScanResultsModel::updateRowFromBlock(int row, const uint32_t* block) {
@@ -163,8 +204,11 @@ void ScanResultsModel::updateRowFromBlock(int row, const uint32_t* block) {
     Row& r = m_rows[static_cast<size_t>(row)];
     QAnyStringView all[kScanColumnCount];
     for (int i = 0; i < kScanColumnCount; ++i) all[i] = RowStore::Cell(i < first ? r.block : block, i);
+    // The fresh reading's identity and numbers; the path stays the row's.
+    RowFileFacts facts = RowStore::File(block);
+    facts.path = RowStore::File(r.block).path;
     const uint32_t* old = r.block;
-    r.block = m_store.pack(all);
+    r.block = m_store.pack(all, &facts);
     m_store.release(old);
     compactIfWasteful();
     emit dataChanged(index(row, first), index(row, kScanColumnCount - 1),

@@ -5,8 +5,18 @@
 // sorting works on precomputed collation keys.  The check marks, removing
 // rows and sorting by a column's text are foundation/CheckedRowModel.h's;
 // rows can also be dragged out of the list.
+//
+// Beside its texts each row keeps its file (file(): the path's bytes and
+// the file's identity, foundation/FileIdentity.h) and its ID3v1 track and
+// genre as numbers.  A scan's row has them from the scan's own reading of
+// the file; a row added from texts (a list file, a test) takes its path from
+// its folder and file-name cells and its identity from the file standing
+// there when the row is added.  A row's file stays the one it was made
+// from: changing its folder or file-name cell changes the path, not the
+// identity.
 
 #include "foundation/CheckedRowModel.h"
+#include "foundation/FileIdentity.h"
 #include "scanning/engine/RowStore.h"
 #include "scanning/engine/ScanRecord.h"
 
@@ -19,7 +29,7 @@
 #include <cstdint>
 #include <vector>
 
-// One row: its 40 texts packed in the model's RowStore.
+// One row: its 40 texts and its file packed in the model's RowStore.
 struct ScanResultsRow {
     const uint32_t* block = nullptr;
     bool checked = true;
@@ -80,11 +90,18 @@ public:
     void setText(int row, int column, const QString& text);
     // The full path of the row's file: folder cell joined with file-name cell.
     QString fullPath(int row) const;
+    // The file the row was made from: its path's bytes and its identity then.
+    RowFile file(int row) const;
+    // The row's ID3v1 track (0 for none) and genre (255 for none) as its
+    // cells show them.
+    uint8_t id3v1Track(int row) const;
+    uint8_t id3v1Genre(int row) const;
 
     // A record rebuilt from the row's cells.
     ScanRecord record(int row) const;
     // Rewrites cells 2 to 39 from the packed row (RowStore::Encode) of a fresh
-    // reading; the file name, the folder and the check mark stay.
+    // reading, and takes that reading's identity of the file; the file name,
+    // the folder, the path and the check mark stay.
     void updateRowFromBlock(int row, const uint32_t* block);
 
 protected:

@@ -4,6 +4,8 @@
 
 #include "ApplySupport.h"
 
+#include "coordinator/SimulateChange.h"
+#include "coordinator/SimulateRun.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Genres.h"
 #include "foundation/MessageUi.h"
@@ -12,12 +14,15 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/SmallFileSystem.h"
+#include "scanning/engine/FolderScan.h"
+#include "scanning/engine/ScanResultsModel.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -412,7 +417,7 @@ TEST_F(ApplyTest, ARowWhoseFolderIsNoFullPathIsReportedAndSkipped) {
     }
 }
 
-TEST_F(ApplyTest, ARowWhoseFileIsNoLongerTheScannedOneIsSkippedAndReported) {
+TEST_F(ApplyTest, ARowWhoseFileIsNoLongerTheOneItWasMadeFromIsSkippedAndReported) {
     const QString path = song();
     song(QStringLiteral("gone.mp3"));
     AddRow(table, folder.path(), kRow);
@@ -435,7 +440,7 @@ TEST_F(ApplyTest, ARowWhoseFileIsNoLongerTheScannedOneIsSkippedAndReported) {
     EXPECT_TRUE(ui.shown[1].prompt.contains(GetResourceString(TextId::Coordinator::FileGoneText)));
 }
 
-TEST_F(ApplyTest, AFileRewrittenInPlaceSinceTheScanIsSkippedAsAReplacedOne) {
+TEST_F(ApplyTest, AFileRewrittenInPlaceSinceItsRowWasMadeIsSkippedAsAReplacedOne) {
     // Same path, same inode: only the size or the modification time tells.
     struct Case {
         const char* name;
@@ -487,6 +492,90 @@ TEST_F(ApplyTest, AFileRewrittenInPlaceSinceTheScanIsSkippedAsAReplacedOne) {
         EXPECT_FALSE(QFile::exists(caseFolder.file("New Name.mp3")));
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_TRUE(boxes.shown[0].prompt.contains(GetResourceString(TextId::Coordinator::FileReplacedText)));
+    }
+}
+
+namespace {
+// Another program retags the file in place: python3-mutagen sets its ID3v2
+// title (the file keeps its inode).
+void RetagElsewhere(const QString& path, const QString& title) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys\nfrom mutagen.id3 import ID3, TIT2\nt = ID3(sys.argv[1])\n"
+                            "t.add(TIT2(encoding=0, text=sys.argv[2]))\nt.save(sys.argv[1], v2_version=3)\n"),
+             path, title});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+// The file is deleted and another written under its name: a new inode (the
+// new file is made before the old one goes, so it cannot take over the old
+// one's inode).
+void ReplaceElsewhere(MusicFolder& folder, const QString& name, const QByteArray& bytes) {
+    const QString fresh = folder.write(QStringLiteral(".fresh"), bytes);
+    ASSERT_TRUE(QFile::remove(folder.file(name)));
+    ASSERT_TRUE(QFile::rename(fresh, folder.file(name)));
+}
+}  // namespace
+
+// A row stands for the file the scan read.  Whether the file was retagged by
+// another program or replaced by another file before Simulate or after it,
+// Apply leaves it alone and reports it the same way.
+TEST_F(ApplyTest, AFileChangedSinceTheScanIsSkippedAndReportedWhetherBeforeOrAfterSimulate) {
+    struct Case {
+        const char* what;
+        bool beforeSimulate;
+        bool replace;  // else retagged in place
+    };
+    const std::vector<Case> cases = {{"retagged before Simulate", true, false},
+                                     {"replaced before Simulate", true, true},
+                                     {"retagged after Simulate", false, false},
+                                     {"replaced after Simulate", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MusicFolder music;
+        const ID3v1Tag t1 = FileV1();
+        const ID3v2Tag t2 = FileV2();
+        const QString name = QStringLiteral("01 - Row Artist - Row Title.mp3");
+        const QString path = music.mp3(name, &t1, &t2);
+        ScanResultsModel results;
+        RecordingHost scanHost;
+        const ScanningCentreOptions scanOptions = FirstRunScanOptions();
+        FolderScan(results, scanHost, scanOptions).ScanFolder(music.path(), false);
+        ASSERT_EQ(results.rows(), 1);
+
+        const auto change = [&] {
+            if (c.replace) {
+                ID3v2Tag other = t2;
+                other.Title = QStringLiteral("Replacement");
+                const QString made = music.mp3(QStringLiteral("other/x.mp3"), &t1, &other);
+                ReplaceElsewhere(music, name, ReadBytes(made));
+            } else {
+                RetagElsewhere(path, QStringLiteral("Edited Elsewhere"));
+            }
+        };
+        if (c.beforeSimulate) change();
+        SimResultsModel table;
+        JobHost simulateHost;
+        const NameDeriver deriver(Options().Coordinator, Options().CoordinatorAdv);
+        const SimulateRunReport simulated = SimulateResultsRows(
+            results, [](int) { return true; }, 1, deriver, table, Options().CoordinatorAdv, simulateHost);
+        ASSERT_EQ(simulated.added, 1);
+        table.setChecked(0, true);
+        if (!c.beforeSimulate) change();
+        const QByteArray changed = ReadBytes(path);
+
+        ScriptedUi boxes;
+        const ApplyReport report = ApplyChanges(table, Switches(false, false, true), host);
+        EXPECT_EQ(report.processed, 1);
+        EXPECT_EQ(report.failed, 1);
+        EXPECT_EQ(ReadBytes(path), changed);
+        EXPECT_EQ(v2(OracleRead(path), "TIT2"), c.replace ? "Replacement" : "Edited Elsewhere");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].title, GetResourceString(TextId::Coordinator::FileSkipped));
+        EXPECT_EQ(boxes.shown[0].prompt,
+                  path + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Coordinator::FileReplacedText));
     }
 }
 

@@ -59,7 +59,6 @@ void AddRow(SimResultsModel& table, const QString& folder, const TestRow& row) {
     cells[SimColumn::NewFileName] = row.newName.isEmpty() ? row.oldName : row.newName;
     cells[SimColumn::Action] = row.action;
     table.appendRow(row.checked, cells);
-    table.setIdentity(table.rows() - 1, IdentityOf(JoinPath(folder, row.oldName)));
 }
 
 bool OracleAvailable() {

@@ -10,8 +10,9 @@
 #include <QString>
 #include <QStringList>
 
-// One simulate row as a test gives it; the identity is taken from the file
-// as it is when the row is added (as a Simulate run does).
+// One simulate row as a test gives it; the row's file and its identity are
+// taken from the file as it is when the row is added (as for a row of a list
+// file; a Simulate run gives its rows the scan's).
 struct TestRow {
     QString oldName;
     QString newName{};  // "" : the old name

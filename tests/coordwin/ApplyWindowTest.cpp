@@ -54,6 +54,10 @@ protected:
     // Scans, simulates and returns the coordinator, all switches off.
     FormFileNameTagCoordinator& Simulated(const QStringList& names) {
         ScanFiles(names);
+        return SimulateScanned();
+    }
+    // The same for the rows scanned already.
+    FormFileNameTagCoordinator& SimulateScanned() {
         OpenCoordinator();
         coordinator->BtnSimulate_Click();
         coordinator->mcheckChangeFileName.SetValue(0);
@@ -155,6 +159,32 @@ TEST_F(ApplyWindowTest, AFailureIsReportedInTheEndMessageAndItsBoxNeverSaysCompl
     EXPECT_NE(end, GetResourceString(TextId::Coordinator::ApplyComplete));
     EXPECT_TRUE(end.contains("1 of 1")) << end;
     EXPECT_TRUE(WasShown(coordinator->windowTitle())) << Shown();
+}
+
+TEST_F(ApplyWindowTest, AFileRetaggedElsewhereBetweenTheScanAndSimulateIsSkippedAndReported) {
+    const QString name = QStringLiteral("01 - Abba - Waterloo.mp3");
+    ScanFiles({name});
+    // Another program rewrites the file's tag in place after the scan.
+    const QString path = music + "/" + name;
+    Mp3Recipe retagged;
+    retagged.v2 = {{"TIT2", QStringLiteral("Edited Elsewhere")}};
+    const QByteArray edited = MakeMp3(retagged);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(edited), edited.size());
+    }
+    SimulateScanned();
+    ASSERT_EQ(coordinator->SimResults()->rows(), 1);
+    coordinator->mcheckChangeID3v2Tag.SetValue(1);
+    Answer([](DialogApplyChanges& d) { d.OKButton->click(); });
+    coordinator->BtnApply_Click();
+    EXPECT_EQ(ReadBytes(path), edited);
+    EXPECT_TRUE(coordinator->LabelStatusBar->text().contains("1 of 1")) << coordinator->LabelStatusBar->text();
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown[0].title, GetResourceString(TextId::Coordinator::FileSkipped));
+    EXPECT_EQ(ui.shown[0].prompt,
+              path + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Coordinator::FileReplacedText));
 }
 
 namespace {

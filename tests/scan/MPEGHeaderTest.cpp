@@ -386,3 +386,36 @@ TEST(MPEGHeader, ATaggedFileCostsAFewReads) {
     // Tag header, a look for a second tag, one search chunk, the trailer.
     EXPECT_LE(source.reads, 4);
 }
+
+// One reading of an ID3v2 header for every part that needs a tag's length:
+// the size is synchsafe (a byte with its top bit set makes no header), and
+// only a version 4 tag with the footer flag has a footer.
+TEST(MPEGHeader, ID3v2TagLengthReadsTheHeaderByOneRule) {
+    struct Case {
+        const char* what;
+        QByteArray header;
+        int64_t length;
+    };
+    const std::vector<Case> cases = {
+        {"version 3", Bytes({'I', 'D', '3', 3, 0, 0, 0, 0, 0x02, 0x01}), 10 + 257},
+        {"all four size bytes", Bytes({'I', 'D', '3', 3, 0, 0, 0x01, 0x7F, 0x00, 0x7F}),
+         10 + (1 << 21) + (0x7F << 14) + 0x7F},
+        {"version 4 with a footer", Bytes({'I', 'D', '3', 4, 0, 0x10, 0, 0, 0, 0x10}), 10 + 16 + 10},
+        {"version 4 without one", Bytes({'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0x10}), 10 + 16},
+        {"version 3 with the footer bit", Bytes({'I', 'D', '3', 3, 0, 0x10, 0, 0, 0, 0x10}), 10 + 16},
+        {"version 5 with the footer bit", Bytes({'I', 'D', '3', 5, 0, 0x10, 0, 0, 0, 0x10}), 10 + 16},
+        {"a size byte with its top bit", Bytes({'I', 'D', '3', 3, 0, 0, 0, 0, 0x81, 0x00}), 0},
+        {"the last size byte too", Bytes({'I', 'D', '3', 4, 0, 0x10, 0, 0, 0, 0x80}), 0},
+        {"version 0xFF", Bytes({'I', 'D', '3', 0xFF, 0, 0, 0, 0, 0, 0x10}), 0},
+        {"revision 0xFF", Bytes({'I', 'D', '3', 3, 0xFF, 0, 0, 0, 0, 0x10}), 0},
+        {"no marker", Bytes({'T', 'A', 'G', 3, 0, 0, 0, 0, 0, 0x10}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.header.size(), 10);
+        EXPECT_EQ(ID3v2TagLength(reinterpret_cast<const uint8_t*>(c.header.constData())), c.length);
+        // The audio starts where the tag ends, when the data holds it.
+        MemoryBytes source(c.header + QByteArray(int(std::max<int64_t>(c.length, 10)), '\0'));
+        EXPECT_EQ(ID3v2TagEnd(source), c.length);
+    }
+}

@@ -3,6 +3,8 @@
 
 #include "ScanJobSupport.h"
 #include "foundation/FileDetails.h"
+#include "foundation/FileIdentity.h"
+#include "foundation/ListFiles.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/NativePath.h"
 #include "scanning/engine/FileBytes.h"
@@ -11,6 +13,7 @@
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/engine/MPEGHeader.h"
 #include "scanning/engine/RowRefresh.h"
+#include "scanning/engine/ScanResultsListFile.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/engine/SortIntoFolders.h"
 #include "support/ScriptedUi.h"
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
 
@@ -409,3 +413,54 @@ TEST(ScanFolderChoice, DesktopNodeIsTheDesktopDirectory) {
 }
 
 }  // namespace
+
+// Each row keeps the file the scan read: the path's bytes (a name that is
+// not UTF-8 among them), the identity from the scan's own look at the open
+// file, and the ID3v1 track and genre as numbers.  The identity stays the
+// scan's when the file changes later, until the row is read again; rows
+// loaded from a list file take the identity of the file there at the load;
+// a row's path follows its folder and file-name cells.
+TEST_F(FolderScanTest, EachRowKeepsTheFileTheScanRead) {
+    const ID3v1Tag v1 = SampleID3v1();
+    const QString tagged = music.mp3(QStringLiteral("tagged.mp3"), &v1);
+    const QString raw = music.writeNative("caf\xe9.mp3", LameAudio());
+    scan();
+    ASSERT_EQ(model.rows(), 2);
+    const int t = rowOf(QStringLiteral("tagged.mp3"));
+    const int r = 1 - t;
+    EXPECT_EQ(model.file(t).path, NativePath(tagged));
+    EXPECT_EQ(model.file(r).path, NativePath(music.path()) + "/caf\xe9.mp3");
+    EXPECT_EQ(model.file(t).identity, IdentityOf(tagged));
+    EXPECT_EQ(model.file(r).identity, IdentityOf(raw));
+    EXPECT_TRUE(model.file(r).identity.known());
+    EXPECT_EQ(model.id3v1Track(t), 7);
+    EXPECT_EQ(model.id3v1Genre(t), 17);
+    EXPECT_EQ(model.id3v1Track(r), 0);
+    EXPECT_EQ(model.id3v1Genre(r), 255);
+
+    const FileIdentity scanned = model.file(t).identity;
+    const struct timespec touched[2] = {{0, UTIME_OMIT}, {978307200, 5}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, NativePath(tagged).constData(), touched, 0), 0);
+    EXPECT_NE(IdentityOf(tagged), scanned);
+    EXPECT_EQ(model.file(t).identity, scanned);
+    ASSERT_TRUE(UpdateScanResult(model, t));
+    EXPECT_EQ(model.file(t).identity, IdentityOf(tagged));
+    EXPECT_EQ(model.file(t).path, NativePath(tagged));
+    EXPECT_EQ(model.id3v1Track(t), 7);
+
+    const QString scn = music.file(QStringLiteral("list.scn"));
+    WriteListFile(ScanResultsListFile(model), scn);
+    ScanResultsModel loaded;
+    ScanResultsListFile list(loaded);
+    LoadTextFileToListView(list, scn, QStringLiteral("Invalid File"));
+    ASSERT_EQ(loaded.rows(), 2);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(loaded.file(row), model.file(row));
+        EXPECT_EQ(loaded.id3v1Track(row), model.id3v1Track(row));
+        EXPECT_EQ(loaded.id3v1Genre(row), model.id3v1Genre(row));
+    }
+
+    model.setText(t, ScanColumn::FileName, QStringLiteral("renamed.mp3"));
+    EXPECT_EQ(model.file(t).path, NativePath(music.file(QStringLiteral("renamed.mp3"))));
+    EXPECT_EQ(model.file(t).identity, IdentityOf(tagged));
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Which file a path named, and the file of a results row.  A FileIdentity is
+// the file system's device and inode numbers of a file with its size and
+// modification time (nanoseconds), so that a file rewritten in place, or
+// replaced by one that took over a freed inode, is not taken for it.  A scan
+// takes it from the statx it makes of each file it opens (no call of its
+// own); a row made otherwise (a list file, a test) takes it from a stat of
+// its path when the row is made.
+//
+// A RowFile is what every tool acts on for one row: the path in the file
+// system's bytes (foundation/NativePath.h), made once when the row is made
+// instead of joined and converted again at every use, and the identity the
+// file had then.  A tool that changes files leaves a row alone when its path
+// no longer names that file.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+struct stat;
+struct statx;
+
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    bool known() const { return inode != 0; }
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the regular file at the path (a link counts as its
+// target); unknown when there is none.
+FileIdentity IdentityOf(const QString& path);
+FileIdentity IdentityOf(const QByteArray& nativePath);
+// The identity a stat or statx call gave.
+FileIdentity IdentityOf(const struct stat& st);
+FileIdentity IdentityOf(const struct statx& st);
+
+struct RowFile {
+    QByteArray path;        // the full path as the file system's bytes
+    FileIdentity identity;  // the file's when the row was made; unknown when none stood there
+    bool operator==(const RowFile&) const = default;
+};
+
+// The file a row names by its path text, as it is now: the path's bytes and
+// the identity of the file there.
+RowFile RowFileAt(const QString& path);
