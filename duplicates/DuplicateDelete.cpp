@@ -2,6 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
+#include "foundation/NativePath.h"
 #include "scanning/engine/ScanResultsModel.h"
 
 #include <QSet>
@@ -46,17 +47,25 @@ DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, JobHost& job, cons
 
 int64_t RemoveResultsRowsOfFiles(ScanResultsModel& results, const QStringList& paths) {
     if (paths.isEmpty()) return 0;
-    const QSet<QString> gone(paths.begin(), paths.end());
+    // The paths as bytes once, matched against the bytes each row keeps of
+    // its file rather than its cells joined again row by row.
+    QSet<QByteArray> gone;
+    gone.reserve(paths.size());
+    for (const QString& path : paths) gone.insert(NativePath(path));
+    const auto isGone = [&](int row) {
+        const QByteArrayView path = results.filePath(row);
+        return gone.contains(QByteArray::fromRawData(path.data(), path.size()));
+    };
     int64_t removed = 0;
     // From the bottom up, a run of neighbouring rows at a time.
     int row = results.rows() - 1;
     while (row >= 0) {
-        if (!gone.contains(results.fullPath(row))) {
+        if (!isGone(row)) {
             --row;
             continue;
         }
         int first = row;
-        while (first > 0 && gone.contains(results.fullPath(first - 1))) --first;
+        while (first > 0 && isGone(first - 1)) --first;
         results.removeRows(first, row - first + 1);
         removed += row - first + 1;
         row = first - 1;

@@ -41,6 +41,6 @@ struct DeleteRunReport {
 using DeleteFileFunction = std::function<bool(const QString& folder, const QString& fileName)>;
 DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, JobHost& job, const DeleteFileFunction& deleteFile);
 
-// Removes the rows of `results` whose full path is one of `paths` (exactly);
-// returns how many went.
+// Removes the rows of `results` whose file (the path bytes the row keeps) is
+// one of `paths` (exactly); returns how many went.
 int64_t RemoveResultsRowsOfFiles(ScanResultsModel& results, const QStringList& paths);

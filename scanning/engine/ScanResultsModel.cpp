@@ -193,6 +193,8 @@ RowFile ScanResultsModel::file(int row) const {
     return RowFile{facts.path.toByteArray(), facts.identity};
 }
 
+QByteArrayView ScanResultsModel::filePath(int row) const { return RowStore::File(m_rows[size_t(row)].block).path; }
+
 uint8_t ScanResultsModel::id3v1Track(int row) const { return RowStore::File(m_rows[size_t(row)].block).id3v1Track; }
 
 uint8_t ScanResultsModel::id3v1Genre(int row) const { return RowStore::File(m_rows[size_t(row)].block).id3v1Genre; }

@@ -92,6 +92,8 @@ public:
     QString fullPath(int row) const;
     // The file the row was made from: its path's bytes and its identity then.
     RowFile file(int row) const;
+    // Its path's bytes alone, a view into the row valid until the row changes.
+    QByteArrayView filePath(int row) const;
     // The row's ID3v1 track (0 for none) and genre (255 for none) as its
     // cells show them.
     uint8_t id3v1Track(int row) const;

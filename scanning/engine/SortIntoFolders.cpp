@@ -54,10 +54,10 @@ QString CutToBytes(const QString& text, qsizetype maxBytes) {
     return text.left(i);
 }
 
-// Whether two paths name one file (the target is already the source).
-bool SameFile(const QString& a, const QString& b) {
+// Whether the target already names the source file.
+bool SameFile(const QByteArray& source, const QString& target) {
     struct stat sa, sb;
-    return ::stat(NativePath(a).constData(), &sa) == 0 && ::stat(NativePath(b).constData(), &sb) == 0 &&
+    return ::stat(source.constData(), &sa) == 0 && ::stat(NativePath(target).constData(), &sb) == 0 &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
@@ -99,15 +99,16 @@ private:
 // warning of its own.  The user's "No" to replacing a file that stood at the
 // target is no failure; a move that fails after a "Yes", or where a folder
 // stands at the target, is.
-bool MoveOne(const QString& source, const QString& target) {
+bool MoveOne(const RowFile& source, const QString& target) {
     bool ok = false;
     ResumeNext([&] {
-        if (SameFile(source, target)) {
+        if (SameFile(source.path, target)) {
             ok = true;
             return;
         }
         ReplaceQuestionWatch watch;
-        ok = MoveFile(source, target) || watch.declined;
+        // MoveFile names the file in its boxes: the text of the row's bytes.
+        ok = MoveFile(PathFromNative(source.path), target) || watch.declined;
     });
     return ok;
 }
@@ -147,7 +148,7 @@ std::vector<SortMove> PlanSortIntoFolders(const ScanResultsModel& results, int c
             if (!results.isChecked(row)) continue;
             SortMove move;
             move.row = row;
-            move.source = results.fullPath(row);
+            move.file = results.file(row);
             move.folderName = SortFolderName(results.text(row, column));
             if (!move.folderName.isEmpty())
                 move.target = JoinPath(JoinPath(root, move.folderName), results.text(row, ScanColumn::FileName));
@@ -173,7 +174,7 @@ SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const Q
         // The first move into a folder clears away the partial copies that
         // killed moves across file systems left there.
         QSet<QString> swept;
-        const auto moveInto = [&](const QString& folder, const QString& source, const QString& target) {
+        const auto moveInto = [&](const QString& folder, const RowFile& source, const QString& target) {
             if (!swept.contains(folder)) {
                 swept.insert(folder);
                 RemoveAbandonedMoveCopies(folder);
@@ -201,14 +202,15 @@ SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const Q
                     made = true;
                 });
                 // Without its subfolder the move could only fail again.
-                if (!made || !moveInto(subfolder, move.source, move.target)) failed = true;
+                if (!made || !moveInto(subfolder, move.file, move.target)) failed = true;
                 continue;
             }
             if (answer == 0)
                 answer =
                     MsgBox(GetResourceString(TextId::Scan::FilesWithoutFieldValueQuestion) + root + QLatin1Char('?'),
                            Mb::YesNo | Mb::Question, GetResourceString(TextId::Scan::FilesWithoutFieldValue));
-            if (answer == Mb::Yes && !moveInto(root, move.source, JoinPath(root, FileNamePart(move.source))))
+            if (answer == Mb::Yes &&
+                !moveInto(root, move.file, JoinPath(root, FileNamePart(PathFromNative(move.file.path)))))
                 failed = true;
         }
         ranToEnd = true;

@@ -7,11 +7,14 @@
 // Only checked rows take part.  A cell whose cleaned name is empty, or made
 // only of dots (which would name the destination or its parent), has no
 // value: the user is asked once per run whether such files go into the
-// destination itself.  Moves go through MoveFile, which never replaces a file
-// without the user's yes.  The first move of a run into a folder removes the
-// partial copies that moves across file systems left there when they were
-// killed (RemoveAbandonedMoveCopies); those of another instance at work stay.
+// destination itself.  Each row's file is the path bytes the row keeps
+// (ScanResultsModel::file), not its cells joined again.  Moves go through
+// MoveFile, which never replaces a file without the user's yes.  The first
+// move of a run into a folder removes the partial copies that moves across
+// file systems left there when they were killed (RemoveAbandonedMoveCopies);
+// those of another instance at work stay.
 
+#include "foundation/FileIdentity.h"
 #include "foundation/JobHost.h"
 
 #include <QString>
@@ -35,7 +38,7 @@ QString SortFolderName(const QString& cellText);
 // One checked row as the sort will treat it.
 struct SortMove {
     int row = 0;
-    QString source;      // the row's full path
+    RowFile file;        // the row's file
     QString folderName;  // empty: the row has no value
     QString target;      // destination/folderName/file name; empty without a value
 };
