@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QList>
 #include <QMouseEvent>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
@@ -115,6 +116,16 @@ private:
     QList<QPointer<QWindow>> m_windows;
 };
 
+// The openers still running after their answer time, each listed until it
+// ends.  Deleting one's process object before then would kill it, and a
+// browser still running under it when the program ends is not to end with
+// the program: those still running then stay listed, and go with the
+// program's memory.
+QList<QProcess*>& RunningOpeners() {
+    static auto* running = new QList<QProcess*>;
+    return *running;
+}
+
 // Opens `url` through the desktop's opener, xdg-open, and reads its answer:
 // exit code 0 is an open; another code (no program found, the program
 // failed) or a failed start is not.  Qt's own open reports success as soon
@@ -124,8 +135,6 @@ private:
 std::optional<bool> OpenThroughOpener(const QUrl& url, std::function<void()> failedLater) {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) return std::nullopt;
-    // Not owned: a browser still running under the opener when the program
-    // ends is not killed with it.
     auto* process = new QProcess;
     process->setProgram(opener);
     process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
@@ -155,8 +164,10 @@ std::optional<bool> OpenThroughOpener(const QUrl& url, std::function<void()> fai
         delete process;
         return opened;
     }
+    RunningOpeners().append(process);
     QObject::connect(process, &QProcess::finished, process,
                      [process, asked, failedLater = std::move(failedLater)](int code, QProcess::ExitStatus status) {
+                         RunningOpeners().removeOne(process);
                          process->deleteLater();
                          const bool failed = status != QProcess::NormalExit || code != 0;
                          if (failed && failedLater && !asked.hasExpired(kLateFailureMs)) failedLater();

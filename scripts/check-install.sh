@@ -6,9 +6,41 @@
 # entry point, and the installed program starts (offscreen, with a temporary
 # settings folder), stays up and ends cleanly on SIGTERM.
 #
-#   check-install.sh [BUILD_DIR]     exit 0 passed, else failed
+# With --outside, it first configures a build of this source tree in a
+# temporary folder outside it (with BUILD_DIR's generator and compilers),
+# builds what is installed, and checks that build's install the same way, so
+# paths that only reach the installed files when the build folder lies
+# elsewhere (the generated files' includes among them) are found too.
+#
+#   check-install.sh [--outside] [BUILD_DIR]     exit 0 passed, else failed
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = --outside ]; then
+    shift
+    parent=$(realpath "${1:-build}")
+    cached() { sed -n "s/^$1:[A-Z]*=//p" "$parent/CMakeCache.txt"; }
+    outside=$(mktemp -d)
+    trap 'rm -rf "$outside"' EXIT
+    case "$outside/" in "$(pwd -P)"/*)
+        echo "the temporary folder $outside lies inside the source tree"; exit 1 ;;
+    esac
+    # Debug: the quickest to build, and its assertions hold file names too.
+    # No compiler launcher: a cache shared between build folders (ccache with
+    # base_dir) may hand back objects whose debug information names another
+    # build's folders, which is not what this build would give.
+    if ! cmake -S . -B "$outside/build" -G "$(cached CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_C_COMPILER="$(cached CMAKE_C_COMPILER)" -DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)" \
+        -DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER= -DSV_BUILD_TESTS=OFF \
+        >"$outside/configure.log" 2>&1; then
+        cat "$outside/configure.log"; exit 1
+    fi
+    if ! cmake --build "$outside/build" -j "${SV_INSTALL_CHECK_JOBS:-4}" \
+        --target sonivard quillmark skins sv_webhelp sv_icons >"$outside/build.log" 2>&1; then
+        tail -50 "$outside/build.log"; exit 1
+    fi
+    scripts/check-install.sh "$outside/build"
+    exit
+fi
 build=$(realpath "${1:-build}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -70,11 +102,16 @@ PY
 
 # Nothing of the build machine's folders is in any installed file, debug
 # information included: neither the source folder nor the build folder, as
-# configured or as real paths.
+# configured or as real paths, nor either as seen from the other when
+# neither holds the other (generated files and compiler launchers may spell
+# paths so).
 folders=("$(pwd -P)" "$build")
 for key in CMAKE_HOME_DIRECTORY CMAKE_CACHEFILE_DIR; do
     folder=$(sed -n "s/^$key:INTERNAL=//p" "$build/CMakeCache.txt")
     if [ -n "$folder" ]; then folders+=("$folder"); fi
+done
+for relative in "$(realpath -m --relative-to="$build" "$(pwd -P)")" "$(realpath -m --relative-to="$(pwd -P)" "$build")"; do
+    if [[ $relative == ../* && $relative == *[^./]* ]]; then folders+=("$relative"); fi
 done
 mapfile -t folders < <(printf '%s\n' "${folders[@]}" | sort -u)
 for folder in "${folders[@]}"; do

@@ -137,10 +137,18 @@ QWidget* Shown(QWidget* w) {
     return w;
 }
 
+// A dialog the program makes on the stack of the call that shows it ends
+// when it closes; so does this one, once the next window opens or the test
+// ends.
+QWidget* ShownOwned(QDialog* dialog) {
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    return Shown(dialog);
+}
+
 QWidget* OptionsOnPage(int tab) {
     auto* dialog = new DialogOptions;
     dialog->SelectTab(tab);
-    return Shown(dialog);
+    return ShownOwned(dialog);
 }
 
 const std::vector<WindowCase>& Cases() {
@@ -149,13 +157,13 @@ const std::vector<WindowCase>& Cases() {
         {"ScanningCentre", [](T& t) -> QWidget* { return &t.ScanningCentre(); }},
         {"Coordinator", [](T&) -> QWidget* { return new FormFileNameTagCoordinator; }},
         {"MassTaggingOverrideTool", [](T&) -> QWidget* { return Shown(new DialogMassTaggingOverrideTool); }},
-        {"AdvancedOptions", [](T&) -> QWidget* { return Shown(new DialogFileNameTagCoordAdvOptions); }},
+        {"AdvancedOptions", [](T&) -> QWidget* { return ShownOwned(new DialogFileNameTagCoordAdvOptions); }},
         {"MusicCataloguer", [](T&) -> QWidget* { return new FormMusicCataloguer; }},
         {"FindDialog", [](T&) -> QWidget* { return Shown(&DialogFind::Instance()); }},
-        {"HTMLFont", [](T&) -> QWidget* { return Shown(new DialogHTMLFont); }},
-        {"HTMLHeader", [](T&) -> QWidget* { return Shown(new DialogHTMLCataloguerHeader); }},
-        {"TextHeader", [](T&) -> QWidget* { return Shown(new DialogTextCataloguerHeader); }},
-        {"PageProperties", [](T&) -> QWidget* { return Shown(new DialogHTMLPageProperties); }},
+        {"HTMLFont", [](T&) -> QWidget* { return ShownOwned(new DialogHTMLFont); }},
+        {"HTMLHeader", [](T&) -> QWidget* { return ShownOwned(new DialogHTMLCataloguerHeader); }},
+        {"TextHeader", [](T&) -> QWidget* { return ShownOwned(new DialogTextCataloguerHeader); }},
+        {"PageProperties", [](T&) -> QWidget* { return ShownOwned(new DialogHTMLPageProperties); }},
         {"DuplicateFinder", [](T&) -> QWidget* { return new FormDuplicateFinder; }},
         {"PlaylistManager", [](T& t) -> QWidget* { return &t.PlaylistManager(); }},
         {"PlaylistEntry", [](T& t) -> QWidget* { return Shown(new DialogPlaylistEntry(t.PlaylistManager(), -1)); }},
@@ -164,10 +172,10 @@ const std::vector<WindowCase>& Cases() {
              AutoTidyReport report;
              report.found.push_back({QStringLiteral("A Title"), QStringLiteral("a.mp3"), QStringLiteral("/music/a")});
              report.unfound.push_back({});
-             return Shown(new DialogAutoTidyResults(report));
+             return ShownOwned(new DialogAutoTidyResults(report));
          }},
         {"EncoderDecoder", [](T&) -> QWidget* { return new FormEncoderDecoder; }},
-        {"EncoderOptions", [](T&) -> QWidget* { return Shown(new DialogEncoderDecoderOptions); }},
+        {"EncoderOptions", [](T&) -> QWidget* { return ShownOwned(new DialogEncoderDecoderOptions); }},
         {"CDRipper", [](T&) -> QWidget* { return new FormCDRipper; }},
         {"LauncherBar", [](T&) -> QWidget* { return Shown(new FormIntegrator); }},
         {"OptionsPage1", [](T&) { return OptionsOnPage(1); }},
@@ -175,13 +183,13 @@ const std::vector<WindowCase>& Cases() {
         {"OptionsPage3", [](T&) { return OptionsOnPage(3); }},
         {"OptionsPage4", [](T&) { return OptionsOnPage(4); }},
         {"OptionsPage5", [](T&) { return OptionsOnPage(5); }},
-        {"About", [](T&) -> QWidget* { return Shown(new FormAbout); }},
-        {"FileInformation", [](T& t) -> QWidget* { return Shown(new FormFileInfo(t.Mp3())); }},
+        {"About", [](T&) -> QWidget* { return ShownOwned(new FormAbout); }},
+        {"FileInformation", [](T& t) -> QWidget* { return ShownOwned(new FormFileInfo(t.Mp3())); }},
         {"ColumnSettings",
          [](T& t) -> QWidget* {
              auto* d = new DialogColumnSettings;
              d->InitiateDialog(t.ScanningCentre().ListViewScanResults);
-             return Shown(d);
+             return ShownOwned(d);
          }},
     };
     return cases;

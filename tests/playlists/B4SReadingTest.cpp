@@ -319,6 +319,15 @@ struct LoadCost {
     int64_t peakGrowth = 0;  // bytes
 };
 
+// How many times a load's peak memory grows in this build for every time it
+// grows in the program as shipped: AddressSanitizer gives every block guard
+// zones and keeps freed blocks out of use for a while (about 2.2 times here).
+#ifdef __SANITIZE_ADDRESS__
+constexpr int64_t kBuildMemoryFactor = 3;
+#else
+constexpr int64_t kBuildMemoryFactor = 1;
+#endif
+
 double CpuSeconds(const rusage& u) {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
@@ -420,7 +429,7 @@ TEST(B4SReading, CraftedFilesCostWorkAndMemoryInProportionToTheirSize) {
         // Each takes well under a tenth of a second here; each took 14 s
         // or more when the work grew with the square of the size.
         EXPECT_LT(cost.cpuSeconds, 2.0);
-        EXPECT_LT(cost.peakGrowth, 16 * c.bytes.size());
+        EXPECT_LT(cost.peakGrowth, 16 * kBuildMemoryFactor * c.bytes.size());
     }
 }
 
