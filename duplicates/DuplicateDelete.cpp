@@ -1,8 +1,8 @@
 #include "duplicates/DuplicateDelete.h"
 
 #include "foundation/Errors.h"
+#include "foundation/FileIdentity.h"
 #include "foundation/FileUtils.h"
-#include "foundation/NativePath.h"
 #include "scanning/engine/ScanResultsModel.h"
 
 #include <QSet>
@@ -23,35 +23,38 @@ DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, JobHost& job, cons
         if (!list.isChecked(row)) continue;
         const DuplicateEntry entry = list.entry(row);
         const QString path = JoinPath(entry.Folder, entry.FileName);
-        if (!FileExists(path)) {
-            report.failures.push_back({path, true, QString()});
+        const FileIdentity now = IdentityOf(entry.File.path);
+        if (!now.known()) {
+            report.failures.push_back({path, true, false, QString()});
+            continue;
+        }
+        if (entry.File.identity.known() && !(entry.File.identity == now)) {
+            report.failures.push_back({path, false, true, QString()});
             continue;
         }
         bool gone = false;
         QString reason;
         try {
-            gone = deleteFile(entry.Folder, entry.FileName);
+            gone = deleteFile(entry.File.path);
         } catch (...) {
             reason = CurrentError().description();
         }
         if (!gone) {
-            report.failures.push_back({path, false, reason});
+            report.failures.push_back({path, false, false, reason});
             continue;
         }
         list.removeRows(row, 1);
         ++report.deleted;
-        report.deletedPaths << path;
+        report.deletedFiles << entry.File.path;
     }
     return report;
 }
 
-int64_t RemoveResultsRowsOfFiles(ScanResultsModel& results, const QStringList& paths) {
-    if (paths.isEmpty()) return 0;
-    // The paths as bytes once, matched against the bytes each row keeps of
-    // its file rather than its cells joined again row by row.
-    QSet<QByteArray> gone;
-    gone.reserve(paths.size());
-    for (const QString& path : paths) gone.insert(NativePath(path));
+int64_t RemoveResultsRowsOfFiles(ScanResultsModel& results, const QList<QByteArray>& files) {
+    if (files.isEmpty()) return 0;
+    // Matched against the bytes each row keeps of its file rather than its
+    // cells joined again row by row.
+    QSet<QByteArray> gone(files.begin(), files.end());
     const auto isGone = [&](int row) {
         const QByteArrayView path = results.filePath(row);
         return gone.contains(QByteArray::fromRawData(path.data(), path.size()));

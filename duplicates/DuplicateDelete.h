@@ -1,11 +1,15 @@
 #pragma once
 // Delete Selected Files without the window: the ticked rows of the
-// duplicates list, from the bottom up, each file deleted through the given
-// delete (the program's DeleteFile with the caller's UseRecycleBin reading:
-// to the trash when it is on, never a permanent delete when the trash
-// fails).  A row whose file is gone afterwards leaves the list and counts;
-// every other ticked row stays, and its file is named in the failures with
-// why (missing, or not deleted), so nothing that failed is counted as done.
+// duplicates list, from the bottom up, each row's file (the path bytes its
+// results row kept) deleted through the given delete (the program's
+// DeleteFile with the caller's UseRecycleBin reading: to the trash when it is
+// on, never a permanent delete when the trash fails).  A file that is no
+// longer the one the scan read (changed or replaced since, as its identity
+// shows) is left alone: its titles, which made it a duplicate, may be gone.
+// A row whose file is gone afterwards leaves the list and counts; every other
+// ticked row stays, and its file is named in the failures with why (missing,
+// changed since the scan, or not deleted), so nothing that failed is counted
+// as done.
 // Ticks are read as each row is reached (the list stays usable meanwhile); a
 // Stop leaves the rows above alone.
 //
@@ -15,6 +19,8 @@
 #include "duplicates/DuplicatesModel.h"
 #include "foundation/JobHost.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -26,21 +32,22 @@ class ScanResultsModel;
 struct DeleteFailure {
     QString path;
     bool missing = false;  // no file at the path: nothing was tried
+    bool changed = false;  // not the file the scan read: nothing was tried
     QString reason;        // the error's text, where one was raised
 };
 
 struct DeleteRunReport {
     int64_t deleted = 0;
-    QStringList deletedPaths;
+    QList<QByteArray> deletedFiles;  // their path bytes, bottom up
     std::vector<DeleteFailure> failures;
     bool stopped = false;
 };
 
-// `deleteFile(folder, fileName)` is true when no file is left at the path; it
-// may raise (the failure is then the error's text).
-using DeleteFileFunction = std::function<bool(const QString& folder, const QString& fileName)>;
+// `deleteFile(nativePath)` is true when no file is left at the path; it may
+// raise (the failure is then the error's text).
+using DeleteFileFunction = std::function<bool(const QByteArray& nativePath)>;
 DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, JobHost& job, const DeleteFileFunction& deleteFile);
 
 // Removes the rows of `results` whose file (the path bytes the row keeps) is
-// one of `paths` (exactly); returns how many went.
-int64_t RemoveResultsRowsOfFiles(ScanResultsModel& results, const QStringList& paths);
+// one of `files` (exactly); returns how many went.
+int64_t RemoveResultsRowsOfFiles(ScanResultsModel& results, const QList<QByteArray>& files);

@@ -22,6 +22,7 @@
 // duplicates for Result i of n - Please wait..." and leaves when the host's
 // stop flag is set.
 
+#include "foundation/FileIdentity.h"
 #include "foundation/JobHost.h"
 
 #include <QString>
@@ -31,7 +32,9 @@
 
 class ScanResultsModel;
 
-// One file as the finder sees it: six texts of its results row.
+// One file as the finder sees it: six texts of its results row and the
+// row's file (its path bytes and the identity the scan read), which the
+// deletion acts on.
 struct DuplicateEntry {
     QString FileName;
     QString Folder;
@@ -39,6 +42,7 @@ struct DuplicateEntry {
     QString ID3v1Title;
     QString ID3v2Artist;
     QString ID3v2Title;
+    RowFile File;
 
     bool operator==(const DuplicateEntry&) const = default;
 };

@@ -81,6 +81,7 @@ QString FailuresText(const std::vector<DeleteFailure>& failures) {
     for (size_t i = 0; i < failures.size() && i < size_t(kFailuresNamed); ++i) {
         const DeleteFailure& f = failures[i];
         const QString why = f.missing             ? GetResourceString(TextId::Duplicates::FileNotFound)
+                            : f.changed           ? GetResourceString(TextId::Duplicates::FileChanged)
                             : !f.reason.isEmpty() ? f.reason
                                                   : GetResourceString(TextId::Duplicates::FileNotRemoved);
         lines << f.path + QStringLiteral(" (") + why + QStringLiteral(")");
@@ -272,11 +273,10 @@ void FormDuplicateFinder::BtnDelete_Click() {
         // The preference as it stands when the run starts serves every file.
         const bool toTrash = Preferences().blnUseRecycleBin;
         ResumeNext([&] {
-            report = DeleteTickedDuplicates(*m_list, job, [toTrash](const QString& folder, const QString& fileName) {
-                return DeleteFile(folder, fileName, toTrash);
-            });
+            report = DeleteTickedDuplicates(*m_list, job,
+                                            [toTrash](const QByteArray& file) { return DeleteFile(file, toTrash); });
         });
-        ResumeNext([&] { ForgetDeletedFiles(report.deletedPaths); });
+        ResumeNext([&] { ForgetDeletedFiles(report.deletedFiles); });
         const QString status =
             QString::number(report.deleted) + GetResourceString(TextId::Duplicates::FilesSuccessfullyDeleted);
         // Files that were not deleted are always named, whatever the preference.
@@ -285,14 +285,14 @@ void FormDuplicateFinder::BtnDelete_Click() {
     });
 }
 
-void FormDuplicateFinder::ForgetDeletedFiles(const QStringList& paths) {
-    if (paths.isEmpty()) return;
+void FormDuplicateFinder::ForgetDeletedFiles(const QList<QByteArray>& files) {
+    if (files.isEmpty()) return;
     IScanResultsSource* centre = ScanningCentre();
     if (!centre) return;
     // A scan or another window's job walks the results rows by position: they
     // are left as they are then.
     if (centre->ScanInProgress() || centre->ScanInhibited()) return;
-    RemoveResultsRowsOfFiles(*centre->ScanResults(), paths);
+    RemoveResultsRowsOfFiles(*centre->ScanResults(), files);
 }
 
 // ---- actions ----------------------------------------------------------------------------

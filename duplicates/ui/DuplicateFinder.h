@@ -81,7 +81,7 @@ private:
     IScanResultsSource* ScanningCentre() const;
     // After a Delete: the results list drops the rows of the deleted files,
     // unless a scan or another job is working on it.
-    void ForgetDeletedFiles(const QStringList& paths);
+    void ForgetDeletedFiles(const QList<QByteArray>& files);
 
     DuplicatesModel* m_list = nullptr;
 };

@@ -8,13 +8,19 @@
 #include "foundation/FileUtils.h"
 #include "scanning/engine/ScanRecord.h"
 #include "scanning/engine/ScanResultsModel.h"
+#include "foundation/FileDeletion.h"
+#include "foundation/FileIdentity.h"
+#include "foundation/NativePath.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,10 +35,11 @@ protected:
         return file.fileName();
     }
     // A list of the given files, in this order (they share one title), with
-    // the ticks given.
+    // the ticks given; each entry's file is as a scan would read it now.
     void fill(const QStringList& names, const std::vector<bool>& ticks) {
         std::vector<DuplicateEntry> entries;
-        for (const QString& name : names) entries.push_back(DuplicateEntry{name, folder(), {}, "Song", {}, {}});
+        for (const QString& name : names)
+            entries.push_back(DuplicateEntry{name, folder(), {}, "Song", {}, {}, RowFileAt(folder() + "/" + name)});
         list.setEntries(entries);
         list.setTicks(ticks);
     }
@@ -49,7 +56,7 @@ protected:
 };
 
 DeleteFileFunction RealDelete(bool toTrash) {
-    return [toTrash](const QString& f, const QString& n) { return DeleteFile(f, n, toTrash); };
+    return [toTrash](const QByteArray& file) { return DeleteFile(file, toTrash); };
 }
 
 }  // namespace
@@ -66,7 +73,8 @@ TEST_F(DuplicateDelete, DeletesTheTickedFilesAndTakesOnlyTheirRowsOut) {
     EXPECT_FALSE(FileExists(folder() + "/c.mp3"));
     EXPECT_TRUE(FileExists(folder() + "/b.mp3"));
     // Bottom up.
-    EXPECT_EQ(report.deletedPaths, QStringList({folder() + "/c.mp3", folder() + "/a.mp3"}));
+    EXPECT_EQ(report.deletedFiles,
+              QList<QByteArray>({NativePath(folder() + "/c.mp3"), NativePath(folder() + "/a.mp3")}));
 }
 
 TEST_F(DuplicateDelete, FailuresStayListedAreNamedAndAreNotCounted) {
@@ -76,10 +84,10 @@ TEST_F(DuplicateDelete, FailuresStayListedAreNamedAndAreNotCounted) {
     fill({"gone-later.mp3", "kept.mp3", "missing.mp3", "ok.mp3", "raises.mp3"}, {true, true, true, true, true});
     make("raises.mp3");
     QFile::remove(folder() + "/gone-later.mp3");
-    auto deleteSome = [&](const QString& f, const QString& n) {
-        if (n == "kept.mp3") return false;  // the file is still there
-        if (n == "raises.mp3") RaiseError(75, "Sonivard", "Path/File access error");
-        return DeleteFile(f, n, false);
+    auto deleteSome = [&](const QByteArray& file) {
+        if (file.endsWith("/kept.mp3")) return false;  // the file is still there
+        if (file.endsWith("/raises.mp3")) RaiseError(75, "Sonivard", "Path/File access error");
+        return DeleteFile(file, false);
     };
 
     const DeleteRunReport report = DeleteTickedDuplicates(list, job, deleteSome);
@@ -148,6 +156,62 @@ TEST_F(DuplicateDelete, AStopLeavesTheRowsAboveAlone) {
     EXPECT_EQ(report.deleted, 1);
     EXPECT_EQ(listed(), QStringList({"a.mp3+", "b.mp3+"}));
     EXPECT_TRUE(FileExists(folder() + "/a.mp3"));
+}
+
+TEST_F(DuplicateDelete, AFileChangedOrReplacedSinceTheScanIsLeftAloneAndNamed) {
+    for (const char* name : {"retagged.mp3", "replaced.mp3", "same.mp3"}) make(name);
+    fill({"retagged.mp3", "replaced.mp3", "same.mp3"}, {true, true, true});
+    // Another program rewrites one file in place and puts a new file in the
+    // place of another (a new inode: it is written before the old one goes).
+    {
+        QFile file(folder() + "/retagged.mp3");
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(" retagged elsewhere");
+    }
+    make("new.mp3");
+    ASSERT_TRUE(QFile::remove(folder() + "/replaced.mp3"));
+    ASSERT_TRUE(QFile::rename(folder() + "/new.mp3", folder() + "/replaced.mp3"));
+    const QByteArray replacedBytes = ReadBytes(folder() + "/replaced.mp3");
+    const QByteArray retaggedBytes = ReadBytes(folder() + "/retagged.mp3");
+
+    const DeleteRunReport report = DeleteTickedDuplicates(list, job, RealDelete(false));
+    EXPECT_EQ(report.deleted, 1);
+    EXPECT_FALSE(FileExists(folder() + "/same.mp3"));
+    EXPECT_EQ(ReadBytes(folder() + "/replaced.mp3"), replacedBytes);
+    EXPECT_EQ(ReadBytes(folder() + "/retagged.mp3"), retaggedBytes);
+    EXPECT_EQ(listed(), QStringList({"retagged.mp3+", "replaced.mp3+"}));
+    ASSERT_EQ(report.failures.size(), 2u);
+    EXPECT_EQ(report.failures[0].path, folder() + "/replaced.mp3");
+    EXPECT_TRUE(report.failures[0].changed);
+    EXPECT_FALSE(report.failures[0].missing);
+    EXPECT_EQ(report.failures[1].path, folder() + "/retagged.mp3");
+    EXPECT_TRUE(report.failures[1].changed);
+}
+
+TEST_F(DuplicateDelete, TheFileOfARowIsDeletedByItsPathBytes) {
+    // A name that is not UTF-8: its row's bytes reach the very file.
+    const QByteArray folderBytes = NativePath(folder());
+    QDir().mkpath(folder());
+    const QByteArray name = "caf\xE9.mp3";
+    const QByteArray path = folderBytes + "/" + name;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "ID3 bytes", 9), 9);
+    ::close(fd);
+    make("cafe.mp3");
+    const QString text = PathFromNative(path);
+    std::vector<DuplicateEntry> entries{
+        DuplicateEntry{FileNamePart(text), folder(), {}, "Song", {}, {}, RowFileAt(text)},
+        DuplicateEntry{"cafe.mp3", folder(), {}, "Song", {}, {}, RowFileAt(folder() + "/cafe.mp3")}};
+    list.setEntries(entries);
+    list.setTicks({true, false});
+
+    const DeleteRunReport report = DeleteTickedDuplicates(list, job, RealDelete(false));
+    EXPECT_EQ(report.deleted, 1);
+    EXPECT_TRUE(report.failures.empty());
+    EXPECT_EQ(report.deletedFiles, QList<QByteArray>({path}));
+    EXPECT_NE(::access(path.constData(), F_OK), 0);
+    EXPECT_TRUE(FileExists(folder() + "/cafe.mp3"));
 }
 
 TEST(DuplicateDeleteResults, TheResultsListLosesExactlyTheRowsOfDeletedFiles) {

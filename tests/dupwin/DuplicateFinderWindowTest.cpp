@@ -15,6 +15,7 @@
 #include "scanning/engine/ScanResultsModel.h"
 #include "shell/menus/KeyboardState.h"
 #include "support/RecordingDesktop.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QFile>
@@ -174,6 +175,35 @@ TEST_F(DuplicateFinderTest, DeleteRemovesTheTickedFilesAndTheirRowsInBothLists) 
     // The results list loses the rows of the deleted files, the others stay.
     EXPECT_EQ(FileNames(*window->ScanResults()), QStringList({"1.mp3", "4.mp3"}));
     EXPECT_TRUE(finder->mbuttonDelete.Enabled());  // the end of a job turns it on
+}
+
+TEST_F(DuplicateFinderTest, AFileChangedSinceTheScanIsNotDeletedAndIsNamed) {
+    Options().Preferences.blnUseRecycleBin = false;
+    ScanFiles({{"1.mp3", "Song", "", ""}, {"2.mp3", "song", "", ""}, {"3.mp3", "SONG", "", ""}});
+    OpenFinder();
+    finder->BtnFind_Click();
+    finder->mnuActionsSelectAllDupsBarOne_Click();
+    ASSERT_EQ(Listed(), QStringList({"1.mp3", "2.mp3+", "3.mp3+"}));
+    // Since the scan another program has put a different song under the
+    // name 2.mp3: it is no longer a duplicate of anything.
+    Mp3Recipe other;
+    other.v1 = true;
+    other.v1Title = "Another Song Altogether";
+    WriteFile(music, "new.mp3", MakeMp3(other));
+    ASSERT_TRUE(QFile::remove(music + "/2.mp3"));
+    ASSERT_TRUE(QFile::rename(music + "/new.mp3", music + "/2.mp3"));
+    const QByteArray otherBytes = ReadBytes(music + "/2.mp3");
+
+    ui.answers = {Mb::Yes};
+    finder->BtnDelete_Click();
+    EXPECT_EQ(ReadBytes(music + "/2.mp3"), otherBytes);
+    EXPECT_FALSE(FileExists(music + "/3.mp3"));
+    EXPECT_EQ(Listed(), QStringList({"1.mp3", "2.mp3+"}));
+    EXPECT_EQ(Status(), "1 files successfully deleted");
+    const ShownBox& box = ui.shown.back();
+    EXPECT_EQ(box.prompt, "1 files successfully deleted. These files were not deleted:\n" + music +
+                              "/2.mp3 (changed or replaced since the scan, so it was left as it is)");
+    EXPECT_EQ(FileNames(*window->ScanResults()), QStringList({"1.mp3", "2.mp3"}));
 }
 
 TEST_F(DuplicateFinderTest, FilesThatCannotBeDeletedAreNamedAndNotCounted) {
