@@ -106,9 +106,18 @@ bool MoveOne(const RowFile& source, const QString& target) {
             ok = true;
             return;
         }
-        ReplaceQuestionWatch watch;
         // MoveFile names the file in its boxes: the text of the row's bytes.
-        ok = MoveFile(PathFromNative(source.path), target) || watch.declined;
+        const QString path = PathFromNative(source.path);
+        // A file changed or replaced since the scan would be sorted by tags
+        // it may no longer hold: it stays where it is, and says so.
+        const FileIdentity now = IdentityOf(source.path);
+        if (source.identity.known() && now.known() && !(now == source.identity)) {
+            MsgBox(path + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Coordinator::FileReplacedText),
+                   Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Coordinator::FileSkipped));
+            return;
+        }
+        ReplaceQuestionWatch watch;
+        ok = MoveFile(path, target) || watch.declined;
     });
     return ok;
 }

@@ -8,7 +8,9 @@
 // only of dots (which would name the destination or its parent), has no
 // value: the user is asked once per run whether such files go into the
 // destination itself.  Each row's file is the path bytes the row keeps
-// (ScanResultsModel::file), not its cells joined again.  Moves go through
+// (ScanResultsModel::file), not its cells joined again; a file changed or
+// replaced since its row was made (its identity shows it) is not moved but
+// named in a "File Skipped" box, and the run is not complete.  Moves go through
 // MoveFile, which never replaces a file without the user's yes.  The first
 // move of a run into a folder removes the partial copies that moves across
 // file systems left there when they were killed (RemoveAbandonedMoveCopies);

@@ -8,6 +8,7 @@
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/ui/WindowServices.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -75,6 +76,28 @@ TEST_F(SortIntoFoldersWindowTest, CheckedFilesMoveIntoOneFolderPerValue) {
     EXPECT_EQ(CellOf(*window->ScanResults(), "a.mp3", ScanColumn::Folder), folder);
     EXPECT_FALSE(window->mblnProcessRunning);
     EXPECT_TRUE(window->mbuttonScan.Enabled());
+}
+
+TEST_F(SortIntoFoldersWindowTest, AFileRetaggedElsewhereSinceTheScanIsNotSortedByItsOldTag) {
+    // Another program gives b.mp3 another artist after the scan.
+    Mp3Recipe recipe;
+    recipe.v1 = true;
+    recipe.v1Title = QStringLiteral("b.mp3");
+    recipe.v1Artist = QStringLiteral("Someone Else Entirely");
+    WriteFile(folder, QStringLiteral("new.mp3"), MakeMp3(recipe));
+    ASSERT_TRUE(QFile::remove(folder + "/b.mp3"));
+    ASSERT_TRUE(QFile::rename(folder + "/new.mp3", folder + "/b.mp3"));
+    ui.answers.push_back(Mb::No);
+    window->mnuActionsSortIntoFoldersByID3v1Tag_Click(0);
+    EXPECT_TRUE(In("Sorted/ACDC/a.mp3"));
+    EXPECT_TRUE(In("Incoming/b.mp3"));
+    EXPECT_FALSE(In("Sorted/Band/b.mp3"));
+    ASSERT_EQ(ui.shown.size(), 3u) << Shown();
+    EXPECT_EQ(ui.shown[0].title, "File Skipped");
+    EXPECT_EQ(ui.shown[0].prompt, folder +
+                                      "/b.mp3\r\n\r\nThis is no longer the file that was scanned (another file "
+                                      "stands at its path), so nothing was done to it.");
+    EXPECT_EQ(window->LabelStatusBar->text(), "Sort into folders not complete");
 }
 
 TEST_F(SortIntoFoldersWindowTest, YesMovesFilesWithoutAValueIntoTheDestination) {

@@ -124,6 +124,33 @@ TEST_F(SortIntoFoldersTest, FileAlreadyInItsPlaceIsLeftAlone) {
     EXPECT_TRUE(ui.shown.empty());
 }
 
+TEST_F(SortIntoFoldersTest, AFileChangedOrReplacedSinceTheScanStaysWhereItIsAndIsNamed) {
+    add(QStringLiteral("retagged.mp3"), QStringLiteral("Alpha"));
+    add(QStringLiteral("replaced.mp3"), QStringLiteral("Alpha"));
+    add(QStringLiteral("same.mp3"), QStringLiteral("Alpha"));
+    // Another program retags one file in place and puts another file in the
+    // place of a second (a new inode: written before the old one goes).
+    music.write(QStringLiteral("in/retagged.mp3"), "retagged elsewhere");
+    const QString other = music.write(QStringLiteral("in/new.mp3"), "another song");
+    ASSERT_TRUE(QFile::remove(music.file(QStringLiteral("in/replaced.mp3"))));
+    ASSERT_TRUE(QFile::rename(other, music.file(QStringLiteral("in/replaced.mp3"))));
+
+    EXPECT_EQ(sort(), SortOutcome::Incomplete);
+    EXPECT_EQ(ReadBytes(music.file(QStringLiteral("in/retagged.mp3"))), "retagged elsewhere");
+    EXPECT_EQ(ReadBytes(music.file(QStringLiteral("in/replaced.mp3"))), "another song");
+    EXPECT_TRUE(at(QStringLiteral("out/Alpha/same.mp3")));
+    EXPECT_FALSE(at(QStringLiteral("out/Alpha/retagged.mp3")));
+    EXPECT_FALSE(at(QStringLiteral("out/Alpha/replaced.mp3")));
+    ASSERT_EQ(ui.shown.size(), 3u);
+    const QString why = QStringLiteral(
+        "This is no longer the file that was scanned (another file stands at its path), so nothing was done to it.");
+    EXPECT_EQ(ui.shown[0].title, QStringLiteral("File Skipped"));
+    EXPECT_EQ(ui.shown[0].prompt, music.file(QStringLiteral("in/retagged.mp3")) + QStringLiteral("\r\n\r\n") + why);
+    EXPECT_EQ(ui.shown[0].style, Mb::OKOnly | Mb::Exclamation);
+    EXPECT_EQ(ui.shown[1].prompt, music.file(QStringLiteral("in/replaced.mp3")) + QStringLiteral("\r\n\r\n") + why);
+    EXPECT_EQ(host.statuses.back(), QStringLiteral("Sort into folders not complete"));
+}
+
 TEST_F(SortIntoFoldersTest, DestinationRemovedEndsTheRun) {
     add(QStringLiteral("a.mp3"), QStringLiteral("Alpha"));
     add(QStringLiteral("b.mp3"), QStringLiteral("Beta"));
