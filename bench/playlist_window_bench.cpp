@@ -5,9 +5,14 @@
 // is timed on entries whose files are all missing (the folder prompt
 // cancelled, so each is looked up once and removed), and on entries whose
 // files all exist (each is also re-titled from its tags, which reads the
-// file).
+// file).  Read Scan Results' entries are built from the rows of a results
+// list of real MP3 files (5,000 made by make_corpus.py from $SV_SHARED_BENCH,
+// else ../shared/bench, or the files of --corpus DIR) the way it builds them,
+// each file opened once by its row's path bytes, and the way it used to, by
+// each row's path text with every reader opening the file itself; the two
+// take turns on a warm cache and the new way should take less time.
 //
-// Run by hand: QT_QPA_PLATFORM=offscreen build/bin/playlist_window_bench
+// Run by hand: QT_QPA_PLATFORM=offscreen build/bin/playlist_window_bench [--corpus DIR]
 //
 //   playlist_window_bench --screenshot FILE --folder DIR [--no-skins] [--delay MS] [--dialog entry|results]
 //       opens a playlist of the MP3 files in DIR (and one missing file) in
@@ -31,6 +36,8 @@
 #include "playlists/ui/AutoTidyResultsDialog.h"
 #include "playlists/ui/PlaylistEntryDialog.h"
 #include "playlists/ui/PlaylistManager.h"
+#include "foundation/FilePaths.h"
+#include "scanning/engine/ScanResultsModel.h"
 #include "scanning/engine/ID3v2TagInfo.h"
 
 #include <QApplication>
@@ -85,6 +92,67 @@ double StatEach(const PlaylistEntries& entries) {
         for (const QByteArray& p : paths) found += ::stat(p.constData(), &st) == 0;
         if (found < 0) std::printf("?");
     });
+}
+
+// The MP3 files under `folder` as results rows, in name order.
+void FillResults(const QString& folder, ScanResultsModel& results) {
+    QStringList files;
+    for (QDirIterator it(folder, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files << it.next();
+    files.sort();
+    std::vector<ScanResultsModel::NewRow> rows(size_t(files.size()));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        rows[size_t(i)].texts[ScanColumn::Folder] = ParentFolder(files[i]);
+        rows[size_t(i)].texts[ScanColumn::FileName] = FileNamePart(files[i]);
+    }
+    results.appendRows(std::move(rows));
+}
+
+// The entries of every row, as Read Scan Results builds them (by the row's
+// file) or as it used to (by the row's path text alone).
+PlaylistEntries ReadRows(const ScanResultsModel& results, bool byRowFile) {
+    PlaylistEntries entries;
+    entries.reserve(size_t(results.rows()));
+    for (int row = 0; row < results.rows(); ++row) {
+        const QString path = results.fullPath(row);
+        entries.push_back(byRowFile ? PlaylistEntryForFile(path, results.file(row)) : PlaylistEntryForFile(path));
+    }
+    return entries;
+}
+
+// Read Scan Results' entries built both ways, taking turns; false when they
+// differ or there are no files.
+bool BenchReadScanResults(const QString& corpusFolder) {
+    QTemporaryDir made;
+    QString folder = corpusFolder;
+    if (folder.isEmpty()) {
+        const QString script = YardstickFolder() + QStringLiteral("/make_corpus.py");
+        folder = made.filePath(QStringLiteral("corpus"));
+        if (!RunPython(script, {folder, QStringLiteral("5000")})) return false;
+    }
+    ScanResultsModel results;
+    FillResults(folder, results);
+    if (results.rows() == 0) {
+        std::printf("no MP3 files under %s\n", qPrintable(folder));
+        return false;
+    }
+    // Once each before the clock: the page cache holds the files.
+    const PlaylistEntries byText = ReadRows(results, false);
+    if (ReadRows(results, true) != byText) {
+        std::printf("Read Scan Results: the entries of the rows' files differ from those of their paths\n");
+        return false;
+    }
+    std::vector<double> oldWay, newWay;
+    for (int run = 0; run < 7; ++run)
+        for (const bool byRowFile : {run % 2 == 0, run % 2 != 0}) {
+            PlaylistEntries entries;
+            const double seconds = Seconds([&] { entries = ReadRows(results, byRowFile); });
+            (byRowFile ? newWay : oldWay).push_back(seconds);
+        }
+    const double before = Median(oldWay), after = Median(newWay);
+    std::printf("Read Scan Results, %d rows  by path text %6.3f s  by row's file %6.3f s  (%.2f x; goal below 1)\n",
+                results.rows(), before, after, after / before);
+    return after < before;
 }
 
 int RunScreenshot(const QString& folder, const QString& file, int delay, const QString& dialog) {
@@ -162,6 +230,8 @@ int main(int argc, char** argv) {
     parser.addOption(
         {QStringLiteral("folder"), QStringLiteral("Folder of MP3 files for the screenshot."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("no-skins"), QStringLiteral("Plain windows.")});
+    parser.addOption({QStringLiteral("corpus"),
+                      QStringLiteral("MP3 files for Read Scan Results (default: 5,000 made)."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("dialog"), QStringLiteral("Screenshot of a dialog: entry or results."),
                       QStringLiteral("name")});
     parser.addOption({QStringLiteral("delay"), QStringLiteral("Milliseconds before the screenshot."),
@@ -222,6 +292,7 @@ int main(int argc, char** argv) {
                     ratio);
         ok = ok && ratio <= 2.0;
     }
+    ok = BenchReadScanResults(parser.value(QStringLiteral("corpus"))) && ok;
     SetMessageUi(nullptr);
     std::printf("%s\n", ok ? "goals met" : "A GOAL WAS MISSED");
     return ok ? 0 : 2;

@@ -2,6 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
+#include "scanning/engine/FileBytes.h"
 #include "scanning/engine/ID3v1.h"
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/engine/MPEGHeader.h"
@@ -371,17 +372,31 @@ bool TitleFromTags(const ID3v1Tag* v1, const ID3v2Tag* v2, QString& title) {
     return false;
 }
 
-bool GetTitleFromID3(const QString& path, QString& title, bool useFileName) {
+namespace {
+// GetTitleFromID3, with the tags read from `file` when it is given (open),
+// else by `path`, each reader opening the file itself.  The trail and the
+// reports are those of GetTitleFromID3 either way.
+bool TitleFromID3(const QString& path, FileBytes* file, QString& title, bool useFileName) {
     return WithTrail(CallSite(QStringLiteral("GetTitleFromID3"), path, title, useFileName), [&] {
         ID3v1Tag v1;
         ID3v2Tag v2;
         bool hasV1 = false, hasV2 = false, filtered = false;
-        ReadID3v1TagInfo(path, v1, hasV1, filtered, nullptr);
-        ReadID3v2TagInfo(path, v2, hasV2, filtered, nullptr);
+        if (file) {
+            ReadID3v1TagInfo(*file, path, v1, hasV1, filtered, nullptr);
+            ReadID3v2TagInfo(*file, path, v2, hasV2, filtered, nullptr);
+        } else {
+            ReadID3v1TagInfo(path, v1, hasV1, filtered, nullptr);
+            ReadID3v2TagInfo(path, v2, hasV2, filtered, nullptr);
+        }
         if (TitleFromTags(hasV1 ? &v1 : nullptr, hasV2 ? &v2 : nullptr, title)) return true;
         if (useFileName) title = BaseNamePart(path);
         return false;
     });
+}
+}  // namespace
+
+bool GetTitleFromID3(const QString& path, QString& title, bool useFileName) {
+    return TitleFromID3(path, nullptr, title, useFileName);
 }
 
 bool SyncTitleWithID3(PlaylistEntries& entries, size_t index, bool useFileName, const QString& playlistFile) {
@@ -418,14 +433,34 @@ bool FileInPlaylistExists(const QString& playlistFile, const QString& fileName) 
     return FileExists(GetFullPathOfFileInPlaylist(playlistFile, fileName));
 }
 
-PlaylistEntryInfo PlaylistEntryForFile(const QString& path) {
+namespace {
+// PlaylistEntryForFile, read from `file` when it is given (open), else by
+// `path` as TitleFromID3 says.
+PlaylistEntryInfo EntryForFile(const QString& path, FileBytes* file) {
     return WithTrail(CallSite(QStringLiteral("PlaylistEntryForFile"), path), [&] {
         PlaylistEntryInfo entry;
         entry.FileName = path;
-        GetTitleFromID3(path, entry.Title, true);
+        TitleFromID3(path, file, entry.Title, true);
         bool found = false;
-        const MPEGInfo info = ReadMPEGInfo(path, found);
+        const MPEGInfo info = file ? ReadMPEGInfo(*file, path, found) : ReadMPEGInfo(path, found);
         entry.Length = int32_t(std::clamp<int64_t>(info.LengthMs, 0, std::numeric_limits<int32_t>::max()));
         return entry;
     });
+}
+}  // namespace
+
+PlaylistEntryInfo PlaylistEntryForFile(const QString& path) { return EntryForFile(path, nullptr); }
+
+PlaylistEntryInfo PlaylistEntryForFile(const QString& path, const RowFile& file) {
+    FileBytes bytes;
+    bool opened = false;
+    try {
+        opened = bytes.open(file.path);
+    } catch (...) {
+        // Reported below.
+    }
+    // Without the open file (nothing there, no regular file, or an open that
+    // failed) each reader opens the file by its text, as for a dropped file,
+    // so the entry and every report are that form's.
+    return EntryForFile(path, opened ? &bytes : nullptr);
 }

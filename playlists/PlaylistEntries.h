@@ -18,6 +18,7 @@
 // header readers report an unreadable file themselves (a warning naming the
 // file) and the operation goes on with what they delivered.
 
+#include "foundation/FileIdentity.h"
 #include "scanning/engine/TagRecords.h"
 
 #include <QString>
@@ -113,5 +114,14 @@ bool FileInPlaylistExists(const QString& playlistFile, const QString& fileName);
 // The entry a file gives when it is added from outside a playlist (dropped
 // on the list, taken from the scan results): its path, the title from its
 // tags or else its base name, and the length its MPEG audio header gives (0
-// without one).
+// without one).  Each reader opens the file by `path` itself.
 PlaylistEntryInfo PlaylistEntryForFile(const QString& path);
+// The same entry for a results row, whose file is at hand as path bytes:
+// `path` is the row's full path text (the entry's path, the base name of the
+// fallback title and the name every report gives), `file` the row's file,
+// opened once by its bytes for both tags and the audio header; its identity
+// is not looked at.  When that open finds no regular file or fails (a file
+// that may not be read), the readers go by `path` as above, so such a file
+// gives the entry and the reports of PlaylistEntryForFile(path) too; a read
+// that fails once the file is open is reported by the reader it failed in.
+PlaylistEntryInfo PlaylistEntryForFile(const QString& path, const RowFile& file);

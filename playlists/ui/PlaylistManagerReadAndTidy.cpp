@@ -47,7 +47,7 @@ void FormPlaylistManager::BtnRead_Click() {
             ++done;
             const QString path = results.fullPath(row);
             if (due) job.ShowStatus(workingWith + path);
-            ResumeNext([&] { gPlaylistEntries.push_back(PlaylistEntryForFile(path)); });
+            ResumeNext([&] { gPlaylistEntries.push_back(PlaylistEntryForFile(path, results.file(row))); });
         }
         mstrPlaylistFile = centre->LastScannedFolder();
         UpdatePlaylistDisplayInJob(job);

@@ -4,6 +4,11 @@
 #include "PlaylistTestSupport.h"
 #include "foundation/Errors.h"
 #include "scanjob/ScanJobSupport.h"
+#include "foundation/FilePaths.h"
+#include "foundation/NativePath.h"
+#include "scanning/engine/ID3v1.h"
+#include "scanning/engine/ScanResultsModel.h"
+#include "support/ScriptedUi.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -413,6 +420,128 @@ TEST_F(PlaylistTitles, AnAddedFileBringsItsTitleAndLength) {
 
     const QString text = folder.write(QStringLiteral("notes.txt"), "not audio at all");
     EXPECT_EQ(PlaylistEntryForFile(text), (PlaylistEntryInfo{text, "notes", 0}));
+}
+
+// Counts the opens of FileBytes and keeps the path bytes of the last one.
+int gOpens = 0;
+QByteArray gOpened;
+int CountOpens(const QByteArray& nativePath, bool reading) {
+    if (!reading) {
+        ++gOpens;
+        gOpened = nativePath;
+    }
+    return 0;
+}
+
+QString ShownText(const std::vector<ShownBox>& shown) {
+    QString text;
+    for (const ShownBox& box : shown)
+        text += QStringLiteral("%1 / %2 / %3\n").arg(box.title).arg(box.style).arg(box.prompt);
+    return text;
+}
+
+TEST_F(PlaylistTitles, AResultsRowsFileOpenedOnceGivesTheEntryAndTheReportsOfItsPathText) {
+    const QByteArray audio = ReadBytes(folder.mp3(QStringLiteral("plain.mp3")));
+    const QByteArray v2 = ID3v23Tag({{"TPE1", TextBody("V2 Artist")}, {"TIT2", TextBody("V2 Song")}});
+    ID3v1Tag v1Tag;
+    v1Tag.Artist = QStringLiteral("V1 Artist");
+    v1Tag.Title = QStringLiteral("V1 Song");
+    ID3v1Block block = NewID3v1Block();
+    FillID3v1Block(block, v1Tag);
+    const QByteArray v1(reinterpret_cast<const char*>(block.data()), kID3v1Size);
+
+    const struct {
+        const char* name;  // under the folder, as the file system's bytes
+        QByteArray bytes;  // null: no file; "folder": a folder
+        const char* title;
+        bool audio;  // a length is found
+        bool unreadable;
+    } cases[] = {
+        {"both.mp3", v2 + audio + v1, "V2 Artist - V2 Song", true, false},
+        {"v1-only.mp3", audio + v1, "V1 Artist - V1 Song", true, false},
+        {"v2-only.mp3", v2 + audio, "V2 Artist - V2 Song", true, false},
+        {"v2-artist.mp3", ID3v23Tag({{"TPE1", TextBody("V2 Artist")}}) + audio + v1, "V2 Artist - V1 Song", true,
+         false},
+        {"untagged.song.mp3", audio, "untagged.song", true, false},
+        // The title lies past the first block of the open file.
+        {"long-tag.mp3",
+         ID3v23Tag({{"COMM", CommentBody("", QByteArray(6000, 'c'))}, {"TIT2", TextBody("Far Title")}}) + audio,
+         "Far Title", true, false},
+        {"empty.mp3", QByteArray(""), "empty", false, false},
+        {"notes.txt", QByteArray("not audio at all"), "notes", false, false},
+        // A name that is not UTF-8: its bytes are kept in the row's text.
+        {"caf\xE9 \xFF.mp3", v2 + audio, "V2 Artist - V2 Song", true, false},
+        {"latin1 \xE9/t\xEAte.mp3", audio + v1, "V1 Artist - V1 Song", true, false},
+        {"gone.mp3", QByteArray(), "gone", false, false},
+        {"a-folder.mp3", QByteArray("folder"), "a-folder", false, false},
+        {"locked.mp3", v2 + audio + v1, "locked", false, true},
+    };
+    ScanResultsModel results;
+    for (const auto& c : cases) {
+        const QByteArray name(c.name);
+        QString path = folder.file(PathFromNative(name));
+        if (c.bytes == "folder") QDir().mkpath(path);
+        else if (!c.bytes.isNull()) path = folder.writeNative(name, c.bytes);
+        QStringList cells;
+        for (int column = 0; column < kScanColumnCount; ++column) cells << QString();
+        cells[ScanColumn::Folder] = ParentFolder(path);
+        cells[ScanColumn::FileName] = FileNamePart(path);
+        results.appendRow(true, cells);
+    }
+    ASSERT_EQ(results.rows(), int(std::size(cases)));
+
+    bool lockedReadable = false;
+    for (int row = 0; row < results.rows(); ++row) {
+        const auto& c = cases[row];
+        const QString path = results.fullPath(row);
+        const RowFile file = results.file(row);
+        ASSERT_EQ(file.path, folder.path().toUtf8() + '/' + c.name) << c.name;
+        if (c.unreadable) SetMode(path, 0);
+        ScriptedUi ui;
+        PlaylistEntryInfo byText, byRow;
+        int rowOpens = 0;
+        size_t textShown = 0;
+        {
+            // Permission bits count even for root (it gives up its file
+            // rights here)...
+            WithoutFileRights rights;
+            if (c.unreadable) {
+                const int fd = ::open(file.path.constData(), O_RDONLY | O_CLOEXEC);
+                if (fd >= 0) {
+                    // ...unless privileges it cannot give up read it anyway.
+                    ::close(fd);
+                    lockedReadable = true;
+                    continue;
+                }
+            }
+            byText = PlaylistEntryForFile(path);
+            textShown = ui.shown.size();
+            gOpens = 0;
+            FileFault counted(CountOpens);
+            byRow = PlaylistEntryForFile(path, file);
+            rowOpens = gOpens;
+        }
+        const std::vector<ShownBox> textReports(ui.shown.begin(), ui.shown.begin() + std::ptrdiff_t(textShown));
+        const std::vector<ShownBox> rowReports(ui.shown.begin() + std::ptrdiff_t(textShown), ui.shown.end());
+        EXPECT_EQ(byRow, byText) << c.name;
+        EXPECT_EQ(byRow.FileName, path) << c.name;
+        EXPECT_EQ(byRow.Title, QString::fromUtf8(c.title)) << c.name;
+        EXPECT_EQ(byRow.Length > 0, c.audio) << c.name;
+        EXPECT_EQ(ShownText(rowReports), ShownText(textReports)) << c.name;
+        if (c.unreadable) {
+            // The three readers each report the file, as by its text.
+            EXPECT_EQ(ui.shown.size(), 6u) << ShownText(ui.shown).toStdString();
+            for (const ShownBox& box : rowReports) EXPECT_TRUE(box.prompt.startsWith(QStringLiteral("locked.mp3")));
+        } else {
+            EXPECT_TRUE(ui.shown.empty()) << c.name << ShownText(ui.shown).toStdString();
+        }
+        // A file that is there is opened once, by the row's bytes.
+        if (!c.bytes.isNull() && c.bytes != "folder" && !c.unreadable) {
+            EXPECT_EQ(rowOpens, 1) << c.name;
+            EXPECT_EQ(gOpened, file.path) << c.name;
+        }
+    }
+    if (lockedReadable) GTEST_SKIP() << "an unreadable file could still be read: that case was not checked";
 }
 
 }  // namespace
