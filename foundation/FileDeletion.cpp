@@ -126,6 +126,7 @@ bool DeleteFile(const QByteArray& nativePath, bool toRecycleBin) {
         return DeleteAt(nativePath, path, toRecycleBin);
     } catch (...) {
         if (IsAccessFailure()) return false;
-        PropagateError(CallSite(QStringLiteral("DeleteFile"), path, toRecycleBin));
+        // The trail names the file as the folder-and-name form does.
+        PropagateError(CallSite(QStringLiteral("DeleteFile"), ParentFolder(path), FileNamePart(path)));
     }
 }
