@@ -1,20 +1,34 @@
-#include "support/RemoveTree.h"
+#include "support/EmptyFolder.h"
 
 #include <QFile>
-#include <ftw.h>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-int RemoveOne(const char* path, const struct stat*, int type, struct FTW*) {
-    if (type == FTW_DP || type == FTW_D) ::rmdir(path);
-    else ::unlink(path);
-    return 0;
+// Removes everything inside the open folder `fd` (taken over), by names
+// relative to it, so no path ever has to be named whole.
+void EmptyOpenFolder(int fd) {
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (!std::strcmp(name, ".") || !std::strcmp(name, "..")) continue;
+        if (::unlinkat(::dirfd(dir), name, 0) == 0) continue;
+        const int child = ::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child >= 0) EmptyOpenFolder(child);
+        ::unlinkat(::dirfd(dir), name, AT_REMOVEDIR);
+    }
+    ::closedir(dir);
 }
 }  // namespace
 
-void RemoveTreeByBytes(const QByteArray& folder) {
+void EmptyFolder(const QString& folder) {
     if (folder.isEmpty()) return;
-    ::nftw(folder.constData(), RemoveOne, 32, FTW_DEPTH | FTW_PHYS);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) EmptyOpenFolder(fd);
 }
-
-void RemoveTree(const QString& folder) { RemoveTreeByBytes(QFile::encodeName(folder)); }

@@ -1,12 +1,11 @@
 #pragma once
-// Removing a test's folder, however its files are named.  Tests make names
-// that are not UTF-8, which QTemporaryDir's own removal cannot reach, so a
-// fixture that may hold such names removes its folder by its bytes first.
+// Emptying a test's folder, however its files are named.  Tests make names
+// that are not UTF-8, which QTemporaryDir's own removal cannot reach, and
+// paths too long to name whole, so a fixture that may hold such names empties
+// its folder by names relative to it before the folder itself goes.
 
-#include <QByteArray>
 #include <QString>
 
-// Removes a folder and everything in it without following links; missing
-// is fine.
-void RemoveTreeByBytes(const QByteArray& folder);
-void RemoveTree(const QString& folder);
+// Removes everything inside `folder`, however deep or oddly named, without
+// following links; the folder itself stays.  Missing is fine.
+void EmptyFolder(const QString& folder);
