@@ -966,7 +966,7 @@ TEST_F(ApplyTest, ARenameWithTagsLeavesOnlyTheNewFileAndKeepsWhatIsNotChanged) {
     EXPECT_EQ(v2(tags, "TIT2"), "Old Title 2");
     EXPECT_EQ(v2(tags, "TCOM"), "Old Composer");
     // The row now stands for the new file.
-    EXPECT_EQ(IdentityOf(folder.file("New Name.mp3")), table.identity(0));
+    EXPECT_EQ(IdentityOf(folder.file("New Name.mp3")), table.file(0).identity);
 }
 
 TEST_F(ApplyTest, ARenameWithTagsThatCannotBeWrittenKeepsTheOldNameAndBytes) {
