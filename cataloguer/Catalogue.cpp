@@ -176,50 +176,13 @@ private:
 
 }  // namespace
 
-// A function of a short text remembered per text: a collection repeats its
-// genres and track numbers on many rows.
-class Catalogue::TextMemo {
-public:
-    using Function = uint8_t (*)(const QString&);
-    explicit TextMemo(Function function) : m_function(function) {}
-
-    uint8_t operator()(QAnyStringView text) {
-        const int32_t known = m_known.find(text);
-        if (known >= 0) return m_values[size_t(known)];
-        const uint8_t value = m_function(text.toString());
-        if (m_values.size() < kMostKept) {
-            // The row's text is only borrowed: a new one is kept as a copy,
-            // one byte a character where the row's is, so that it compares
-            // with the next rows' texts as bytes.
-            if (const std::optional<QLatin1StringView> bytes = Latin1Of(text)) {
-                m_ownBytes.emplace_back(bytes->data(), bytes->size());
-                m_known.add(QLatin1StringView(m_ownBytes.back()));
-            } else {
-                m_own.push_back(text.toString());
-                m_known.add(m_own.back());
-            }
-            m_values.push_back(value);
-        }
-        return value;
-    }
-
-private:
-    static constexpr size_t kMostKept = 4096;
-    Function m_function;
-    DistinctTexts m_known;
-    std::deque<QByteArray> m_ownBytes;
-    std::deque<QString> m_own;
-    std::vector<uint8_t> m_values;
-};
-
 Catalogue::Catalogue(const std::vector<ScanRecord>& records, CatalogueOutput output, int entriesPerPage) {
     m_entries.reserve(records.size());
-    TextMemo track(GetID3v1Track), genre(ScanGenreID);
     for (const ScanRecord& record : records) {
         const ScanRowTexts texts = ScanRecordTexts(record);
         std::array<QAnyStringView, kScanColumnCount> cells;
         for (int c = 0; c < kScanColumnCount; ++c) cells[size_t(c)] = texts[size_t(c)];
-        append(cells.data(), track, genre);
+        append(cells.data());
     }
     finish(output, entriesPerPage);
 }
@@ -242,31 +205,18 @@ bool IsUnreadCell(int column) {
 }
 }  // namespace
 
-void Catalogue::append(const QAnyStringView* row, TextMemo& track, TextMemo& genre) {
+void Catalogue::append(const QAnyStringView* row) {
     std::array<QAnyStringView, kScanColumnCount> cells;
     for (int c = 0; c < kScanColumnCount; ++c) cells[size_t(c)] = IsUnreadCell(c) ? QAnyStringView() : row[c];
-    add(m_texts.pack(cells.data()), track, genre);
+    add(m_texts.pack(cells.data()));
 }
 
-void Catalogue::appendRow(const uint32_t* row, bool copy, TextMemo& track, TextMemo& genre) {
+void Catalogue::appendRow(const uint32_t* row, bool copy) {
     // The block is taken whole; the cells Build does not read stay unread.
-    add(copy ? m_texts.copy(row) : row, track, genre);
+    add(copy ? m_texts.copy(row) : row);
 }
 
 namespace {
-// The ID3v1 track of a cell of one to three plain digits, as GetID3v1Track
-// reads it; -1 for any other text.
-int PlainTrack(QAnyStringView cell) {
-    const std::optional<QLatin1StringView> digits = Latin1Of(cell);
-    if (!digits || digits->size() < 1 || digits->size() > 3) return -1;
-    int value = 0;
-    for (const char c : *digits) {
-        if (c < '0' || c > '9') return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value <= 255 ? value : 0;
-}
-
 // a + b, held at the 64-bit limit it would pass: a list's number cells can
 // hold any number, and a total must not wrap round to the other sign.
 int64_t AddWithinRange(int64_t a, int64_t b) {
@@ -276,7 +226,7 @@ int64_t AddWithinRange(int64_t a, int64_t b) {
 }
 }  // namespace
 
-void Catalogue::add(const uint32_t* texts, TextMemo& track, TextMemo& genre) {
+void Catalogue::add(const uint32_t* texts) {
     using namespace ScanColumn;
     auto cell = [texts](int column) { return RowStore::Cell(texts, column); };
     Entry e;
@@ -291,12 +241,9 @@ void Catalogue::add(const uint32_t* texts, TextMemo& track, TextMemo& genre) {
         m_entries.push_back(e);
         return;
     }
-    const QAnyStringView trackCell = cell(ID3v1Track);
-    if (!trackCell.isEmpty()) {
-        const int plain = PlainTrack(trackCell);
-        e.id3v1Track = plain >= 0 ? uint8_t(plain) : track(trackCell);
-    }
-    if (!cell(ID3v1Genre).isEmpty()) e.id3v1Genre = genre(cell(ID3v1Genre));
+    // Rows made from cells alone (tests) read the numbers from them.
+    if (!cell(ID3v1Track).isEmpty()) e.id3v1Track = GetID3v1Track(cell(ID3v1Track).toString());
+    if (!cell(ID3v1Genre).isEmpty()) e.id3v1Genre = ScanGenreID(cell(ID3v1Genre).toString());
     m_entries.push_back(e);
 }
 
@@ -459,7 +406,6 @@ Catalogue BuildCatalogue(const ScanResultsModel& rows, const CatalogueBuildReque
 
         Catalogue catalogue;
         catalogue.m_entries.reserve(static_cast<size_t>(checked));
-        Catalogue::TextMemo track(GetID3v1Track), genre(ScanGenreID);
         // Most of the list: its rows' texts are read where they are.
         const bool copy = checked * 2 < rows.rows();
         StepYieldClock clock(job.YieldIntervalMs());
@@ -477,7 +423,7 @@ Catalogue BuildCatalogue(const ScanResultsModel& rows, const CatalogueBuildReque
             if (!rows.isChecked(row)) continue;
             // The texts of the rows a little ahead are fetched meanwhile.
             if (row + kRowsAhead < rows.rows()) PrefetchBlock(rows.rowBlock(row + kRowsAhead));
-            catalogue.appendRow(rows.rowBlock(row), copy, track, genre);
+            catalogue.appendRow(rows.rowBlock(row), copy);
         }
         if (!copy) rows.keepRowTexts(catalogue.m_listTexts);
         job.ShowProgress(catalogue.entryCount(), maximum);

@@ -141,16 +141,14 @@ private:
         uint8_t id3v1Track = 0;
         uint8_t id3v1Genre = 255;
     };
-    // Adds an entry from a row's 40 cells, with the track and genre
-    // look-ups that all the catalogue's rows share.
-    class TextMemo;
-    void append(const QAnyStringView* cells, TextMemo& track, TextMemo& genre);
+    // Adds an entry from a row's 40 cells.
+    void append(const QAnyStringView* cells);
     // Adds an entry from a results row's packed texts, copied whole into
     // m_texts or read where they are (the list's storage, kept in
     // m_listTexts).
-    void appendRow(const uint32_t* row, bool copy, TextMemo& track, TextMemo& genre);
+    void appendRow(const uint32_t* row, bool copy);
     // Adds the entry whose texts are `texts`.
-    void add(const uint32_t* texts, TextMemo& track, TextMemo& genre);
+    void add(const uint32_t* texts);
     // Fixes the output type and the pages once every entry is in.
     void finish(CatalogueOutput output, int entriesPerPage);
     QAnyStringView text(const Entry& e, int column) const;

@@ -156,7 +156,7 @@ private:
     static Path Sibling(const Path& path, const QString& folder, const QString& name) {
         return {JoinPath(folder, name), path.native.left(path.native.lastIndexOf('/') + 1) + NativePath(name)};
     }
-    bool deleteFile(const QString& folder, const QString& name, const Path& path);
+    bool deleteFile(const Path& path);
     // The name the tags are written under: the new one after a rename.
     QString rename(const QString& folder, const Path& from, const QString& oldName, const QString& newName,
                    bool& failed);
@@ -210,7 +210,7 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
     // taken from wherever the program happens to run.
     if (!folder.startsWith(QLatin1Char('/'))) {
         ++m_report.failed;
-        Warn(path.text, TextId::Coordinator::FolderNotFullPathText, TextId::Coordinator::FileSkipped);
+        WarnAbout(path.text, TextId::Coordinator::FolderNotFullPathText, TextId::Coordinator::FileSkipped);
         return;
     }
     cleanFolder(Staging::NativeParentOf(path.native));
@@ -233,12 +233,12 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
     const QString& text = path.text;
     if (!now.known()) {
         ++m_report.failed;
-        Warn(text, TextId::Coordinator::FileGoneText, TextId::Coordinator::FileSkipped);
+        WarnAbout(text, TextId::Coordinator::FileGoneText, TextId::Coordinator::FileSkipped);
         return;
     }
     if (rowFile.identity.known() && !(rowFile.identity == now)) {
         ++m_report.failed;
-        Warn(text, TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
+        WarnAbout(text, TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
         return;
     }
 
@@ -249,12 +249,12 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
     try {
         if (!file.open(path.native)) {
             ++m_report.failed;
-            Warn(text, TextId::Coordinator::FileGoneText, TextId::Coordinator::FileSkipped);
+            WarnAbout(text, TextId::Coordinator::FileGoneText, TextId::Coordinator::FileSkipped);
             return;
         }
         if (!(IdentityOf(file.status()) == now)) {
             ++m_report.failed;
-            Warn(text, TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
+            WarnAbout(text, TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
             return;
         }
         if (!HoldsAudioOrTag(file)) {
@@ -274,7 +274,7 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
     const std::optional<SimAction> action = ParseSimAction(cells[SimColumn::Action]);
     if (action == SimAction::Delete) {
         file.close();
-        if (m_settings.deleteFiles && !deleteFile(folder, oldName, path)) ++m_report.failed;
+        if (m_settings.deleteFiles && !deleteFile(path)) ++m_report.failed;
         return;
     }
     bool failed = false;
@@ -287,19 +287,19 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
     if (failed) countFailed();
 }
 
-bool ApplyRun::deleteFile(const QString& folder, const QString& name, const Path& path) {
+bool ApplyRun::deleteFile(const Path& path) {
     flushFor(path.native);
     const bool toTrash = m_settings.useRecycleBin;
     bool gone = false;
     try {
-        gone = DeleteFile(folder, name, toTrash);
+        gone = DeleteFile(path.native, toTrash);
     } catch (...) {
         DisplayErrorMessage();
         return false;
     }
     if (!gone)
-        Warn(path.text, toTrash ? TextId::Coordinator::RecycleFailedText : TextId::Coordinator::DeleteFailedText,
-             TextId::Coordinator::DeleteFailed);
+        WarnAbout(path.text, toTrash ? TextId::Coordinator::RecycleFailedText : TextId::Coordinator::DeleteFailedText,
+                  TextId::Coordinator::DeleteFailed);
     return gone;
 }
 
@@ -309,11 +309,11 @@ QString ApplyRun::rename(const QString& folder, const Path& from, const QString&
     if (!m_settings.changeFileName || newName == oldName) return oldName;
     if (!IsPlainNewFileName(newName)) {
         failed = true;
-        Warn(from.text,
-             IsPlainFileName(newName) && HoldsControlCharacter(newName)
-                 ? TextId::Coordinator::NewFileNameControlCharacterText
-                 : TextId::Coordinator::InvalidNewFileNameText,
-             TextId::Coordinator::InvalidNewFileName);
+        WarnAbout(from.text,
+                  IsPlainFileName(newName) && HoldsControlCharacter(newName)
+                      ? TextId::Coordinator::NewFileNameControlCharacterText
+                      : TextId::Coordinator::InvalidNewFileNameText,
+                  TextId::Coordinator::InvalidNewFileName);
         return oldName;
     }
     const Path to = Sibling(from, folder, newName);

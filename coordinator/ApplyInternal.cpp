@@ -14,8 +14,6 @@ namespace {
 
 constexpr const char* kSource = "Sonivard";
 
-QString Text(int32_t id) { return GetResourceString(id); }
-
 }  // namespace
 
 [[noreturn]] void RaiseWrite(int err) { RaiseErrno(err, true, QString::fromLatin1(kSource)); }
@@ -39,10 +37,6 @@ bool PreadAll(int fd, char* data, size_t size, off_t offset) {
         offset += n;
     }
     return true;
-}
-
-void Warn(const QString& path, int32_t textId, int32_t titleId) {
-    MsgBox(path + QStringLiteral("\r\n\r\n") + Text(textId), Mb::OKOnly | Mb::Exclamation, Text(titleId));
 }
 
 void ReportFailure(const QString& path, int32_t action) {

@@ -20,9 +20,6 @@ namespace ApplyInternal {
 // Reads `size` bytes at `offset` in full; false (errno set) when it cannot.
 bool PreadAll(int fd, char* data, size_t size, off_t offset);
 
-// A box naming the file and what happened to it.
-void Warn(const QString& path, int32_t textId, int32_t titleId);
-
 // Reports the error being handled for `path` in the program's file-error
 // form: the file's name, the failed step and the system's reason (a full
 // disk, say).  Only a missing tag object, no fault of the file, goes to the

@@ -3,6 +3,7 @@
 #include "coordinator/ApplyInternal.h"
 #include "coordinator/SimResultsModel.h"
 #include "foundation/Errors.h"
+#include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
 
 #include <QRandomGenerator>
@@ -367,7 +368,7 @@ void Staging::place(StagedFile& f, int syncResult) {
         if (::lstat(f.target.constData(), &st) != 0 || !(IdentityOf(st) == f.source)) {
             ::unlink(f.temp.constData());
             count(f);
-            Warn(f.path, TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
+            WarnAbout(f.path, TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
             return;
         }
         if (!m_folders.count(f.device)) m_folders.emplace(f.device, NativeParentOf(f.target));

@@ -76,7 +76,6 @@ public:
     // The file the row names, with the identity it had when the row was made
     // (unknown when no file stood there).
     const RowFile& file(int row) const { return m_rows[size_t(row)].file; }
-    const FileIdentity& identity(int row) const { return m_rows[size_t(row)].file.identity; }
     // The row stands for the file now at its path (Apply rewrote it).
     void setIdentity(int row, const FileIdentity& identity) { m_rows[size_t(row)].file.identity = identity; }
     // The row's colour value (foundation/SharedServices.h), if it has one.

@@ -85,48 +85,42 @@ bool SendFileToRecycleBin(const QString& path) {
 
 namespace {
 
-// Deletes the file at `native` (its text `path` for the trash), as DeleteFile
-// says; raises what failed.
-bool DeleteAt(const QByteArray& native, const QString& path, bool toRecycleBin) {
-    struct stat st;
-    auto present = [&]() {
-        if (::lstat(native.constData(), &st) == 0) return !S_ISDIR(st.st_mode);
-        if (errno == ENOENT || errno == ENOTDIR) return false;
-        RaisePlainErrno(errno, false);
-    };
-    if (native.isEmpty() || !present()) return true;
-    if (toRecycleBin) {
-        SendFileToRecycleBin(path);
-    } else {
-        // Like the platform the program was designed on: a read-only
-        // file is not deleted for good.
-        if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) RaisePlainErrno(EACCES, true);
-        if (::unlink(native.constData()) != 0) RaisePlainErrno(errno, true);
-    }
-    return !present();
-}
-
-bool IsAccessFailure() { return CurrentError().number() == ErrNo::PathFileAccess; }
-
-}  // namespace
-
-bool DeleteFile(const QString& folder, const QString& fileName, bool toRecycleBin) {
+// Deletes the file at `native` (its text `path` for the trash) as DeleteFile
+// says; a failure other than an access error goes on with the trail naming
+// `folder` and `fileName`.
+bool DeleteAt(const QByteArray& native, const QString& path, bool toRecycleBin, const QString& folder,
+              const QString& fileName) {
     try {
-        const QString path = JoinPath(folder, fileName);
-        return DeleteAt(Native(path), path, toRecycleBin);
+        struct stat st;
+        auto present = [&]() {
+            if (::lstat(native.constData(), &st) == 0) return !S_ISDIR(st.st_mode);
+            if (errno == ENOENT || errno == ENOTDIR) return false;
+            RaisePlainErrno(errno, false);
+        };
+        if (native.isEmpty() || !present()) return true;
+        if (toRecycleBin) {
+            SendFileToRecycleBin(path);
+        } else {
+            // Like the platform the program was designed on: a read-only
+            // file is not deleted for good.
+            if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) RaisePlainErrno(EACCES, true);
+            if (::unlink(native.constData()) != 0) RaisePlainErrno(errno, true);
+        }
+        return !present();
     } catch (...) {
-        if (IsAccessFailure()) return false;
+        if (CurrentError().number() == ErrNo::PathFileAccess) return false;
         PropagateError(CallSite(QStringLiteral("DeleteFile"), folder, fileName));
     }
 }
 
+}  // namespace
+
+bool DeleteFile(const QString& folder, const QString& fileName, bool toRecycleBin) {
+    const QString path = JoinPath(folder, fileName);
+    return DeleteAt(Native(path), path, toRecycleBin, folder, fileName);
+}
+
 bool DeleteFile(const QByteArray& nativePath, bool toRecycleBin) {
     const QString path = PathFromNative(nativePath);
-    try {
-        return DeleteAt(nativePath, path, toRecycleBin);
-    } catch (...) {
-        if (IsAccessFailure()) return false;
-        // The trail names the file as the folder-and-name form does.
-        PropagateError(CallSite(QStringLiteral("DeleteFile"), ParentFolder(path), FileNamePart(path)));
-    }
+    return DeleteAt(nativePath, path, toRecycleBin, ParentFolder(path), FileNamePart(path));
 }

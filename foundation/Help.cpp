@@ -60,8 +60,7 @@ void ShowHelpUnavailable(int16_t topicIndex) {
     // program when it is there, else the one on the web.
     const QString local = LocalHelpPath(topicIndex);
     const QString where = QFileInfo::exists(local) ? local : WebHelpUrl(topicIndex).toString();
-    MsgBox(where + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Common::OnlineHelpUnavailableText),
-           Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::OnlineHelpUnavailable));
+    WarnAbout(where, TextId::Common::OnlineHelpUnavailableText, TextId::Common::OnlineHelpUnavailable);
 }
 
 // The copy beside the program, else the box that says where the page is; an

@@ -1,5 +1,7 @@
 #include "foundation/MessageUi.h"
 
+#include "foundation/ResourceStrings.h"
+
 #include <cstdio>
 
 namespace {
@@ -38,4 +40,9 @@ int DefaultAnswer(int style) {
     int which = (style & 0xF00) >> 8;
     if (which > 2) which = 0;
     return answers[buttons][which];
+}
+
+void WarnAbout(const QString& subject, int32_t textId, int32_t titleId) {
+    MsgBox(subject + QStringLiteral("\r\n\r\n") + GetResourceString(textId), Mb::OKOnly | Mb::Exclamation,
+           GetResourceString(titleId));
 }

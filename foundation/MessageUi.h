@@ -4,6 +4,7 @@
 // that records every box and answers from a queue.
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 // Box styles and answers, with the platform's values so stored and computed
@@ -45,3 +46,7 @@ inline int MsgBox(const QString& prompt, int style, const QString& title) {
 
 // The answer a box gives when nobody is asked: its default button.
 int DefaultAnswer(int style);
+
+// The warning that names a file or page: `subject`, a blank line, then the
+// text of `textId`, under the title of `titleId`, with OK alone.
+void WarnAbout(const QString& subject, int32_t textId, int32_t titleId);

@@ -55,10 +55,7 @@ bool OpenThroughDesktop(const QString& strURL, QObject* owner, std::function<voi
 bool OpenWebBrowser(const QString& strURL, QObject* owner) { return OpenThroughDesktop(strURL, owner, {}); }
 
 bool OpenOrShowWhere(const QString& strURL, QObject* owner) {
-    const auto showWhere = [strURL] {
-        MsgBox(strURL + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Common::CannotOpenText),
-               Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::CannotOpen));
-    };
+    const auto showWhere = [strURL] { WarnAbout(strURL, TextId::Common::CannotOpenText, TextId::Common::CannotOpen); };
     // An opener that fails after its time says so when it does.
     if (OpenThroughDesktop(strURL, owner, [showWhere] { ResumeNext(showWhere); })) return true;
     showWhere();

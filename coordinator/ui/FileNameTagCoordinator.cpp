@@ -59,6 +59,8 @@ constexpr double kSimulateTop = 720, kMassTaggingTop = 1320, kTagOverridesTop = 
 constexpr double kChangeFileNameTop = 2280, kChangeID3v1Top = 2520, kChangeID3v2Top = 2760, kApplyTop = 3240;
 constexpr double kApplyLeft = 120, kStopLeft = 1560, kApplyWidth = 1128;
 constexpr double kListLeft = 2760;
+// The room the list and the rows under it leave at the window's right edge.
+constexpr double kRightMargin = 576;
 // The proposed-change rows under the list.
 constexpr double kTextTrackLeft = 720, kTextTrackWidth = 372, kLabelAlbumLeft = 1320, kTextAlbumLeft = 1920;
 constexpr double kTextNewFileNameLeft = 1320;
@@ -70,8 +72,14 @@ constexpr double kMinHeight = 5460, kMinWidth = 8000;
 // status line.
 constexpr double kRowsUnderList = 1368;
 
-// Column widths as fractions of the list's width less 300 twips (the check
-// boxes and the scroll bar); the folder column is always hidden.
+// The list's left edge for a left column `column` twips wide: the built gap
+// between them stays.
+constexpr double ListLeftOf(double column) { return kLeft + column + (kListLeft - kLeft - kColumnWidth); }
+// The list's width its columns do not share: the check boxes and the
+// scroll bar.
+constexpr double kListUnshared = 300;
+// Column widths as fractions of the list's width less kListUnshared; the
+// folder column is always hidden.
 constexpr double kColumnFractions[kSimColumnCount] = {0.2, 0, 0.04, 0.15, 0.15, 0.19, 0.2, 0.07};
 
 // The texts the list's cells must show whole: every action, since "Change"
@@ -316,7 +324,7 @@ void FormFileNameTagCoordinator::LayoutOwnControls() {
     // and the column is only widened where a larger font needs more room
     // for its captions.
     const double column = LeftColumnTwips();
-    const double listLeft = kLeft + column + (kListLeft - kLeft - kColumnWidth);
+    const double listLeft = ListLeftOf(column);
     double leftBottom = top + kApplyTop + kButtonHeight;
     ResumeNext([&] {
         double y = top + kOverrideArtistTop;
@@ -373,7 +381,7 @@ void FormFileNameTagCoordinator::LayoutOwnControls() {
     // The list fills the rest down to the proposed-change rows.
     const double listBottom = std::max(H - kRowsUnderList, leftBottom);
     const double listHeight = std::max(0.0, listBottom - top);
-    const double listWidth = std::max(0.0, W - 576 - listLeft);
+    const double listWidth = std::max(0.0, W - kRightMargin - listLeft);
     ResumeNext([&] { PlaceTwips(ListViewSimResults, listLeft, top, listWidth, listHeight); });
     ResumeNext([&] {
         // Each label as wide as its caption, at least as built; the Album,
@@ -399,7 +407,7 @@ void FormFileNameTagCoordinator::LayoutOwnControls() {
         const double artistLeft = artistLabelLeft + artistLabelWidth;
         const double titleLabelLeft = artistLeft + artistWidth + 228;
         const double titleLeft = titleLabelLeft + titleLabelWidth;
-        const double titleWidth = std::max(0.0, W - titleLeft - 576);
+        const double titleWidth = std::max(0.0, W - titleLeft - kRightMargin);
         const double newNameLeft = kLeft + captionTwips(LabelNewFileName, kTextNewFileNameLeft - kLeft);
         PlaceTwips(LabelTrack, kLeft, labelTop, trackLeft - kLeft, kLabelHeight);
         PlaceTwips(TextTrack, trackLeft, boxTop, kTextTrackWidth, kTextHeight);
@@ -450,7 +458,7 @@ double FormFileNameTagCoordinator::LeftColumnTwips() const {
 
 void FormFileNameTagCoordinator::ResizeColumns() {
     WithTrail(QStringLiteral("ResizeColumns"), [&] {
-        const double room = PixelsToTwipsX(ListViewSimResults->width()) - 300;
+        const double room = PixelsToTwipsX(ListViewSimResults->width()) - kListUnshared;
         // The folder column stays hidden whatever width it was given.
         ListViewSimResults->ShareColumns(TwipsToPixelsX(std::max(0.0, room)), kColumnFractions, WholeValues());
     });
@@ -458,12 +466,9 @@ void FormFileNameTagCoordinator::ResizeColumns() {
 
 int FormFileNameTagCoordinator::WorkingWidth() const {
     if (!ListViewSimResults) return 0;
-    // As LayoutOwnControls places the list and ResizeColumns shares it: the
-    // columns' room is the list less 300 twips, and the list ends 576 twips
-    // short of the window's right edge.
-    const double listLeft = kLeft + LeftColumnTwips() + (kListLeft - kLeft - kColumnWidth);
+    // As LayoutOwnControls places the list and ResizeColumns shares it.
     const int columns = ListViewSimResults->WidthToShowWhole(kColumnFractions, WholeValues());
-    return TwipsToPixelsX(listLeft + 300 + 576) + columns + 2;
+    return TwipsToPixelsX(ListLeftOf(LeftColumnTwips()) + kListUnshared + kRightMargin) + columns + 2;
 }
 
 // ---- job mode -----------------------------------------------------------------------

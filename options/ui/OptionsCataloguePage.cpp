@@ -190,8 +190,18 @@ void OptionsCataloguePage::SortBy_Click() {
     m_controls.sortKey->setCurrentIndex(on && m_controls.sortKey->count() > 0 ? 0 : -1);
 }
 
-void OptionsCataloguePage::SelectStoredKey(QComboBox* keys, const QString& stored) {
-    if (stored.isEmpty()) return;
-    const int i = keys->findText(stored, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (i >= 0) keys->setCurrentIndex(i);
+void OptionsCataloguePage::TakeSort(int& sortBy, QString& key, int& order) const {
+    sortBy = CheckValue(m_controls.sortBy);
+    key = m_controls.sortKey->currentIndex() >= 0 ? m_controls.sortKey->currentText() : QString();
+    order = m_controls.order->currentIndex();
+}
+
+void OptionsCataloguePage::ShowSort(int sortBy, const QString& key, int order) {
+    UpdateSortKeys();
+    SetCheck(m_controls.sortBy, sortBy);
+    if (!key.isEmpty()) {
+        const int i = m_controls.sortKey->findText(key, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (i >= 0) m_controls.sortKey->setCurrentIndex(i);
+    }
+    m_controls.order->setCurrentIndex(order);
 }

@@ -72,9 +72,13 @@ protected:
     // `row` is not a row of the view).
     static int SelectedRow(QAbstractItemView* view);
     static void SelectRow(QAbstractItemView* view, int row);
-    // A stored sort key that is no longer among the included columns leaves
-    // the key the sort box chose, so a ticked box never stands without a key.
-    static void SelectStoredKey(QComboBox* keys, const QString& stored);
+    // The sort the page shows, as the settings keep it: the box's value, the
+    // key ("" without one) and the order.
+    void TakeSort(int& sortBy, QString& key, int& order) const;
+    // The stored columns shown first (RefreshColumnLists), then the stored
+    // sort: a key that is no longer among the included columns leaves the key
+    // the sort box chose, so a ticked box never stands without a key.
+    void ShowSort(int sortBy, const QString& key, int order);
 
     CatalogueColumnLists m_columns;
     ColumnListModel* m_notIncluded = nullptr;

@@ -131,9 +131,7 @@ void OptionsHtmlPage::LoadColourNames() {
 void OptionsHtmlPage::TakeSettings(HTMLCatalogueChecks& s) const {
     s.ListIncludedHTML.clear();
     for (const IncludedColumn& column : m_columns.Included()) s.ListIncludedHTML << column.name;
-    s.CheckSortByHTML = CheckValue(CheckSortByHTML);
-    s.ComboSortKeyHTML = ComboSortKeyHTML->currentIndex() >= 0 ? ComboSortKeyHTML->currentText() : QString();
-    s.ComboOrderHTML = ComboOrderHTML->currentIndex();
+    TakeSort(s.CheckSortByHTML, s.ComboSortKeyHTML, s.ComboOrderHTML);
     s.LabelFont = LabelFont->text();
     s.ComboFill = ComboFill->currentText();
     s.TextOutputFileNameExtension = TextOutputFileNameExtension->text();
@@ -143,10 +141,7 @@ void OptionsHtmlPage::ShowSettings(const HTMLCatalogueChecks& s) {
     m_columns.Reset();
     for (const QString& name : s.ListIncludedHTML) m_columns.Restore(name);
     RefreshColumnLists();
-    UpdateSortKeys();
-    SetCheck(CheckSortByHTML, s.CheckSortByHTML);
-    SelectStoredKey(ComboSortKeyHTML, s.ComboSortKeyHTML);
-    ComboOrderHTML->setCurrentIndex(s.ComboOrderHTML);
+    ShowSort(s.CheckSortByHTML, s.ComboSortKeyHTML, s.ComboOrderHTML);
     LabelFont->setText(s.LabelFont);
     ComboFill->setEditText(s.ComboFill);
     ComboFill_LostFocus();

@@ -97,19 +97,14 @@ void OptionsTextPage::InitialiseText() {
 
 void OptionsTextPage::TakeSettings(TextCatalogueChecks& s) const {
     s.ListIncludedText = m_columns.Included();
-    s.CheckSortByText = CheckValue(CheckSortByText);
-    s.ComboSortKeyText = ComboSortKeyText->currentIndex() >= 0 ? ComboSortKeyText->currentText() : QString();
-    s.ComboOrderText = ComboOrderText->currentIndex();
+    TakeSort(s.CheckSortByText, s.ComboSortKeyText, s.ComboOrderText);
 }
 
 void OptionsTextPage::ShowSettings(const TextCatalogueChecks& s) {
     m_columns.Reset();
     for (const IncludedColumn& column : s.ListIncludedText) m_columns.Restore(column.name, column.width);
     RefreshColumnLists();
-    UpdateSortKeys();
-    SetCheck(CheckSortByText, s.CheckSortByText);
-    SelectStoredKey(ComboSortKeyText, s.ComboSortKeyText);
-    ComboOrderText->setCurrentIndex(s.ComboOrderText);
+    ShowSort(s.CheckSortByText, s.ComboSortKeyText, s.ComboOrderText);
 }
 
 void OptionsTextPage::SelectIncludedColumn(int row) { SelectRow(ListIncludedText, row); }

@@ -106,20 +106,20 @@ bool MoveOne(const RowFile& source, const QString& target) {
             ok = true;
             return;
         }
-        // MoveFile names the file in its boxes: the text of the row's bytes.
-        const QString path = PathFromNative(source.path);
-        // A file changed or replaced since the scan would be sorted by tags
-        // it may no longer hold: it stays where it is, and says so.
-        const FileIdentity now = IdentityOf(source.path);
-        if (source.identity.known() && now.known() && !(now == source.identity)) {
-            MsgBox(path + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Coordinator::FileReplacedText),
-                   Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Coordinator::FileSkipped));
-            return;
-        }
         ReplaceQuestionWatch watch;
-        ok = MoveFile(path, target) || watch.declined;
+        // MoveFile names the file in its boxes: the text of the row's bytes.
+        ok = MoveFile(PathFromNative(source.path), target) || watch.declined;
     });
     return ok;
+}
+
+// A file changed or replaced since its row was made would be sorted by tags
+// it may no longer hold: it stays where it is, and a box says so.
+bool SkippedAsChanged(const RowFile& file) {
+    const FileIdentity now = IdentityOf(file.path);
+    if (!file.identity.known() || !now.known() || now == file.identity) return false;
+    WarnAbout(PathFromNative(file.path), TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
+    return true;
 }
 }  // namespace
 
@@ -203,6 +203,10 @@ SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const Q
                 break;
             }
             const SortMove& move = plan[static_cast<size_t>(i)];
+            if (SkippedAsChanged(move.file)) {
+                failed = true;
+                continue;
+            }
             if (!move.folderName.isEmpty()) {
                 const QString subfolder = JoinPath(root, move.folderName);
                 bool made = false;

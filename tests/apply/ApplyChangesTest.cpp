@@ -509,14 +509,6 @@ void RetagElsewhere(const QString& path, const QString& title) {
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
-// The file is deleted and another written under its name: a new inode (the
-// new file is made before the old one goes, so it cannot take over the old
-// one's inode).
-void ReplaceElsewhere(MusicFolder& folder, const QString& name, const QByteArray& bytes) {
-    const QString fresh = folder.write(QStringLiteral(".fresh"), bytes);
-    ASSERT_TRUE(QFile::remove(folder.file(name)));
-    ASSERT_TRUE(QFile::rename(fresh, folder.file(name)));
-}
 }  // namespace
 
 // A row stands for the file the scan read.  Whether the file was retagged by
@@ -550,7 +542,7 @@ TEST_F(ApplyTest, AFileChangedSinceTheScanIsSkippedAndReportedWhetherBeforeOrAft
                 ID3v2Tag other = t2;
                 other.Title = QStringLiteral("Replacement");
                 const QString made = music.mp3(QStringLiteral("other/x.mp3"), &t1, &other);
-                ReplaceElsewhere(music, name, ReadBytes(made));
+                ReplaceWithNewFile(music.file(name), ReadBytes(made));
             } else {
                 RetagElsewhere(path, QStringLiteral("Edited Elsewhere"));
             }
@@ -974,7 +966,7 @@ TEST_F(ApplyTest, ARenameWithTagsLeavesOnlyTheNewFileAndKeepsWhatIsNotChanged) {
     EXPECT_EQ(v2(tags, "TIT2"), "Old Title 2");
     EXPECT_EQ(v2(tags, "TCOM"), "Old Composer");
     // The row now stands for the new file.
-    EXPECT_EQ(IdentityOf(folder.file("New Name.mp3")), table.identity(0));
+    EXPECT_EQ(IdentityOf(folder.file("New Name.mp3")), table.file(0).identity);
 }
 
 TEST_F(ApplyTest, ARenameWithTagsThatCannotBeWrittenKeepsTheOldNameAndBytes) {

@@ -168,9 +168,7 @@ TEST_F(DuplicateDelete, AFileChangedOrReplacedSinceTheScanIsLeftAloneAndNamed) {
         ASSERT_TRUE(file.open(QIODevice::Append));
         file.write(" retagged elsewhere");
     }
-    make("new.mp3");
-    ASSERT_TRUE(QFile::remove(folder() + "/replaced.mp3"));
-    ASSERT_TRUE(QFile::rename(folder() + "/new.mp3", folder() + "/replaced.mp3"));
+    ASSERT_TRUE(ReplaceWithNewFile(folder() + "/replaced.mp3", "ID3 bytes of another song"));
     const QByteArray replacedBytes = ReadBytes(folder() + "/replaced.mp3");
     const QByteArray retaggedBytes = ReadBytes(folder() + "/retagged.mp3");
 

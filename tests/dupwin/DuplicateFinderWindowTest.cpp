@@ -189,9 +189,7 @@ TEST_F(DuplicateFinderTest, AFileChangedSinceTheScanIsNotDeletedAndIsNamed) {
     Mp3Recipe other;
     other.v1 = true;
     other.v1Title = "Another Song Altogether";
-    WriteFile(music, "new.mp3", MakeMp3(other));
-    ASSERT_TRUE(QFile::remove(music + "/2.mp3"));
-    ASSERT_TRUE(QFile::rename(music + "/new.mp3", music + "/2.mp3"));
+    ASSERT_TRUE(ReplaceWithNewFile(music + "/2.mp3", MakeMp3(other)));
     const QByteArray otherBytes = ReadBytes(music + "/2.mp3");
 
     ui.answers = {Mb::Yes};

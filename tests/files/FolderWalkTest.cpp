@@ -5,7 +5,7 @@
 #include "foundation/FileDetails.h"
 #include "foundation/FileUtils.h"
 #include "foundation/NativePath.h"
-#include "support/RemoveTree.h"
+#include "support/EmptyFolder.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -266,7 +266,7 @@ TEST(FindFileLeftovers, TheProgramsOwnCaseChangeLeftoversAreNotSearched) {
 TEST(FindNamedFile, GivesTheNameTheFolderHoldsPreferringTheExactOne) {
     QTemporaryDir top;
     ASSERT_TRUE(top.isValid());
-    const auto removeAll = qScopeGuard([&] { RemoveTree(top.path()); });
+    const auto removeAll = qScopeGuard([&] { EmptyFolder(top.path()); });
     const QString root = top.path();
     for (const char* name : {"sub/Song Name.mp3", "both/Mix.mp3", "both/mix.mp3", "three/b.MP3", "three/B.mp3",
                              "three/B.MP3", "first/ONE.mp3", "first/deeper/one.mp3", "wild/whatX.mp3",

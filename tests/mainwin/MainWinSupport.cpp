@@ -4,7 +4,7 @@
 #include "options/ProgramOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "codec/Cp1252.h"
-#include "support/RemoveTree.h"
+#include "support/EmptyFolder.h"
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/ui/FileInfoDialog.h"
@@ -63,7 +63,7 @@ void MainWindowTest::TearDown() {
     SetPlaylistFileReader({});
     SetFileInfoDialogDriver({});
     // Names that are not UTF-8 are beyond QTemporaryDir's own removal.
-    RemoveTree(work.path());
+    EmptyFolder(work.path());
 }
 
 FormMP3ScanningCentre& MainWindowTest::OpenWindow() {

@@ -84,9 +84,7 @@ TEST_F(SortIntoFoldersWindowTest, AFileRetaggedElsewhereSinceTheScanIsNotSortedB
     recipe.v1 = true;
     recipe.v1Title = QStringLiteral("b.mp3");
     recipe.v1Artist = QStringLiteral("Someone Else Entirely");
-    WriteFile(folder, QStringLiteral("new.mp3"), MakeMp3(recipe));
-    ASSERT_TRUE(QFile::remove(folder + "/b.mp3"));
-    ASSERT_TRUE(QFile::rename(folder + "/new.mp3", folder + "/b.mp3"));
+    ASSERT_TRUE(ReplaceWithNewFile(folder + "/b.mp3", MakeMp3(recipe)));
     ui.answers.push_back(Mb::No);
     window->mnuActionsSortIntoFoldersByID3v1Tag_Click(0);
     EXPECT_TRUE(In("Sorted/ACDC/a.mp3"));

@@ -1,6 +1,7 @@
 #include "ScanJobSupport.h"
 
 #include "foundation/NativePath.h"
+#include "support/EmptyFolder.h"
 #include "scanning/engine/ID3v1.h"
 #include "scanning/engine/ID3v2TagInfo.h"
 
@@ -37,31 +38,7 @@ MusicFolder::MusicFolder() {
     ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
 }
 
-namespace {
-// Removes everything inside the open folder `fd` (taken over), by names
-// relative to it, so no path ever has to be named whole.
-void EmptyFolder(int fd) {
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (!std::strcmp(name, ".") || !std::strcmp(name, "..")) continue;
-        if (::unlinkat(::dirfd(dir), name, 0) == 0) continue;
-        const int child = ::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (child >= 0) EmptyFolder(child);
-        ::unlinkat(::dirfd(dir), name, AT_REMOVEDIR);
-    }
-    ::closedir(dir);
-}
-}  // namespace
-
-MusicFolder::~MusicFolder() {
-    const int fd = ::open(QFile::encodeName(m_dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) EmptyFolder(fd);
-}
+MusicFolder::~MusicFolder() { EmptyFolder(m_dir.path()); }
 
 QString MusicFolder::writeNative(const QByteArray& relative, const QByteArray& bytes) const {
     int fd = ::open(QFile::encodeName(m_dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

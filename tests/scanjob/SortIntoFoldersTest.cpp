@@ -131,9 +131,7 @@ TEST_F(SortIntoFoldersTest, AFileChangedOrReplacedSinceTheScanStaysWhereItIsAndI
     // Another program retags one file in place and puts another file in the
     // place of a second (a new inode: written before the old one goes).
     music.write(QStringLiteral("in/retagged.mp3"), "retagged elsewhere");
-    const QString other = music.write(QStringLiteral("in/new.mp3"), "another song");
-    ASSERT_TRUE(QFile::remove(music.file(QStringLiteral("in/replaced.mp3"))));
-    ASSERT_TRUE(QFile::rename(other, music.file(QStringLiteral("in/replaced.mp3"))));
+    ASSERT_TRUE(ReplaceWithNewFile(music.file(QStringLiteral("in/replaced.mp3")), "another song"));
 
     EXPECT_EQ(sort(), SortOutcome::Incomplete);
     EXPECT_EQ(ReadBytes(music.file(QStringLiteral("in/retagged.mp3"))), "retagged elsewhere");

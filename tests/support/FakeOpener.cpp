@@ -1,15 +1,8 @@
 #include "support/FakeOpener.h"
 
+#include "support/TestFiles.h"
+
 #include <QFile>
-
-namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-}  // namespace
 
 FakeOpener::FakeOpener()
     : m_path("PATH", (m_bin.path() + ":" + qgetenv("PATH")).toLocal8Bit()),
@@ -31,10 +24,10 @@ FakeOpener::FakeOpener()
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-QString FakeOpener::given() const { return QString::fromUtf8(ReadAll(m_bin.filePath("given"))); }
+QString FakeOpener::given() const { return QString::fromUtf8(ReadBytes(m_bin.filePath("given"))); }
 
 QStringList FakeOpener::calls() const {
-    return QString::fromUtf8(ReadAll(m_bin.filePath("given.calls"))).split('\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(ReadBytes(m_bin.filePath("given.calls"))).split('\n', Qt::SkipEmptyParts);
 }
 
 void FakeOpener::Forget() {

@@ -1,6 +1,6 @@
 #include "support/ScriptedUi.h"
 
-#include "support/RemoveTree.h"
+#include "support/EmptyFolder.h"
 
 #include <QDir>
 #include <cstdlib>
@@ -21,5 +21,5 @@ TempHome::~TempHome() {
     else qunsetenv("XDG_CONFIG_HOME");
     if (m_hadData) qputenv("XDG_DATA_HOME", m_oldData);
     else qunsetenv("XDG_DATA_HOME");
-    RemoveTree(m_dir.path());
+    EmptyFolder(m_dir.path());
 }

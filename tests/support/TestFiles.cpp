@@ -23,6 +23,16 @@ QByteArray ReadBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool ReplaceWithNewFile(const QString& path, const QByteArray& bytes) {
+    const QString fresh = path + QStringLiteral(".fresh");
+    QFile file(fresh);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    file.close();
+    const bool replaced = written && QFile::remove(path) && QFile::rename(fresh, path);
+    EXPECT_TRUE(replaced) << qPrintable(path);
+    return replaced;
+}
+
 void SetMode(const QString& path, unsigned mode) { ::chmod(QFile::encodeName(path).constData(), mode); }
 
 unsigned ModeOf(const QString& path) {

@@ -12,6 +12,11 @@
 QString WriteFile(const QString& folder, const QString& name, const QByteArray& bytes);
 // The whole file; empty when it cannot be read.
 QByteArray ReadBytes(const QString& path);
+// Puts a new file holding `bytes` in the place of the file at `path`, as
+// another program saving anew does: the new file is written beside it
+// before the old one goes, so it never takes over the old one's inode.
+// False (and a test failure) when it cannot.
+bool ReplaceWithNewFile(const QString& path, const QByteArray& bytes);
 
 // The permission bits (07777) of a file, and setting them.
 void SetMode(const QString& path, unsigned mode);
