@@ -139,8 +139,8 @@ TEST(SessionEndChild, Run) {
         // A job's question whose default would say yes, waiting for an answer.
         QTimer::singleShot(0, encoder, [encoder] {
             RunLongJob(encoder, {}, [](JobHost&) {
-                const int answer = MsgBox(QStringLiteral("Replace the file?"), Mb::YesNo | Mb::Question,
-                                          QStringLiteral("Overwrite"));
+                const int answer =
+                    MsgBox(QStringLiteral("Replace the file?"), Mb::YesNo | Mb::Question, QStringLiteral("Overwrite"));
                 Say(QStringLiteral("answer %1").arg(answer));
             });
         });

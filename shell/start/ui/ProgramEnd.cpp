@@ -98,7 +98,8 @@ void ExitOnceIdle() {
         QTimer::singleShot(50, qApp, &ExitOnceIdle);
         return;
     }
-    if (IToolWindow* main = WindowRegistry::Find(WindowNames::ScanningCentre)) ResumeNext([&] { main->UnloadWindow(); });
+    if (IToolWindow* main = WindowRegistry::Find(WindowNames::ScanningCentre))
+        ResumeNext([&] { main->UnloadWindow(); });
     // The end comes whatever a window's unload did.
     if (WindowRegistry::Find(WindowNames::ScanningCentre)) QCoreApplication::quit();
 }
