@@ -209,6 +209,12 @@ TEST_P(ListColumnsTest, TheDuplicateFinderShowsEveryCaptionWholeAndTellsTwoCopie
                 screen, storedStart ? kPlacesFromALargerScreen : std::vector<std::pair<QString, QRectF>>{});
             ResultsListView* list = w->ListViewDuplicates;
             EXPECT_EQ(CutCaptions(list), QStringList());
+            if (!storedStart) {
+                int total = 0;
+                for (int c = 0; c < list->header()->count(); ++c)
+                    if (!list->header()->isSectionHidden(c)) total += list->header()->sectionSize(c);
+                EXPECT_LE(total, list->viewport()->width()) << "sideways scrolling at the opening size";
+            }
             SortByEachColumn(list,
                              [&](const std::string& sort) { EXPECT_EQ(CutCaptions(list), QStringList()) << sort; });
             // The folder's cell, as the list elides it at its width: its start
