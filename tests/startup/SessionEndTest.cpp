@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -222,16 +223,34 @@ TEST(SessionEnd, ASignalDuringABatchStopsItKeepsEveryFileWholeSavesAndEndsWithNo
     EXPECT_NE(Stored("WindowPositions", "FormMP3ScanningCentreLeft"), QStringLiteral("<none>"));
 }
 
-TEST(SessionEnd, ASignalDeclinesTheQuestionOfAJobSavesAndEnds) {
-    TempHome home;
-    StartOptions();
-    Child child;
-    ASSERT_TRUE(child.Start(QStringLiteral("box"), home.path(), "asking")) << child.Report().toStdString();
-    ASSERT_TRUE(child.EndBySession()) << "the program did not end: " << child.Report().toStdString();
-    EXPECT_EQ(child.process.exitCode(), 0) << child.Report().toStdString();
-    const QString out = QString::fromUtf8(child.out);
-    EXPECT_TRUE(out.contains(QStringLiteral("answer %1").arg(Mb::No))) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("ended 0"))) << out.toStdString();
-    EXPECT_EQ(Stored("WindowStates", WindowNames::EncoderDecoder), QStringLiteral("True"));
-    EXPECT_NE(Stored("WindowPositions", "FormMP3ScanningCentreLeft"), QStringLiteral("<none>"));
+// A signal while a job asks: the question is declined, the settings are
+// saved and the program ends with code 0.  With the settings folder removed
+// while the program runs, the end makes it again and saves there, with no
+// box about it.
+TEST(SessionEnd, ASignalDeclinesTheQuestionOfAJobAndSavesAlsoIntoASettingsFolderMadeAgain) {
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "the settings folder removed" : "the settings folder kept");
+        TempHome home;
+        StartOptions();
+        Child child;
+        ASSERT_TRUE(child.Start(QStringLiteral("box"), home.path(), "asking")) << child.Report().toStdString();
+        const QString settingsFolder = QFileInfo(SettingsStorePath()).path();
+        if (removed) {
+            ASSERT_TRUE(QDir(settingsFolder).removeRecursively());
+        }
+        ASSERT_TRUE(child.EndBySession()) << "the program did not end: " << child.Report().toStdString();
+        const QString report = child.Report();
+        EXPECT_EQ(child.process.exitCode(), 0) << report.toStdString();
+        const QString out = QString::fromUtf8(child.out);
+        EXPECT_TRUE(out.contains(QStringLiteral("answer %1").arg(Mb::No))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("ended 0"))) << out.toStdString();
+        // Boxes asked during the end are said on standard error: none about
+        // the settings.
+        EXPECT_FALSE(report.contains(QStringLiteral("[Critical Error]"))) << report.toStdString();
+        EXPECT_FALSE(report.contains(QStringLiteral("[Settings Not Saved]"))) << report.toStdString();
+        EXPECT_EQ(QFile::permissions(settingsFolder) & 0x0077, 0) << "the folder is open to others";
+        EXPECT_EQ(Stored("WindowStates", WindowNames::EncoderDecoder), QStringLiteral("True"));
+        EXPECT_NE(Stored("WindowPositions", "FormMP3ScanningCentreLeft"), QStringLiteral("<none>"));
+        EXPECT_NE(Stored("WindowPositions", "FormEncoderDecoderLeft"), QStringLiteral("<none>"));
+    }
 }
