@@ -2,6 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/Help.h"
+#include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/Twips.h"
 #include "shell/ui/PlainControls.h"
@@ -57,6 +58,9 @@ QTreeView* MakeList(QWidget* parent, const char* name, QAbstractItemModel* model
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->header()->setStretchLastSection(false);
+    // Paths differ late: a long cell loses its middle, and its tool tip
+    // shows it whole.
+    list->setTextElideMode(Qt::ElideMiddle);
     list->setModel(model);
     model->setParent(list);
     return list;
@@ -73,9 +77,12 @@ DialogAutoTidyResults::DialogAutoTidyResults(const AutoTidyReport& report, QWidg
     setModal(true);
     std::vector<QStringList> found, unfound;
     found.reserve(report.found.size());
-    for (const AutoTidyFound& row : report.found) found.push_back({row.title, row.name, row.folder});
+    // Names that are not UTF-8 as every list shows them.
+    for (const AutoTidyFound& row : report.found)
+        found.push_back({PathForDisplay(row.title), PathForDisplay(row.name), PathForDisplay(row.folder)});
     unfound.reserve(report.unfound.size());
-    for (const AutoTidyUnfound& row : report.unfound) unfound.push_back({row.title, row.fileName});
+    for (const AutoTidyUnfound& row : report.unfound)
+        unfound.push_back({PathForDisplay(row.title), PathForDisplay(row.fileName)});
 
     LabelFound = MakeLabel(this, "LabelFound");
     LabelFound->setWordWrap(true);

@@ -1,7 +1,8 @@
 #pragma once
 // The "Auto-Tidy Results" dialog: the entries whose missing files Auto-Tidy
 // found (title, file name, where it was found) and those it removed (title,
-// stored path), each list in the order Auto-Tidy visited them.
+// stored path), each list in the order Auto-Tidy visited them.  A text too
+// long for its cell loses its middle; its tool tip shows it whole.
 
 #include "playlists/AutoTidy.h"
 
