@@ -13,15 +13,11 @@
 #include "playlists/ui/PlaylistEntryDialog.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,19 +27,6 @@ protected:
         PlaylistWindowTest::SetUp();
         OpenWindow();
         OpenManager();
-    }
-    // A file named by the bytes `name` in `folder` (made when missing); its
-    // path text.
-    static QString WriteNamed(const QString& folder, const QByteArray& name, const QByteArray& bytes) {
-        QDir().mkpath(folder);
-        const QByteArray path = NativePath(folder) + '/' + name;
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        EXPECT_GE(fd, 0) << path.constData();
-        if (fd >= 0) {
-            EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
-            ::close(fd);
-        }
-        return PathFromNative(path);
     }
     // Saves the open playlist in `format` through Save As under `name`.
     QString SaveAs(int format, const QString& name) {
@@ -104,8 +87,9 @@ TEST_F(ExactNamesTest, NamesNotUtf8FromTheScanResultsKeepTheirBytesInEveryFormat
     ASSERT_EQ(ui.shown.size(), 1u) << Shown();
     EXPECT_EQ(ui.shown[0].title, "Entries Left Out");
     EXPECT_EQ(ui.shown[0].prompt,
-              b4s + "\r\n\r\nThe playlist was saved without these entries: this playlist format cannot hold their "
-                    "file names exactly, and under other names they would name other files.\r\n" +
+              b4s +
+                  "\r\n\r\nThe playlist was saved without these entries: this playlist format cannot hold their "
+                  "file names exactly, and under other names they would name other files.\r\n" +
                   music + QStringLiteral("/10 bad\u00FF.mp3\r\n") + music + QStringLiteral("/caf\u00E9.mp3"));
     PlaylistEntries back;
     EXPECT_EQ(LoadPlaylistFile(b4s, back, true), PlaylistFileFormat::B4S);
@@ -187,10 +171,12 @@ TEST_F(ExactNamesTest, NamesAFormatCannotHoldAreLeftOutAndNamedInABox) {
     } cases[] = {
         {0, "list.m3u", {}, 22, 26},
         {1, "list.pls", {}, 22, 26},
-        {2, "list.b4s",
+        {2,
+         "list.b4s",
          {music + QStringLiteral("/v\u240Btab.mp3"), music + QStringLiteral("/esc\u241B.mp3"),
           music + QStringLiteral("/\uFFFE.mp3")},
-         0, 26},
+         0,
+         26},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,8 +222,8 @@ TEST_F(ExactNamesTest, ANameWithAnotherPlaylistExtensionTakesThatFormat) {
         int written;
         const char* textStart;
     } cases[] = {
-        {0, "a.pls", 1, "[playlist]"},   {0, "b.B4S", 2, "<?xml"},  {1, "c.m3u", 0, "#EXTM3U"},
-        {2, "d.Pls", 1, "[playlist]"},   {1, "e.pls", 1, "[playlist]"}, {0, "f.txt", 0, "#EXTM3U"},
+        {0, "a.pls", 1, "[playlist]"}, {0, "b.B4S", 2, "<?xml"},      {1, "c.m3u", 0, "#EXTM3U"},
+        {2, "d.Pls", 1, "[playlist]"}, {1, "e.pls", 1, "[playlist]"}, {0, "f.txt", 0, "#EXTM3U"},
         {2, "g.m3u.txt", 2, "<?xml"},
     };
     for (const auto& c : cases) {
