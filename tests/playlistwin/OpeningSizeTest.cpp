@@ -30,8 +30,8 @@ std::string ScreenName(const QRect& screen, bool skins) {
     return std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + (skins ? " skinned" : " plain");
 }
 
-const QString kLongFolder = QStringLiteral(
-    "/media/old disk/Collections/Various Artists/Greatest Hits of the Decade/Disc 2/Bonus Tracks");
+const QString kLongFolder =
+    QStringLiteral("/media/old disk/Collections/Various Artists/Greatest Hits of the Decade/Disc 2/Bonus Tracks");
 
 // What a list shows of its texts: the columns whose caption does not show
 // whole, whether the visible columns fill it without sideways scrolling, and
@@ -55,7 +55,8 @@ ListCheck Check(const QTreeView* list) {
         if (h->isSectionHidden(c) || h->sectionSize(c) == 0) continue;
         total += h->sectionSize(c);
         const QString caption = model->headerData(c, Qt::Horizontal).toString();
-        if (h->sectionSize(c) < h->fontMetrics().horizontalAdvance(caption) + 2 * headerMargin) check.cutCaptions << caption;
+        if (h->sectionSize(c) < h->fontMetrics().horizontalAdvance(caption) + 2 * headerMargin)
+            check.cutCaptions << caption;
         for (int r = 0; r < model->rowCount(); ++r) {
             const QModelIndex index = model->index(r, c);
             const QString text = index.data().toString();
@@ -114,7 +115,9 @@ protected:
 TEST_F(OpeningSizeTest, ThePlaylistListFillsItsWidthAndKeepsTheEndOfALongPath) {
     const QString notUtf8 =
         WriteNamed(music + PathFromNative("/Caf\xE9 Sessions/Live at the Old Opera House, Second Night"),
-                   "Caf\xE9 del Mar - Entr\xE9" "e des Artistes (Extended Mix).mp3", MakeMp3({}));
+                   "Caf\xE9 del Mar - Entr\xE9"
+                   "e des Artistes (Extended Mix).mp3",
+                   MakeMp3({}));
     const QString missing = kLongFolder + QStringLiteral("/Missing Artist - A Song Whose File Has Gone.mp3");
     for (const QRect& screen : kScreens) {
         for (const bool skins : {true, false}) {
@@ -146,15 +149,16 @@ TEST_F(OpeningSizeTest, ThePlaylistListFillsItsWidthAndKeepsTheEndOfALongPath) {
 
 TEST_F(OpeningSizeTest, TheAutoTidyResultsOpenAsLargeAsTheirPathsNeedWithinTheScreen) {
     const QString deep = music + PathFromNative("/Caf\xE9 Sessions/Live at the Old Opera House, Second Night/Disc 2");
-    const QByteArray name = "Caf\xE9 del Mar - Entr\xE9" "e des Artistes (Extended Mix).mp3";
+    const QByteArray name =
+        "Caf\xE9 del Mar - Entr\xE9"
+        "e des Artistes (Extended Mix).mp3";
     const QString found = WriteNamed(deep, name, MakeMp3({}));
     const QString gone = kLongFolder + QStringLiteral("/Missing Artist - A Song Whose File Has Gone.mp3");
     for (const QRect& screen : kScreens) {
         for (const bool skins : {true, false}) {
             SCOPED_TRACE(ScreenName(screen, skins));
             OpenOn(screen, skins);
-            gPlaylistEntries = {{kLongFolder + QLatin1Char('/') + PathFromNative(name), "Moved", 1},
-                                {gone, "Gone", 2}};
+            gPlaylistEntries = {{kLongFolder + QLatin1Char('/') + PathFromNative(name), "Moved", 1}, {gone, "Gone", 2}};
             manager->UpdatePlaylistDisplay();
             SetFolderBrowser([&](QWidget*, const QString&) { return music; });
             bool shown = false;
