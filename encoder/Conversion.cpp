@@ -402,9 +402,13 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
         const QString title = text(TextId::Encoder::FileCannotBeProcessed);
         if (decoding) {
             if (mlngNotifyAnswer == Mb::No) return nullptr;
-            QString prompt = PathForDisplay(source) + kTwoLines + text(TextId::Encoder::ThisFileIsAn) +
-                             QStringLiteral(" MPEG-") + versionText(version) + QStringLiteral(" Layer ") +
-                             layerText(layer) + text(TextId::Encoder::FileEnd) + kTwoLines +
+            // A file without any MPEG audio header is named as such, not as
+            // the version and layer its empty fields would spell.
+            const QString what = headerFound ? text(TextId::Encoder::ThisFileIsAn) + QStringLiteral(" MPEG-") +
+                                                   versionText(version) + QStringLiteral(" Layer ") + layerText(layer) +
+                                                   text(TextId::Encoder::FileEnd)
+                                             : text(TextId::Encoder::NoMPEGHeader);
+            QString prompt = PathForDisplay(source) + kTwoLines + what + kTwoLines +
                              bitrateSentence(o, haveTable, table) + text(TextId::Encoder::FileWillNotBeProcessed);
             if (askFurther) prompt += text(TextId::Encoder::NotifyFurtherFiles);
             mlngNotifyAnswer = MsgBox(prompt, Mb::Exclamation | (askFurther ? Mb::YesNoCancel : Mb::OKOnly), title);

@@ -7,12 +7,13 @@
 // The checks come first, each ending the call with its own box: the source
 // must exist (and be readable), the output folder must exist, the options'
 // values must be in range, and the chosen bitrates must be legal for the
-// MPEG version and layer the check is about.  Then LAME runs from an
-// argument vector (never a shell), reads the opened source and writes into a
-// hidden temporary file beside the output (its name cut short, so it fits
-// however long the output's name is), through names of ASCII alone that lead
-// to the two open files (encoder/LameFileNames.h), so it converts as it
-// would from the files' own names.  That file becomes the output only when LAME ended
+// MPEG version and layer the check is about (a decoded file without any MPEG
+// audio header is refused as such).  Then LAME runs from an argument vector
+// (never a shell), reads the opened source and writes into a hidden
+// temporary file beside the output (its name cut short, so it fits however
+// long the output's name is), through names of ASCII alone that lead to the
+// two open files (encoder/LameFileNames.h), so it converts as it would from
+// the files' own names.  That file becomes the output only when LAME ended
 // with exit code 0 and the file proves whole (encoder/OutputCheck.h), and
 // only after it is flushed to disk.  A new output gets the mode any new file
 // gets under the user's umask; a replaced one keeps the old file's mode (and,

@@ -128,6 +128,9 @@ private:
             // Reported in its place, after the files still at work.
             m_starting = false;
             m_started.push_back({nullptr, {}});
+        } else {
+            // Refused, kept or failed before LAME: not converted either.
+            ++m_outcome.failures;
         }
     }
 

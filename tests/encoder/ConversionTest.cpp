@@ -919,7 +919,7 @@ TEST_F(ConversionTest, ADecodeRefusalAsksAboutFurtherFilesOnce) {
     EXPECT_EQ(
         ui.shown[0].prompt,
         path(QStringLiteral("one.mp3")) +
-            QStringLiteral("\r\n\r\nThis file is an MPEG-2.5 Layer III file.\r\n\r\nA bitrate of 128kbit and a maximum "
+            QStringLiteral("\r\n\r\nThis file has no MPEG audio header.\r\n\r\nA bitrate of 128kbit and a maximum "
                            "VBR bitrate of 128kbit was specified in Encoder Decoder Options.\r\n\r\nOnly the following "
                            "bitrates may be used for this version and layer of MPEG:\r\n\r\n\tBitrate list not "
                            "available as source file MPEG header information could not be read.\r\n\r\nThe file will "

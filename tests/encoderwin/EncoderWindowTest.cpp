@@ -175,6 +175,66 @@ TEST_F(EncoderWindowTest, TheEndTextCountsFailuresAndIsNeverComplete) {
     EXPECT_EQ(Status(), "Encoding ended; files that failed: 1");
 }
 
+// Every file of a batch that was not converted counts in the end text, and
+// the batch never ends "complete" then: a source that has gone, a file
+// refused for its MPEG header (after No, silently), a kept output.  A file
+// without any MPEG header is named as such.
+TEST_F(EncoderWindowTest, EveryFileNotConvertedCountsInTheEndText) {
+    WriteFile(tools, "new.wav", MakeWav(8000, 1, 30));
+    struct Case {
+        const char* name;
+        ConversionMode mode;
+        std::vector<std::pair<QString, QByteArray>> files;  // name, bytes (null: listed, then gone)
+        std::deque<int> answers;
+        QString status;
+        QStringList titles;  // the boxes after the batch's question
+    };
+    const QByteArray gone;
+    const Case cases[] = {
+        {"decode: gone, no header, no header after No, converted",
+         ConversionMode::Decode,
+         {{"gone.mp3", gone}, {"empty.mp3", QByteArray("")}, {"text.mp3", "no audio here"}, {"good.mp3", MakeMp3({})}},
+         {Mb::OK, Mb::OK, Mb::No},
+         "Decoding ended; files that failed: 3",
+         {"Source File Doesn't Exist", "File Cannot Be Processed", "Encoder Decoder"}},
+        {"encode: gone, kept, converted",
+         ConversionMode::Encode,
+         {{"gone.wav", gone}, {"kept.wav", MakeWav(8000, 1, 30)}, {"good.wav", MakeWav(8000, 1, 30)}},
+         {Mb::OK, Mb::OK, Mb::No},
+         "Encoding ended; files that failed: 2",
+         {"Source File Doesn't Exist", "Replace File", "Encoder Decoder"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool decoding = c.mode == ConversionMode::Decode;
+        encoder->Converter().lameProgram =
+            FakeLame("cat '" + tools + (decoding ? "/new.wav" : "/new.mp3") + "' > \"$out\"");
+        for (const QString& name : Names(music)) QFile::remove(music + "/" + name);
+        encoder->Files()->clear();
+        QStringList paths;
+        for (const auto& [name, bytes] : c.files) paths << WriteFile(music, name, bytes.isNull() ? "x" : bytes);
+        encoder->AddFilesToEncoderList(paths);
+        for (const auto& [name, bytes] : c.files)
+            if (bytes.isNull()) QFile::remove(music + "/" + name);
+        WriteFile(music, "kept.mp3", "OLD");
+        ui.shown.clear();
+        ui.answers = c.answers;
+        decoding ? encoder->BtnDecodeAll_Click() : encoder->BtnEncodeAll_Click();
+        EXPECT_EQ(Status(), c.status) << Shown();
+        QStringList titles;
+        for (size_t i = 1; i < ui.shown.size(); ++i) titles << ui.shown[i].title;
+        EXPECT_EQ(titles, c.titles) << Shown();
+        EXPECT_TRUE(QFile::exists(music + (decoding ? "/good.wav" : "/good.mp3")));
+        EXPECT_EQ(ReadBytes(music + "/kept.mp3"), QByteArray("OLD"));
+        if (decoding) {
+            ASSERT_GE(ui.shown.size(), 3u);
+            EXPECT_TRUE(ui.shown[2].prompt.startsWith(music + "/empty.mp3\r\n\r\nThis file has no MPEG audio "
+                                                              "header.\r\n\r\nA bitrate of "))
+                << Shown();
+        }
+    }
+}
+
 // ---- names that are not UTF-8 -----------------------------------------------------
 
 QList<QByteArray> NativeNames(const QByteArray& folder) {
@@ -547,7 +607,8 @@ TEST_F(EncoderParallelBatchTest, EachQuestionComesBeforeItsFileStartsAndCancelLe
 
 TEST_F(EncoderParallelBatchTest, AFileWaitsForAnEarlierOneWorkingOnTheSameFile) {
     // Met one after the other: the second file finds the first's output, or
-    // the source the first deleted.
+    // the source the first deleted; either way it is not converted, and the
+    // end text counts it.
     struct Case {
         const char* name;
         QStringList rows;
@@ -585,8 +646,8 @@ TEST_F(EncoderParallelBatchTest, AFileWaitsForAnEarlierOneWorkingOnTheSameFile) 
         EXPECT_EQ(Count("start"), 2) << lines;
         EXPECT_EQ(ReadBytes(music + "/a.mp3"), newMp3);
         EXPECT_EQ(ReadBytes(music + "/b.mp3"), newMp3);
-        EXPECT_EQ(ui.shown.size(), 2u) << Shown();
-        EXPECT_EQ(Status(), "Encoding complete");
+        ASSERT_EQ(ui.shown.size(), 3u) << Shown();  // the last one: the end text
+        EXPECT_EQ(Status(), "Encoding ended; files that failed: 1");
     }
 }
 
