@@ -283,7 +283,8 @@ void RemoveNative(const QByteArray& folder) {
 // source deleted after it, convert the row's own file into an output named
 // from its exact bytes, byte for byte what LAME makes of it, delete it
 // alone, and leave the twin as it was.  The list shows the name with the
-// byte as its Windows-1252 letter.
+// byte as its Windows-1252 letter, and a dropped folder of such a name is no
+// row.
 TEST_F(EncoderWindowTest, NamesThatAreNotUtf8AreConvertedAsThemselvesBesideTheirTwins) {
     const QByteArray root = NativePath(music) + "/twins";
     const QByteArray bad = "\xE9", twinOfBad = "\xEF\xBF\xBD";
@@ -317,8 +318,12 @@ TEST_F(EncoderWindowTest, NamesThatAreNotUtf8AreConvertedAsThemselvesBesideTheir
         RemoveNative(root);
         ASSERT_EQ(::mkdir(root.constData(), 0755), 0);
         ::mkdir(folder.constData(), 0755);
-        ::mkdir(twinFolder.constData(), 0755);
         WriteNative(folder + '/' + name, own);
+        // The folder dropped with its file is no row.
+        encoder->Files()->clear();
+        encoder->AddFilesToEncoderList({PathFromNative(folder), PathFromNative(folder + '/' + name)});
+        EXPECT_EQ(encoder->Files()->rows(), 1);
+        ::mkdir(twinFolder.constData(), 0755);
         WriteNative(twinFolder + '/' + twinName, twin);
 
         // What LAME makes of the row's file under a plain name.
@@ -330,8 +335,6 @@ TEST_F(EncoderWindowTest, NamesThatAreNotUtf8AreConvertedAsThemselvesBesideTheir
         QFile::remove(tools + "/plain" + out);
         ASSERT_TRUE(RunLame(args));
 
-        encoder->Files()->clear();
-        encoder->AddFilesToEncoderList({PathFromNative(folder + '/' + name)});
         EXPECT_EQ(encoder->Files()->data(encoder->Files()->index(0, EncoderColumn::FileName)).toString(), c.shownName);
         EXPECT_EQ(encoder->Files()->data(encoder->Files()->index(0, EncoderColumn::Folder)).toString(),
                   music + "/twins" + c.shownFolder);
