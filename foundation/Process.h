@@ -8,9 +8,10 @@
 // music player, a browser) are started detached elsewhere and are not
 // children.
 //
-// A child gets no descriptor of the program's but its standard input,
-// output and error, and those the caller names for it (SetInheritedFiles):
-// a file the program opened by its exact bytes, the child opens again as
+// Besides its standard input, output and error, a child keeps the
+// descriptors the caller names for it (SetInheritedFiles), and no other the
+// program opened close-on-exec (as the program opens every file): a file
+// the program opened by its exact bytes, the child opens again as
 // /proc/self/fd/N, whatever the file's name.
 //
 // The system ties a child to the thread that started it: the child is
