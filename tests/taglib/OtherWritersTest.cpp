@@ -61,9 +61,9 @@ TEST_F(OtherWriters, ATagWhoseFramesCannotAllBeReadIsNeverWrittenBack) {
     struct Case {
         const char* name;
         Bytes tag;
-        Status read;       // ReadTag's status
+        Status read;        // ReadTag's status
         std::string title;  // as read
-        Status write;      // WriteTag's and RenderTag's status
+        Status write;       // WriteTag's and RenderTag's status
     };
     const Case cases[] = {
         // Other readers read on past an ID that is not NULs alone.
@@ -74,11 +74,10 @@ TEST_F(OtherWriters, ATagWhoseFramesCannotAllBeReadIsNeverWrittenBack) {
          Tag(TextFrame("TIT2", "T") + Frame("\0TPE"s, S("xyz")) + TextFrame("TPE1", "A"), 20), 0, "T",
          Err::FrameHeaderSize},
         {"a version without a known layout", Tag(TextFrame("TIT2", "T"), 0, 5), 0, "", Err::FrameHeaderSize},
-        {"a compressed 2.2 tag", Tag(S("TT2") + B({0, 0, 2}) + B({0, 'T'}), 0, 2, 0x40), 0, "",
-         Err::FrameHeaderSize},
+        {"a compressed 2.2 tag", Tag(S("TT2") + B({0, 0, 2}) + B({0, 'T'}), 0, 2, 0x40), 0, "", Err::FrameHeaderSize},
         {"a 2.4 frame shorter than the data length its flags announce",
-         Tag(TextFrame("TIT2", "T", SizeForm::Seven) + Frame("TPE1", B({0, 'A'}), SizeForm::Seven, 0, 0x01), 0, 4),
-         0, "T", Err::FrameHeaderSize},
+         Tag(TextFrame("TIT2", "T", SizeForm::Seven) + Frame("TPE1", B({0, 'A'}), SizeForm::Seven, 0, 0x01), 0, 4), 0,
+         "T", Err::FrameHeaderSize},
         {"a comment too short to parse", Tag(TextFrame("TIT2", "T") + Frame("COMM", B({0, 'e', 'n', 'g'}))),
          Err::CommentFrameInvalid, "T", Err::CommentFrameInvalid},
         // Where every reader stops: padding, whatever bytes it holds, and
@@ -123,12 +122,11 @@ TEST_F(OtherWriters, FramesRightAfterAHeaderThatAnnouncesAnExtendedHeaderAreRead
         SCOPED_TRACE(major);
         const SizeForm form = major == 3 ? SizeForm::Plain : SizeForm::Seven;
         const Bytes one = S("owner.one") + B({0, 1, 2, 3}), two = S("owner.two") + B({0, 4, 5});
-        const std::string file =
-            put(Tag(TextFrame("TIT2", "Song", form) + TextFrame("TPE1", "Band", form) + Frame("PRIV", one, form) +
-                        Frame("PRIV", two, form),
-                    30, major, 0x40) +
-                    Audio(300),
-                "v2" + std::to_string(major) + ".mp3");
+        const std::string file = put(Tag(TextFrame("TIT2", "Song", form) + TextFrame("TPE1", "Band", form) +
+                                             Frame("PRIV", one, form) + Frame("PRIV", two, form),
+                                         30, major, 0x40) +
+                                         Audio(300),
+                                     "v2" + std::to_string(major) + ".mp3");
         auto tag = NewTag();
         ASSERT_EQ(tag->ReadTag(file), 0) << tag->LastError().description;
         EXPECT_EQ(Get(*tag, eTitle), "Song");
@@ -154,12 +152,11 @@ TEST_F(OtherWriters, FramesRightAfterAHeaderThatAnnouncesAnExtendedHeaderAreRead
 // those IDs: read as such, and written back under their 2.3 IDs.
 TEST_F(OtherWriters, Version22IdsInAVersion23TagReadAsTheirFourLetterFrames) {
     const Bytes picture = S("x") + B({0}) + Audio(200);
-    const Bytes tagged = Tag(Frame("TP1\0"s, B({0}) + S("Player Artist")) +
-                                 Frame("TAL\0"s, B({1, 0xFF, 0xFE, 'A', 0, 'l', 0, 0xE9, 0})) +
-                                 Frame("TEN\0"s, B({0}) + S("Encoder")) +
-                                 Frame("COM\0"s, B({0}) + S("eng") + B({0}) + S("A comment")) +
-                                 TextFrame("TIT2", "Real Title") + Frame("PRIV", picture),
-                             1800);
+    const Bytes tagged = Tag(
+        Frame("TP1\0"s, B({0}) + S("Player Artist")) + Frame("TAL\0"s, B({1, 0xFF, 0xFE, 'A', 0, 'l', 0, 0xE9, 0})) +
+            Frame("TEN\0"s, B({0}) + S("Encoder")) + Frame("COM\0"s, B({0}) + S("eng") + B({0}) + S("A comment")) +
+            TextFrame("TIT2", "Real Title") + Frame("PRIV", picture),
+        1800);
     const std::string file = put(tagged + Audio(300));
     auto tag = NewTag();
     ASSERT_EQ(tag->ReadTag(file), 0) << tag->LastError().description;
@@ -204,13 +201,13 @@ TEST_F(OtherWriters, Version22FramesKeepTheirValuesInVersion23Frames) {
         return S(id) + B({int(n >> 16), int(n >> 8 & 255), int(n & 255)}) + body;
     };
     const Bytes unknown = B({7, 0, 9});
-    const Bytes tagged = Tag(v22("TT2", B({0}) + S("Title")) + v22("TP1", B({0}) + S("Artist")) +
-                                 v22("TCP", B({0}) + S("1")) + v22("TS2", B({0}) + S("Sort Album Artist")) +
-                                 v22("TSC", B({0}) + S("Sort Composer")) + v22("GP1", B({0}) + S("Group")) +
-                                 v22("TST", B({0}) + S("Title, The")) + v22("TXY", B({0}) + S("Own text")) +
-                                 v22("WXY", S("http://example.org/")) + v22("ABC", unknown) +
-                                 v22("PIC", B({0}) + S("-->") + B({3}) + S("cover") + B({0}) + S("http://x/c.png")),
-                             20, 2);
+    const Bytes tagged =
+        Tag(v22("TT2", B({0}) + S("Title")) + v22("TP1", B({0}) + S("Artist")) + v22("TCP", B({0}) + S("1")) +
+                v22("TS2", B({0}) + S("Sort Album Artist")) + v22("TSC", B({0}) + S("Sort Composer")) +
+                v22("GP1", B({0}) + S("Group")) + v22("TST", B({0}) + S("Title, The")) +
+                v22("TXY", B({0}) + S("Own text")) + v22("WXY", S("http://example.org/")) + v22("ABC", unknown) +
+                v22("PIC", B({0}) + S("-->") + B({3}) + S("cover") + B({0}) + S("http://x/c.png")),
+            20, 2);
     const std::string file = put(tagged + Audio(300));
     auto tag = NewTag();
     ASSERT_EQ(tag->ReadTag(file), 0) << tag->LastError().description;
@@ -242,7 +239,8 @@ TEST_F(OtherWriters, Version22FramesKeepTheirValuesInVersion23Frames) {
 // version put them: shown joined by "/", and a value the program sets again
 // unchanged goes back with its bytes as they were.
 TEST_F(OtherWriters, SeveralValuesOfAFrameShowJoinedAndGoBackAsTheyWere) {
-    const Bytes artists = B({0}) + S("Artist A\0Artist B"s), years = B({0}) + S("2009\0" "2009"s);
+    const Bytes artists = B({0}) + S("Artist A\0Artist B"s), years = B({0}) + S("2009\0"
+                                                                                "2009"s);
     const Bytes albums = B({1, 0xFF, 0xFE, 'O', 0, 'n', 0, 'e', 0, 0, 0, 0xFF, 0xFE, 'T', 0, 'w', 0, 'o', 0});
     struct Case {
         const char* name;
@@ -253,7 +251,8 @@ TEST_F(OtherWriters, SeveralValuesOfAFrameShowJoinedAndGoBackAsTheyWere) {
         return S(id) + B({int(n >> 16), int(n >> 8 & 255), int(n & 255)}) + body;
     };
     const Case cases[] = {
-        {"2.3", Tag(Frame("TPE1", artists) + Frame("TYER", years) + Frame("TALB", albums) + TextFrame("TIT2", "T"), 50)},
+        {"2.3",
+         Tag(Frame("TPE1", artists) + Frame("TYER", years) + Frame("TALB", albums) + TextFrame("TIT2", "T"), 50)},
         {"2.2", Tag(v22("TP1", artists) + v22("TYE", years) + v22("TAL", albums) + v22("TT2", B({0, 'T'})), 50, 2)},
     };
     for (const Case& c : cases) {
