@@ -44,49 +44,6 @@ bool IsEmpty(const ID3v2Tag& tag) { return CompareID3v2(tag, ID3v2Tag{}); }
 // of an MP3 file stands at its start, or after a little junk.
 constexpr int64_t kAudioSearchBytes = 64 * 1024;
 
-// The first bytes of a source, up to a limit: a search in them takes the
-// block the source holds already and reads no further than the limit.
-class FirstBytes final : public ByteSource {
-public:
-    FirstBytes(ByteSource& source, int64_t limit) : m_source(source), m_size(std::min(source.size(), limit)) {}
-    int64_t size() const override { return m_size; }
-    size_t readAt(int64_t offset, uint8_t* buffer, size_t count) override {
-        if (offset >= m_size) return 0;
-        return m_source.readAt(offset, buffer, size_t(std::min(int64_t(count), m_size - offset)));
-    }
-    QByteArrayView heldAt(int64_t offset) override {
-        if (offset >= m_size) return {};
-        const QByteArrayView held = m_source.heldAt(offset);
-        return held.first(std::min(held.size(), qsizetype(m_size - offset)));
-    }
-
-private:
-    ByteSource& m_source;
-    const int64_t m_size;
-};
-
-// Whether the open file holds MPEG audio: a frame header in its first bytes
-// that the next frame confirms (the same version, layer and sampling rate
-// where that frame's length says it starts), or that ends exactly at the end
-// of the file.  One header alone proves nothing: in a document or a picture
-// a few bytes in every few thousand read as one.
-bool HoldsMPEGAudio(FileBytes& file) {
-    const int64_t size = file.size();
-    FirstBytes start(file, kAudioSearchBytes);
-    uint8_t header[4];
-    for (int64_t from = 0;; ++from) {
-        from = FindMPEGHeader(start, from, header);
-        if (from < 0) return false;
-        const int32_t length = MPEGFrameLength(header);
-        if (length <= 0) continue;  // free format: no length to follow
-        const int64_t next = from + length;
-        if (next == size) return true;
-        uint8_t following[4];
-        if (next + 4 > size || file.readAt(next, following, 4) != 4 || !IsMPEGFrameHeader(following)) continue;
-        if ((following[1] & 0xFE) == (header[1] & 0xFE) && (following[2] & 0x0C) == (header[2] & 0x0C)) return true;
-    }
-}
-
 // Whether the open file is one a scan would list for its content: an empty
 // file, or one holding an ID3 tag or MPEG audio.  Anything else (a document,
 // a picture, a text file) is never Apply's to write, rename or delete, even
@@ -97,7 +54,7 @@ bool HoldsAudioOrTag(FileBytes& file) {
     if (size == 0) return true;
     if (HasID3v1Tag(size, size > kID3v1Size ? file.tail() : QByteArrayView())) return true;
     if (ID3v2TagEnd(file) > 0) return true;
-    return HoldsMPEGAudio(file);
+    return HoldsMPEGAudio(file, kAudioSearchBytes);
 }
 
 // What stat would say of the open file.
