@@ -397,8 +397,6 @@ void Staging::place(StagedFile& f, int syncResult) {
     }
     try {
         if (syncResult != 0) RaiseWrite(syncResult);
-        // A rename changes neither inode, size nor time: the new file's
-        // identity now is its identity in place.
         struct stat made;
         if (::fstat(f.fd, &made) != 0) RaiseWrite(errno);
         if (::close(std::exchange(f.fd, -1)) != 0) RaiseWrite(errno);
@@ -414,9 +412,14 @@ void Staging::place(StagedFile& f, int syncResult) {
         }
         if (!m_folders.count(f.device)) m_folders.emplace(f.device, f.folder);
         if (!(f.moveTo.isEmpty() ? replaceInPlace(f, made) : moveInPlace(f, made))) return;
-        // The row now stands for the new file, so a later run over the
+        // The row now stands for the new file as it stands in place (the
+        // renames changed its status-change time), so a later run over the
         // same table still finds the file it changed.
-        if (f.row >= 0 && f.row < m_table.rows()) m_table.setIdentity(f.row, IdentityOf(made));
+        struct stat placed;
+        const QByteArray& now = f.moveTo.isEmpty() ? f.target : f.moveTo;
+        if (::lstat(now.constData(), &placed) != 0 || placed.st_dev != made.st_dev || placed.st_ino != made.st_ino)
+            placed = made;
+        if (f.row >= 0 && f.row < m_table.rows()) m_table.setIdentity(f.row, IdentityOf(placed));
     } catch (...) {
         if (f.fd >= 0) ::close(std::exchange(f.fd, -1));
         RemoveHiddenFile(f);

@@ -842,14 +842,15 @@ TEST_F(ApplyTest, AFailedMoveToTheTrashLeavesTheFileAndCountsAsAFailure) {
     AddRow(table, folder.path(), row);
     ApplySettings settings = Switches(false, false, false);
     settings.useRecycleBin = true;
-    // No trash can be made: its parent is a plain file.
+    // No trash can be made: its parent is a plain file (the data folder
+    // read as a user's session reads it, not the test mode's own).
     const QString blocker = folder.write(QStringLiteral("not-a-folder"), QByteArrayLiteral("x"));
     const QByteArray oldData = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(blocker));
+    QStandardPaths::setTestModeEnabled(false);
     const ApplyReport report = apply(settings);
+    QStandardPaths::setTestModeEnabled(true);
     qputenv("XDG_DATA_HOME", oldData);
-    if (!QFile::exists(folder.file("keep.mp3")) && report.failed == 0)
-        GTEST_SKIP() << "this system found another trash for the file";
     EXPECT_TRUE(QFile::exists(folder.file("keep.mp3")));
     EXPECT_EQ(report.failed, 1);
     ASSERT_FALSE(ui.shown.empty());
