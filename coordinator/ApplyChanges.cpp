@@ -110,6 +110,11 @@ std::optional<SvError> HoldsAudioOrTag(FileBytes& file, const QString& path) {
                    GetResourceString(TextId::Coordinator::NoAudioNorTagText));
 }
 
+// A row's tag cell as the tag gets it.  Simulate takes a row's tags from its
+// file name, so they hold a name's bytes that are not UTF-8 as the name
+// does; the tag gets the letters the list shows for them.
+QString RowTagText(const SimRowTexts& cells, int column) { return PathForDisplay(cells[size_t(column)]); }
+
 // What stat would say of the open file.
 struct stat StatOf(const struct statx& x) {
     struct stat st {};
@@ -452,11 +457,11 @@ bool ApplyRun::planID3v1(const QString& path, FileBytes& file, const SimRowTexts
     if (o.id3v1InForce(V1Field::Track)) tag.Track = GetID3v1Track(value(V1Field::Track));
     else if (fromRow) tag.Track = GetID3v1Track(cells[SimColumn::Track]);
     if (o.id3v1InForce(V1Field::Title)) tag.Title = value(V1Field::Title);
-    else if (fromRow) tag.Title = cells[SimColumn::Title];
+    else if (fromRow) tag.Title = RowTagText(cells, SimColumn::Title);
     if (o.id3v1InForce(V1Field::Artist)) tag.Artist = value(V1Field::Artist);
-    else if (fromRow) tag.Artist = cells[SimColumn::Artist];
+    else if (fromRow) tag.Artist = RowTagText(cells, SimColumn::Artist);
     if (o.id3v1InForce(V1Field::Album)) tag.Album = value(V1Field::Album);
-    else if (fromRow) tag.Album = cells[SimColumn::Album];
+    else if (fromRow) tag.Album = RowTagText(cells, SimColumn::Album);
     if (o.id3v1InForce(V1Field::Year)) tag.Year = value(V1Field::Year);
     if (o.id3v1InForce(V1Field::Genre)) tag.Genre = GetIDFromGenre(value(V1Field::Genre));
     if (o.id3v1InForce(V1Field::Comment)) tag.Comment = value(V1Field::Comment);
@@ -478,22 +483,23 @@ bool ApplyRun::planID3v2(const QString& path, FileBytes& file, const SimRowTexts
     if (!ReadID3v2TagInfo(m_tagObject, file, path, tag, hadTag, ignored, nullptr)) return false;
     const ID3v2Tag before = tag;
     const bool fromRow = m_settings.changeID3v2Tag;
-    const auto set = [&](int field, QString& slot, const QString* rowValue) {
+    // `column`: the row's cell that gives the field, -1 for none.
+    const auto set = [&](int field, QString& slot, int column) {
         if (o.id3v2InForce(field)) slot = o.id3v2[size_t(field)].value;
-        else if (fromRow && rowValue) slot = *rowValue;
+        else if (fromRow && column >= 0) slot = RowTagText(cells, column);
     };
-    set(V2Field::Track, tag.Track, &cells[SimColumn::Track]);
-    set(V2Field::Title, tag.Title, &cells[SimColumn::Title]);
-    set(V2Field::Artist, tag.Artist, &cells[SimColumn::Artist]);
-    set(V2Field::Album, tag.Album, &cells[SimColumn::Album]);
-    set(V2Field::Year, tag.Year, nullptr);
-    set(V2Field::Genre, tag.Genre, nullptr);
-    set(V2Field::Comment, tag.Comment, nullptr);
-    set(V2Field::Composer, tag.Composer, nullptr);
-    set(V2Field::OrigArtist, tag.OrigArtist, nullptr);
-    set(V2Field::Copyright, tag.Copyright, nullptr);
-    set(V2Field::URL, tag.URL, nullptr);
-    set(V2Field::EncodedBy, tag.EncodedBy, nullptr);
+    set(V2Field::Track, tag.Track, SimColumn::Track);
+    set(V2Field::Title, tag.Title, SimColumn::Title);
+    set(V2Field::Artist, tag.Artist, SimColumn::Artist);
+    set(V2Field::Album, tag.Album, SimColumn::Album);
+    set(V2Field::Year, tag.Year, -1);
+    set(V2Field::Genre, tag.Genre, -1);
+    set(V2Field::Comment, tag.Comment, -1);
+    set(V2Field::Composer, tag.Composer, -1);
+    set(V2Field::OrigArtist, tag.OrigArtist, -1);
+    set(V2Field::Copyright, tag.Copyright, -1);
+    set(V2Field::URL, tag.URL, -1);
+    set(V2Field::EncodedBy, tag.EncodedBy, -1);
     const bool change = hadTag ? !CompareID3v2(before, tag) : !IsEmpty(tag);
     if (!change) return true;
     // The object holds this file's frames (the read above): frames that no

@@ -55,6 +55,9 @@
 //     list order.
 //   - A tag is never created on a file that has none when nothing would be
 //     set in it, and a "Remove" acts only while its group is switched on.
+//     A row's tag texts taken from a file name that is not UTF-8 go into the
+//     tags as the list shows them (each such byte as its Windows-1252
+//     letter).
 //   - Every failure is reported for its file (a box, which shows a name that
 //     is not UTF-8 as the lists do) and counted; the caller says "complete"
 //     only when none failed.  A failed move to the trash is never turned

@@ -785,6 +785,40 @@ TEST_F(ApplyTest, APathThatIsNotUtf8ShowsInEveryBoxAsTheListsShowIt) {
     EXPECT_EQ(host.statuses.last(), GetResourceString(TextId::Common::WorkingWith) + shown + "/d.mp3");
 }
 
+// Simulate takes a row's tags from its file name; from a name that is not
+// UTF-8 they hold its bytes as the name does.  The tags get the letters the
+// list shows for them, never a byte kept for a path.
+TEST_F(ApplyTest, TagsTakenFromANameThatIsNotUtf8GetTheLettersTheListShows) {
+    const QByteArray name(
+        "01 - Caf\xE9 - J\x92"
+        "ai.mp3");
+    folder.writeNative(name, ReadBytes(song()));
+    TestRow row{PathFromNative(name)};
+    row.track = QStringLiteral("1");
+    row.artist = PathFromNative(QByteArray("Caf\xE9"));
+    row.title =
+        PathFromNative(QByteArray("J\x92"
+                                  "ai"));
+    row.album = PathFromNative(QByteArray("M\xFCsik"));
+    AddRow(table, folder.path(), row);
+    EXPECT_EQ(apply(Switches(false, true, true)).failed, 0);
+    // Read under a name the reader's arguments can carry.
+    const int in = ::open((NativePath(folder.path()) + '/' + name).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    QFile file;
+    ASSERT_TRUE(file.open(in, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    const QByteArray bytes = file.readAll();
+    const QJsonObject tags = OracleRead(folder.write(QStringLiteral("check.mp3"), bytes));
+    EXPECT_EQ(v2(tags, "TPE1"), QStringLiteral("Caf\u00E9"));
+    EXPECT_EQ(v2(tags, "TIT2"), QStringLiteral("J\u2019ai"));
+    EXPECT_EQ(v2(tags, "TALB"), QStringLiteral("M\u00FCsik"));
+    // The ID3v1 tag in Windows-1252, as the program writes it.
+    const QByteArray v1Tag = bytes.right(128);
+    EXPECT_EQ(v1Tag.mid(3, 30).trimmed(), QByteArray("J\x92"
+                                                     "ai"));
+    EXPECT_EQ(v1Tag.mid(33, 30).trimmed(), QByteArray("Caf\xE9"));
+}
+
 TEST_F(ApplyTest, ATableAppliedTwiceStillFindsTheFilesItChanged) {
     // The first run changes sizes and times (an ID3v1 tag written in place,
     // a file rewritten); the second run over the same table must not take
