@@ -11,6 +11,7 @@
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/TemporaryName.h"
 #include "quillmark/Quillmark.h"
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/FileErrorReport.h"
@@ -18,6 +19,7 @@
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/engine/MPEGHeader.h"
 
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -172,6 +174,7 @@ private:
         return {JoinPath(folder, name), path.native.left(path.native.lastIndexOf('/') + 1) + NativePath(name)};
     }
     bool deleteFile(const Path& path);
+    std::optional<bool> deleteForGood(const Path& path);
     // The name the tags are written under: the new one after a rename.
     // The file held open in `file` is the one renamed: what it is now is
     // what it must be when a step acts on it.
@@ -299,7 +302,7 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
     const std::optional<SimAction> action = ParseSimAction(cells[SimColumn::Action]);
     if (action == SimAction::Delete) {
         file.close();
-        if (m_settings.deleteFiles && !deleteFile(path)) ++m_report.failed;
+        if (m_settings.deleteFiles && !deleteFile(path)) countFailed();
         return;
     }
     bool failed = false;
@@ -312,12 +315,51 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
     if (failed) countFailed();
 }
 
+// Only the file that was checked goes: whatever stands at the path is moved
+// aside under a hidden name first and looked at there; another file put at
+// the path meanwhile goes back and the row is reported (no value then).  A
+// read-only file is not deleted for good, as DeleteFile refuses it too.
+std::optional<bool> ApplyRun::deleteForGood(const Path& path) {
+    struct stat st;
+    if (::lstat(path.native.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return true;  // nothing left at the path
+        RaiseWrite(errno);
+    }
+    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return false;
+    const QByteArray folder = Staging::NativeParentOf(path.native);
+    const QByteArray name = path.native.mid(path.native.lastIndexOf('/') + 1);
+    const QByteArray aside = folder + '/' + HiddenTemporaryStem(name) + kTempMarker +
+                             QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    const int err = RenameWithoutReplacing(path.native, aside);
+    if (err == ENOENT) return true;
+    if (err == EACCES || err == EPERM || err == EROFS || err == EBUSY) return false;
+    if (err != 0) RaiseWrite(err);
+    // A link counts as the file it leads to, as when it was checked.
+    struct stat moved;
+    if (::stat(aside.constData(), &moved) == 0 && IsFileOf(moved, m_checked)) {
+        if (::unlink(aside.constData()) == 0) return true;
+        const int unlinked = errno;
+        if (RenameWithoutReplacing(aside, path.native) != 0) PutBackUnderFreeName(aside, folder, name);
+        RaiseWrite(unlinked);
+    }
+    if (RenameWithoutReplacing(aside, path.native) != 0) PutBackUnderFreeName(aside, folder, name);
+    skip(path.text, TextId::Coordinator::FileReplacedText);
+    return std::nullopt;
+}
+
 bool ApplyRun::deleteFile(const Path& path) {
     flushFor(path.native);
     const bool toTrash = m_settings.useRecycleBin;
     bool gone = false;
     try {
-        gone = DeleteFile(path.native, toTrash);
+        BeforeStep(path.native);
+        if (toTrash) {
+            gone = DeleteFile(path.native, true);
+        } else {
+            const std::optional<bool> deleted = deleteForGood(path);
+            if (!deleted) return false;  // reported
+            gone = *deleted;
+        }
     } catch (...) {
         DisplayErrorMessage();
         return false;

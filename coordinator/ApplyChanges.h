@@ -18,7 +18,7 @@
 //     place is written through it, and a rename or the placing of a new file
 //     moves what stands at the path aside atomically (an exchange of names,
 //     or a rename over the hidden name) and looks at it before anything is
-//     removed.  A file another program put at the path meanwhile goes back
+//     removed; so does a delete for good.  A file another program put at the path meanwhile goes back
 //     where it was, untouched, and the row is reported.
 //   - Only what a scan would list is touched, whoever made the row (a
 //     Simulate run, a list file from elsewhere): a row whose folder is no

@@ -604,7 +604,7 @@ void SwapOnceBeforeTheStep(const QByteArray& target) {
 // Apply acts only on the file it checked.  Another program swaps the row's
 // file with a text file after Apply looked at it and before its step: a new
 // file never replaces the text file, a rename never takes it away, an ID3v1
-// tag never lands on it.  A step that acts on the path leaves everything as
+// tag never lands on it, a delete never removes it.  A step that acts on the path leaves everything as
 // it stands and reports the row; the ID3v1 tag written in place goes to the
 // file that was checked, wherever it stands now.
 TEST_F(ApplyTest, AFileSwappedWithAnotherBetweenItsCheckAndItsStepIsNeverTheOneActedOn) {
@@ -615,6 +615,7 @@ TEST_F(ApplyTest, AFileSwappedWithAnotherBetweenItsCheckAndItsStepIsNeverTheOneA
         QString oldName;
         QString newName;
         bool written;  // the checked file is written all the same
+        QString action = QStringLiteral("Change");
     };
     const std::vector<Case> cases = {
         {"a new ID3v2 tag", Switches(false, false, true), song, {}, false},
@@ -623,6 +624,7 @@ TEST_F(ApplyTest, AFileSwappedWithAnotherBetweenItsCheckAndItsStepIsNeverTheOneA
          QStringLiteral("New Name.mp3"), false},
         {"a rename alone", Switches(true, false, false), song, QStringLiteral("New Name.mp3"), false},
         {"an ID3v1 tag alone, written in place", Switches(false, true, false), song, {}, true},
+        {"a Delete row, deleted for good", Switches(false, false, false), song, {}, false, QStringLiteral("Delete")},
     };
     const QByteArray notes = QByteArrayLiteral("Do not lose these notes.\n").repeated(40);
     for (const Case& c : cases) {
@@ -637,6 +639,7 @@ TEST_F(ApplyTest, AFileSwappedWithAnotherBetweenItsCheckAndItsStepIsNeverTheOneA
         TestRow row = kRow;
         row.oldName = c.oldName;
         row.newName = c.newName;
+        row.action = c.action;
         AddRow(rows, here.path(), row);
         g_swapFrom = QFile::encodeName(path);
         g_swapWith = QFile::encodeName(here.file(QStringLiteral("notes.txt")));
@@ -867,6 +870,26 @@ TEST_F(ApplyTest, DeleteRowsDeleteOnlyWhenTickedAndNeverRenameOrTag) {
     settings.deleteFiles = false;
     EXPECT_EQ(ApplyChanges(rows, settings, host).failed, 0);
     EXPECT_TRUE(QFile::exists(folder.file("c.mp3")));
+
+    // For good: a read-only file stays and is reported; a link goes, and the
+    // file it leads to stays.
+    ::chmod(QFile::encodeName(song(QStringLiteral("ro.mp3"))).constData(), 0444);
+    song(QStringLiteral("target.mp3"));
+    ASSERT_EQ(::symlink("target.mp3", QFile::encodeName(folder.file("link.mp3")).constData()), 0);
+    SimResultsModel forGood;
+    for (const char* name : {"ro.mp3", "link.mp3"}) {
+        TestRow row{QString::fromLatin1(name)};
+        row.action = QStringLiteral("Delete");
+        AddRow(forGood, folder.path(), row);
+    }
+    settings.deleteFiles = true;
+    ui.shown.clear();
+    EXPECT_EQ(ApplyChanges(forGood, settings, host).failed, 1);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({"b.mp3", "c.mp3", "ro.mp3", "target.mp3"}));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].prompt, folder.file("ro.mp3") + QStringLiteral("\r\n\r\n") +
+                                      GetResourceString(TextId::Coordinator::DeleteFailedText));
 }
 
 TEST_F(ApplyTest, AFailedMoveToTheTrashLeavesTheFileAndCountsAsAFailure) {
