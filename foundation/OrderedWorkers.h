@@ -175,7 +175,7 @@ public:
     // Whether every worker takes items (none is on standby any more).
     bool allActive() const { return m_shared->m_allActive.load(std::memory_order_relaxed); }
 
-    // Set once stop() begins: a work function may then give up its item.
+    // Set once a stop begins: a work function may then give up its item.
     const std::atomic<bool>& stopRequested() const { return m_shared->m_stopping; }
 
     // Stops the workers once their items in hand are done (or given up) and
