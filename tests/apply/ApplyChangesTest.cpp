@@ -14,6 +14,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/SmallFileSystem.h"
+#include "support/TestTrash.h"
 #include "scanning/engine/FolderScan.h"
 #include "scanning/engine/ScanResultsModel.h"
 
@@ -899,16 +900,17 @@ TEST_F(ApplyTest, AFailedMoveToTheTrashLeavesTheFileAndCountsAsAFailure) {
     AddRow(table, folder.path(), row);
     ApplySettings settings = Switches(false, false, false);
     settings.useRecycleBin = true;
-    // No trash can be made: its parent is a plain file (the data folder
-    // read as a user's session reads it, not the test mode's own).
-    const QString blocker = folder.write(QStringLiteral("not-a-folder"), QByteArrayLiteral("x"));
-    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(blocker));
-    QStandardPaths::setTestModeEnabled(false);
-    const ApplyReport report = apply(settings);
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("XDG_DATA_HOME", oldData);
-    EXPECT_TRUE(QFile::exists(folder.file("keep.mp3")));
+    const ApplyReport report = [&] {
+        const TestTrash trash(folder.file(QStringLiteral("home")), TestTrash::Kind::Blocked);
+        return apply(settings);
+    }();
+    // The file stays, and no copy of it went anywhere (the trash's blocker
+    // is the only other file).
+    QStringList files;
+    for (QDirIterator it(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        files << QDir(folder.path()).relativeFilePath(it.next());
+    files.sort();
+    EXPECT_EQ(files, QStringList({"home/data/Trash", "keep.mp3"}));
     EXPECT_EQ(report.failed, 1);
     ASSERT_FALSE(ui.shown.empty());
     EXPECT_TRUE(ui.shown.back().prompt.contains(GetResourceString(TextId::Coordinator::RecycleFailedText)));
