@@ -180,7 +180,7 @@ TEST(SessionEnd, ASignalDuringABatchStopsItKeepsEveryFileWholeSavesAndEndsWithNo
     QElapsedTimer clock;
     clock.start();
     while (lames.empty() && clock.elapsed() < 60000) {
-        lames = ChildrenOf(program, QFile::encodeName(music.path()));
+        lames = ChildrenOf(program, QFile::encodeName(LameProgram()));
         if (lames.empty()) QThread::msleep(20);
     }
     ASSERT_FALSE(lames.empty()) << child.Report().toStdString();
