@@ -2,7 +2,10 @@
 
 #include "foundation/Errors.h"
 #include "foundation/IniFile.h"
+#include "foundation/MessageUi.h"
+#include "foundation/ResourceStrings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -290,7 +294,59 @@ void ReplaceRefused(const QString& section, const QString& key, const QString& r
     }
 }
 
+// ---- the save round ---------------------------------------------------------------
+
+struct SaveRound {
+    int depth = 0;
+    bool holdReport = false;
+    QStringList sections;  // the sections not saved, each once, in order
+    std::optional<SvError> first;
+};
+SaveRound g_round;
+
+// Inside a round a failed write is noted and the writer goes on; else it is
+// raised with its call site.
+void RunWrite(const QString& section, const QString& callSite, const std::function<void()>& write) {
+    try {
+        write();
+    } catch (...) {
+        if (g_round.depth == 0) PropagateError(callSite);
+        if (!g_round.first) g_round.first = CurrentError();
+        if (!g_round.sections.contains(section, Qt::CaseInsensitive)) g_round.sections << section;
+    }
+}
+
+// The cause alone, without the trail of call sites after it.
+QString CauseOf(const SvError& error) { return error.description().section(QLatin1Char('|'), 0, 0); }
+
 }  // namespace
+
+SettingsSaveRound::SettingsSaveRound(Report report) {
+    if (g_round.depth++ == 0) g_round.holdReport = report == Report::AfterMessageLoop;
+}
+
+SettingsSaveRound::~SettingsSaveRound() {
+    if (--g_round.depth > 0 || !g_round.first) return;
+    if (!g_round.holdReport) {
+        ShowHeldSettingsReport();
+        return;
+    }
+    static bool waiting = false;
+    if (QCoreApplication* app = QCoreApplication::instance(); app && !std::exchange(waiting, true))
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { ShowHeldSettingsReport(); });
+}
+
+void ShowHeldSettingsReport() {
+    if (g_round.depth > 0 || !g_round.first) return;
+    const SvError cause = *std::exchange(g_round.first, std::nullopt);
+    const QStringList sections = std::exchange(g_round.sections, {});
+    try {
+        MsgBox(GetResourceString(TextId::Common::SettingsNotSavedText) + SettingsStorePath() + QStringLiteral(":\r\n") +
+                   sections.join(QStringLiteral(", ")) + QStringLiteral("\r\n\r\n") + CauseOf(cause),
+               Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::SettingsNotSaved));
+    } catch (...) {
+    }
+}
 
 // The number a text begins with: blanks, TABs and line feeds are skipped
 // wherever they stand, reading stops at the first other character, and a text
@@ -341,11 +397,9 @@ QString SettingsStorePath() {
 
 void SaveOptionSetting(const QString& section, const QString& key, const QVariant& value, int settingType) {
     const QString text = StoredText(value);
-    try {
+    RunWrite(section, CallSite(QStringLiteral("SaveOptionSetting"), section, key, text, settingType), [&] {
         UpdateStoreFile(SettingsStorePath(), [&](IniDocument& doc) { return doc.setValue(section, key, text); });
-    } catch (...) {
-        PropagateError(CallSite(QStringLiteral("SaveOptionSetting"), section, key, text, settingType));
-    }
+    });
 }
 
 QVariant GetOptionSetting(const QString& section, const QString& key, const QString& defaultText, int settingType) {
@@ -397,13 +451,11 @@ std::optional<SvError> ReadRepairing(const std::function<void()>& read) {
 }
 
 void DeleteOptionSetting(const QString& section, const QString& key) {
-    try {
+    RunWrite(section, CallSite(QStringLiteral("DeleteOptionSetting"), section, key), [&] {
         UpdateStoreFile(SettingsStorePath(), [&](IniDocument& doc) {
             return key.isNull() ? doc.removeSection(section) : doc.removeKey(section, key);
         });
-    } catch (...) {
-        PropagateError(CallSite(QStringLiteral("DeleteOptionSetting"), section, key));
-    }
+    });
 }
 
 QVariant LoadFromIni(const QString& section, const QString& key, const QString& defaultText, int settingType,

@@ -69,6 +69,29 @@ inline void ReadToTheEnd(const std::function<void()>& read) {
 // drop rules that no longer exist).
 void DeleteOptionSetting(const QString& section, const QString& key = QString());
 
+// The settings a window stores as it unloads (its place, its own settings,
+// and at the program's end those of every window) are written as one round.
+// While a round runs, a write that fails (SaveOptionSetting,
+// DeleteOptionSetting) is noted instead of raised, so every writer still
+// stores what it can, and the round's end shows one box at most: which
+// settings could not be saved, where, and why.  Rounds nest: an inner round's
+// failures go to the outermost, which reports them.  (A write makes a missing
+// settings folder again, so a folder removed while the program runs only
+// fails when it cannot be made.)
+class SettingsSaveRound {
+public:
+    // The program's end quits the message loop before its round ends, and
+    // no box shows after that: its report waits for the loop to have ended
+    // (QCoreApplication::aboutToQuit) or for ShowHeldSettingsReport.
+    enum class Report { AtItsEnd, AfterMessageLoop };
+    explicit SettingsSaveRound(Report report = Report::AtItsEnd);
+    ~SettingsSaveRound();
+    SettingsSaveRound(const SettingsSaveRound&) = delete;
+    SettingsSaveRound& operator=(const SettingsSaveRound&) = delete;
+};
+// Shows the report a round held for after the message loop, if there is one.
+void ShowHeldSettingsReport();
+
 QVariant LoadFromIni(const QString& section, const QString& key, const QString& defaultText, int settingType,
                      const QString& iniFile, bool useDefaultIfEmpty);
 // The number a text begins with, as the store reads a number setting:

@@ -43,17 +43,24 @@ std::optional<QRect> SideBeside(const QRect& screen, const QRect& bar, const QSi
 // The side beside `bar` for a window of `smallest` frame that would rather
 // be `working` wide: the first side that holds it that wide, else the first
 // that holds it at all.
+// Where no side holds it that wide but the screen does, none: the window
+// takes the whole screen rather than being squeezed beside the bar.
 std::optional<QRect> SideFor(const QRect& screen, const QRect& bar, const QSize& smallest, int working) {
-    if (working > smallest.width())
+    if (working > smallest.width()) {
         if (const auto side = SideBeside(screen, bar, QSize(working, smallest.height()))) return side;
+        if (Holds(screen, QSize(working, smallest.height()))) return std::nullopt;
+    }
     return SideBeside(screen, bar, smallest);
 }
 
-// The frame width from which the window shows whole what the user decides by.
-int WorkingFrameWidth(const WindowPlaceRequest& request) {
-    if (request.workingWidth <= 0) return 0;
-    return request.workingWidth + request.frame.left() + request.frame.right();
+// A client width as the frame's width; 0 stays 0.
+int FrameWidth(int clientWidth, const WindowPlaceRequest& request) {
+    if (clientWidth <= 0) return 0;
+    return clientWidth + request.frame.left() + request.frame.right();
 }
+
+// The frame width from which the window shows whole what the user decides by.
+int WorkingFrameWidth(const WindowPlaceRequest& request) { return FrameWidth(request.workingWidth, request); }
 
 // The launcher bar's frame on `screen`, when it lies there.
 std::optional<QRect> BarOn(const QRect& screen, const std::optional<QRect>& launcherFrame) {
@@ -99,7 +106,8 @@ QRect DefaultWindowPlace(const WindowPlaceRequest& request, const QRect& screen,
     QRect room = screen;
     if (const auto bar = BarOn(screen, launcherFrame))
         if (const auto side = SideFor(screen, *bar, smallest, working)) room = *side;
-    return PlaceInRoom(request, wanted.expandedTo(QSize(working, 0)), smallest, room);
+    const int ample = std::min(FrameWidth(request.ampleWidth, request), room.width());
+    return PlaceInRoom(request, wanted.expandedTo(QSize(std::max(working, ample), 0)), smallest, room);
 }
 
 QRect StoredWindowPlace(const WindowPlaceRequest& request, const QPoint& stored, const QRect& screen,

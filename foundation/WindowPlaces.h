@@ -10,13 +10,15 @@
 // launcher bar: to its right, else below it, else to its left, else above
 // it; the first side that holds the window at its working width (the width
 // from which it shows whole what the user decides by, where it names one)
-// wins, else the first side that holds it at its smallest size, and a
-// sizable window is made narrower or shorter (never below its minimum) to
-// stay inside that side, but opens no narrower than its working width where
-// the side holds that.  The tool windows each have their own step down and
-// to the right of the side's corner, so windows opened one after the other do
-// not lie exactly on top of each other.  When no side holds the window (a
-// very small screen), the whole screen is used.
+// wins; where no side does but the screen does, the whole screen (the bar
+// gives way to a window over it) rather than a side that would squeeze it;
+// else the first side that holds it at its smallest size.  A sizable window
+// is made narrower or shorter (never below its minimum) to stay inside its
+// room, but opens no narrower than its working width where the room holds
+// that, and as wide as its ample width (from which no column of its list
+// gives way to another) where the room holds that, else as wide as the room.  The tool windows each have their own step
+// down and to the right of the side's corner, so windows opened one after the other do not lie exactly on top of each
+// other.  When no side holds the window (a very small screen), the whole screen is used.
 //
 // A stored place is used as stored while the window lies wholly on the
 // screen.  Otherwise the window is moved onto the screen (a sizable window
@@ -54,6 +56,11 @@ struct WindowPlaceRequest {
     // decides by (every caption of its list and the column the user decides
     // by); 0 where it names none.
     int workingWidth = 0;
+    // The client width from which no column of its list has to give way to
+    // another: a window opened at its default size is made up to this wide
+    // as far as the room it opens in allows; 0 where it names none (or its
+    // size was stored).
+    int ampleWidth = 0;
 };
 
 // The launcher bar's object name.

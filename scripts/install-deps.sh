@@ -6,11 +6,11 @@ SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-multimedia-dev libgl-dev
+  qt6-base-dev qt6-multimedia-dev libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev googletest
   lame sox python3 python3-mutagen
   libcdio-dev libcdio-paranoia-dev
-  xvfb xauth x11-utils imagemagick xdg-utils
+  xvfb xauth x11-utils imagemagick xdg-utils openbox xdotool
   clang clang-format libclang-rt-14-dev
   shared-mime-info desktop-file-utils
   tidy

@@ -464,11 +464,19 @@ void FormFileNameTagCoordinator::ResizeColumns() {
     });
 }
 
+int FormFileNameTagCoordinator::ClientWidthForColumns(int columns) const {
+    // As LayoutOwnControls places the list and ResizeColumns shares it.
+    return TwipsToPixelsX(ListLeftOf(LeftColumnTwips()) + kListUnshared + kRightMargin) + columns + 2;
+}
+
 int FormFileNameTagCoordinator::WorkingWidth() const {
     if (!ListViewSimResults) return 0;
-    // As LayoutOwnControls places the list and ResizeColumns shares it.
-    const int columns = ListViewSimResults->WidthToShowWhole(kColumnFractions, WholeValues());
-    return TwipsToPixelsX(ListLeftOf(LeftColumnTwips()) + kListUnshared + kRightMargin) + columns + 2;
+    return ClientWidthForColumns(ListViewSimResults->WidthToShowWhole(kColumnFractions, WholeValues()));
+}
+
+int FormFileNameTagCoordinator::AmpleWidth() const {
+    if (!ListViewSimResults) return 0;
+    return ClientWidthForColumns(ListViewSimResults->WidthToShareFully(kColumnFractions, WholeValues()));
 }
 
 // ---- job mode -----------------------------------------------------------------------

@@ -35,10 +35,13 @@ class FormFileNameTagCoordinator : public SkinnedMenuToolWindow,
                                    public IFileSaveHost,
                                    public ISkinHost {
     Q_OBJECT
-    // The client width (pixels) from which the list shows every caption and
-    // every action whole: the window opens that wide where the screen allows
+    // The client widths (pixels) from which the list shows every caption and
+    // every action whole after any sort, and from which no column of it has
+    // to give way to another: the window opens at least the first wide where
+    // the screen allows, and up to the second as far as the free room allows
     // (foundation/ui/WindowPositions.h).
     Q_PROPERTY(int workingWidth READ WorkingWidth)
+    Q_PROPERTY(int ampleWidth READ AmpleWidth)
 public:
     explicit FormFileNameTagCoordinator(QWidget* parent = nullptr);
     ~FormFileNameTagCoordinator() override;
@@ -152,6 +155,9 @@ public:
     void ShowFileNameTagCoordinatorSettings(const FileNameTagCoordinatorSettings& settings);
 
     int WorkingWidth() const;
+    int AmpleWidth() const;
+    // The window's client width whose list gives its columns `columns` pixels.
+    int ClientWidthForColumns(int columns) const;
 
 protected:
     void LayoutOwnControls() override;

@@ -49,7 +49,14 @@ constexpr double kBuiltWidth = 9108, kBuiltHeight = 6060;
 constexpr double kMinHeight = 5280, kMinWidth = 8000;
 // Column widths as fractions of the list's width less 300 twips (the check
 // boxes and the scroll bar).
+constexpr double kListUnshared = 300;
 constexpr double kColumnFractions[kDuplicateColumnCount] = {0.2, 0.2, 0.15, 0.15, 0.15, 0.15};
+// The list's width is the window's less this (its left edge and the room
+// right of it).
+constexpr double kListMargins = 696;
+// The folder column shows a path with its middle cut out: about this many
+// characters show enough of its start and its end to tell two copies apart.
+constexpr int kFolderCharacters = 40;
 // At most this many files are named in the report of a Delete.
 constexpr int kFailuresNamed = 20;
 
@@ -199,7 +206,7 @@ void FormDuplicateFinder::LayoutOwnControls() {
         for (clsButton* b : {&mbuttonFind, &mbuttonDelete, &mbuttonStop}) b->SetTop(float(kButtonTop + shift));
     });
     const double listTop = kListTop + shift;
-    const double listWidth = std::max(0.0, W - 696);
+    const double listWidth = std::max(0.0, W - kListMargins);
     const double listHeight = std::max(0.0, H - 1488 - shift);
     ResumeNext([&] { PlaceTwips(ListViewDuplicates, kListLeft, listTop, listWidth, listHeight); });
     ResumeNext([&] {
@@ -212,11 +219,31 @@ void FormDuplicateFinder::LayoutOwnControls() {
     ResumeNext([&] { ResizeColumns(); });
 }
 
+// What the columns must show whole: a folder's path as long as the folder
+// column needs to tell two copies apart.
+std::vector<QStringList> FormDuplicateFinder::WholeValues() const {
+    std::vector<QStringList> values(kDuplicateColumnCount);
+    values[DuplicateColumn::Folder] << QString(kFolderCharacters, QLatin1Char('x'));
+    return values;
+}
+
 void FormDuplicateFinder::ResizeColumns() {
     WithTrail(QStringLiteral("ResizeColumns"), [&] {
-        const double room = PixelsToTwipsX(ListViewDuplicates->width()) - 300;
-        ListViewDuplicates->ShareColumns(TwipsToPixelsX(std::max(0.0, room)), kColumnFractions);
+        const double room = PixelsToTwipsX(ListViewDuplicates->width()) - kListUnshared;
+        ListViewDuplicates->ShareColumns(TwipsToPixelsX(std::max(0.0, room)), kColumnFractions, WholeValues());
     });
+}
+
+int FormDuplicateFinder::WorkingWidth() const {
+    if (!ListViewDuplicates) return 0;
+    return TwipsToPixelsX(kListMargins + kListUnshared) +
+           ListViewDuplicates->WidthToShowWhole(kColumnFractions, WholeValues()) + 2;
+}
+
+int FormDuplicateFinder::AmpleWidth() const {
+    if (!ListViewDuplicates) return 0;
+    return TwipsToPixelsX(kListMargins + kListUnshared) +
+           ListViewDuplicates->WidthToShareFully(kColumnFractions, WholeValues()) + 2;
 }
 
 // ---- job mode -----------------------------------------------------------------------

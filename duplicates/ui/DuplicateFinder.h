@@ -19,6 +19,9 @@
 #include "shell/ui/SkinnedControls.h"
 #include "shell/ui/SkinnedToolWindow.h"
 
+#include <QStringList>
+#include <vector>
+
 class QAction;
 class QMenu;
 class QPushButton;
@@ -27,6 +30,13 @@ class IScanResultsSource;
 
 class FormDuplicateFinder : public SkinnedMenuToolWindow {
     Q_OBJECT
+    // The client widths (pixels) from which the list shows every caption
+    // whole after any sort and enough of a folder's path to tell two copies
+    // apart, and from which no column has to give way to another: the window
+    // opens at least the first wide where the screen allows, and up to the
+    // second as far as the free room allows (foundation/ui/WindowPositions.h).
+    Q_PROPERTY(int workingWidth READ WorkingWidth)
+    Q_PROPERTY(int ampleWidth READ AmpleWidth)
 public:
     explicit FormDuplicateFinder(QWidget* parent = nullptr);
     ~FormDuplicateFinder() override;
@@ -75,6 +85,9 @@ private:
     void BuildControls() override;
     void BuildMenus() override;
     void ResizeColumns();
+    std::vector<QStringList> WholeValues() const;
+    int WorkingWidth() const;
+    int AmpleWidth() const;
     void ApplySelectRule(int rule);
     // The full path of the list's current row ("" without one).
     QString CurrentRowPath() const;

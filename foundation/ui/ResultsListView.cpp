@@ -52,31 +52,51 @@ int ResultsListView::CellWidthFor(int column, const QString& text) const {
     return width;
 }
 
-int ResultsListView::CaptionWidth(int column) const {
+int ResultsListView::CaptionWidth(int column, bool sorted) const {
     // As the header lays a caption out: a margin each side, and on the
     // column sorted by the arrow's room beside it.
     const QHeaderView* h = header();
     const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
     const QString caption = model() ? model()->headerData(column, Qt::Horizontal).toString() : QString();
     int width = h->fontMetrics().horizontalAdvance(caption) + 2 * margin;
-    if (h->isSortIndicatorShown() && h->sortIndicatorSection() == column)
-        width += h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + margin;
+    if (sorted) width += h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + margin;
     return width;
 }
 
-int ResultsListView::ColumnNeed(int column, const std::vector<QStringList>& values) const {
-    int need = CaptionWidth(column);
+int ResultsListView::ColumnNeed(int column, const std::vector<QStringList>& values, bool sorted) const {
+    int need = CaptionWidth(column, sorted);
     if (static_cast<size_t>(column) < values.size())
         for (const QString& text : values[static_cast<size_t>(column)])
             need = std::max(need, CellWidthFor(column, text));
     return need;
 }
 
+int ResultsListView::ColumnNeed(int column, const std::vector<QStringList>& values) const {
+    const QHeaderView* h = header();
+    return ColumnNeed(column, values, h->isSortIndicatorShown() && h->sortIndicatorSection() == column);
+}
+
 int ResultsListView::WidthToShowWhole(std::span<const double> fractions, const std::vector<QStringList>& values) const {
-    int width = 0;
+    // Every column as it needs unsorted, and the most that a sort adds to one.
+    int width = 0, sortAdds = 0;
+    for (size_t c = 0; c < fractions.size(); ++c) {
+        if (fractions[c] <= 0) continue;
+        const int column = static_cast<int>(c);
+        const int unsorted = ColumnNeed(column, values, false);
+        width += unsorted;
+        sortAdds = std::max(sortAdds, ColumnNeed(column, values, true) - unsorted);
+    }
+    return width + sortAdds;
+}
+
+int ResultsListView::WidthToShareFully(std::span<const double> fractions,
+                                       const std::vector<QStringList>& values) const {
+    int room = WidthToShowWhole(fractions, values);
     for (size_t c = 0; c < fractions.size(); ++c)
-        if (fractions[c] > 0) width += ColumnNeed(static_cast<int>(c), values);
-    return width;
+        if (fractions[c] > 0)
+            room = std::max(room,
+                            static_cast<int>(std::ceil(ColumnNeed(static_cast<int>(c), values, true) / fractions[c])));
+    return room;
 }
 
 void ResultsListView::ShareColumns(int room, std::span<const double> fractions,

@@ -49,8 +49,12 @@ public:
     // The width a cell of `column` needs to show `text` whole.
     int CellWidthFor(int column, const QString& text) const;
     // The room ShareColumns needs to show every caption and every one of
-    // `values` whole without scrolling sideways.
+    // `values` whole without scrolling sideways, whichever column the list
+    // is sorted by (its caption needs the sort arrow's room too).
     int WidthToShowWhole(std::span<const double> fractions, const std::vector<QStringList>& values = {}) const;
+    // The room from which no column has to give way to another: each one's
+    // share holds what it needs, whichever column the list is sorted by.
+    int WidthToShareFully(std::span<const double> fractions, const std::vector<QStringList>& values = {}) const;
 
 signals:
     void ColumnClicked(int column);
@@ -75,8 +79,11 @@ private:
     // Accepts the drag or drop as a copy, or ignores it; true when accepted.
     bool AcceptAsCopy(QDropEvent* event) const;
 
-    int CaptionWidth(int column) const;
+    // What the caption of `column` needs: with the sort arrow's room where
+    // the column is sorted by (`sorted` true: as if it were).
+    int CaptionWidth(int column, bool sorted) const;
     // What `column` needs: its caption, and the widest of values[column].
+    int ColumnNeed(int column, const std::vector<QStringList>& values, bool sorted) const;
     int ColumnNeed(int column, const std::vector<QStringList>& values) const;
 
     int m_shareRoom = 0;

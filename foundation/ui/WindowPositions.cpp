@@ -195,6 +195,10 @@ void ReadWindowPos(QWidget* form) {
                 .toDouble();
         const bool sizable = IsSizable(form);
         const bool placeStored = HasStoredWindowPos(name);
+        const bool sizeStored =
+            !GetOptionSetting(kSection, name + QStringLiteral("Width"), QString(), SettingType::String)
+                 .toString()
+                 .isEmpty();
         double height, width;
         if (sizable) {
             height = GetOptionSetting(kSection, name + QStringLiteral("Height"), NumberText(DefaultHeight(form)),
@@ -222,6 +226,8 @@ void ReadWindowPos(QWidget* form) {
         // A skinned window's picture title bar is as high as the platform's.
         if (WillLoseTitleBar(form)) request.ownTitleBar = CaptionHeightPixels(form);
         if (sizable) request.workingWidth = std::max(0, form->property("workingWidth").toInt());
+        // A size the user set stays as stored.
+        if (sizable && !sizeStored) request.ampleWidth = std::max(0, form->property("ampleWidth").toInt());
         if (name == kLauncherWindowName)
             request.companion =
                 QSize(TwipsToPixelsX(kMainWindowMinWidthTwips), TwipsToPixelsY(kMainWindowMinHeightTwips));

@@ -14,7 +14,9 @@
 // "workingWidth" is a positive number of pixels names the client width from
 // which it shows whole what the user decides by: it opens that wide where
 // the screen beside the launcher bar allows (a stored size that fits the
-// screen stays as stored).
+// screen stays as stored).  One whose property "ampleWidth" names the client
+// width from which no column of its list gives way to another opens, where
+// no size is stored, up to that wide as far as the free room allows.
 //
 // A window for which no position is stored opens at its default place
 // (foundation/WindowPlaces.h): beside the launcher bar when the bar is on

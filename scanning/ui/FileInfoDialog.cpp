@@ -205,8 +205,26 @@ void FormFileInfo::InitialiseDialogText() {
     });
 }
 
+int FormFileInfo::TitlesWholeWidth() const {
+    // The layout's own answer with both title boxes held 30 characters wide.
+    // A line edit's size hint is 17 "x" wide plus its margins; 30 "x" hold
+    // a title of 30 characters as titles run.
+    const int thirty = TextID3v1Title->sizeHint().width() +
+                       TextID3v1Title->fontMetrics().horizontalAdvance(QString(30 - 17, QLatin1Char('x')));
+    const QSize before1 = TextID3v1Title->minimumSize(), before2 = TextID3v2Title->minimumSize();
+    TextID3v1Title->setMinimumWidth(thirty);
+    TextID3v2Title->setMinimumWidth(thirty);
+    layout()->activate();
+    const int width = layout()->totalMinimumSize().width();
+    TextID3v1Title->setMinimumSize(before1);
+    TextID3v2Title->setMinimumSize(before2);
+    layout()->activate();
+    return width;
+}
+
 void FormFileInfo::FormLoad() {
     InitialiseDialogText();
+    ResumeNext([&] { m_workingWidth = TitlesWholeWidth(); });
     ResumeNext([&] { ReadWindowPos(this); });
     ResumeNext([&] {
         GenresIntoComboBox(ComboID3v1Genre, true);

@@ -25,6 +25,10 @@ void SetFileInfoDialogDriver(std::function<void(class FormFileInfo&)> driver);
 
 class FormFileInfo : public QDialog {
     Q_OBJECT
+    // The client width (pixels) from which each tag's title box shows the 30
+    // characters an ID3v1 text holds: the window opens no narrower where the
+    // screen allows (foundation/ui/WindowPositions.h).
+    Q_PROPERTY(int workingWidth MEMBER m_workingWidth)
 public:
     // `fileName` is the file shown (mstrFileName); the window loads it at once.
     explicit FormFileInfo(const QString& fileName, QWidget* parent = nullptr);
@@ -84,6 +88,8 @@ protected:
 
 private:
     void BuildControls();
+    // The client width from which the title boxes show 30 characters.
+    int TitlesWholeWidth() const;
     void InitialiseDialogText();
     void FormLoad();
     void SetGroupEnabled(bool enabled, const QList<QWidget*>& boxes, QPushButton* copyButton);
@@ -102,6 +108,7 @@ private:
     bool mblnHadID3v1Tag = false;
     bool mblnHadID3v2Tag = false;
     bool m_unloaded = false;
+    int m_workingWidth = 0;
     QString m_id3v2Comment;
     QString m_id3v2Year;       // as stored
     QString m_id3v2YearShown;  // as the box showed it

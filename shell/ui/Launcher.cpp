@@ -371,6 +371,7 @@ void FormIntegrator::closeEvent(QCloseEvent* event) {
 
 void FormIntegrator::FormUnload() {
     m_unloaded = true;
+    SettingsSaveRound saving;
     ResumeNext([&] { WriteWindowPos(this); });
     ResumeNext([&] { WriteIntegratorSettings(); });
 }

@@ -4,6 +4,7 @@
 #include "foundation/LongJob.h"
 #include "foundation/ToolWindows.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/SharedServices.h"
 #include "foundation/Twips.h"
 #include "foundation/ui/ResultsListView.h"
@@ -93,6 +94,11 @@ void SkinnedToolWindow::QueryUnload(bool& cancel) {
 void SkinnedToolWindow::FormUnload() {
     if (m_unloaded) return;
     m_unloaded = true;
+    // What this window stores, and what the windows it takes with it store
+    // (every window, for the main window, whose unload ends the program),
+    // fails with one box at most.
+    SettingsSaveRound saving(Name() == WindowNames::ScanningCentre ? SettingsSaveRound::Report::AfterMessageLoop
+                                                                   : SettingsSaveRound::Report::AtItsEnd);
     StopBeforeUnload();
     ResumeNext([&] { WriteWindowPos(this); });
     ResumeNext([&] { WriteSettings(); });

@@ -13,7 +13,10 @@
 //   window's own load steps and lays the window out;
 // - the window does not close while one of its jobs runs (WindowMayClose);
 // - the first unload stores the window's place, then its settings, then
-//   runs the window's own steps; a second unload does nothing;
+//   runs the window's own steps, as one round of settings writes (the
+//   windows it takes with it included) that reports what it could not
+//   save in one box at most (SettingsSaveRound; the main window's after the
+//   message loop has ended); a second unload does nothing;
 // - F1 opens the window's own help topic (its row in foundation/ToolWindows);
 // - the edit control (SetEditControl) is what the Edit menu and the Edit
 //   keys serve, and its own select-all and copy keys do nothing, since the

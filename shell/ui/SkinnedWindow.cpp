@@ -7,9 +7,11 @@
 #include "shell/ui/ControlUtils.h"
 #include "shell/ui/SkinController.h"
 #include "shell/ui/SkinnedControls.h"
+#include "shell/ui/WindowManagerDrag.h"
 #include "shell/ui/Skins.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
@@ -20,6 +22,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 // The designed layout, in twips.
@@ -32,6 +35,11 @@ constexpr double kProgBarWidth = 2400;
 // A job window's upright progress bar.
 constexpr double kJobProgBarWidth = 252;
 constexpr int kEdgeGrip = 5;  // pixels of the sizing border of a frameless window
+
+SkinnedWindow::WindowManagerDrag& WindowManagerDragHook() {
+    static SkinnedWindow::WindowManagerDrag drag{StartWindowManagerDrag, CancelWindowManagerDrag};
+    return drag;
+}
 
 void CheckIndex(int index, size_t size) {
     if (index < 0 || static_cast<size_t>(index) >= size) RaiseMissingElement(index);
@@ -155,7 +163,7 @@ void SkinnedWindow::BuildChrome(const Features& features) {
         if (m_skin) guarded([&] { m_skin->ImageTitleBar_DblClick(); });
     });
     connect(ImageTitleBar, &SkinImage::MouseMove, this,
-            [this](int, int, float, float, QPoint global) { ContinueWindowDrag(global); });
+            [this](int button, int, float, float, QPoint global) { ContinueWindowDrag(global, button & 1); });
     connect(ImageTitleBar, &SkinImage::MouseUp, this, [this] { EndWindowDrag(); });
     connect(LabelTitle, &SkinLabel::MouseDown, this, [this, guarded](int b, int s, float x, float y) {
         m_pressGlobal = LabelTitle->PressGlobalPos();
@@ -165,7 +173,7 @@ void SkinnedWindow::BuildChrome(const Features& features) {
         if (m_skin) guarded([&] { m_skin->LabelTitle_DblClick(); });
     });
     connect(LabelTitle, &SkinLabel::MouseMove, this,
-            [this](int, int, float, float, QPoint global) { ContinueWindowDrag(global); });
+            [this](int button, int, float, float, QPoint global) { ContinueWindowDrag(global, button & 1); });
     connect(LabelTitle, &SkinLabel::MouseUp, this, [this] { EndWindowDrag(); });
     for (int i = 0; i < 3; ++i) {
         SkinImage* image = ImageSystemMenu[static_cast<size_t>(i)];
@@ -418,21 +426,65 @@ void SkinnedWindow::closeEvent(QCloseEvent* event) {
 
 // ---- moving and sizing a frameless window ----------------------------------
 
+SkinnedWindow::WindowManagerDrag SkinnedWindow::SetWindowManagerDrag(WindowManagerDrag drag) {
+    return std::exchange(WindowManagerDragHook(), std::move(drag));
+}
+
+bool SkinnedWindow::HandToWindowManager(Qt::Edges edges) {
+    QWindow* handle = windowHandle();
+    m_handedToManager = handle && isVisible() && WindowManagerDragHook().start(handle, edges);
+    return m_handedToManager;
+}
+
+// The window manager takes the pointer when it begins, so the release goes
+// to it; one that reaches the window came before the window manager began,
+// which would then go on after the button is up.  After a move that ended
+// as it should, the cancel finds none running.
+void SkinnedWindow::ReleasedAfterHandOver() {
+    if (!std::exchange(m_handedToManager, false)) return;
+    if (QWindow* handle = windowHandle()) WindowManagerDragHook().cancel(handle);
+}
+
+bool SkinnedWindow::PastDragDistance(const QPoint& globalPos) const {
+    return (globalPos - m_pressGlobal).manhattanLength() >= QApplication::startDragDistance();
+}
+
+// A press only takes hold of the window: the move starts once the pointer
+// has gone past the drag distance with the button still down.  A window
+// manager asked on the press itself would get the request after the release
+// of a tap (press and release come together) and go on moving the window
+// until the next click.
 void SkinnedWindow::BeginWindowDrag() {
-    if (QWindow* handle = windowHandle(); handle && isVisible() && handle->startSystemMove()) return;
-    // No move loop from the window manager: move the window ourselves while
-    // the button is held on the title bar.
-    m_dragging = true;
-    m_dragAnchor = m_pressGlobal;
+    m_handedToManager = false;
+    m_moveHeld = true;
+    m_dragging = false;
     m_dragStartPos = pos();
 }
 
-void SkinnedWindow::ContinueWindowDrag(const QPoint& globalPos) {
-    if (!m_dragging) return;
-    move(m_dragStartPos + (globalPos - m_dragAnchor));
+void SkinnedWindow::ContinueWindowDrag(const QPoint& globalPos, bool leftDown) {
+    if (!m_moveHeld) return;
+    if (!leftDown) {
+        EndWindowDrag();
+        return;
+    }
+    if (!m_dragging) {
+        if (!PastDragDistance(globalPos)) return;
+        if (HandToWindowManager({})) {
+            m_moveHeld = false;
+            return;
+        }
+        // No move loop from the window manager: move the window ourselves
+        // while the button is held on the title bar.
+        m_dragging = true;
+    }
+    move(m_dragStartPos + (globalPos - m_pressGlobal));
 }
 
-void SkinnedWindow::EndWindowDrag() { m_dragging = false; }
+void SkinnedWindow::EndWindowDrag() {
+    m_moveHeld = false;
+    m_dragging = false;
+    ReleasedAfterHandOver();
+}
 
 Qt::Edges SkinnedWindow::EdgesAt(const QPoint& p) const {
     Qt::Edges edges;
@@ -451,13 +503,25 @@ void SkinnedWindow::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    if (QWindow* handle = windowHandle(); handle && handle->startSystemResize(edges)) return;
-    m_resizeEdges = edges;
+    // As with a move: the border is held, and the resize starts past the
+    // drag distance.
+    m_handedToManager = false;
+    m_resizeHeld = edges;
+    m_resizeEdges = {};
     m_resizeStartGeometry = geometry();
     m_pressGlobal = event->globalPosition().toPoint();
 }
 
 void SkinnedWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (m_resizeHeld && !(event->buttons() & Qt::LeftButton)) m_resizeHeld = m_resizeEdges = {};
+    if (m_resizeHeld && !m_resizeEdges) {
+        if (!PastDragDistance(event->globalPosition().toPoint())) return;
+        if (HandToWindowManager(m_resizeHeld)) {
+            m_resizeHeld = {};
+            return;
+        }
+        m_resizeEdges = m_resizeHeld;
+    }
     if (m_resizeEdges) {
         const QPoint delta = event->globalPosition().toPoint() - m_pressGlobal;
         QRect g = m_resizeStartGeometry;
@@ -491,7 +555,8 @@ void SkinnedWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void SkinnedWindow::mouseReleaseEvent(QMouseEvent* event) {
-    m_resizeEdges = {};
+    m_resizeHeld = m_resizeEdges = {};
+    if (event->button() == Qt::LeftButton) ReleasedAfterHandOver();
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -15,10 +15,12 @@
 // foundation/Twips.h.
 //
 // With skins on the window is frameless: the picture title bar drags it
-// (QWindow::startSystemMove, or a move of our own where the window manager
-// offers none), the three picture buttons minimise, maximise/restore and
-// close it, and its edges resize it.  With skins off it wears the platform's
-// frame.
+// (the window manager's move, shell/ui/WindowManagerDrag.h, or a move of our
+// own where it offers none), the three picture buttons minimise,
+// maximise/restore and close it, and its edges resize it.  A move or resize
+// starts only once the pointer has gone past the drag distance with the
+// button down, so a tap or a click never leaves one running.  With skins off
+// it wears the platform's frame.
 
 #include "foundation/WindowProtocol.h"
 // Every window reads and writes its position (ReadWindowPos, WriteWindowPos).
@@ -30,6 +32,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +40,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QWindow;
 class clsSkin;
 class clsSkinnedControl;
 
@@ -111,10 +115,23 @@ public:
     double MinimumWidthTwips() const { return m_minWidth; }
 
     // ---- chrome support used by the skin engine and controller ----
-    // A drag of the window by its picture title bar, begun at the last press
-    // on the title bar or title label.
+    // A drag of the window by its picture title bar, from the last press on
+    // the title bar or title label: the window is held there, and moves once
+    // the pointer goes past the drag distance with the button still down (a
+    // tap never moves it).  True while the button holds the window.
     void BeginWindowDrag();
-    bool IsDraggingWindow() const { return m_dragging; }
+    bool IsDraggingWindow() const { return m_moveHeld || m_dragging; }
+    // How a move (`edges` empty) or a resize by the mouse is handed to the
+    // window manager (`start`: False where it offers none or the button is
+    // already up, and the window then moves or sizes itself while the button
+    // is held), and how a release that still reaches the window after the
+    // hand-over ends it (`cancel`).  shell/ui/WindowManagerDrag.h is the real
+    // one; tests put a recorder here.  Returns the one it replaces.
+    struct WindowManagerDrag {
+        std::function<bool(QWindow* handle, Qt::Edges edges)> start;
+        std::function<void(QWindow* handle)> cancel;
+    };
+    static WindowManagerDrag SetWindowManagerDrag(WindowManagerDrag drag);
     // Whether the sizing border of a frameless window works (RemoveTitleBar
     // with blnBorder True takes it off).
     void SetSizingBorder(bool on) { m_sizingBorder = on; }
@@ -156,8 +173,13 @@ private:
     void BuildChrome(const Features& features);
     // The minimum size, the chrome's places, the layout and the title bar.
     void RunResizeSteps();
-    void ContinueWindowDrag(const QPoint& globalPos);
+    void ContinueWindowDrag(const QPoint& globalPos, bool leftDown);
     void EndWindowDrag();
+    bool PastDragDistance(const QPoint& globalPos) const;
+    // Hands the move or resize to the window manager (WindowManagerDrag), and
+    // makes sure one it took ends at the release.
+    bool HandToWindowManager(Qt::Edges edges);
+    void ReleasedAfterHandOver();
     Qt::Edges EdgesAt(const QPoint& pos) const;
 
     QString m_formTag = QStringLiteral("Skinnable");
@@ -171,9 +193,16 @@ private:
     bool m_resizedWhileMinimised = false;
 
     QPoint m_pressGlobal;
+    // The title bar holds the window (the button is down on it), the window
+    // moves itself (no window manager took the move), and the window manager
+    // took a move or resize that the release has not ended yet.
+    bool m_moveHeld = false;
     bool m_dragging = false;
-    QPoint m_dragAnchor, m_dragStartPos;
+    bool m_handedToManager = false;
+    QPoint m_dragStartPos;
     bool m_sizingBorder = true;
+    // The sizing border holds the window, and the window sizes itself.
+    Qt::Edges m_resizeHeld;
     Qt::Edges m_resizeEdges;
     bool m_edgeCursor = false, m_hadOwnCursor = false;
     QCursor m_ownCursor;

@@ -1,33 +1,40 @@
-// The columns a user decides by, at the size the windows open with on the
-// screens people have, beside the launcher bar as the program opens them (on
-// a first start, and with places stored on a larger screen): the
+// The columns and boxes a user decides by, at the size the windows open with
+// on the screens people have, beside the launcher bar as the program opens
+// them (on a first start, and with places stored on a larger screen): the
 // coordinator's captions and every action of its Action column show whole,
-// with the Action column in sight, also maximised; the Duplicate Finder's
-// captions show whole and its long paths lose their middle, not their end;
-// and the widths the scanning centre stored come back exactly as stored.
-// Measured with the lists' own font metrics, skinned and plain.
+// with the Action column in sight, after a sort by any column and also
+// maximised; the coordinator and the Duplicate Finder open as wide as the
+// free room lets their columns be; the Duplicate Finder's captions show
+// whole and its folders show enough of both ends to tell two copies apart;
+// File Information's title boxes hold a whole ID3v1 title; and the widths
+// the scanning centre stored come back exactly as stored.  Measured with the
+// lists' own font metrics, skinned and plain.
 
 #include "coordinator/SimRow.h"
 #include "coordinator/ui/FileNameTagCoordinator.h"
 #include "coordinator/ui/SimResultsView.h"
+#include "duplicates/DuplicatesModel.h"
 #include "duplicates/ui/DuplicateFinder.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ui/ListColumns.h"
 #include "foundation/ui/ResultsListView.h"
 #include "foundation/ui/WindowPositions.h"
 #include "mainwin/MainWinSupport.h"
+#include "scanning/ui/FileInfoDialog.h"
 #include "scanning/ui/ScanResultsView.h"
 #include "shell/ui/Launcher.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStyle>
 #include <QTreeView>
 
 namespace {
 
-const QRect kScreens[] = {{0, 0, 1024, 768}, {0, 0, 1366, 768}};
+// Largest first.
+const QRect kScreens[] = {{0, 0, 1920, 1080}, {0, 0, 1366, 768}, {0, 0, 1024, 768}, {0, 0, 800, 600}};
 
 std::string ScreenName(const QRect& screen) {
     return std::to_string(screen.width()) + "x" + std::to_string(screen.height());
@@ -123,43 +130,93 @@ const std::vector<std::pair<QString, QRectF>> kPlacesFromALargerScreen = {
     {WindowNames::DuplicateFinder, {18000, 9000, 9000, 6000}},
 };
 
-TEST_P(ListColumnsTest, TheCoordinatorShowsEveryCaptionAndEveryActionWholeAlsoMaximised) {
+// The coordinator's list shows every caption and every action whole, the
+// Action column in sight and no sideways scrolling.
+void ExpectCoordinatorListWhole(QTreeView* list, const std::string& when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(CutCaptions(list), QStringList());
+    EXPECT_EQ(CutActions(list), QStringList());
+    EXPECT_TRUE(ActionColumnInSight(list)) << "list " << list->viewport()->width() << " wide";
+    EXPECT_TRUE(list->header()->isSectionHidden(SimColumn::Folder));
+    int total = 0;
+    for (int c = 0; c < list->header()->count(); ++c)
+        if (!list->header()->isSectionHidden(c)) total += list->header()->sectionSize(c);
+    EXPECT_LE(total, list->viewport()->width()) << "sideways scrolling";
+}
+
+// A click on each shown caption in turn, as the user sorts.
+template <typename Check>
+void SortByEachColumn(QTreeView* list, Check check) {
+    for (int c = 0; c < list->header()->count(); ++c) {
+        if (list->header()->isSectionHidden(c)) continue;
+        emit list->header()->sectionClicked(c);
+        QCoreApplication::processEvents();
+        check("sorted by " + list->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+    }
+}
+
+TEST_P(ListColumnsTest, TheCoordinatorShowsEveryCaptionAndEveryActionWholeAfterAnySortAlsoMaximised) {
     for (const QRect& screen : kScreens) {
         for (const bool storedStart : {false, true}) {
             SCOPED_TRACE(ScreenName(screen) + (storedStart ? " places from a larger screen" : " first start"));
             QPointer<FormFileNameTagCoordinator> w = OpenOn<FormFileNameTagCoordinator>(
                 screen, storedStart ? kPlacesFromALargerScreen : std::vector<std::pair<QString, QRectF>>{});
             QTreeView* list = w->ListViewSimResults;
-            EXPECT_EQ(CutCaptions(list), QStringList()) << "opening size";
-            EXPECT_EQ(CutActions(list), QStringList()) << "opening size";
-            EXPECT_TRUE(ActionColumnInSight(list)) << "opening size, list " << list->viewport()->width() << " wide";
-            EXPECT_TRUE(list->header()->isSectionHidden(SimColumn::Folder));
-            // The columns still fill the list as their shares do.
-            int total = 0;
-            for (int c = 0; c < list->header()->count(); ++c) total += list->header()->sectionSize(c);
-            EXPECT_LE(total, list->viewport()->width()) << "no sideways scrolling at the opening size";
+            ExpectCoordinatorListWhole(list, "opening size");
+            SortByEachColumn(list, [&](const std::string& sort) { ExpectCoordinatorListWhole(list, sort); });
 
             w->setWindowState(Qt::WindowMaximized);
             QCoreApplication::processEvents();
-            EXPECT_EQ(CutCaptions(list), QStringList()) << "maximised";
-            EXPECT_EQ(CutActions(list), QStringList()) << "maximised";
-            EXPECT_TRUE(ActionColumnInSight(list)) << "maximised";
+            ExpectCoordinatorListWhole(list, "maximised");
             w->close();
         }
     }
 }
 
-TEST_P(ListColumnsTest, TheDuplicateFinderShowsEveryCaptionWholeAndKeepsTheEndOfALongPath) {
+// On a first start a list window opens as wide as the free room on its side
+// of the launcher bar lets its columns be: it reaches the screen's right
+// edge, or is as wide as on the largest screen, where the room is plenty.
+TEST_P(ListColumnsTest, TheListWindowsOpenAsWideAsTheFreeRoomLetsTheirColumnsBe) {
+    auto check = [&]<typename T>(T*, const char* name) {
+        SCOPED_TRACE(name);
+        int widest = 0;
+        for (const QRect& screen : kScreens) {
+            SCOPED_TRACE(ScreenName(screen));
+            QPointer<T> w = OpenOn<T>(screen);
+            const QRect frame = w->frameGeometry();
+            if (widest == 0) widest = w->width();
+            EXPECT_TRUE(screen.contains(frame));
+            EXPECT_TRUE(frame.right() >= screen.right() - 1 || w->width() >= widest)
+                << "opens " << w->width() << " wide at " << frame.left() << ", " << widest << " on the largest screen";
+            w->close();
+        }
+    };
+    check(static_cast<FormFileNameTagCoordinator*>(nullptr), "coordinator");
+    check(static_cast<FormDuplicateFinder*>(nullptr), "Duplicate Finder");
+}
+
+TEST_P(ListColumnsTest, TheDuplicateFinderShowsEveryCaptionWholeAndTellsTwoCopiesApartByTheirFolders) {
     const QString path = QStringLiteral(
         "/home/someone/Music/Collections/Various Artists/Greatest Hits of the "
         "Decade/Disc 2/Bonus Tracks");
+    // Two copies whose folders differ near their start.
+    const QString copies[] = {QStringLiteral("/home/someone/CD1/Music/Pink Floyd/The Wall/Side A"),
+                              QStringLiteral("/home/someone/CD2/Music/Pink Floyd/The Wall/Side A")};
     for (const QRect& screen : kScreens) {
         for (const bool storedStart : {false, true}) {
             SCOPED_TRACE(ScreenName(screen) + (storedStart ? " places from a larger screen" : " first start"));
             QPointer<FormDuplicateFinder> w = OpenOn<FormDuplicateFinder>(
                 screen, storedStart ? kPlacesFromALargerScreen : std::vector<std::pair<QString, QRectF>>{});
-            QTreeView* list = w->ListViewDuplicates;
+            ResultsListView* list = w->ListViewDuplicates;
             EXPECT_EQ(CutCaptions(list), QStringList());
+            if (!storedStart) {
+                int total = 0;
+                for (int c = 0; c < list->header()->count(); ++c)
+                    if (!list->header()->isSectionHidden(c)) total += list->header()->sectionSize(c);
+                EXPECT_LE(total, list->viewport()->width()) << "sideways scrolling at the opening size";
+            }
+            SortByEachColumn(list,
+                             [&](const std::string& sort) { EXPECT_EQ(CutCaptions(list), QStringList()) << sort; });
             // The folder's cell, as the list elides it at its width: its start
             // and the end where duplicates differ.
             ASSERT_EQ(list->textElideMode(), Qt::ElideMiddle);
@@ -168,8 +225,42 @@ TEST_P(ListColumnsTest, TheDuplicateFinderShowsEveryCaptionWholeAndKeepsTheEndOf
             ASSERT_GT(dots, 0) << "the path is long enough to be cut: " << shown;
             EXPECT_TRUE(path.startsWith(shown.left(dots))) << shown;
             EXPECT_TRUE(path.endsWith(shown.mid(dots + 1)) && dots + 1 < shown.size()) << shown;
+            // The room the cell has for its text: the column less the cell's
+            // margins and check box.
+            const int room =
+                list->columnWidth(DuplicateColumn::Folder) - list->CellWidthFor(DuplicateColumn::Folder, QString());
+            const QString first = list->fontMetrics().elidedText(copies[0], list->textElideMode(), room);
+            EXPECT_NE(first, list->fontMetrics().elidedText(copies[1], list->textElideMode(), room))
+                << "both read " << first.toStdString();
             w->close();
         }
+    }
+}
+
+// File Information opens as the program opens it, from a list beside the
+// launcher bar: each title box holds a whole ID3v1 title (30 characters),
+// and the window lies on the screen.
+TEST_P(ListColumnsTest, FileInformationOpensWithRoomForAWholeTitle) {
+    const QString mp3 = WriteFile(work.path(), QStringLiteral("Some Artist - Some Title.mp3"), MakeMp3({}));
+    const QString title = QStringLiteral("Shine On You Crazy Diamond Pt2");
+    ASSERT_EQ(title.size(), 30);
+    for (const QRect& screen : kScreens) {
+        SCOPED_TRACE(ScreenName(screen));
+        OpenOn<FormDuplicateFinder>(screen)->close();
+        auto* info = new FormFileInfo(mp3);
+        info->setAttribute(Qt::WA_DeleteOnClose);
+        info->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(screen.contains(info->frameGeometry()));
+        for (QLineEdit* box : {info->TextID3v1Title, info->TextID3v2Title}) {
+            // As a line edit lays its text out: its size hint is 17 "x" wide
+            // and its margins.
+            const QFontMetrics metrics = box->fontMetrics();
+            const int margins = box->sizeHint().width() - metrics.horizontalAdvance(QLatin1Char('x')) * 17;
+            EXPECT_GE(box->width(), metrics.horizontalAdvance(title) + margins)
+                << box->objectName().toStdString() << " in a window " << info->width() << " wide";
+        }
+        info->close();
     }
 }
 

@@ -286,6 +286,97 @@ TEST(WindowPlaces, DefaultPlacesKeepClearOfTheLauncherBar) {
     };
     EXPECT_GE(frameless("FormFileNameTagCoordinator").top() - frameless("FormMP3ScanningCentre").top(), 24);
 }
+// Where a window with a list or text boxes opens at its default size: not
+// squeezed onto a side of the launcher bar that only holds its smallest
+// size, and as wide as the free room lets its columns have their shares.
+// The frame is a thin-bordered one, as openbox draws.
+TEST(WindowPlaces, DefaultPlacesUseTheFreeRoomAndSqueezeNoWindowBesideTheBar) {
+    const QMargins frame(1, 22, 1, 1);
+    struct Case {
+        const char* what;
+        QRect screen, bar;
+        const char* name;
+        QSize size, minimum;
+        int working, ample;
+        QRect expected;
+    };
+    const QRect barTopLeft(0, 0, 407, 294), barBottomRight(393, 306, 407, 294);
+    const Case cases[] = {
+        {"a dialog no side holds at its working width: the whole screen, over the bar",
+         {0, 0, 800, 600},
+         barBottomRight,
+         "FormFileInfo",
+         {640, 574},
+         {376, 574},
+         610,
+         0,
+         {0, 0, 642, 597}},
+        {"and beside the bar where a side holds its working width",
+         {0, 0, 1024, 768},
+         barTopLeft,
+         "FormFileInfo",
+         {640, 574},
+         {376, 574},
+         600,
+         0,
+         {415, 0, 609, 597}},
+        {"a list window below the bar takes the room's width",
+         {0, 0, 1024, 768},
+         barTopLeft,
+         "FormFileNameTagCoordinator",
+         {683, 384},
+         {533, 352},
+         693,
+         1300,
+         {0, 302 + 34, 1024, 407}},
+        {"beside the bar as far as the screen's edge",
+         {0, 0, 1366, 768},
+         barTopLeft,
+         "FormFileNameTagCoordinator",
+         {911, 384},
+         {533, 352},
+         693,
+         1300,
+         {415, 34, 951, 407}},
+        {"and no wider than its columns want",
+         {0, 0, 1920, 1080},
+         barTopLeft,
+         "FormFileNameTagCoordinator",
+         {1280, 540},
+         {533, 352},
+         693,
+         1300,
+         {415 + 34, 34, 1302, 563}},
+        {"a default wider than that stays",
+         {0, 0, 1920, 1080},
+         barTopLeft,
+         "FormFileNameTagCoordinator",
+         {1280, 540},
+         {533, 352},
+         693,
+         900,
+         {415 + 34, 34, 1282, 563}},
+        {"the whole screen on a screen no side of which holds it",
+         {0, 0, 800, 600},
+         barBottomRight,
+         "FormFileNameTagCoordinator",
+         {533, 300},
+         {533, 352},
+         693,
+         1300,
+         {0, 34, 800, 375}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowPlaceRequest request{c.name, c.size, c.minimum, frame, 0, {}, c.working};
+        request.ampleWidth = c.ample;
+        const QRect place = DefaultWindowPlace(request, c.screen, c.bar);
+        EXPECT_EQ(place, c.expected);
+        EXPECT_GE(place.width(), c.working + 2) << "squeezed below its working width";
+        EXPECT_TRUE(c.screen.contains(place));
+    }
+}
+
 TEST(WindowPlaces, StoredPlacesAreKeptWhileTheyFitElseMovedOntoTheScreen) {
     const QMargins frame(4, 24, 4, 4);
     const QSize mainMinimum(533, 352);

@@ -10,9 +10,13 @@
 #include "shell/ui/Skins.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -131,6 +135,96 @@ TEST_F(SkinController, ALeftPressOnTheTitleBarOrTitleDragsTheWindow) {
         QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(45, 25));
         EXPECT_FALSE(w->IsDraggingWindow());
     }
+}
+
+// A press and its release that reach the program together (a touchpad tap,
+// a click with no gap) must not hand a move or a resize to the window
+// manager: it would get the request after the button is up and go on moving
+// the window until the next click.  Only a drag past the drag distance with
+// the button still down does, and a release that still reaches the window
+// after that (the window manager began too late to take it) cancels it.
+TEST_F(SkinController, OnlyADragWithTheButtonDownHandsAMoveOrResizeToTheWindowManager) {
+    struct Request {
+        QWindow* handle;
+        Qt::Edges edges;
+    };
+    std::vector<Request> requests;
+    std::vector<QWindow*> cancels;
+    bool managerTakesIt = true;
+    const SkinnedWindow::WindowManagerDrag previous =
+        SkinnedWindow::SetWindowManagerDrag({[&](QWindow* handle, Qt::Edges edges) {
+                                                 requests.push_back({handle, edges});
+                                                 return managerTakesIt;
+                                             },
+                                             [&](QWindow* handle) { cancels.push_back(handle); }});
+    const auto restore = qScopeGuard([&] { SkinnedWindow::SetWindowManagerDrag(previous); });
+    TestWindow* w = Loaded();
+    w->setGeometry(100, 100, 600, 400);
+    ASSERT_TRUE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+    const int far = QApplication::startDragDistance() + 5;
+    const int near = std::max(0, QApplication::startDragDistance() - 3);
+    auto moveTo = [](QWidget* target, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::NoButton, held,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+    };
+    struct Case {
+        const char* what;
+        QWidget* target;
+        QPoint press;
+        QPoint drag;  // where the pointer goes with the button down (equal to press: no motion)
+        Qt::Edges edges;
+        bool requested;
+    };
+    const QPoint title(40, 8);
+    const QPoint rightEdge(w->width() - 2, 200);
+    const Case cases[] = {
+        {"tap on the title bar", w->ImageTitleBar, title, title, {}, false},
+        {"tap on the title", w->LabelTitle, QPoint(3, 3), QPoint(3, 3), {}, false},
+        {"jitter on the title bar", w->ImageTitleBar, title, title + QPoint(near, 0), {}, false},
+        {"drag by the title bar", w->ImageTitleBar, title, title + QPoint(far, far), {}, true},
+        {"drag by the title", w->LabelTitle, QPoint(3, 3), QPoint(3 + far, 3), {}, true},
+        {"tap on the right edge", w, rightEdge, rightEdge, Qt::RightEdge, false},
+        {"drag of the right edge", w, rightEdge, rightEdge + QPoint(far, 0), Qt::RightEdge, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        requests.clear();
+        cancels.clear();
+        const QRect before = w->geometry();
+        QTest::mousePress(c.target, Qt::LeftButton, {}, c.press);
+        if (c.drag != c.press) moveTo(c.target, c.drag, Qt::LeftButton);
+        EXPECT_TRUE(cancels.empty());
+        QTest::mouseRelease(c.target, Qt::LeftButton, {}, c.drag);
+        ASSERT_EQ(requests.size(), c.requested ? 1u : 0u);
+        if (c.requested) {
+            EXPECT_EQ(requests[0].handle, w->windowHandle());
+            EXPECT_EQ(requests[0].edges, c.edges);
+            EXPECT_EQ(cancels, std::vector<QWindow*>{w->windowHandle()});
+        } else {
+            EXPECT_TRUE(cancels.empty());
+        }
+        // The window manager has it, or nobody: the window stays where it was.
+        EXPECT_EQ(w->geometry(), before);
+        EXPECT_FALSE(w->IsDraggingWindow());
+    }
+
+    // Without a window manager that moves windows the window follows the
+    // pointer itself from where the button went down, and stops at the release.
+    managerTakesIt = false;
+    cancels.clear();
+    const QPoint start = w->pos();
+    QTest::mousePress(w->ImageTitleBar, Qt::LeftButton, {}, title);
+    moveTo(w->ImageTitleBar, title + QPoint(near, 0), Qt::LeftButton);
+    EXPECT_EQ(w->pos(), start);
+    moveTo(w->ImageTitleBar, title + QPoint(far, 2 * far), Qt::LeftButton);
+    EXPECT_EQ(w->pos(), start + QPoint(far, 2 * far));
+    EXPECT_TRUE(w->IsDraggingWindow());
+    QTest::mouseRelease(w->ImageTitleBar, Qt::LeftButton, {}, title + QPoint(far, 2 * far));
+    EXPECT_FALSE(w->IsDraggingWindow());
+    moveTo(w->ImageTitleBar, title, Qt::NoButton);
+    EXPECT_EQ(w->pos(), start + QPoint(far, 2 * far));
+    EXPECT_TRUE(cancels.empty());
 }
 
 TEST_F(SkinController, AFailedDressingIsShownAndLeavesTheCursorStepUndone) {

@@ -34,7 +34,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -384,6 +386,69 @@ TEST(ProgramLife, ExitRecordsTheOpenWindowsAndUnloadsEverything) {
     }
     EXPECT_EQ(Stored("Integrator", "StayOnTop"), QStringLiteral("0"));
     EXPECT_NE(Stored("WindowPositions", "FormMP3ScanningCentreWidth"), QStringLiteral("<none>"));
+}
+
+// The settings folder removed while the program runs: the exit makes it
+// again (private to the user) and stores every window's settings there, with
+// no box.  Where it cannot be made (a file stands in its place), the many
+// writers of the exit share one box, shown once the message loop has ended,
+// which says which settings were not saved, where and why; a tool window
+// closed on its own says it at once, in one box too.
+TEST(ProgramLife, ASettingsFolderRemovedWhileRunningIsMadeAgainOrReportedOnce) {
+    RegisterProgramWindows();
+    const QStringList tools{WindowNames::Coordinator, WindowNames::DuplicateFinder, WindowNames::PlaylistManager,
+                            WindowNames::MusicCataloguer, WindowNames::EncoderDecoder};
+    for (const bool fileInTheWay : {false, true}) {
+        SCOPED_TRACE(fileInTheWay ? "a file in its place" : "removed");
+        TempHome home;
+        ScriptedUi ui;
+        CloseAll closeAll;
+        ScopedOptions options;
+        Options().Preferences.blnRetainWindows = true;
+        const QString store = SettingsStorePath();
+        const QString settingsFolder = QFileInfo(store).path();
+        for (const QString& name : QStringList{WindowNames::Integrator, WindowNames::ScanningCentre} + tools)
+            ASSERT_NE(WindowRegistry::Show(name), nullptr) << name.toStdString();
+        ASSERT_TRUE(QDir(settingsFolder).removeRecursively());
+        if (fileInTheWay) {
+            QFile blocker(settingsFolder);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            // A tool window closed on its own: its place and settings, one box.
+            WindowRegistry::Find(WindowNames::DuplicateFinder)->UnloadWindow();
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].title, QStringLiteral("Settings Not Saved"));
+            EXPECT_TRUE(ui.shown[0].prompt.startsWith("These settings could not be saved in " + store + ":\r\n"))
+                << ui.shown[0].prompt.toStdString();
+            ui.shown.clear();
+        }
+
+        FormIntegrator::Instance()->BtnExit_Click();
+        DestroyClosedWindows();
+        EXPECT_TRUE(WindowRegistry::Loaded().empty());
+        if (!fileInTheWay) {
+            for (const auto& box : ui.shown) ADD_FAILURE() << box.prompt.toStdString();
+            EXPECT_EQ(QFile::permissions(settingsFolder) & 0x0077, 0) << "the folder is open to others";
+            EXPECT_EQ(Stored("WindowStates", WindowNames::PlaylistManager), QStringLiteral("True"));
+            EXPECT_NE(Stored("WindowPositions", "FormMP3ScanningCentreWidth"), QStringLiteral("<none>"));
+            EXPECT_NE(Stored("WindowPositions", "FormIntegratorLeft"), QStringLiteral("<none>"));
+            continue;
+        }
+        // Nothing yet: the message loop has not ended.
+        EXPECT_TRUE(ui.shown.empty());
+        ShowHeldSettingsReport();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        const ShownBox& box = ui.shown[0];
+        EXPECT_EQ(box.title, QStringLiteral("Settings Not Saved"));
+        EXPECT_EQ(box.style, Mb::OKOnly | Mb::Exclamation);
+        const QStringList parts = box.prompt.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(parts.size(), 4) << box.prompt.toStdString();
+        EXPECT_EQ(parts[0], "These settings could not be saved in " + store + ":");
+        for (const char* section : {"WindowPositions", "WindowStates", "MP3ScanningCentre", "Integrator"})
+            EXPECT_TRUE(parts[1].split(QStringLiteral(", ")).contains(QLatin1String(section))) << section;
+        EXPECT_EQ(parts[3], "Path not found (" + settingsFolder + ")");
+        ShowHeldSettingsReport();
+        EXPECT_EQ(ui.shown.size(), 1u) << "the report is shown once";
+    }
 }
 
 TEST(ProgramLife, ARunningJobKeepsTheProgramOpen) {

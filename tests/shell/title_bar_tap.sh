@@ -1,0 +1,107 @@
+#!/bin/bash
+# Starts the real program, skinned, under Xvfb with openbox as the window
+# manager, and clicks its main window's picture title bar as a touchpad tap
+# does (press and release sent together), then as a quick flick (press,
+# motion and release sent together).  Neither may leave the window manager
+# moving the window after the button is up: the pointer then wanders and the
+# window must stay.  A slow drag by the title bar still moves the window.
+#
+#   title_bar_tap.sh PROGRAM   exit 0 passed, 77 skipped (no xvfb-run, openbox
+#                              or xdotool), else failed
+set -u
+program=$1
+for tool in xvfb-run openbox xdotool xwininfo xprop; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
+done
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+mkdir -p "$home/config/Sonivard" "$home/data"
+printf '[Preferences]\r\nSplashScreen=False\r\nUseSkins=True\r\nInitialised=True\r\n' \
+    > "$home/config/Sonivard/Sonivard.ini"
+export QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" SV_TAP_PROGRAM="$program"
+
+cat > "$home/inside.sh" <<'INSIDE'
+#!/bin/bash
+source "$SV_TAP_SCRIPTS/window-of.sh"
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+for ((i = 0; i < 100; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+done
+"$SV_TAP_PROGRAM" &
+pid=$!
+end() {
+    kill -TERM "$pid" 2>/dev/null
+    wait "$pid"
+    kill "$wm" 2>/dev/null
+}
+main=""
+for ((i = 0; i < 900; i++)); do
+    main=$(window_of FormMP3ScanningCentre)
+    # Shown (mapped by the window manager).
+    [ -n "$main" ] && xwininfo -id "$main" | grep -q "IsViewable" && break
+    main=""
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$main" ] || { echo "the main window did not come up"; end; exit 1; }
+sleep 1
+place() { xdotool getwindowgeometry "$main" | awk '/Position/ {print $2}'; }
+
+# The window stays at $1 for three seconds while the pointer wanders.
+stays_at() {
+    local at=$1 step
+    for ((step = 0; step < 30; step++)); do
+        xdotool mousemove $((200 + step * 7)) $((300 + step * 5))
+        sleep 0.1
+        [ "$(place)" = "$at" ] || { echo "$2: the window follows the pointer ($at, now $(place))"; return 1; }
+    done
+}
+
+fail=0
+eval "$(xdotool getwindowgeometry --shell "$main")"
+before=$(place)
+xdotool mousemove $((X + 200)) $((Y + 10)) click 1
+stays_at "$before" "after a tap" || fail=1
+xdotool click 3 key Escape  # ends a move the window manager may have begun
+
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 200)) $((Y + 10)) mousedown 1 mousemove $((X + 240)) $((Y + 40)) mouseup 1
+sleep 0.5
+stays_at "$(place)" "after a flick" || fail=1
+xdotool click 3 key Escape
+
+# A drag with the button held moves the window.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+before=$(place)
+xdotool mousemove $((X + 200)) $((Y + 10)) mousedown 1
+moved=0
+for ((step = 1; step <= 100 && moved == 0; step++)); do
+    xdotool mousemove $((X + 200 + step)) $((Y + 10 + step))
+    sleep 0.1
+    [ "$(place)" != "$before" ] && moved=1
+done
+xdotool mouseup 1
+[ "$moved" = 1 ] || { echo "a drag by the title bar did not move the window"; fail=1; }
+end
+exit "$fail"
+INSIDE
+chmod +x "$home/inside.sh"
+export SV_TAP_SCRIPTS
+SV_TAP_SCRIPTS=$(cd "$(dirname "$0")/../../scripts" && pwd)
+
+# xvfb-run -a picks a free display number without holding it, so an X server
+# started by another test at the same moment can take it first: only that
+# failure to start the server is tried again.
+for ((try = 1; ; try++)); do
+    timeout 150 xvfb-run -a -s "-screen 0 1366x768x24" "$home/inside.sh" 2>"$home/xvfb.err" && break
+    rc=$?
+    if [ "$try" -lt 3 ] && grep -q "Xvfb failed to start" "$home/xvfb.err"; then continue; fi
+    cat "$home/xvfb.err" >&2
+    echo "failed ($rc)"
+    exit 1
+done
+echo "passed"

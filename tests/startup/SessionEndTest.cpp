@@ -1,0 +1,256 @@
+// The program ended by the session (SIGTERM at a logout or shutdown) while
+// it works or asks: the program here is this test program started again,
+// running the real windows, start procedure, signal handling and message
+// loop as the program's entry does, with the settings folder of the test.
+// The end must ask nobody: a job is stopped as its Stop button stops it and
+// leaves its files whole, an open box is declined, the settings are saved,
+// and the program exits with code 0.
+
+#include "app/ui/ProgramWindows.h"
+#include "encoder/ui/EncoderDecoder.h"
+#include "foundation/LongJob.h"
+#include "foundation/MessageUi.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/WindowProtocol.h"
+#include "foundation/ui/QtMessageUi.h"
+#include "options/ProgramOptions.h"
+#include "scanning/engine/MPEGHeader.h"
+#include "shell/start/StartProcedure.h"
+#include "shell/start/ui/ProgramEnd.h"
+#include "shell/start/ui/StartHost.h"
+#include "support/Audio.h"
+#include "support/ChildOfTest.h"
+#include "support/EncoderDefaults.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kChildVariable[] = "SV_SESSION_END";
+
+void Say(const QString& line) {
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// The child's boxes: each one said on standard output, answered with its
+// default button.
+class SayingUi final : public IMessageUi {
+public:
+    int MsgBox(const QString& prompt, int style, const QString& title) override {
+        Say(QStringLiteral("box: ") + title + QStringLiteral(": ") + prompt.left(60));
+        return DefaultAnswer(style);
+    }
+};
+
+QByteArray NoiseWav(int seconds) {
+    QByteArray wav = MakeWav(44100, 2, seconds * 1000);
+    auto* samples = reinterpret_cast<quint32*>(wav.data() + 44);
+    QRandomGenerator::global()->fillRange(samples, size_t(wav.size() - 44) / sizeof(quint32));
+    return wav;
+}
+
+// Starts the child with `mode` and the folder it works in, and reads its
+// standard output until a line holds `ready`.
+struct Child {
+    QProcess process;
+    QByteArray out;
+    bool Start(const QString& mode, const QString& folder, const QByteArray& ready) {
+        StartThisTestAgain(process, kChildVariable, mode + QLatin1Char('|') + folder, "SessionEndChild.Run");
+        QElapsedTimer clock;
+        clock.start();
+        while (!out.contains(ready) && clock.elapsed() < 120000) {
+            process.waitForReadyRead(1000);
+            out += process.readAllStandardOutput();
+            if (process.state() == QProcess::NotRunning) break;
+        }
+        return out.contains(ready);
+    }
+    // Sends SIGTERM and waits at most two minutes for the child to end.
+    bool EndBySession() {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        const bool ended = process.waitForFinished(120000);
+        out += process.readAllStandardOutput();
+        if (!ended) process.kill();
+        return ended;
+    }
+    QString Report() const {
+        return QString::fromUtf8(out) + QStringLiteral("\n-- stderr --\n") +
+               QString::fromUtf8(const_cast<QProcess&>(process).readAllStandardError());
+    }
+};
+
+QString Stored(const QString& section, const QString& key) {
+    return GetOptionSetting(section, key, QStringLiteral("<none>"), SettingType::String).toString();
+}
+
+void StartOptions() {
+    SaveOptionSetting("Preferences", "SplashScreen", false, SettingType::Boolean);
+    SaveOptionSetting("Preferences", "RetainWindows", true, SettingType::Boolean);
+    SaveOptionSetting("Preferences", "DisplayMessageBox", false, SettingType::Boolean);
+    SaveOptionSetting("WindowStates", WindowNames::EncoderDecoder, true, SettingType::Boolean);
+}
+
+}  // namespace
+
+// The program as its entry runs it, told by the parent test what to do.
+TEST(SessionEndChild, Run) {
+    const QString spec = qEnvironmentVariable(kChildVariable);
+    if (spec.isEmpty()) GTEST_SKIP() << "runs only as the child of the session-end tests";
+    const QString mode = spec.section(QLatin1Char('|'), 0, 0);
+    const QString folder = spec.section(QLatin1Char('|'), 1);
+    SayingUi saying;
+    QtMessageUi realBoxes;
+    IMessageUi* previous = SetMessageUi(mode == QLatin1String("box") ? static_cast<IMessageUi*>(&realBoxes) : &saying);
+    RegisterProgramWindows();
+    InstallEndSignals(qApp);
+    StartHost host;
+    Main(host, {});
+    auto* encoder = WindowRegistry::FindAs<FormEncoderDecoder>(WindowNames::EncoderDecoder);
+    ASSERT_NE(encoder, nullptr);
+    QTimer watch;
+    bool told = false;
+    if (mode == QLatin1String("batch")) {
+        Options().EncoderDecoder = EncoderOptionDefaults();
+        Options().EncoderDecoder.blnSameAsInputDirectory = true;
+        QStringList wavs;
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name))
+            wavs << folder + QLatin1Char('/') + name;
+        encoder->AddFilesToEncoderList(wavs);
+        QTimer::singleShot(0, encoder, [encoder] { encoder->BtnEncodeAll_Click(); });
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!told && encoder->mblnProcessRunning) Say(QStringLiteral("working"));
+            told = told || encoder->mblnProcessRunning;
+        });
+    } else {
+        // A job's question whose default would say yes, waiting for an answer.
+        QTimer::singleShot(0, encoder, [encoder] {
+            RunLongJob(encoder, {}, [](JobHost&) {
+                const int answer =
+                    MsgBox(QStringLiteral("Replace the file?"), Mb::YesNo | Mb::Question, QStringLiteral("Overwrite"));
+                Say(QStringLiteral("answer %1").arg(answer));
+            });
+        });
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!told && QApplication::activeModalWidget()) Say(QStringLiteral("asking"));
+            told = told || QApplication::activeModalWidget();
+        });
+    }
+    watch.start(10);
+    MessageLoopRuns();
+    const int rc = QApplication::exec();
+    watch.stop();
+    Say(QStringLiteral("ended %1").arg(rc));
+    SetMessageUi(previous);
+    EXPECT_EQ(rc, 0);
+}
+
+TEST(SessionEnd, ASignalDuringABatchStopsItKeepsEveryFileWholeSavesAndEndsWithNoBox) {
+    if (LameProgram().isEmpty()) GTEST_SKIP() << "lame is not installed";
+    TempHome home;
+    StartOptions();
+    QTemporaryDir music;
+    ASSERT_TRUE(music.isValid());
+    QHash<QString, QByteArray> wavs;
+    for (int i = 1; i <= 8; ++i) {
+        const QString name = QStringLiteral("noise%1.wav").arg(i);
+        wavs.insert(name, NoiseWav(40));
+        ASSERT_FALSE(WriteFile(music.path(), name, wavs.value(name)).isEmpty());
+    }
+
+    Child child;
+    ASSERT_TRUE(child.Start(QStringLiteral("batch"), music.path(), "working")) << child.Report().toStdString();
+    // The signal comes while LAME works on the batch's first files.
+    const pid_t program = pid_t(child.process.processId());
+    std::vector<pid_t> lames;
+    QElapsedTimer clock;
+    clock.start();
+    while (lames.empty() && clock.elapsed() < 60000) {
+        lames = ChildrenOf(program, QFile::encodeName(LameProgram()));
+        if (lames.empty()) QThread::msleep(20);
+    }
+    ASSERT_FALSE(lames.empty()) << child.Report().toStdString();
+    ProcessWatch watch(lames);
+    ASSERT_TRUE(child.EndBySession()) << "the program did not end: " << child.Report().toStdString();
+    EXPECT_EQ(child.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.process.exitCode(), 0) << child.Report().toStdString();
+    EXPECT_EQ(watch.RunningAfter(1000), 0) << "LAME outlived the program";
+
+    // Only the box the batch asks at its start; nothing after the signal.
+    const QString out = QString::fromUtf8(child.out);
+    const QString afterWork = out.mid(out.indexOf(QStringLiteral("working")));
+    EXPECT_FALSE(afterWork.contains(QStringLiteral("box: "))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("ended 0"))) << out.toStdString();
+
+    // The sources as they were, each output whole, nothing half-written, and
+    // the batch stopped short of its end.
+    int outputs = 0;
+    for (const QString& name : QDir(music.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        SCOPED_TRACE(name.toStdString());
+        if (name.endsWith(QLatin1String(".wav"))) {
+            QFile wav(music.filePath(name));
+            ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(wav.readAll() == wavs.value(name));
+            continue;
+        }
+        ASSERT_TRUE(name.endsWith(QLatin1String(".mp3")) && !name.startsWith(QLatin1Char('.')));
+        ASSERT_TRUE(wavs.contains(name.chopped(4) + QStringLiteral(".wav")));
+        bool found = false;
+        const MPEGInfo info = ReadMPEGInfo(music.filePath(name), found);
+        EXPECT_TRUE(found && info.Layer == 3);
+        EXPECT_GT(info.LengthMs, 39000);
+        ++outputs;
+    }
+    EXPECT_LT(outputs, 8) << "the batch was not stopped";
+
+    // The settings of the end: the open windows and their places.
+    EXPECT_EQ(Stored("WindowStates", WindowNames::EncoderDecoder), QStringLiteral("True"));
+    EXPECT_NE(Stored("WindowPositions", "FormEncoderDecoderLeft"), QStringLiteral("<none>"));
+    EXPECT_NE(Stored("WindowPositions", "FormMP3ScanningCentreLeft"), QStringLiteral("<none>"));
+}
+
+// A signal while a job asks: the question is declined, the settings are
+// saved and the program ends with code 0.  With the settings folder removed
+// while the program runs, the end makes it again and saves there, with no
+// box about it.
+TEST(SessionEnd, ASignalDeclinesTheQuestionOfAJobAndSavesAlsoIntoASettingsFolderMadeAgain) {
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "the settings folder removed" : "the settings folder kept");
+        TempHome home;
+        StartOptions();
+        Child child;
+        ASSERT_TRUE(child.Start(QStringLiteral("box"), home.path(), "asking")) << child.Report().toStdString();
+        const QString settingsFolder = QFileInfo(SettingsStorePath()).path();
+        if (removed) {
+            ASSERT_TRUE(QDir(settingsFolder).removeRecursively());
+        }
+        ASSERT_TRUE(child.EndBySession()) << "the program did not end: " << child.Report().toStdString();
+        const QString report = child.Report();
+        EXPECT_EQ(child.process.exitCode(), 0) << report.toStdString();
+        const QString out = QString::fromUtf8(child.out);
+        EXPECT_TRUE(out.contains(QStringLiteral("answer %1").arg(Mb::No))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("ended 0"))) << out.toStdString();
+        // Boxes asked during the end are said on standard error: none about
+        // the settings.
+        EXPECT_FALSE(report.contains(QStringLiteral("[Critical Error]"))) << report.toStdString();
+        EXPECT_FALSE(report.contains(QStringLiteral("[Settings Not Saved]"))) << report.toStdString();
+        EXPECT_EQ(QFile::permissions(settingsFolder) & 0x0077, 0) << "the folder is open to others";
+        EXPECT_EQ(Stored("WindowStates", WindowNames::EncoderDecoder), QStringLiteral("True"));
+        EXPECT_NE(Stored("WindowPositions", "FormMP3ScanningCentreLeft"), QStringLiteral("<none>"));
+        EXPECT_NE(Stored("WindowPositions", "FormEncoderDecoderLeft"), QStringLiteral("<none>"));
+    }
+}
