@@ -73,16 +73,22 @@ void FinishInterruptedMove(int dfd, const char* hiddenName, const struct stat& h
 // finishing a move that was cut short, and puts back a file a change of
 // letter case left under its intermediate name.  The folder is read once
 // per run anyway, so finding them costs no call per file.
-void RemoveStaleTemporaries(const QByteArray& folder) {
+std::vector<FileIdentity> RemoveStaleTemporaries(const QByteArray& folder) {
+    std::vector<FileIdentity> putBack;
     DIR* dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
-    if (!dir) return;
+    if (!dir) return putBack;
     const int dfd = ::dirfd(dir);
     std::vector<std::string> stale, cutShort;
     while (const dirent* entry = ::readdir(dir)) {
         if (IsApplyTemporary(entry->d_name)) stale.emplace_back(entry->d_name);
         else if (IsCaseChangeLeftover(dfd, entry->d_name)) cutShort.emplace_back(entry->d_name);
     }
-    for (const std::string& name : cutShort) RestoreInterruptedCaseChange(folder, name.c_str());
+    for (const std::string& name : cutShort) {
+        const QByteArray path = RestoreInterruptedCaseChange(folder, name.c_str());
+        struct stat st;
+        if (!path.isEmpty() && ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            putBack.push_back(IdentityOf(st));
+    }
     for (const std::string& name : stale) {
         struct stat st;
         if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -90,6 +96,7 @@ void RemoveStaleTemporaries(const QByteArray& folder) {
         ::unlinkat(dfd, name.c_str(), 0);
     }
     ::closedir(dir);
+    return putBack;
 }
 
 }  // namespace ApplyInternal

@@ -9,7 +9,10 @@
 // its intermediate name.  Its own file because it reads what earlier runs
 // left and never what this run writes.  Internal to Apply.
 
+#include "foundation/FileIdentity.h"
+
 #include <QByteArray>
+#include <vector>
 
 namespace ApplyInternal {
 
@@ -21,7 +24,9 @@ constexpr const char kTempMarker[] = ".svtag-";
 
 // Removes the hidden files an interrupted run left in `folder`, first
 // finishing a move that was cut short, and puts back a file a change of
-// letter case left under its intermediate name.
-void RemoveStaleTemporaries(const QByteArray& folder);
+// letter case left under its intermediate name.  Gives the identities of
+// the files it put back, as they stand now: the renames moved their
+// status-change times, which the rows naming them still hold from before.
+std::vector<FileIdentity> RemoveStaleTemporaries(const QByteArray& folder);
 
 }  // namespace ApplyInternal

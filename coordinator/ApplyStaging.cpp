@@ -358,8 +358,8 @@ void Staging::place(StagedFile& f, int syncResult) {
     }
     try {
         if (syncResult != 0) RaiseWrite(syncResult);
-        // A rename changes neither inode, size nor time: the new file's
-        // identity now is its identity in place.
+        // What was written; its identity in place is taken once it is there,
+        // as a rename or a link moves its status-change time.
         struct stat written;
         const bool knowWritten = ::fstat(f.fd, &written) == 0;
         if (::close(std::exchange(f.fd, -1)) != 0) RaiseWrite(errno);
@@ -389,8 +389,16 @@ void Staging::place(StagedFile& f, int syncResult) {
             ::unlink(f.temp.constData());
         }
         // The row now stands for the new file, so a later run over the
-        // same table still finds the file it changed.
-        if (f.row >= 0 && f.row < m_table.rows() && knowWritten) m_table.setIdentity(f.row, IdentityOf(written));
+        // same table still finds the file it changed: the file now under
+        // its name, while it is still the one written.
+        struct stat placed;
+        const QByteArray& name = f.moveTo.isEmpty() ? f.target : f.moveTo;
+        if (f.row >= 0 && f.row < m_table.rows() && knowWritten && ::lstat(name.constData(), &placed) == 0) {
+            const FileIdentity now = IdentityOf(placed);
+            FileIdentity made = IdentityOf(written);
+            made.changedNs = now.changedNs;
+            if (now == made) m_table.setIdentity(f.row, now);
+        }
     } catch (...) {
         if (f.fd >= 0) ::close(std::exchange(f.fd, -1));
         ::unlink(f.temp.constData());

@@ -16,13 +16,15 @@ FileIdentity IdentityOf(const QByteArray& nativePath) {
 
 FileIdentity IdentityOf(const struct stat& st) {
     return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
-            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
 FileIdentity IdentityOf(const struct statx& st) {
     return {static_cast<uint64_t>(makedev(st.stx_dev_major, st.stx_dev_minor)), static_cast<uint64_t>(st.stx_ino),
             static_cast<int64_t>(st.stx_size),
-            static_cast<int64_t>(st.stx_mtime.tv_sec) * 1000000000 + st.stx_mtime.tv_nsec};
+            static_cast<int64_t>(st.stx_mtime.tv_sec) * 1000000000 + st.stx_mtime.tv_nsec,
+            static_cast<int64_t>(st.stx_ctime.tv_sec) * 1000000000 + st.stx_ctime.tv_nsec};
 }
 
 RowFile RowFileAt(const QString& path) {

@@ -1,8 +1,12 @@
 #pragma once
 // Which file a path named, and the file of a results row.  A FileIdentity is
-// the file system's device and inode numbers of a file with its size and
-// modification time (nanoseconds), so that a file rewritten in place, or
-// replaced by one that took over a freed inode, is not taken for it.  A scan
+// the file system's device and inode numbers of a file with its size, its
+// modification time and its status-change time (nanoseconds), so that a file
+// rewritten in place, or replaced by one that took over a freed inode, is not
+// taken for it.  The status-change time tells even an edit that kept the
+// size and put the modification time back (a tagger writing into a tag's
+// padding): the system moves it at every write, rename, link and mode
+// change, and no call sets it back.  A scan
 // takes it from the statx it makes of each file it opens (no call of its
 // own); a row made otherwise (a list file, a test) takes it from a stat of
 // its path when the row is made.
@@ -25,6 +29,7 @@ struct FileIdentity {
     uint64_t inode = 0;
     int64_t size = 0;
     int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
     bool known() const { return inode != 0; }
     bool operator==(const FileIdentity&) const = default;
 };

@@ -155,12 +155,12 @@ size_t RowStore::BlockWords(const uint32_t* block) {
 
 void RowStore::PutFile(uint32_t* block, uint32_t* at, const RowFileFacts& file) {
     block[0] |= kHasFile;
-    const uint64_t id[4] = {file.identity.device, file.identity.inode, uint64_t(file.identity.size),
-                            uint64_t(file.identity.modifiedNs)};
+    const uint64_t id[5] = {file.identity.device, file.identity.inode, uint64_t(file.identity.size),
+                            uint64_t(file.identity.modifiedNs), uint64_t(file.identity.changedNs)};
     std::memcpy(at, id, sizeof id);
-    at[8] = uint32_t(file.id3v1Track) | uint32_t(file.id3v1Genre) << 8;
+    at[10] = uint32_t(file.id3v1Track) | uint32_t(file.id3v1Genre) << 8;
     const size_t n = size_t(file.path.size());
-    at[9] = uint32_t(n);
+    at[11] = uint32_t(n);
     if (n == 0) return;
     // The last word's unused bytes are zeroed, so equal rows are equal blocks.
     at[kFileHeadWords + (n - 1) / 4] = 0;
@@ -171,12 +171,12 @@ RowFileFacts RowStore::File(const uint32_t* block) {
     RowFileFacts file;
     if (!HasFile(block)) return file;
     const uint32_t* at = block + TextBlockWords(block);
-    uint64_t id[4];
+    uint64_t id[5];
     std::memcpy(id, at, sizeof id);
-    file.identity = FileIdentity{id[0], id[1], int64_t(id[2]), int64_t(id[3])};
-    file.id3v1Track = uint8_t(at[8]);
-    file.id3v1Genre = uint8_t(at[8] >> 8);
-    file.path = QByteArrayView(reinterpret_cast<const char*>(at + kFileHeadWords), qsizetype(at[9]));
+    file.identity = FileIdentity{id[0], id[1], int64_t(id[2]), int64_t(id[3]), int64_t(id[4])};
+    file.id3v1Track = uint8_t(at[10]);
+    file.id3v1Genre = uint8_t(at[10] >> 8);
+    file.path = QByteArrayView(reinterpret_cast<const char*>(at + kFileHeadWords), qsizetype(at[11]));
     return file;
 }
 

@@ -106,9 +106,9 @@ private:
     static constexpr uint32_t kLatin1 = 1;    // texts one byte a character
     static constexpr uint32_t kWideEnds = 2;  // ends in 32 bits
     static constexpr uint32_t kHasFile = 4;   // the file's facts follow the texts
-    // The file's facts: the identity (8 words), the track and genre (1), the
+    // The file's facts: the identity (10 words), the track and genre (1), the
     // path's byte count (1), then the path.
-    static constexpr size_t kFileHeadWords = 10;
+    static constexpr size_t kFileHeadWords = 12;
     static size_t FileWords(const RowFileFacts* file) {
         return file ? kFileHeadWords + (size_t(file->path.size()) + 3) / 4 : 0;
     }

@@ -513,17 +513,23 @@ void RetagElsewhere(const QString& path, const QString& title) {
 
 // A row stands for the file the scan read.  Whether the file was retagged by
 // another program or replaced by another file before Simulate or after it,
-// Apply leaves it alone and reports it the same way.
+// Apply leaves it alone and reports it the same way.  A tagger that writes
+// within the tag's padding and puts the file's time back leaves inode, size
+// and modification time as they were: the status-change time still tells.
 TEST_F(ApplyTest, AFileChangedSinceTheScanIsSkippedAndReportedWhetherBeforeOrAfterSimulate) {
+    enum class Change { Retag, Replace, RetagInPaddingKeepingTimes };
     struct Case {
         const char* what;
         bool beforeSimulate;
-        bool replace;  // else retagged in place
+        Change change;
     };
-    const std::vector<Case> cases = {{"retagged before Simulate", true, false},
-                                     {"replaced before Simulate", true, true},
-                                     {"retagged after Simulate", false, false},
-                                     {"replaced after Simulate", false, true}};
+    const std::vector<Case> cases = {
+        {"retagged before Simulate", true, Change::Retag},
+        {"replaced before Simulate", true, Change::Replace},
+        {"retagged in its padding, times kept, before Simulate", true, Change::RetagInPaddingKeepingTimes},
+        {"retagged after Simulate", false, Change::Retag},
+        {"replaced after Simulate", false, Change::Replace},
+        {"retagged in its padding, times kept, after Simulate", false, Change::RetagInPaddingKeepingTimes}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MusicFolder music;
@@ -538,13 +544,18 @@ TEST_F(ApplyTest, AFileChangedSinceTheScanIsSkippedAndReportedWhetherBeforeOrAft
         ASSERT_EQ(results.rows(), 1);
 
         const auto change = [&] {
-            if (c.replace) {
+            switch (c.change) {
+            case Change::Replace: {
                 ID3v2Tag other = t2;
                 other.Title = QStringLiteral("Replacement");
                 const QString made = music.mp3(QStringLiteral("other/x.mp3"), &t1, &other);
                 ReplaceWithNewFile(music.file(name), ReadBytes(made));
-            } else {
-                RetagElsewhere(path, QStringLiteral("Edited Elsewhere"));
+                break;
+            }
+            case Change::Retag: RetagElsewhere(path, QStringLiteral("Edited Elsewhere")); break;
+            case Change::RetagInPaddingKeepingTimes:
+                RetagInPaddingKeepingTimes(path, "TIT2", QStringLiteral("Edited Elsewhere"));
+                break;
             }
         };
         if (c.beforeSimulate) change();
@@ -563,7 +574,7 @@ TEST_F(ApplyTest, AFileChangedSinceTheScanIsSkippedAndReportedWhetherBeforeOrAft
         EXPECT_EQ(report.processed, 1);
         EXPECT_EQ(report.failed, 1);
         EXPECT_EQ(ReadBytes(path), changed);
-        EXPECT_EQ(v2(OracleRead(path), "TIT2"), c.replace ? "Replacement" : "Edited Elsewhere");
+        EXPECT_EQ(v2(OracleRead(path), "TIT2"), c.change == Change::Replace ? "Replacement" : "Edited Elsewhere");
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].title, GetResourceString(TextId::Coordinator::FileSkipped));
         EXPECT_EQ(boxes.shown[0].prompt,
