@@ -2,6 +2,8 @@
 
 #include "codec/Cp1252.h"
 
+#include <cstring>
+
 namespace {
 // The length of the valid UTF-8 sequence at `p` (1 to 4), or 0.
 int SequenceLength(const unsigned char* p, const unsigned char* end) {
@@ -28,6 +30,21 @@ int SequenceLength(const unsigned char* p, const unsigned char* end) {
     if (c < min || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
     return n;
 }
+
+// Valid UTF-8 as text, every character kept: QString::fromUtf8 drops a
+// byte-order mark that begins its input, which in a name is a character of
+// the name.
+QString DecodeValid(const char* bytes, qsizetype length) {
+    static constexpr char kMark[] = "\xEF\xBB\xBF";
+    QString text;
+    while (length >= 3 && std::memcmp(bytes, kMark, 3) == 0) {
+        text += QChar(0xFEFF);
+        bytes += 3;
+        length -= 3;
+    }
+    if (text.isEmpty()) return QString::fromUtf8(bytes, length);
+    return text + QString::fromUtf8(bytes, length);
+}
 }  // namespace
 
 QString PathFromNative(const char* bytes, qsizetype length) {
@@ -44,9 +61,9 @@ QString PathFromNative(const char* bytes, qsizetype length) {
         if (n == 0) break;
         q += n;
     }
-    if (q == end) return QString::fromUtf8(bytes, length);
+    if (q == end) return DecodeValid(bytes, length);
 
-    QString text = QString::fromUtf8(bytes, q - p);
+    QString text = DecodeValid(bytes, q - p);
     text.reserve(length);
     while (q < end) {
         const unsigned char* run = q;
@@ -55,7 +72,7 @@ QString PathFromNative(const char* bytes, qsizetype length) {
             if (n == 0) break;
             q += n;
         }
-        if (q > run) text += QString::fromUtf8(reinterpret_cast<const char*>(run), q - run);
+        if (q > run) text += DecodeValid(reinterpret_cast<const char*>(run), q - run);
         if (q < end) text += QChar(KeptByteCode(*q++));
     }
     return text;
@@ -102,15 +119,31 @@ QString PathForDisplay(const QString& path) {
     return shown;
 }
 
+namespace {
+// Whether the text holds a noncharacter past U+FFFF (U+1FFFE, U+10FFFF ...),
+// which QUrl encodes as other bytes.
+bool HasPlaneNoncharacter(QStringView path) {
+    for (qsizetype i = 0; i + 1 < path.size(); ++i) {
+        if (!path[i].isHighSurrogate() || !path[i + 1].isLowSurrogate()) continue;
+        const char32_t c = QChar::surrogateToUcs4(path[i], path[i + 1]);
+        if ((c & 0xFFFE) == 0xFFFE) return true;
+        ++i;
+    }
+    return false;
+}
+}  // namespace
+
 QUrl FileUrlFromPath(const QString& path) {
-    if (!HasRawBytes(path)) return QUrl::fromLocalFile(path);
+    if (!HasRawBytes(path) && !HasPlaneNoncharacter(path)) return QUrl::fromLocalFile(path);
     // The percent-encoded bytes, so the receiver opens the very file.
     return QUrl::fromEncoded("file://" + NativePath(path).toPercentEncoding("/"), QUrl::StrictMode);
 }
 
 QString PathFromFileUrl(const QUrl& url) {
     if (!url.isLocalFile()) return QString();
-    const QByteArray encodedPath = url.path(QUrl::FullyEncoded).toLatin1();
-    const QString path = PathFromNative(QByteArray::fromPercentEncoding(encodedPath));
-    return HasRawBytes(path) ? path : url.toLocalFile();
+    // A file on another host is named as Qt names it ("//host/path").
+    if (!url.host().isEmpty()) return url.toLocalFile();
+    // Else the path's very bytes: Qt's own decoding turns noncharacters
+    // into question marks.
+    return PathFromNative(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
