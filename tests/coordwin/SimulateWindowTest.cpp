@@ -206,8 +206,8 @@ protected:
         SimResultsModel& table = *coordinator->SimResults();
         for (const char* action : {"Change", "Change ??", "No Change", "Delete"}) {
             const QString name = QString::fromLatin1(action) + QStringLiteral(".mp3");
-            table.appendDerivedRow(Row{name, music, "1", "Al", "Ar", "Ti", "new.mp3", action},
-                                   Options().CoordinatorAdv);
+            table.appendDerivedRows({{Row{name, music, "1", "Al", "Ar", "Ti", "new.mp3", action}, {}}},
+                                    Options().CoordinatorAdv);
         }
         coordinator->EnableControls(true);
     }
