@@ -181,9 +181,12 @@ IdentityLookups::Item& IdentityLookups::item(int64_t index) {
 }
 
 void IdentityLookups::add(QAnyStringView folder, QAnyStringView name) {
-    if (m_added / kBlock - m_firstBlock == int64_t(m_blocks.size()))
-        m_blocks.push_back(std::make_unique<Item[]>(size_t(kBlock)));
-    item(m_added) = {folder, name};
+    if (m_added / kBlock - m_firstBlock == int64_t(m_blocks.size())) {
+        // Room for a whole block, of which a list of a few rows touches a page.
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(size_t(kBlock));
+    }
+    m_blocks.back().push_back({folder, name});
     ++m_added;
     if (m_workers ? m_added - m_handed >= kRun || m_added % kBlock == 0 : m_added - m_taken >= kWorkersFrom) handOver();
 }

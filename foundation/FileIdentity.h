@@ -90,9 +90,10 @@ private:
     // workers (starting them when there are none yet).
     void handOver();
 
-    // Lookups in blocks that never move, so workers read them while more
-    // are asked for; those taken are let go a block at a time.
-    std::vector<std::unique_ptr<Item[]>> m_blocks;
+    // Lookups in blocks that never move (each filled within the room it
+    // was given), so workers read them while more are asked for; those
+    // taken are let go a block at a time.
+    std::vector<std::vector<Item>> m_blocks;
     int64_t m_firstBlock = 0;  // the index of m_blocks[0]'s first lookup, in blocks
     int64_t m_added = 0;
     int64_t m_taken = 0;

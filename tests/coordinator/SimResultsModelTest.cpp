@@ -6,6 +6,7 @@
 
 #include "coordinator/SimResultsModel.h"
 #include "coordinator/SimulateChange.h"
+#include "foundation/FilePaths.h"
 #include "foundation/ListFiles.h"
 #include "support/ScriptedUi.h"
 
@@ -22,8 +23,11 @@ SimRowTexts Row(const QString& name, const QString& action, const QString& title
     return {name, "/music", "1", "Album", "Artist", title, "01 - Artist - " + title + ".mp3", action};
 }
 
-// A row derived from a results row whose file is gone.
-SimResultsModel::DerivedRow Derived(const SimRowTexts& cells) { return {cells, {}}; }
+// A row derived from a results row, with that row's file as the simulate run
+// hands it on (here a file that is gone).
+SimResultsModel::DerivedRow Derived(const SimRowTexts& cells) {
+    return {cells, RowFileAt(JoinPath(cells[SimColumn::Folder], cells[SimColumn::OldFileName]))};
+}
 
 CoordinatorAdvOptions Colours() {
     CoordinatorAdvOptions adv = FirstRunRecords().adv;
