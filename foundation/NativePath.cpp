@@ -2,9 +2,18 @@
 
 #include "codec/Cp1252.h"
 
-#include <cstring>
+#include <QStringDecoder>
 
 namespace {
+// UTF-8 bytes as text, a byte-order mark at their start included: it is a
+// character of the name (QString::fromUtf8 would drop it, and the text would
+// name another file).
+QString Utf8Text(const char* bytes, qsizetype length) {
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes, length));
+}
+
 // The length of the valid UTF-8 sequence at `p` (1 to 4), or 0.
 int SequenceLength(const unsigned char* p, const unsigned char* end) {
     const unsigned char b = p[0];
@@ -30,21 +39,6 @@ int SequenceLength(const unsigned char* p, const unsigned char* end) {
     if (c < min || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
     return n;
 }
-
-// Valid UTF-8 as text, every character kept: QString::fromUtf8 drops a
-// byte-order mark that begins its input, which in a name is a character of
-// the name.
-QString DecodeValid(const char* bytes, qsizetype length) {
-    static constexpr char kMark[] = "\xEF\xBB\xBF";
-    QString text;
-    while (length >= 3 && std::memcmp(bytes, kMark, 3) == 0) {
-        text += QChar(0xFEFF);
-        bytes += 3;
-        length -= 3;
-    }
-    if (text.isEmpty()) return QString::fromUtf8(bytes, length);
-    return text + QString::fromUtf8(bytes, length);
-}
 }  // namespace
 
 QString PathFromNative(const char* bytes, qsizetype length) {
@@ -61,9 +55,9 @@ QString PathFromNative(const char* bytes, qsizetype length) {
         if (n == 0) break;
         q += n;
     }
-    if (q == end) return DecodeValid(bytes, length);
+    if (q == end) return Utf8Text(bytes, length);
 
-    QString text = DecodeValid(bytes, q - p);
+    QString text = Utf8Text(bytes, q - p);
     text.reserve(length);
     while (q < end) {
         const unsigned char* run = q;
@@ -72,7 +66,7 @@ QString PathFromNative(const char* bytes, qsizetype length) {
             if (n == 0) break;
             q += n;
         }
-        if (q > run) text += DecodeValid(reinterpret_cast<const char*>(run), q - run);
+        if (q > run) text += Utf8Text(reinterpret_cast<const char*>(run), q - run);
         if (q < end) text += QChar(KeptByteCode(*q++));
     }
     return text;

@@ -38,6 +38,14 @@ TEST(NativePath, BytesComeBackThroughTheText) {
         {"a byte-order mark after a byte that is not UTF-8", "\xE9\xEF\xBB\xBF.mp3", QStringLiteral("\u00E9\uFEFF.mp3"),
          true},
         {"noncharacters", "\xEF\xBF\xBE\xEF\xBF\xBF\xF4\x8F\xBF\xBF", QStringLiteral("\uFFFE\uFFFF\U0010FFFF"), false},
+        {"mark at the start",
+         "\xEF\xBB\xBF"
+         "a.mp3",
+         QStringLiteral("\uFEFFa.mp3"), false},
+        {"mark after a kept byte",
+         "\xE9\xEF\xBB\xBF"
+         "a",
+         QStringLiteral("\u00E9\uFEFFa"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,7 +4,8 @@
 // bytes that are not UTF-8) and on many texts made from them, the entries
 // read, from bytes and from a file, are those the whole section read by the
 // INI reader gives (the first of equal keys counting, names ignoring case,
-// values trimmed and unquoted), entry by entry.
+// values trimmed and unquoted), entry by entry, from the text whose lines
+// that are not UTF-8 keep their bytes.
 
 #include "PlaylistTestSupport.h"
 #include "foundation/Errors.h"
@@ -66,7 +67,7 @@ bool ReferenceEntryKey(const QString& key, Field& field, int64_t& number) {
 }
 
 bool ReferencePLS(QByteArrayView bytes, const QString& playlistFile, PlaylistEntries& entries) {
-    const QString text = DecodeTextFile(bytes);
+    const QString text = DecodeTextFile(bytes, MarkOnlyLine::Empty, NotUtf8Line::KeptBytes);
     const qsizetype firstEnd = text.indexOf(QLatin1Char('\n'));
     if (QStringView(text).left(firstEnd < 0 ? text.size() : firstEnd) != QLatin1String("[playlist]")) return false;
     const IniDocument doc = IniDocument::parse(text, IniSyntax::Platform);
