@@ -618,9 +618,11 @@ void SwapOnceBeforeTheStep(const QByteArray& target) {
 // Apply acts only on the file it checked.  Another program swaps the row's
 // file with a text file after Apply looked at it and before its step: a new
 // file never replaces the text file, a rename never takes it away, an ID3v1
-// tag never lands on it, a delete never removes it.  A step that acts on the path leaves everything as
-// it stands and reports the row; the ID3v1 tag written in place goes to the
-// file that was checked, wherever it stands now.
+// tag never lands on it, a delete never removes it.  A step that acts on the
+// path leaves everything as it stands and reports the row.  The ID3v1 tag
+// written in place through the file held open is not written either: the
+// other program's rename moved that file's status-change time, so it is no
+// longer the file as it was checked, and the row says it changed.
 TEST_F(ApplyTest, AFileSwappedWithAnotherBetweenItsCheckAndItsStepIsNeverTheOneActedOn) {
     const QString song = QStringLiteral("song.mp3");
     struct Case {
@@ -630,6 +632,7 @@ TEST_F(ApplyTest, AFileSwappedWithAnotherBetweenItsCheckAndItsStepIsNeverTheOneA
         QString newName;
         bool written;  // the checked file is written all the same
         QString action = QStringLiteral("Change");
+        int32_t skipText = TextId::Coordinator::FileReplacedText;
     };
     const std::vector<Case> cases = {
         {"a new ID3v2 tag", Switches(false, false, true), song, {}, false},
@@ -637,7 +640,13 @@ TEST_F(ApplyTest, AFileSwappedWithAnotherBetweenItsCheckAndItsStepIsNeverTheOneA
         {"a long name renamed with a new ID3v2 tag", Switches(true, false, true), QString(120, QChar(0xE9)) + ".mp3",
          QStringLiteral("New Name.mp3"), false},
         {"a rename alone", Switches(true, false, false), song, QStringLiteral("New Name.mp3"), false},
-        {"an ID3v1 tag alone, written in place", Switches(false, true, false), song, {}, true},
+        {"an ID3v1 tag alone, written in place",
+         Switches(false, true, false),
+         song,
+         {},
+         false,
+         QStringLiteral("Change"),
+         TextId::Coordinator::FileChangedText},
         {"a Delete row, deleted for good", Switches(false, false, false), song, {}, false, QStringLiteral("Delete")},
     };
     const QByteArray notes = QByteArrayLiteral("Do not lose these notes.\n").repeated(40);
@@ -680,8 +689,7 @@ TEST_F(ApplyTest, AFileSwappedWithAnotherBetweenItsCheckAndItsStepIsNeverTheOneA
             EXPECT_EQ(boxes.shown.size(), 1u);
             for (const ShownBox& box : boxes.shown) {
                 EXPECT_EQ(box.title, GetResourceString(TextId::Coordinator::FileSkipped));
-                EXPECT_EQ(box.prompt,
-                          path + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Coordinator::FileReplacedText));
+                EXPECT_EQ(box.prompt, path + QStringLiteral("\r\n\r\n") + GetResourceString(c.skipText));
             }
         }
     }
