@@ -440,6 +440,8 @@ TEST_F(FolderScanTest, EachRowKeepsTheFileTheScanRead) {
     EXPECT_EQ(model.file(m).identity, IdentityOf(marked));
     EXPECT_TRUE(model.file(r).identity.known());
     EXPECT_TRUE(model.file(m).identity.known());
+    // The list shows the byte that is not UTF-8 as its Windows-1252 letter.
+    EXPECT_EQ(model.data(model.index(r, ScanColumn::FileName)).toString(), QStringLiteral("caf\u00E9.mp3"));
     EXPECT_EQ(model.id3v1Track(t), 7);
     EXPECT_EQ(model.id3v1Genre(t), 17);
     EXPECT_EQ(model.id3v1Track(r), 0);
