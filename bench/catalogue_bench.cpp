@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
 
     timer.start();
     qint64 cells = 0;
-    for (int row = 0; row < rows; ++row) cells += model.record(row).FolderListEntry.FileName.size();
+    for (int row = 0; row < rows; ++row) cells += model.rowTexts(row)[ScanColumn::FileName].size();
     const qint64 yardstickMs = std::max<qint64>(1, timer.elapsed());
     std::printf("yardstick: every row's cells read once: %lld ms (%lld)\n", yardstickMs, cells);
 

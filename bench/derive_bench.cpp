@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
         timer.restart();
         const qint64 cpuStart = ThreadCpuNs();
         const NameDeriver deriver(options, adv);
-        std::vector<SimRowTexts> derived;
+        std::vector<SimResultsModel::DerivedRow> derived;
         derived.reserve(size_t(rows));
         int failures = 0;
         std::map<QString, int> actions;
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
                 ++failures;
                 continue;
             }
-            derived.push_back(std::move(out.cells));
+            derived.push_back({std::move(out.cells), results.file(row)});
         }
         const qint64 deriveNs = timer.nsecsElapsed();
         const qint64 deriveCpuNs = ThreadCpuNs() - cpuStart;

@@ -176,17 +176,6 @@ private:
 
 }  // namespace
 
-Catalogue::Catalogue(const std::vector<ScanRecord>& records, CatalogueOutput output, int entriesPerPage) {
-    m_entries.reserve(records.size());
-    for (const ScanRecord& record : records) {
-        const ScanRowTexts texts = ScanRecordTexts(record);
-        std::array<QAnyStringView, kScanColumnCount> cells;
-        for (int c = 0; c < kScanColumnCount; ++c) cells[size_t(c)] = texts[size_t(c)];
-        append(cells.data());
-    }
-    finish(output, entriesPerPage);
-}
-
 namespace {
 // Asks for the cache lines of a packed row (a typical row's texts take about
 // eight) to be fetched, for a reader that reads them a few rows later.
@@ -196,25 +185,7 @@ void PrefetchBlock(const uint32_t* block) {
 }
 // How many rows ahead Build fetches.
 constexpr int kRowsAhead = 4;
-
-// The cells Build does not read: the header position and the file details.
-bool IsUnreadCell(int column) {
-    using namespace ScanColumn;
-    return column == HeaderFoundAt || column == Attributes || column == Created || column == Modified ||
-           column == Accessed;
-}
 }  // namespace
-
-void Catalogue::append(const QAnyStringView* row) {
-    std::array<QAnyStringView, kScanColumnCount> cells;
-    for (int c = 0; c < kScanColumnCount; ++c) cells[size_t(c)] = IsUnreadCell(c) ? QAnyStringView() : row[c];
-    add(m_texts.pack(cells.data()));
-}
-
-void Catalogue::appendRow(const uint32_t* row, bool copy) {
-    // The block is taken whole; the cells Build does not read stay unread.
-    add(copy ? m_texts.copy(row) : row);
-}
 
 namespace {
 // a + b, held at the 64-bit limit it would pass: a list's number cells can
@@ -226,24 +197,15 @@ int64_t AddWithinRange(int64_t a, int64_t b) {
 }
 }  // namespace
 
-void Catalogue::add(const uint32_t* texts) {
+void Catalogue::appendRow(const uint32_t* row, bool copy) {
+    // The block is taken whole; the cells Build does not read stay unread.
     using namespace ScanColumn;
-    auto cell = [texts](int column) { return RowStore::Cell(texts, column); };
     Entry e;
-    e.texts = texts;
-    m_totalBytes = AddWithinRange(m_totalBytes, CellNumber(cell(Size)));
-    m_totalSeconds = AddWithinRange(m_totalSeconds, CellNumber(cell(LengthMs)) / 1000);
-    if (RowStore::HasFile(texts)) {
-        // A results row has its track and genre as numbers already.
-        const RowFileFacts file = RowStore::File(texts);
-        e.id3v1Track = file.id3v1Track;
-        e.id3v1Genre = file.id3v1Genre;
-        m_entries.push_back(e);
-        return;
-    }
-    // Rows made from cells alone (tests) read the numbers from them.
-    if (!cell(ID3v1Track).isEmpty()) e.id3v1Track = GetID3v1Track(cell(ID3v1Track).toString());
-    if (!cell(ID3v1Genre).isEmpty()) e.id3v1Genre = ScanGenreID(cell(ID3v1Genre).toString());
+    e.texts = copy ? m_texts.copy(row) : row;
+    e.id3v1Track = RowStore::ID3v1Track(row);
+    e.id3v1Genre = RowStore::ID3v1Genre(row);
+    m_totalBytes = AddWithinRange(m_totalBytes, CellNumber(RowStore::Cell(row, Size)));
+    m_totalSeconds = AddWithinRange(m_totalSeconds, CellNumber(RowStore::Cell(row, LengthMs)) / 1000);
     m_entries.push_back(e);
 }
 
@@ -385,14 +347,6 @@ QString Catalogue::cell(int entry, CatalogueColumn column, TagPreference prefere
 
 QString Catalogue::cell(int entry, const QString& columnName, TagPreference preference) const {
     return cell(entry, CatalogueColumnFromName(columnName), preference);
-}
-
-ScanRecord Catalogue::record(int entry) const {
-    const Entry& e = m_entries[size_t(entry)];
-    QStringList texts;
-    texts.reserve(kScanColumnCount);
-    for (int c = 0; c < kScanColumnCount; ++c) texts << (IsUnreadCell(c) ? QString() : text(e, c).toString());
-    return ScanRecordFromTexts(texts);
 }
 
 // ---- Build ------------------------------------------------------------------

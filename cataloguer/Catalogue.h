@@ -73,9 +73,6 @@ class Catalogue {
 public:
     // Nothing built: no entries, no pages.
     Catalogue() = default;
-    // A catalogue of `records`, in their order, each taken as its results row
-    // would hold it.  `entriesPerPage` below 1 counts as 1.
-    Catalogue(const std::vector<ScanRecord>& records, CatalogueOutput output, int entriesPerPage);
     Catalogue(Catalogue&&) noexcept = default;
     Catalogue& operator=(Catalogue&&) noexcept = default;
 
@@ -120,9 +117,6 @@ public:
     // number or the genre table, and stays valid until `scratch` or the
     // catalogue changes.
     QAnyStringView cellView(int entry, CatalogueColumn column, TagPreference preference, CellScratch& scratch) const;
-    // The entry as a record: its cells converted as the results list's rows
-    // are; the file details and the header position are empty.
-    ScanRecord record(int entry) const;
     // Asks for the entry's texts to be brought into the cache, for a writer
     // that reads them a few entries later: in sorted order the entries' texts
     // lie all over memory, and waiting for them one at a time would cost
@@ -134,21 +128,17 @@ private:
                                     const CataloguerTextOptions&, JobHost&);
     friend void SortCatalogue(Catalogue&, const QString&, bool, TagPreference, JobHost&, int64_t, int64_t);
 
-    // One entry: its row's packed texts, and the ID3v1 track and genre read
-    // from them once.  Numbers are read from their texts when asked for.
+    // One entry: its row's packed texts, with the ID3v1 track and genre as
+    // the row keeps them.  Numbers are read from their texts when asked for.
     struct Entry {
         const uint32_t* texts = nullptr;
         uint8_t id3v1Track = 0;
         uint8_t id3v1Genre = 255;
     };
-    // Adds an entry from a row's 40 cells.
-    void append(const QAnyStringView* cells);
     // Adds an entry from a results row's packed texts, copied whole into
     // m_texts or read where they are (the list's storage, kept in
     // m_listTexts).
     void appendRow(const uint32_t* row, bool copy);
-    // Adds the entry whose texts are `texts`.
-    void add(const uint32_t* texts);
     // Fixes the output type and the pages once every entry is in.
     void finish(CatalogueOutput output, int entriesPerPage);
     QAnyStringView text(const Entry& e, int column) const;
@@ -171,8 +161,8 @@ struct CatalogueBuildRequest {
 };
 
 // Build: every checked row of `rows`, in list order, becomes an entry (its
-// cells converted as the results list's rows are; an empty or unreadable
-// number reads as 0, the file details and the header position stay empty);
+// cells read as the results list's rows show them; an empty or unreadable
+// number reads as 0);
 // then the entries are sorted when the selected output type asks for it.
 // Reports through `job`: at each yield the progress (checked rows, twice
 // over when sorting) and "Reading Results: " with the row's path; the sort's

@@ -32,6 +32,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace ApplyInternal;
 
@@ -169,7 +170,14 @@ private:
     void cleanFolder(const QByteArray& folder) {
         if (m_cleaned.contains(folder)) return;
         m_cleaned.insert(folder);
-        RemoveStaleTemporaries(folder);
+        for (const FileIdentity& file : RemoveStaleTemporaries(folder)) m_putBack.push_back(file);
+    }
+    // Whether the file now at a row's path, of identity `now`, is the row's
+    // own as this run put it back after an interrupted change of letter
+    // case: its renames moved only its status-change time.
+    bool putBackUnchanged(FileIdentity made, const FileIdentity& now) const {
+        made.changedNs = now.changedNs;
+        return made == now && std::find(m_putBack.begin(), m_putBack.end(), now) != m_putBack.end();
     }
 
     const ApplySettings& m_settings;
@@ -186,6 +194,7 @@ private:
     // it): every step acts on it only while it is so.
     FileIdentity m_checked;
     QSet<QByteArray> m_cleaned;
+    std::vector<FileIdentity> m_putBack;  // files put back by cleanFolder
 };
 
 void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) {
@@ -221,7 +230,7 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
         skip(text, TextId::Coordinator::FileGoneText);
         return;
     }
-    if (rowFile.identity.known() && !(rowFile.identity == now)) {
+    if (rowFile.identity.known() && !(rowFile.identity == now) && !putBackUnchanged(rowFile.identity, now)) {
         skip(text, SkipText(rowFile.identity, now));
         return;
     }

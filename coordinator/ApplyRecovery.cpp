@@ -128,9 +128,10 @@ bool HidingFolderEntry(int folderFd, const char* name, QByteArray& entry) {
 // finishing a move that was cut short, and puts back a file a change of
 // letter case left under its intermediate name.  The folder is read once
 // per run anyway, so finding them costs no call per file.
-void RemoveStaleTemporaries(const QByteArray& folder) {
+std::vector<FileIdentity> RemoveStaleTemporaries(const QByteArray& folder) {
+    std::vector<FileIdentity> putBack;
     DIR* dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
-    if (!dir) return;
+    if (!dir) return putBack;
     const int dfd = ::dirfd(dir);
     const QByteArray base = folder.isEmpty() ? QByteArrayLiteral(".") : folder;
     struct Stale {
@@ -151,7 +152,12 @@ void RemoveStaleTemporaries(const QByteArray& folder) {
             cutShort.emplace_back(entry->d_name);
         }
     }
-    for (const std::string& name : cutShort) RestoreInterruptedCaseChange(folder, name.c_str());
+    for (const std::string& name : cutShort) {
+        const QByteArray path = RestoreInterruptedCaseChange(folder, name.c_str());
+        struct stat st;
+        if (!path.isEmpty() && ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            putBack.push_back(IdentityOf(st));
+    }
     for (const Stale& s : stale) {
         const QByteArray path = base + '/' + QByteArray::fromStdString(s.name);
         struct stat st;
@@ -170,6 +176,7 @@ void RemoveStaleTemporaries(const QByteArray& folder) {
         ::unlink(path.constData());
     }
     ::closedir(dir);
+    return putBack;
 }
 
 }  // namespace ApplyInternal

@@ -19,8 +19,11 @@
 //     name cannot both keep all of a long name and add the marker).
 // Letters and inode are written in base 36 (0-9, a-z).
 
+#include "foundation/FileIdentity.h"
+
 #include <QByteArray>
 #include <QtGlobal>
+#include <vector>
 
 namespace ApplyInternal {
 
@@ -36,7 +39,10 @@ constexpr qsizetype kLongestRecordedName = 200;
 
 // Removes the hidden files (and hiding folders) an interrupted run left in
 // `folder`, first finishing a move that was cut short, and puts back a file
-// a change of letter case left under its intermediate name.
-void RemoveStaleTemporaries(const QByteArray& folder);
+// a change of letter case left under its intermediate name.  Gives the
+// identities of the files it put back, as they stand now: the renames moved
+// their status-change times, which the rows naming them still hold from
+// before.
+std::vector<FileIdentity> RemoveStaleTemporaries(const QByteArray& folder);
 
 }  // namespace ApplyInternal

@@ -31,12 +31,17 @@ QVariant SimResultsModel::headerData(int section, Qt::Orientation orientation, i
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-SimResultsModel::Row SimResultsModel::makeRow(SimRowTexts cells, RowFile* file) {
+namespace {
+// The path bytes a row's cells name.
+QByteArray PathOfCells(const SimRowTexts& cells) {
+    return NativePath(JoinPath(cells[SimColumn::Folder], cells[SimColumn::OldFileName]));
+}
+}  // namespace
+
+SimResultsModel::Row SimResultsModel::makeRow(SimRowTexts cells, RowFile file) {
     Row row;
     row.cells = std::move(cells);
-    row.file = file && !file->path.isEmpty()
-                   ? std::move(*file)
-                   : RowFileAt(JoinPath(row.cells[SimColumn::Folder], row.cells[SimColumn::OldFileName]));
+    row.file = std::move(file);
     // Rows of one folder share its text.
     if (!m_rows.empty()) {
         const QString& folder = m_rows.back().cells[SimColumn::Folder];
@@ -53,34 +58,23 @@ void SimResultsModel::Style(Row& row, const CoordinatorAdvOptions& colours) {
     }
 }
 
-void SimResultsModel::appendRow(bool checked, const SimRowTexts& cells) {
-    Row row = makeRow(cells);
-    row.checked = checked;
-    addRow(std::move(row));
-}
+void SimResultsModel::appendRow(bool checked, const SimRowTexts& cells) { appendRows({{checked, cells}}); }
 
 void SimResultsModel::appendRows(std::vector<NewRow>&& newRows) {
     if (newRows.empty()) return;
+    // Every row's file looked up at once, while its cells stay where they are.
+    IdentityLookups lookups;
+    for (const NewRow& r : newRows) lookups.add(r.cells[SimColumn::Folder], r.cells[SimColumn::OldFileName]);
     const int first = rows();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(newRows.size()) - 1);
     reserveFor(newRows.size());
     for (NewRow& r : newRows) {
-        Row row = makeRow(std::move(r.cells));
+        RowFile file{PathOfCells(r.cells), lookups.take()};
+        Row row = makeRow(std::move(r.cells), std::move(file));
         row.checked = r.checked;
         m_rows.push_back(std::move(row));
     }
     endInsertRows();
-}
-
-void SimResultsModel::appendDerivedRow(const SimRowTexts& cells, const CoordinatorAdvOptions& colours) {
-    appendDerivedRows({cells}, colours);
-}
-
-void SimResultsModel::appendDerivedRows(std::vector<SimRowTexts> newRows, const CoordinatorAdvOptions& colours) {
-    std::vector<DerivedRow> rows;
-    rows.reserve(newRows.size());
-    for (SimRowTexts& cells : newRows) rows.push_back({std::move(cells), RowFile{}});
-    appendDerivedRows(std::move(rows), colours);
 }
 
 void SimResultsModel::appendDerivedRows(std::vector<DerivedRow> newRows, const CoordinatorAdvOptions& colours) {
@@ -89,7 +83,7 @@ void SimResultsModel::appendDerivedRows(std::vector<DerivedRow> newRows, const C
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(newRows.size()) - 1);
     reserveFor(newRows.size());
     for (DerivedRow& r : newRows) {
-        Row row = makeRow(std::move(r.cells), &r.file);
+        Row row = makeRow(std::move(r.cells), std::move(r.file));
         Style(row, colours);
         m_rows.push_back(std::move(row));
     }
@@ -109,8 +103,7 @@ void SimResultsModel::setText(int row, int column, const QString& text) {
     r.cells[size_t(column)] = text;
     // The row's file stays the one it was made from, under the path its
     // cells name.
-    if (column == SimColumn::Folder || column == SimColumn::OldFileName)
-        r.file.path = NativePath(JoinPath(r.cells[SimColumn::Folder], r.cells[SimColumn::OldFileName]));
+    if (column == SimColumn::Folder || column == SimColumn::OldFileName) r.file.path = PathOfCells(r.cells);
     const QModelIndex idx = index(row, column);
     emit dataChanged(idx, idx, {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole});
 }

@@ -14,9 +14,10 @@
 //
 // Each row keeps the file it names (foundation/FileIdentity.h): a row
 // derived from a scan's row is given that row's file, whose identity is the
-// one the scan read; any other row (a ".sim" list file's, a test's) takes
-// its path from its folder and old-name cells and the identity of the file
-// standing there when the row is added.
+// one the scan read; a row of cell texts (a ".sim" list file's) takes its
+// path from its folder and old-name cells and the identity of the file
+// standing there when the row is added (many rows' at once,
+// IdentityLookups).
 
 #include "coordinator/SimRow.h"
 #include "foundation/CheckedRowModel.h"
@@ -45,21 +46,17 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // ---- rows ----
-    // Adds a row without colour.
+    // Adds a row of cell texts without colour, as a list file's.
     void appendRow(bool checked, const SimRowTexts& cells);
-    // Adds rows without colour with one insertion notice (list-file loads).
+    // Adds such rows with one insertion notice (list-file loads).
     struct NewRow {
         bool checked = false;
         SimRowTexts cells;
     };
     void appendRows(std::vector<NewRow>&& rows);
-    // Adds a derived row: ticked and coloured by its action, as
-    // updateSimResultEntry does.
-    void appendDerivedRow(const SimRowTexts& cells, const CoordinatorAdvOptions& colours);
-    // The same for many rows at once, with one insertion notice.
-    void appendDerivedRows(std::vector<SimRowTexts> rows, const CoordinatorAdvOptions& colours);
-    // The same for rows given the file they were derived from (a file
-    // without a path counts as none given).
+    // Adds rows derived from results rows, each with the file of the row it
+    // was derived from, with one insertion notice: each ticked and coloured
+    // by its action, as updateSimResultEntry does.
     struct DerivedRow {
         SimRowTexts cells;
         RowFile file;
@@ -95,9 +92,8 @@ protected:
 
 private:
     using Row = SimResultsRow;
-    // A row of `cells`; without `file` (or its path), the file at the path
-    // they name now.
-    Row makeRow(SimRowTexts cells, RowFile* file = nullptr);
+    // A row of `cells` and `file`.
+    Row makeRow(SimRowTexts cells, RowFile file);
     static void Style(Row& row, const CoordinatorAdvOptions& colours);
 };
 

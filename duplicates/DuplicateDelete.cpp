@@ -52,13 +52,9 @@ DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, JobHost& job, cons
 
 int64_t RemoveResultsRowsOfFiles(ScanResultsModel& results, const QList<QByteArray>& files) {
     if (files.isEmpty()) return 0;
-    // Matched against the bytes each row keeps of its file rather than its
-    // cells joined again row by row.
+    // Matched against the path bytes of each row's file.
     QSet<QByteArray> gone(files.begin(), files.end());
-    const auto isGone = [&](int row) {
-        const QByteArrayView path = results.filePath(row);
-        return gone.contains(QByteArray::fromRawData(path.data(), path.size()));
-    };
+    const auto isGone = [&](int row) { return gone.contains(results.file(row).path); };
     int64_t removed = 0;
     // From the bottom up, a run of neighbouring rows at a time.
     int row = results.rows() - 1;

@@ -386,7 +386,8 @@ QByteArray NumberedName(const QByteArray& old, int n) {
 
 // Moves the file or link `from` (never what a link leads to) to `base`
 // (ending in "/") under `old`, or when another file took that meanwhile,
-// "stem (2).ext" and so on: never over another file.  The path it took.
+// "stem (2).ext" and so on: never over another file.  The path it went to,
+// empty when it could not go.
 QByteArray PutBack(const QByteArray& from, const QByteArray& base, const QByteArray& old) {
     for (int n = 1; n < 100; ++n) {
         const QByteArray to = base + (n == 1 ? old : NumberedName(old, n));
@@ -406,21 +407,23 @@ QByteArray PutBackUnderFreeName(const QByteArray& from, const QByteArray& folder
     return PutBack(from, folder.endsWith('/') ? folder : folder + '/', name);
 }
 
-void RestoreInterruptedCaseChange(const QByteArray& folder, const char* name) {
+QByteArray RestoreInterruptedCaseChange(const QByteArray& folder, const char* name) {
     QByteArray base = folder.isEmpty() ? QByteArrayLiteral(".") : folder;
     const int dirfd = ::open(base.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd < 0) return;
+    if (dirfd < 0) return {};
     const CaseLeftover leftover = FindCaseLeftover(dirfd, name);
     ::close(dirfd);
     if (!base.endsWith('/')) base += '/';
     const QByteArray from = base + name;
+    QByteArray putBack;
     switch (leftover.form) {
-    case CaseForm::None: return;
-    case CaseForm::Intermediate: PutBack(from, base, leftover.oldName); return;
+    case CaseForm::None: break;
+    case CaseForm::Intermediate: putBack = PutBack(from, base, leftover.oldName); break;
     case CaseForm::HidingFolder:
         // The file in it stands under its own name.
-        if (!leftover.oldName.isEmpty()) PutBack(from + '/' + leftover.oldName, base, leftover.oldName);
+        if (!leftover.oldName.isEmpty()) putBack = PutBack(from + '/' + leftover.oldName, base, leftover.oldName);
         ::rmdir(from.constData());  // only once it is empty
-        return;
+        break;
     }
+    return putBack;
 }

@@ -66,8 +66,9 @@ bool IsCaseChangeLeftover(int folderFd, const char* name);
 // name, under "<stem> (2)<extension>" and so on, the stem shortened at a
 // character boundary so the number and the extension fit NAME_MAX.  A link
 // is moved as the link itself, never followed.  It never replaces another
-// file and is never deleted.  Does nothing for anything else.
-void RestoreInterruptedCaseChange(const QByteArray& folder, const char* name);
+// file and is never deleted.  Does nothing for anything else.  Gives the
+// path it was put back under, empty when it was not.
+QByteArray RestoreInterruptedCaseChange(const QByteArray& folder, const char* name);
 
 // Tests replace the rename call of MoveFile to reach paths a single machine
 // cannot produce (a cross-device rename, say).  The hook gets the two paths

@@ -15,7 +15,15 @@ using namespace FileUtilsInternal;
 QString JoinPath(const QString& folder, const QString& name) {
     if (folder.isEmpty()) return name;
     if (name.isEmpty()) return folder;
-    return ChildFolder(folder, name);
+    // Put together in one go: every row's path is joined so.
+    const bool slash = !folder.endsWith(QLatin1Char('/'));
+    QString path(folder.size() + (slash ? 1 : 0) + name.size(), Qt::Uninitialized);
+    QChar* out = path.data();
+    std::copy(folder.cbegin(), folder.cend(), out);
+    out += folder.size();
+    if (slash) *out++ = QLatin1Char('/');
+    std::copy(name.cbegin(), name.cend(), out);
+    return path;
 }
 
 QString FileNamePart(const QString& path) {

@@ -20,7 +20,9 @@ bool EnsureFileNameCompatibleTextBox(QString& text, int& caret, const QString& e
 // the other mode bits kept).  A missing file raises error 53.
 bool IsWriteable(const QString& path, bool force);
 
-// Joins a folder and a name with one "/" (either part may be empty).
+// Joins a folder and a name with a "/" between them, none added where the
+// folder ends with one; where either part is empty, the other is the path.
+// The one rule by which a row's folder and file name name its file.
 QString JoinPath(const QString& folder, const QString& name);
 // The last part of a path, and the folder before it (no trailing "/").
 QString FileNamePart(const QString& path);

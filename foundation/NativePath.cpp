@@ -113,15 +113,31 @@ QString PathForDisplay(const QString& path) {
     return shown;
 }
 
+namespace {
+// Whether the text holds a noncharacter past U+FFFF (U+1FFFE, U+10FFFF ...),
+// which QUrl encodes as other bytes.
+bool HasPlaneNoncharacter(QStringView path) {
+    for (qsizetype i = 0; i + 1 < path.size(); ++i) {
+        if (!path[i].isHighSurrogate() || !path[i + 1].isLowSurrogate()) continue;
+        const char32_t c = QChar::surrogateToUcs4(path[i], path[i + 1]);
+        if ((c & 0xFFFE) == 0xFFFE) return true;
+        ++i;
+    }
+    return false;
+}
+}  // namespace
+
 QUrl FileUrlFromPath(const QString& path) {
-    if (!HasRawBytes(path)) return QUrl::fromLocalFile(path);
+    if (!HasRawBytes(path) && !HasPlaneNoncharacter(path)) return QUrl::fromLocalFile(path);
     // The percent-encoded bytes, so the receiver opens the very file.
     return QUrl::fromEncoded("file://" + NativePath(path).toPercentEncoding("/"), QUrl::StrictMode);
 }
 
 QString PathFromFileUrl(const QUrl& url) {
     if (!url.isLocalFile()) return QString();
-    const QByteArray encodedPath = url.path(QUrl::FullyEncoded).toLatin1();
-    const QString path = PathFromNative(QByteArray::fromPercentEncoding(encodedPath));
-    return HasRawBytes(path) ? path : url.toLocalFile();
+    // A file on another host is named as Qt names it ("//host/path").
+    if (!url.host().isEmpty()) return url.toLocalFile();
+    // Else the path's very bytes: Qt's own decoding turns noncharacters
+    // into question marks.
+    return PathFromNative(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }

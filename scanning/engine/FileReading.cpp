@@ -1,5 +1,6 @@
 #include "scanning/engine/FileReading.h"
 
+#include "foundation/FilePaths.h"
 #include "foundation/NativePath.h"
 #include "scanning/engine/FileErrorReport.h"
 #include "scanning/engine/GenreLookup.h"
@@ -38,7 +39,7 @@ void FileReader::setPath(const FolderListEntry& entry) {
     if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('/'))) {
         // The unusual joins are left to the one place that knows them.
         closeFolder();
-        const QByteArray path = NativePath(JoinFolderFile(folder, name));
+        const QByteArray path = NativePath(JoinPath(folder, name));
         m_path.assign(path.constData(), size_t(path.size()));
         return;
     }
@@ -137,15 +138,15 @@ void FileReader::makeRow(const FolderListEntry& entry, const uint8_t* id3v1, con
     ScanRowNumbers numbers;
     QStringView cells[kScanColumnCount];
     ScanRowCells(parts, numbers, cells);
-    // The row keeps its file as read: the path opened and the statx of the
-    // open file, so a tool acting on the row later acts only on this file.
+    // The row keeps the identity of the file as read (the statx of the open
+    // file), so a tool acting on the row later acts only on this file; its
+    // folder and name cells spell the path opened.
     RowFileFacts file;
-    file.path = QByteArrayView(m_path.data(), qsizetype(m_path.size()));
     if (opened) file.identity = IdentityOf(m_file.status());
     // The genre as the row shows it: a byte without a name shows none.
     file.id3v1Track = parts.id3v1Track;
     file.id3v1Genre = ScanGenreNameView(parts.id3v1Genre).isEmpty() ? uint8_t(255) : parts.id3v1Genre;
-    RowStore::Encode(cells, row, &file);
+    RowStore::Encode(cells, row, file);
 }
 
 void FileReader::read(const FolderListEntry& entry, const ScanningCentreOptions* filters, FileReading& out) {
@@ -238,7 +239,7 @@ bool SettleReading(const FileReading& r, const FolderListEntry& entry) {
     if (r.error) {
         // A failing scan rule has its trail already.
         if (r.step == 0) throw *r.error;
-        const QString path = JoinFolderFile(entry.Folder, entry.FileName);
+        const QString path = JoinPath(entry.Folder, entry.FileName);
         if (!ReportReadFailure(path, r.step, *r.error)) {
             SvError error = *r.error;
             error.appendTrail(ReaderTrail(r, path));

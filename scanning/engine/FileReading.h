@@ -48,8 +48,8 @@ struct FileReading {
     bool hasID3v1 = false, filteredID3v1 = false;
     bool hasID3v2 = false, filteredID3v2 = false;
     // The file's 40 cells packed as one RowStore block with the file's
-    // facts (the path read, the identity from the statx of the open file, the
-    // ID3v1 track and genre); only an outcome Row has one.
+    // facts (the identity from the statx of the open file, the ID3v1 track
+    // and genre); only an outcome Row has one.
     std::vector<uint32_t> row;
 
     // A fresh reading again, keeping the row's storage when it is no larger

@@ -170,7 +170,7 @@ void FolderScan::ProcessFiles(bool clearFirst, const ScanningCentreOptions& filt
             const FolderListEntry& entry = workList[static_cast<size_t>(i)];
             flush();
             m_host.ShowProgress(i + 1, total);
-            m_host.ShowStatus(processing + PathForDisplay(JoinFolderFile(entry.Folder, entry.FileName)));
+            m_host.ShowStatus(processing + PathForDisplay(JoinPath(entry.Folder, entry.FileName)));
             m_host.Yield();
         };
         FileReading own;

@@ -147,36 +147,89 @@ size_t RowStore::TextBlockWords(const uint32_t* block) {
     return 1 + endWords + textWords;
 }
 
-size_t RowStore::BlockWords(const uint32_t* block) {
-    const size_t words = TextBlockWords(block);
-    if (!HasFile(block)) return words;
-    return words + kFileHeadWords + (size_t(block[words + kFileHeadWords - 1]) + 3) / 4;
+size_t RowStore::BlockWords(const uint32_t* block) { return TextBlockWords(block) + IdentityWords(block[0]); }
+
+namespace {
+// A cell's number when it is plain decimal digits (at most 18), else -1.
+int64_t PlainNumber(QAnyStringView cell) {
+    const qsizetype n = cell.size();
+    if (n == 0 || n > 18) return -1;
+    return cell.visit([n](auto view) -> int64_t {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QLatin1StringView> || std::is_same_v<View, QStringView>) {
+            int64_t value = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                const char16_t c = char16_t(view[i].unicode());
+                if (c < u'0' || c > u'9') return -1;
+                value = value * 10 + (c - u'0');
+            }
+            return value;
+        } else {
+            return -1;
+        }
+    });
+}
+}  // namespace
+
+uint32_t RowStore::IdentityForm(const RowFileFacts& file, QAnyStringView sizeCell) {
+    if (file.identityToCome) return kFullIdentity;
+    const FileIdentity& id = file.identity;
+    if (!id.known()) return 0;
+    uint32_t form = kIdentity;
+    if (id.device > UINT32_MAX) form |= kWideDevice;
+    if (id.inode > UINT32_MAX) form |= kWideInode;
+    if (id.size != PlainNumber(sizeCell)) form |= kOwnSize;
+    return form;
 }
 
-void RowStore::PutFile(uint32_t* block, uint32_t* at, const RowFileFacts& file) {
-    block[0] |= kHasFile;
-    const uint64_t id[4] = {file.identity.device, file.identity.inode, uint64_t(file.identity.size),
-                            uint64_t(file.identity.modifiedNs)};
-    std::memcpy(at, id, sizeof id);
-    at[8] = uint32_t(file.id3v1Track) | uint32_t(file.id3v1Genre) << 8;
-    const size_t n = size_t(file.path.size());
-    at[9] = uint32_t(n);
-    if (n == 0) return;
-    // The last word's unused bytes are zeroed, so equal rows are equal blocks.
-    at[kFileHeadWords + (n - 1) / 4] = 0;
-    std::memcpy(at + kFileHeadWords, file.path.data(), n);
+size_t RowStore::IdentityWords(uint32_t header) {
+    if (!(header & kIdentity)) return 0;
+    return (header & kWideDevice ? 2 : 1) + (header & kWideInode ? 2 : 1) + (header & kOwnSize ? 2 : 0) + 4;
+}
+
+void RowStore::PutFile(uint32_t* block, uint32_t form, const RowFileFacts& file) {
+    block[0] |= form | uint32_t(file.id3v1Track) << 8 | uint32_t(file.id3v1Genre) << 16;
+    PutIdentity(block, file.identity);
+}
+
+void RowStore::PutIdentity(uint32_t* block, const FileIdentity& id) {
+    const uint32_t header = block[0];
+    if (!(header & kIdentity)) return;
+    uint32_t* at = block + TextBlockWords(block);
+    const auto put = [&at](uint64_t value, bool wide) {
+        *at++ = uint32_t(value);
+        if (wide) *at++ = uint32_t(value >> 32);
+    };
+    put(id.device, header & kWideDevice);
+    put(id.inode, header & kWideInode);
+    if (header & kOwnSize) put(uint64_t(id.size), true);
+    put(uint64_t(id.modifiedNs), true);
+    put(uint64_t(id.changedNs), true);
+}
+
+void RowStore::SetIdentity(const uint32_t* block, const FileIdentity& identity) {
+    // Only a block no reader has yet, packed with room for the whole form.
+    PutIdentity(const_cast<uint32_t*>(block), identity);
 }
 
 RowFileFacts RowStore::File(const uint32_t* block) {
     RowFileFacts file;
-    if (!HasFile(block)) return file;
+    const uint32_t header = block[0];
+    file.id3v1Track = ID3v1Track(block);
+    file.id3v1Genre = ID3v1Genre(block);
+    if (!(header & kIdentity)) return file;
     const uint32_t* at = block + TextBlockWords(block);
-    uint64_t id[4];
-    std::memcpy(id, at, sizeof id);
-    file.identity = FileIdentity{id[0], id[1], int64_t(id[2]), int64_t(id[3])};
-    file.id3v1Track = uint8_t(at[8]);
-    file.id3v1Genre = uint8_t(at[8] >> 8);
-    file.path = QByteArrayView(reinterpret_cast<const char*>(at + kFileHeadWords), qsizetype(at[9]));
+    const auto get = [&at](bool wide) {
+        uint64_t value = *at++;
+        if (wide) value |= uint64_t(*at++) << 32;
+        return value;
+    };
+    FileIdentity& id = file.identity;
+    id.device = get(header & kWideDevice);
+    id.inode = get(header & kWideInode);
+    id.size = header & kOwnSize ? int64_t(get(true)) : PlainNumber(Cell(block, ScanColumn::Size));
+    id.modifiedNs = int64_t(get(true));
+    id.changedNs = int64_t(get(true));
     return file;
 }
 
@@ -238,28 +291,28 @@ void RowStore::Fill(uint32_t* block, const Gathered& row) {
     else std::memcpy(ends32, row.ends, sizeof row.ends);
 }
 
-const uint32_t* RowStore::pack(const QStringView* cells, const RowFileFacts* file) {
+const uint32_t* RowStore::pack(const QStringView* cells, const RowFileFacts& file) {
     // The texts are gathered in one buffer first, so the Latin-1 test and
     // the narrowing each run once over the whole row.
     Gathered row;
     Gather(cells, row);
-    const size_t words = WordsFor(row.total, row.latin1);
-    uint32_t* block = allocate(words + FileWords(file));
+    const uint32_t form = IdentityForm(file, cells[ScanColumn::Size]);
+    uint32_t* block = allocate(WordsFor(row.total, row.latin1) + IdentityWords(form));
     Fill(block, row);
-    if (file) PutFile(block, block + words, *file);
+    PutFile(block, form, file);
     return block;
 }
 
-void RowStore::Encode(const QStringView* cells, std::vector<uint32_t>& block, const RowFileFacts* file) {
+void RowStore::Encode(const QStringView* cells, std::vector<uint32_t>& block, const RowFileFacts& file) {
     Gathered row;
     Gather(cells, row);
-    const size_t words = WordsFor(row.total, row.latin1);
-    block.resize(words + FileWords(file));
+    const uint32_t form = IdentityForm(file, cells[ScanColumn::Size]);
+    block.resize(WordsFor(row.total, row.latin1) + IdentityWords(form));
     Fill(block.data(), row);
-    if (file) PutFile(block.data(), block.data() + words, *file);
+    PutFile(block.data(), form, file);
 }
 
-const uint32_t* RowStore::pack(const QAnyStringView* input, const RowFileFacts* file) {
+const uint32_t* RowStore::pack(const QAnyStringView* input, const RowFileFacts& file) {
     // Rare (rewritten rows, compaction): every text goes through UTF-16
     // unless it is Latin-1 already.
     QString converted[kScanColumnCount];
@@ -285,7 +338,8 @@ const uint32_t* RowStore::pack(const QAnyStringView* input, const RowFileFacts* 
     uint16_t* ends16;
     uint32_t* ends32;
     void* text;
-    uint32_t* block = newBlock(total, latin1, FileWords(file), ends16, ends32, text);
+    const uint32_t form = IdentityForm(file, cells[ScanColumn::Size]);
+    uint32_t* block = newBlock(total, latin1, IdentityWords(form), ends16, ends32, text);
     char* text8 = static_cast<char*>(text);
     char16_t* text16 = static_cast<char16_t*>(text);
     uint32_t at = 0;
@@ -309,6 +363,6 @@ const uint32_t* RowStore::pack(const QAnyStringView* input, const RowFileFacts* 
         if (ends16) ends16[i] = uint16_t(at);
         else ends32[i] = at;
     }
-    if (file) PutFile(block, block + WordsFor(total, latin1), *file);
+    PutFile(block, form, file);
     return block;
 }

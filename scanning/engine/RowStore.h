@@ -17,16 +17,20 @@
 // lets go, whatever the store does meanwhile (clear, compaction,
 // destruction).
 //
-// A block may also hold what its row knows of its file (RowFileFacts): the
-// path's bytes, the file's identity when the row was made and the ID3v1
-// track and genre as numbers, after the texts, so a row's file costs no
-// heap block and moves with the row.
+// Each block also holds what its row knows of its file (RowFileFacts): the
+// file's identity when the row was made and the ID3v1 track and genre as
+// numbers, so a row's file costs no heap block and moves with the row.  The
+// path is not kept: the folder and file-name texts spell it exactly
+// (foundation/NativePath.h), joined by JoinPath.  The identity takes what
+// it needs after the texts: none when it is unknown, its device and inode
+// in one word each where they fit, its size only where the row's Size cell
+// does not hold it (a scan's rows do), then the two times; the track and
+// genre ride in the header word.
 
 #include "foundation/FileIdentity.h"
 #include "scanning/engine/ScanRecord.h"
 
 #include <QAnyStringView>
-#include <QByteArrayView>
 #include <QLatin1StringView>
 #include <QStringView>
 #include <cstddef>
@@ -36,12 +40,14 @@
 
 // What a row keeps of its file beside its texts.
 struct RowFileFacts {
-    QByteArrayView path;    // the full path as the file system's bytes
     FileIdentity identity;  // the file's when the row was made
     // The ID3v1 track and genre as the row's cells show them: 0 for no
     // track, 255 for no genre (a genre byte without a name shows none).
     uint8_t id3v1Track = 0;
     uint8_t id3v1Genre = 255;
+    // The identity is not known yet: the block keeps room for it, and
+    // SetIdentity writes it before the block is handed out.
+    bool identityToCome = false;
 };
 
 class RowStore {
@@ -54,16 +60,19 @@ public:
     RowStore& operator=(RowStore&& other) noexcept;
 
     // A new block holding `cells` (kScanColumnCount texts, in column order)
-    // and, when given, `file`.
-    const uint32_t* pack(const QAnyStringView* cells, const RowFileFacts* file = nullptr);
+    // and `file`.
+    const uint32_t* pack(const QAnyStringView* cells, const RowFileFacts& file);
     // The same for UTF-16 texts.
-    const uint32_t* pack(const QStringView* cells, const RowFileFacts* file = nullptr);
+    const uint32_t* pack(const QStringView* cells, const RowFileFacts& file);
     // A new block with the texts of `block`, which may be another store's.
     const uint32_t* copy(const uint32_t* block);
     // A block of `cells` (kScanColumnCount UTF-16 texts) made outside any
     // store, into `block` (replaced, its storage reused): a scan's readers
     // pack each file's row this way, and the store takes it with copy().
-    static void Encode(const QStringView* cells, std::vector<uint32_t>& block, const RowFileFacts* file = nullptr);
+    static void Encode(const QStringView* cells, std::vector<uint32_t>& block, const RowFileFacts& file);
+    // Writes the identity of a block packed with its identity to come,
+    // before the block is handed out to any reader.
+    static void SetIdentity(const uint32_t* block, const FileIdentity& identity);
     // Counts `block` as no longer used.
     void release(const uint32_t* block) { m_wasted += BlockWords(block); }
     // Drops every block (a kept share stays readable).
@@ -97,25 +106,31 @@ public:
         return QStringView(reinterpret_cast<const char16_t*>(text) + start, qsizetype(end - start));
     }
     static size_t BlockWords(const uint32_t* block);
-    // Whether the block holds its file's facts, and those facts (the path a
-    // view into the block); a block without them gives empty facts.
-    static bool HasFile(const uint32_t* block) { return block[0] & kHasFile; }
+    // The facts of the block's file.
     static RowFileFacts File(const uint32_t* block);
+    static uint8_t ID3v1Track(const uint32_t* block) { return uint8_t(block[0] >> 8); }
+    static uint8_t ID3v1Genre(const uint32_t* block) { return uint8_t(block[0] >> 16); }
 
 private:
     static constexpr uint32_t kLatin1 = 1;    // texts one byte a character
     static constexpr uint32_t kWideEnds = 2;  // ends in 32 bits
-    static constexpr uint32_t kHasFile = 4;   // the file's facts follow the texts
-    // The file's facts: the identity (8 words), the track and genre (1), the
-    // path's byte count (1), then the path.
-    static constexpr size_t kFileHeadWords = 10;
-    static size_t FileWords(const RowFileFacts* file) {
-        return file ? kFileHeadWords + (size_t(file->path.size()) + 3) / 4 : 0;
-    }
+    // The identity's form: whether there is one, the device and the inode in
+    // two words each (else one), the size in two words (else the Size
+    // cell's number); bits 8 to 15 hold the track, 16 to 23 the genre.
+    static constexpr uint32_t kIdentity = 4;
+    static constexpr uint32_t kWideDevice = 8;
+    static constexpr uint32_t kWideInode = 16;
+    static constexpr uint32_t kOwnSize = 32;
+    static constexpr uint32_t kFullIdentity = kIdentity | kWideDevice | kWideInode | kOwnSize;
+    // The form `file`'s identity takes in a block whose Size cell is `cell`.
+    static uint32_t IdentityForm(const RowFileFacts& file, QAnyStringView sizeCell);
+    static size_t IdentityWords(uint32_t header);
     // The words of the header, the ends and the texts.
     static size_t TextBlockWords(const uint32_t* block);
-    // Writes `file` at `at` (FileWords(file) words) and marks the block.
-    static void PutFile(uint32_t* block, uint32_t* at, const RowFileFacts& file);
+    // Marks the block with `form` and the track and genre, and writes the
+    // identity after its texts.
+    static void PutFile(uint32_t* block, uint32_t form, const RowFileFacts& file);
+    static void PutIdentity(uint32_t* block, const FileIdentity& identity);
     static_assert(kScanColumnCount % 2 == 0);
 
     struct Chunk {

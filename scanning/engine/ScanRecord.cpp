@@ -1,9 +1,6 @@
 #include "scanning/engine/ScanRecord.h"
 
 #include "scanning/engine/GenreLookup.h"
-#include "scanning/engine/ID3v1.h"
-
-#include <cstring>
 
 const std::array<QString, kScanColumnCount>& ScanColumnCaptions() {
     static const std::array<QString, kScanColumnCount> captions = {
@@ -119,85 +116,4 @@ ScanRowTexts ScanRecordTexts(const ScanRecord& record) {
     ScanRowTexts texts;
     for (int i = 0; i < kScanColumnCount; ++i) texts[size_t(i)] = cells[i].toString();
     return texts;
-}
-
-namespace {
-int64_t Number64(const QString& text) {
-    bool ok = false;
-    const qlonglong v = text.toLongLong(&ok);
-    return ok ? v : 0;
-}
-int32_t Number32(const QString& text) {
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    return ok ? v : 0;
-}
-}  // namespace
-
-ScanRecord ScanRecordFromTexts(const QStringList& t) {
-    auto cell = [&](int i) { return i < t.size() ? t[i] : QString(); };
-    using namespace ScanColumn;
-    ScanRecord r;
-    r.FolderListEntry.FileName = cell(FileName);
-    r.FolderListEntry.Folder = cell(Folder);
-    r.ID3v1Tag.Title = cell(ID3v1Title);
-    r.ID3v1Tag.Artist = cell(ID3v1Artist);
-    r.ID3v1Tag.Track = GetID3v1Track(cell(ID3v1Track));
-    r.ID3v1Tag.Album = cell(ID3v1Album);
-    r.ID3v1Tag.Year = cell(ID3v1Year);
-    r.ID3v1Tag.Comment = cell(ID3v1Comment);
-    r.ID3v1Tag.Genre = ScanGenreID(cell(ID3v1Genre));
-    r.ID3v2Tag.Title = cell(ID3v2Title);
-    r.ID3v2Tag.Artist = cell(ID3v2Artist);
-    r.ID3v2Tag.Track = cell(ID3v2Track);
-    r.ID3v2Tag.Album = cell(ID3v2Album);
-    r.ID3v2Tag.Year = cell(ID3v2Year);
-    r.ID3v2Tag.Comment = cell(ID3v2Comment);
-    r.ID3v2Tag.Genre = cell(ID3v2Genre);
-    r.ID3v2Tag.Composer = cell(ID3v2Composer);
-    r.ID3v2Tag.OrigArtist = cell(ID3v2OrigArtist);
-    r.ID3v2Tag.Copyright = cell(ID3v2Copyright);
-    r.ID3v2Tag.URL = cell(ID3v2URL);
-    r.ID3v2Tag.EncodedBy = cell(ID3v2EncodedBy);
-    r.MPEGInfo.FileSize = Number64(cell(Size));
-    r.MPEGInfo.HeaderPosition = Number64(cell(HeaderFoundAt));
-    r.MPEGInfo.LengthMs = Number64(cell(LengthMs));
-    r.MPEGInfo.Version = Number32(cell(MPEGVersion));
-    r.MPEGInfo.Layer = Number32(cell(LayerVersion));
-    r.MPEGInfo.Bitrate = Number32(cell(BitRate));
-    r.MPEGInfo.FrameCount = Number64(cell(Frames));
-    r.MPEGInfo.SampleRate = Number32(cell(Frequency));
-    r.MPEGInfo.ChannelMode = cell(Mode);
-    r.MPEGInfo.Private = cell(Private);
-    r.MPEGInfo.CRCs = cell(CRCs);
-    r.MPEGInfo.Copyrighted = cell(Copyrighted);
-    r.MPEGInfo.Original = cell(Original);
-    r.MPEGInfo.Emphasis = cell(Emphasis);
-    r.MPEGInfo.Channels = Number32(cell(Channels));
-    r.FileDetails.Attributes = cell(Attributes);
-    r.FileDetails.Created = cell(Created);
-    r.FileDetails.Modified = cell(Modified);
-    r.FileDetails.Accessed = cell(Accessed);
-    return r;
-}
-
-QString JoinFolderFile(const QString& folder, const QString& fileName) {
-    if (folder.isEmpty()) return fileName;
-    if (!folder.endsWith(QLatin1Char('/')) && !fileName.startsWith(QLatin1Char('/'))) {
-        // The usual case, put together in one go.
-        QString path(folder.size() + 1 + fileName.size(), Qt::Uninitialized);
-        QChar* out = path.data();
-        std::memcpy(out, folder.constData(), size_t(folder.size()) * sizeof(QChar));
-        out[folder.size()] = QLatin1Char('/');
-        std::memcpy(out + folder.size() + 1, fileName.constData(), size_t(fileName.size()) * sizeof(QChar));
-        return path;
-    }
-    qsizetype end = folder.size();
-    while (end > 1 && folder[end - 1] == QLatin1Char('/')) --end;
-    QString path = folder.left(end);
-    if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
-    qsizetype start = 0;
-    while (start < fileName.size() && fileName[start] == QLatin1Char('/')) ++start;
-    path += QStringView(fileName).mid(start);
-    return path;
 }

@@ -105,13 +105,3 @@ struct ScanRowNumbers {
 // The 40 cells of `parts` (those of ScanRecordTexts for a record's parts);
 // the numbers' texts are written into `numbers`.
 void ScanRowCells(const ScanRowParts& parts, ScanRowNumbers& numbers, QStringView (&cells)[kScanColumnCount]);
-
-// A record rebuilt from a row's cells (missing cells count as empty): texts as
-// they stand, the ID3v1 track and genre back to bytes, numbers from their
-// decimal text (0 when a cell holds none).  Padding and frame length, which
-// have no column, stay 0.
-ScanRecord ScanRecordFromTexts(const QStringList& texts);
-
-// A file's full path: the folder and the file name with exactly one "/"
-// between them.
-QString JoinFolderFile(const QString& folder, const QString& fileName);

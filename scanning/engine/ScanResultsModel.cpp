@@ -1,5 +1,6 @@
 #include "scanning/engine/ScanResultsModel.h"
 
+#include "foundation/FilePaths.h"
 #include "foundation/NativePath.h"
 #include "scanning/engine/GenreLookup.h"
 #include "scanning/engine/ID3v1.h"
@@ -7,37 +8,98 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-// The bytes of the path the folder and file-name cells name.
-QByteArray PathOfCells(QAnyStringView folder, QAnyStringView fileName) {
-    return NativePath(JoinFolderFile(folder.toString(), fileName.toString()));
-}
-
-// The file facts of a row made from its texts: the path they name, the
-// identity of the file there now, the ID3v1 track and genre as numbers.
-// `path` keeps the path's bytes while the facts are in use.
-template <typename Cells>
-RowFileFacts FactsOfCells(const Cells& cells, QByteArray& path) {
-    path = PathOfCells(cells[ScanColumn::Folder], cells[ScanColumn::FileName]);
-    RowFileFacts facts;
-    facts.path = path;
-    facts.identity = IdentityOf(path);
-    facts.id3v1Track = GetID3v1Track(QAnyStringView(cells[ScanColumn::ID3v1Track]).toString());
-    facts.id3v1Genre = ScanGenreID(QAnyStringView(cells[ScanColumn::ID3v1Genre]).toString());
-    return facts;
-}
-}  // namespace
-
 ScanResultsModel::ScanResultsModel(QObject* parent)
     : CheckedRowModel({.columns = kScanColumnCount, .removable = true, .sortable = true}, parent) {}
 
 template <typename Texts>
-ScanResultsModel::Row ScanResultsModel::pack(bool checked, const Texts& texts, int count) {
-    QAnyStringView cells[kScanColumnCount];
+void ScanResultsModel::stageTexts(bool checked, const Texts& texts, int count) {
+    QStringView cells[kScanColumnCount];
     for (int i = 0; i < kScanColumnCount && i < count; ++i) cells[i] = texts[i];
-    QByteArray path;
-    const RowFileFacts facts = FactsOfCells(cells, path);
-    return Row{m_store.pack(cells, &facts), checked};
+    stageRow(checked, cells);
+}
+
+namespace {
+// The ID3v1 track a cell shows: most cells are empty or a few digits.
+uint8_t TrackOfCell(QStringView cell) {
+    if (cell.isEmpty()) return 0;
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (cell.size() <= 2 && std::all_of(cell.begin(), cell.end(), digit)) return uint8_t(cell.toInt());
+    return GetID3v1Track(cell.toString());
+}
+}  // namespace
+
+uint8_t ScanResultsModel::GenreOfCell(QStringView cell) {
+    if (cell.isEmpty()) return 255;
+    // The rows of a list come in runs of one genre.
+    if (cell != m_lastGenreText) {
+        m_lastGenreText = cell.toString();
+        m_lastGenre = ScanGenreID(m_lastGenreText);
+    }
+    return m_lastGenre;
+}
+
+void ScanResultsModel::stageRow(bool checked, std::span<const QStringView> cells) {
+    QStringView all[kScanColumnCount];
+    for (size_t i = 0; i < cells.size() && i < size_t(kScanColumnCount); ++i) all[i] = cells[i];
+    RowFileFacts facts;
+    facts.id3v1Track = TrackOfCell(all[ScanColumn::ID3v1Track]);
+    facts.id3v1Genre = GenreOfCell(all[ScanColumn::ID3v1Genre]);
+    facts.identityToCome = true;
+    const uint32_t* block = m_store.pack(all, facts);
+    m_staged.push_back(Row{block, checked});
+    m_identityToCome.push_back(true);
+    // Looked up from the row's own texts, which stay where they are.
+    if (!m_lookups) m_lookups = std::make_unique<IdentityLookups>();
+    m_lookups->add(RowStore::Cell(block, ScanColumn::Folder), RowStore::Cell(block, ScanColumn::FileName));
+}
+
+void ScanResultsModel::stageBlock(const uint32_t* block, bool checked) {
+    m_staged.push_back(Row{m_store.copy(block), checked});
+    m_identityToCome.push_back(false);
+}
+
+void ScanResultsModel::settleStaged() {
+    if (!m_lookups || m_lookups->pending() == 0) return;
+    for (size_t i = 0; i < m_staged.size(); ++i) {
+        if (!m_identityToCome[i]) continue;
+        RowStore::SetIdentity(m_staged[i].block, m_lookups->take());
+        m_identityToCome[i] = false;
+    }
+}
+
+void ScanResultsModel::commitStaged(bool moreToCome) {
+    settleStaged();
+    if (!moreToCome) m_lookups.reset();
+    if (m_staged.empty()) return;
+    const int first = rows();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(m_staged.size()) - 1);
+    // Grown by doubling: an exact reserve per batch would move every row
+    // again for each batch a scan or a load hands over.
+    if (m_rows.capacity() < m_rows.size() + m_staged.size())
+        m_rows.reserve(std::max(m_rows.size() + m_staged.size(), m_rows.capacity() * 2));
+    m_rows.insert(m_rows.end(), m_staged.begin(), m_staged.end());
+    m_staged.clear();
+    m_identityToCome.clear();
+    endInsertRows();
+}
+
+void ScanResultsModel::appendRow(bool checked, const QStringList& texts) {
+    stageTexts(checked, texts, static_cast<int>(texts.size()));
+    commitStaged();
+}
+
+void ScanResultsModel::appendRow(bool checked, const ScanRowTexts& texts) {
+    stageTexts(checked, texts, kScanColumnCount);
+    commitStaged();
+}
+
+void ScanResultsModel::appendRecord(const ScanRecord& record, bool checked) {
+    appendRow(checked, ScanRecordTexts(record));
+}
+
+void ScanResultsModel::appendRows(std::vector<NewRow>&& newRows) {
+    for (const NewRow& r : newRows) stageTexts(r.checked, r.texts, kScanColumnCount);
+    commitStaged();
 }
 
 void ScanResultsModel::replaceTexts(Row& row, int firstColumn, const QString* texts, int count) {
@@ -45,25 +107,22 @@ void ScanResultsModel::replaceTexts(Row& row, int firstColumn, const QString* te
     for (int i = 0; i < kScanColumnCount; ++i)
         cells[i] = i >= firstColumn && i < firstColumn + count ? QAnyStringView(texts[i - firstColumn])
                                                                : RowStore::Cell(row.block, i);
-    // The file stays the one the row was made from; its path and numbers
-    // follow the cells they come from.
+    // The file stays the one the row was made from; its numbers follow the
+    // cells they come from.
     const auto changes = [&](int column) { return column >= firstColumn && column < firstColumn + count; };
     RowFileFacts facts = RowStore::File(row.block);
-    QByteArray path;
-    if (changes(ScanColumn::Folder) || changes(ScanColumn::FileName)) {
-        path = PathOfCells(cells[ScanColumn::Folder], cells[ScanColumn::FileName]);
-        facts.path = path;
-    }
     if (changes(ScanColumn::ID3v1Track)) facts.id3v1Track = GetID3v1Track(cells[ScanColumn::ID3v1Track].toString());
     if (changes(ScanColumn::ID3v1Genre)) facts.id3v1Genre = ScanGenreID(cells[ScanColumn::ID3v1Genre].toString());
     const uint32_t* old = row.block;
-    row.block = m_store.pack(cells, &facts);
+    row.block = m_store.pack(cells, facts);
     m_store.release(old);
 }
 
 void ScanResultsModel::compactIfWasteful() {
     // Worth a copy only when most of a sizeable store is waste.
     if (m_store.wastedWords() < (size_t(1) << 20) || m_store.wastedWords() * 2 < m_store.usedWords()) return;
+    // The staged rows are copied whole, identities and all.
+    settleStaged();
     RowStore fresh;
     for (std::vector<Row>* rows : {&m_rows, &m_staged})
         for (Row& r : *rows) r.block = fresh.copy(r.block);
@@ -101,65 +160,15 @@ void ScanResultsModel::eraseRows(int first, int count) {
     compactIfWasteful();
 }
 
-void ScanResultsModel::appendRow(bool checked, const QStringList& texts) {
-    const int row = rows();
-    beginInsertRows(QModelIndex(), row, row);
-    m_rows.push_back(pack(checked, texts, static_cast<int>(texts.size())));
-    endInsertRows();
-}
-
-void ScanResultsModel::appendRow(bool checked, const ScanRowTexts& texts) {
-    const int row = rows();
-    beginInsertRows(QModelIndex(), row, row);
-    m_rows.push_back(pack(checked, texts, kScanColumnCount));
-    endInsertRows();
-}
-
-void ScanResultsModel::appendRecord(const ScanRecord& record, bool checked) {
-    appendRow(checked, ScanRecordTexts(record));
-}
-
-void ScanResultsModel::appendRows(std::vector<NewRow>&& newRows) {
-    if (newRows.empty()) return;
-    const int first = rows();
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(newRows.size()) - 1);
-    // Grown by doubling: an exact reserve per batch would move every row
-    // again for each batch a scan hands over.
-    if (m_rows.capacity() < m_rows.size() + newRows.size())
-        m_rows.reserve(std::max(m_rows.size() + newRows.size(), m_rows.capacity() * 2));
-    for (NewRow& r : newRows) m_rows.push_back(pack(r.checked, r.texts, kScanColumnCount));
-    endInsertRows();
-}
-
-void ScanResultsModel::stageBlock(const uint32_t* block, bool checked) {
-    m_staged.push_back(Row{m_store.copy(block), checked});
-}
-
-void ScanResultsModel::stageRow(bool checked, std::span<const QStringView> cells) {
-    QStringView all[kScanColumnCount];
-    for (size_t i = 0; i < cells.size() && i < size_t(kScanColumnCount); ++i) all[i] = cells[i];
-    QByteArray path;
-    const RowFileFacts facts = FactsOfCells(all, path);
-    m_staged.push_back(Row{m_store.pack(all, &facts), checked});
-}
-
-void ScanResultsModel::commitStaged() {
-    if (m_staged.empty()) return;
-    const int first = rows();
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(m_staged.size()) - 1);
-    if (m_rows.capacity() < m_rows.size() + m_staged.size())
-        m_rows.reserve(std::max(m_rows.size() + m_staged.size(), m_rows.capacity() * 2));
-    m_rows.insert(m_rows.end(), m_staged.begin(), m_staged.end());
-    m_staged.clear();
-    endInsertRows();
-}
-
 void ScanResultsModel::reserveRows(size_t count) {
     if (count > m_rows.capacity()) m_rows.reserve(count);
 }
 
 void ScanResultsModel::clear() {
+    // Its threads stop before the rows they read go.
+    m_lookups.reset();
     m_staged.clear();
+    m_identityToCome.clear();
     if (m_rows.empty()) {
         m_store.clear();
         return;
@@ -185,32 +194,26 @@ void ScanResultsModel::setText(int row, int column, const QString& text) {
 }
 
 QString ScanResultsModel::fullPath(int row) const {
-    return JoinFolderFile(text(row, ScanColumn::Folder), text(row, ScanColumn::FileName));
+    return JoinPath(text(row, ScanColumn::Folder), text(row, ScanColumn::FileName));
 }
 
 RowFile ScanResultsModel::file(int row) const {
-    const RowFileFacts facts = RowStore::File(m_rows[size_t(row)].block);
-    return RowFile{facts.path.toByteArray(), facts.identity};
+    return RowFile{NativePath(fullPath(row)), RowStore::File(m_rows[size_t(row)].block).identity};
 }
 
-QByteArrayView ScanResultsModel::filePath(int row) const { return RowStore::File(m_rows[size_t(row)].block).path; }
+uint8_t ScanResultsModel::id3v1Track(int row) const { return RowStore::ID3v1Track(m_rows[size_t(row)].block); }
 
-uint8_t ScanResultsModel::id3v1Track(int row) const { return RowStore::File(m_rows[size_t(row)].block).id3v1Track; }
-
-uint8_t ScanResultsModel::id3v1Genre(int row) const { return RowStore::File(m_rows[size_t(row)].block).id3v1Genre; }
-
-ScanRecord ScanResultsModel::record(int row) const { return ScanRecordFromTexts(rowTexts(row)); }
+uint8_t ScanResultsModel::id3v1Genre(int row) const { return RowStore::ID3v1Genre(m_rows[size_t(row)].block); }
 
 void ScanResultsModel::updateRowFromBlock(int row, const uint32_t* block) {
     constexpr int first = ScanColumn::ID3v1Title;
     Row& r = m_rows[static_cast<size_t>(row)];
     QAnyStringView all[kScanColumnCount];
     for (int i = 0; i < kScanColumnCount; ++i) all[i] = RowStore::Cell(i < first ? r.block : block, i);
-    // The fresh reading's identity and numbers; the path stays the row's.
-    RowFileFacts facts = RowStore::File(block);
-    facts.path = RowStore::File(r.block).path;
+    // The fresh reading's identity and numbers.
+    const RowFileFacts facts = RowStore::File(block);
     const uint32_t* old = r.block;
-    r.block = m_store.pack(all, &facts);
+    r.block = m_store.pack(all, facts);
     m_store.release(old);
     compactIfWasteful();
     emit dataChanged(index(row, first), index(row, kScanColumnCount - 1),

@@ -6,12 +6,14 @@
 // rows and sorting by a column's text are foundation/CheckedRowModel.h's;
 // rows can also be dragged out of the list.
 //
-// Beside its texts each row keeps its file (file(): the path's bytes and
-// the file's identity, foundation/FileIdentity.h) and its ID3v1 track and
-// genre as numbers.  A scan's row has them from the scan's own reading of
-// the file; a row added from texts (a list file, a test) takes its path from
-// its folder and file-name cells and its identity from the file standing
-// there when the row is added.  A row's file stays the one it was made
+// Beside its texts each row keeps its file's identity (foundation/
+// FileIdentity.h) and its ID3v1 track and genre as numbers; its file's path
+// is its folder and file-name cells joined (JoinPath), whose texts keep
+// every byte of a name (foundation/NativePath.h).  A row comes from a scan,
+// which packs it with the identity from its own statx of the file, or from
+// cell texts, as a list file's rows do: such a row takes the identity of
+// the file its cells name when it is added (taken on worker threads while
+// a load goes on, IdentityLookups).  A row's file stays the one it was made
 // from: changing its folder or file-name cell changes the path, not the
 // identity.
 
@@ -27,6 +29,7 @@
 #include <array>
 #include <span>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // One row: its 40 texts and its file packed in the model's RowStore.
@@ -51,22 +54,28 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // ---- rows ----
+    // Every row is made in one of two ways: a scan's, packed by its reader
+    // (stageBlock), or one of cell texts, as a list file's (stageRow); the
+    // staged rows become the list's with commitStaged.  The append functions
+    // add rows of cell texts so, with one insertion notice.
     // Adds a row; `texts` beyond the 40th are ignored, missing ones are empty.
     void appendRow(bool checked, const QStringList& texts);
     void appendRow(bool checked, const ScanRowTexts& texts);
-    // Adds a checked row from a record (a scan's new row).
+    // Adds a checked row of a record's texts (ScanRecordTexts).
     void appendRecord(const ScanRecord& record, bool checked = true);
-    // Adds many rows with one insertion notice (list-file loads, scans).
     void appendRows(std::vector<NewRow>&& rows);
     // What a scan uses: a row its reader packed already (RowStore::Encode),
-    // copied and held back; commitStaged adds the held rows with one
-    // insertion notice.
+    // copied and held back.
     void stageBlock(const uint32_t* block, bool checked = true);
-    // The same for a row of cell texts (a list-file load): texts beyond the
-    // 40th are ignored, missing ones are empty.
+    // A row of cell texts held back: texts beyond the 40th are ignored,
+    // missing ones are empty.  Its identity is asked for at once and taken
+    // by commitStaged.
     void stageRow(bool checked, std::span<const QStringView> cells);
     int stagedRows() const { return static_cast<int>(m_staged.size()); }
-    void commitStaged();
+    // Adds the held rows with one insertion notice, once each has its
+    // identity.  With `moreToCome` (a load between two of its batches) the
+    // threads that take the identities stay for the next rows.
+    void commitStaged(bool moreToCome = false);
     // Room for `count` rows in all, so a scan that knows its file count
     // never moves the rows it has added.
     void reserveRows(size_t count);
@@ -90,20 +99,17 @@ public:
     void setText(int row, int column, const QString& text);
     // The full path of the row's file: folder cell joined with file-name cell.
     QString fullPath(int row) const;
-    // The file the row was made from: its path's bytes and its identity then.
+    // The file the row was made from: its path's bytes (those of fullPath)
+    // and its identity then.
     RowFile file(int row) const;
-    // Its path's bytes alone, a view into the row valid until the row changes.
-    QByteArrayView filePath(int row) const;
     // The row's ID3v1 track (0 for none) and genre (255 for none) as its
     // cells show them.
     uint8_t id3v1Track(int row) const;
     uint8_t id3v1Genre(int row) const;
 
-    // A record rebuilt from the row's cells.
-    ScanRecord record(int row) const;
     // Rewrites cells 2 to 39 from the packed row (RowStore::Encode) of a fresh
     // reading, and takes that reading's identity of the file; the file name,
-    // the folder, the path and the check mark stay.
+    // the folder and the check mark stay.
     void updateRowFromBlock(int row, const uint32_t* block);
 
 protected:
@@ -117,10 +123,19 @@ protected:
 private:
     using Row = ScanResultsRow;
     template <typename Texts>
-    Row pack(bool checked, const Texts& texts, int count);
+    void stageTexts(bool checked, const Texts& texts, int count);
     void replaceTexts(Row& row, int firstColumn, const QString* texts, int count);
+    // The ID3v1 genre a cell of a row of texts shows, remembering the last.
+    uint8_t GenreOfCell(QStringView cell);
+    // Writes the identities asked for into the staged rows that wait for them.
+    void settleStaged();
     void compactIfWasteful();
 
     RowStore m_store;
     std::vector<Row> m_staged;
+    std::vector<bool> m_identityToCome;  // of each staged row
+    QString m_lastGenreText;
+    uint8_t m_lastGenre = 255;
+    // Last: its threads read staged rows of m_store until they stop.
+    std::unique_ptr<IdentityLookups> m_lookups;
 };

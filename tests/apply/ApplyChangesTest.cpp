@@ -529,17 +529,24 @@ void RetagElsewhere(const QString& path, const QString& title) {
 
 // A row stands for the file the scan read.  Whether the file was retagged by
 // another program or replaced by another file before Simulate or after it,
-// Apply leaves it alone and says which of the two happened.
+// Apply leaves it alone and says which of the two happened.  A tagger that
+// writes within the tag's padding and puts the file's time back leaves inode,
+// size and modification time as they were: the status-change time still
+// tells.
 TEST_F(ApplyTest, AFileChangedSinceTheScanIsSkippedAndReportedWhetherBeforeOrAfterSimulate) {
+    enum class Change { Retag, Replace, RetagInPaddingKeepingTimes };
     struct Case {
         const char* what;
         bool beforeSimulate;
-        bool replace;  // else retagged in place
+        Change change;
     };
-    const std::vector<Case> cases = {{"retagged before Simulate", true, false},
-                                     {"replaced before Simulate", true, true},
-                                     {"retagged after Simulate", false, false},
-                                     {"replaced after Simulate", false, true}};
+    const std::vector<Case> cases = {
+        {"retagged before Simulate", true, Change::Retag},
+        {"replaced before Simulate", true, Change::Replace},
+        {"retagged in its padding, times kept, before Simulate", true, Change::RetagInPaddingKeepingTimes},
+        {"retagged after Simulate", false, Change::Retag},
+        {"replaced after Simulate", false, Change::Replace},
+        {"retagged in its padding, times kept, after Simulate", false, Change::RetagInPaddingKeepingTimes}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MusicFolder music;
@@ -554,13 +561,18 @@ TEST_F(ApplyTest, AFileChangedSinceTheScanIsSkippedAndReportedWhetherBeforeOrAft
         ASSERT_EQ(results.rows(), 1);
 
         const auto change = [&] {
-            if (c.replace) {
+            switch (c.change) {
+            case Change::Replace: {
                 ID3v2Tag other = t2;
                 other.Title = QStringLiteral("Replacement");
                 const QString made = music.mp3(QStringLiteral("other/x.mp3"), &t1, &other);
                 ReplaceWithNewFile(music.file(name), ReadBytes(made));
-            } else {
-                RetagElsewhere(path, QStringLiteral("Edited Elsewhere"));
+                break;
+            }
+            case Change::Retag: RetagElsewhere(path, QStringLiteral("Edited Elsewhere")); break;
+            case Change::RetagInPaddingKeepingTimes:
+                RetagInPaddingKeepingTimes(path, "TIT2", QStringLiteral("Edited Elsewhere"));
+                break;
             }
         };
         if (c.beforeSimulate) change();
@@ -579,12 +591,13 @@ TEST_F(ApplyTest, AFileChangedSinceTheScanIsSkippedAndReportedWhetherBeforeOrAft
         EXPECT_EQ(report.processed, 1);
         EXPECT_EQ(report.failed, 1);
         EXPECT_EQ(ReadBytes(path), changed);
-        EXPECT_EQ(v2(OracleRead(path), "TIT2"), c.replace ? "Replacement" : "Edited Elsewhere");
+        EXPECT_EQ(v2(OracleRead(path), "TIT2"), c.change == Change::Replace ? "Replacement" : "Edited Elsewhere");
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].title, GetResourceString(TextId::Coordinator::FileSkipped));
-        EXPECT_EQ(boxes.shown[0].prompt, path + QStringLiteral("\r\n\r\n") +
-                                             GetResourceString(c.replace ? TextId::Coordinator::FileReplacedText
-                                                                         : TextId::Coordinator::FileChangedText));
+        EXPECT_EQ(boxes.shown[0].prompt,
+                  path + QStringLiteral("\r\n\r\n") +
+                      GetResourceString(c.change == Change::Replace ? TextId::Coordinator::FileReplacedText
+                                                                    : TextId::Coordinator::FileChangedText));
     }
 }
 
@@ -605,9 +618,11 @@ void SwapOnceBeforeTheStep(const QByteArray& target) {
 // Apply acts only on the file it checked.  Another program swaps the row's
 // file with a text file after Apply looked at it and before its step: a new
 // file never replaces the text file, a rename never takes it away, an ID3v1
-// tag never lands on it, a delete never removes it.  A step that acts on the path leaves everything as
-// it stands and reports the row; the ID3v1 tag written in place goes to the
-// file that was checked, wherever it stands now.
+// tag never lands on it, a delete never removes it.  A step that acts on the
+// path leaves everything as it stands and reports the row.  The ID3v1 tag
+// written in place through the file held open is not written either: the
+// other program's rename moved that file's status-change time, so it is no
+// longer the file as it was checked, and the row says it changed.
 TEST_F(ApplyTest, AFileSwappedWithAnotherBetweenItsCheckAndItsStepIsNeverTheOneActedOn) {
     const QString song = QStringLiteral("song.mp3");
     struct Case {
@@ -617,6 +632,7 @@ TEST_F(ApplyTest, AFileSwappedWithAnotherBetweenItsCheckAndItsStepIsNeverTheOneA
         QString newName;
         bool written;  // the checked file is written all the same
         QString action = QStringLiteral("Change");
+        int32_t skipText = TextId::Coordinator::FileReplacedText;
     };
     const std::vector<Case> cases = {
         {"a new ID3v2 tag", Switches(false, false, true), song, {}, false},
@@ -624,7 +640,13 @@ TEST_F(ApplyTest, AFileSwappedWithAnotherBetweenItsCheckAndItsStepIsNeverTheOneA
         {"a long name renamed with a new ID3v2 tag", Switches(true, false, true), QString(120, QChar(0xE9)) + ".mp3",
          QStringLiteral("New Name.mp3"), false},
         {"a rename alone", Switches(true, false, false), song, QStringLiteral("New Name.mp3"), false},
-        {"an ID3v1 tag alone, written in place", Switches(false, true, false), song, {}, true},
+        {"an ID3v1 tag alone, written in place",
+         Switches(false, true, false),
+         song,
+         {},
+         false,
+         QStringLiteral("Change"),
+         TextId::Coordinator::FileChangedText},
         {"a Delete row, deleted for good", Switches(false, false, false), song, {}, false, QStringLiteral("Delete")},
     };
     const QByteArray notes = QByteArrayLiteral("Do not lose these notes.\n").repeated(40);
@@ -667,8 +689,7 @@ TEST_F(ApplyTest, AFileSwappedWithAnotherBetweenItsCheckAndItsStepIsNeverTheOneA
             EXPECT_EQ(boxes.shown.size(), 1u);
             for (const ShownBox& box : boxes.shown) {
                 EXPECT_EQ(box.title, GetResourceString(TextId::Coordinator::FileSkipped));
-                EXPECT_EQ(box.prompt,
-                          path + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Coordinator::FileReplacedText));
+                EXPECT_EQ(box.prompt, path + QStringLiteral("\r\n\r\n") + GetResourceString(c.skipText));
             }
         }
     }

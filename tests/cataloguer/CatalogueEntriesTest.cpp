@@ -19,7 +19,7 @@ namespace {
 using namespace ScanColumn;
 
 // One row with every cell that a column reads.
-ScanRecord FullEntry() {
+QStringList FullEntry() {
     return EntryFrom({{FileName, "song.mp3"},
                       {Folder, "/music/x"},
                       {ID3v1Title, "T1"},
@@ -59,7 +59,7 @@ ScanRecord FullEntry() {
 }
 
 TEST(CatalogueColumns, EveryColumnCellUnderEachPreference) {
-    const Catalogue one({FullEntry()}, CatalogueOutput::HTML, 1);
+    const Catalogue one = CatalogueOf({FullEntry()}, CatalogueOutput::HTML, 1);
     struct Case {
         const char* column;
         const char* underID3v1;
@@ -115,12 +115,12 @@ TEST(CatalogueColumns, NumbersAndLengthsReadAsTheGeneralFormattersWriteThem) {
     const int64_t lengthsMs[] = {0,       999,       1000,      59999,         60000, 3599999,
                                  3600000, 359999999, 360000000, 3600000000000, -1,    -61000};
     for (const char* number : numbers) {
-        const Catalogue one({EntryFrom({{Size, number}})}, CatalogueOutput::HTML, 1);
+        const Catalogue one = CatalogueOf({EntryFrom({{Size, number}})}, CatalogueOutput::HTML, 1);
         const QString expected = QString::number(QString::fromLatin1(number).toLongLong());
         EXPECT_EQ(one.cell(0, CatalogueColumn::FileSize, TagPreference::ID3v1), expected) << number;
     }
     for (const int64_t ms : lengthsMs) {
-        const Catalogue one({EntryFrom({{LengthMs, QString::number(ms)}})}, CatalogueOutput::HTML, 1);
+        const Catalogue one = CatalogueOf({EntryFrom({{LengthMs, QString::number(ms)}})}, CatalogueOutput::HTML, 1);
         EXPECT_EQ(one.cell(0, CatalogueColumn::Length, TagPreference::ID3v1), TimeFromSeconds(ms / 1000)) << ms;
     }
 }
@@ -155,7 +155,7 @@ TEST(CatalogueColumns, NumberTextsOfTheListReadAsTheirNumbers) {
 
 // A view with its scratch reused from cell to cell reads as the cell.
 TEST(CatalogueColumns, CellViewsReadAsTheirCellsWithOneScratchText) {
-    const Catalogue entries(
+    const Catalogue entries = CatalogueOf(
         {FullEntry(), EntryFrom({{ID3v1Genre, "Rock"}, {ID3v1Track, "12"}, {ID3v2Title, "\u00e9t\u00e9 \U0001F3B5"}})},
         CatalogueOutput::HTML, 1);
     Catalogue::CellScratch scratch;
@@ -187,7 +187,8 @@ TEST(CatalogueColumns, ChooseID3FieldFallsBackToTheOtherTag) {
 }
 
 TEST(CatalogueColumns, KnownGenreNameShowsUnderEitherPreference) {
-    const Catalogue one({EntryFrom({{ID3v1Genre, "rock"}, {ID3v2Genre, "Metal"}})}, CatalogueOutput::HTML, 1);
+    const Catalogue one =
+        CatalogueOf({EntryFrom({{ID3v1Genre, "rock"}, {ID3v2Genre, "Metal"}})}, CatalogueOutput::HTML, 1);
     // The name comes back in the genre table's spelling.
     EXPECT_EQ(one.cell(0, QStringLiteral("Genre"), TagPreference::ID3v1), "Rock");
     EXPECT_EQ(one.cell(0, QStringLiteral("Genre"), TagPreference::ID3v2), "Metal");
@@ -210,9 +211,7 @@ TEST(CatalogueBuild, CheckedRowsInListOrderWithEmptyNumbersAsZero) {
     EXPECT_EQ(c.cell(5, QStringLiteral("File Size"), TagPreference::ID3v1), "0");
     EXPECT_EQ(c.cell(5, QStringLiteral("Length"), TagPreference::ID3v1), "00:00:00");
     EXPECT_EQ(c.cell(5, QStringLiteral("Bitrate"), TagPreference::ID3v1), "0");
-    // What Build does not read stays empty.
-    EXPECT_EQ(c.record(0).MPEGInfo.HeaderPosition, 0);
-    EXPECT_EQ(c.record(0).ID3v1Tag.Title, "Intro");
+    EXPECT_EQ(c.cell(0, CatalogueColumn::Title, TagPreference::ID3v1), "Intro");
     EXPECT_EQ(c.output(), CatalogueOutput::HTML);
     EXPECT_EQ(c.entriesPerPage(), 3);
     EXPECT_EQ(c.pageCount(), 3);
@@ -220,30 +219,6 @@ TEST(CatalogueBuild, CheckedRowsInListOrderWithEmptyNumbersAsZero) {
     EXPECT_EQ(c.totalSeconds(), 61 + 245 + 0 + 305 + 260 + 120);
     EXPECT_EQ(job.statuses.first(), "Reading Results: /music/Alpha/01 - Intro.mp3");
     EXPECT_EQ(job.lastMaximum, 7);  // the checked rows, once: no sort
-}
-
-// Build keeps a row's texts as the list holds them, but what it does not
-// read (the header position and the file details) reads as empty.
-TEST(CatalogueBuild, TheHeaderPositionAndFileDetailsOfARowReadAsEmpty) {
-    ScanResultsModel model;
-    model.appendRecord(EntryFrom({{FileName, "a.mp3"},
-                                  {ID3v1Title, "Kept"},
-                                  {HeaderFoundAt, "417"},
-                                  {Attributes, "RH"},
-                                  {Created, "01/02/2003 04:05:06"},
-                                  {Modified, "02/02/2003 04:05:06"},
-                                  {Accessed, "03/02/2003 04:05:06"}}));
-    JobHost job;
-    const Catalogue c = BuildCatalogue(model, {CatalogueOutput::Text, QStringLiteral("10"), TagPreference::ID3v1},
-                                       FirstRunHTMLOptions(), FirstRunTextOptions(), job);
-    ASSERT_EQ(c.entryCount(), 1);
-    const ScanRecord r = c.record(0);
-    EXPECT_EQ(r.ID3v1Tag.Title, "Kept");
-    EXPECT_EQ(r.MPEGInfo.HeaderPosition, 0);
-    EXPECT_EQ(r.FileDetails.Attributes, "");
-    EXPECT_EQ(r.FileDetails.Created, "");
-    EXPECT_EQ(r.FileDetails.Modified, "");
-    EXPECT_EQ(r.FileDetails.Accessed, "");
 }
 
 TEST(CatalogueBuild, SortFollowsTheSelectedOutputTypeOnly) {
@@ -385,7 +360,8 @@ TEST(CatalogueBuild, PagesAndTheirEntries) {
         {40000, 1, 40000, 39999, 40000}, {5, 0, 5, 4, 5},  // a page size below 1 counts as 1
     };
     for (const Case& c : cases) {
-        const Catalogue catalogue(std::vector<ScanRecord>(size_t(c.entries)), CatalogueOutput::Text, c.perPage);
+        const Catalogue catalogue =
+            CatalogueOf(std::vector<QStringList>(size_t(c.entries)), CatalogueOutput::Text, c.perPage);
         ASSERT_EQ(catalogue.pageCount(), c.pages) << c.entries << "/" << c.perPage;
         const Catalogue::PageRange last = catalogue.pageEntries(c.pages);
         EXPECT_EQ(last.first, c.lastFirst) << c.entries << "/" << c.perPage;
@@ -394,7 +370,7 @@ TEST(CatalogueBuild, PagesAndTheirEntries) {
     }
     const Catalogue none;
     EXPECT_EQ(none.pageCount(), 0);
-    const Catalogue three(std::vector<ScanRecord>(7), CatalogueOutput::Text, 3);
+    const Catalogue three = CatalogueOf(std::vector<QStringList>(7), CatalogueOutput::Text, 3);
     for (const int page : {0, 4, -1}) {
         try {
             three.pageEntries(page);

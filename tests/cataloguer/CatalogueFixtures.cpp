@@ -8,8 +8,20 @@ QStringList RowCells(std::initializer_list<std::pair<int, QString>> cells) {
     return row;
 }
 
-ScanRecord EntryFrom(std::initializer_list<std::pair<int, QString>> cells) {
-    return ScanRecordFromTexts(RowCells(cells));
+Catalogue CatalogueOf(const std::vector<QStringList>& rows, CatalogueOutput output, int entriesPerPage) {
+    ScanResultsModel model;
+    std::vector<ScanResultsModel::NewRow> added;
+    for (const QStringList& cells : rows) {
+        ScanResultsModel::NewRow row;
+        for (int c = 0; c < cells.size() && c < kScanColumnCount; ++c) row.texts[size_t(c)] = cells[c];
+        added.push_back(std::move(row));
+    }
+    model.appendRows(std::move(added));
+    CataloguerHTMLOptions html = FirstRunHTMLOptions();
+    CataloguerTextOptions text = FirstRunTextOptions();
+    html.blnHTMLSortBy = text.blnSortBy = false;
+    JobHost job;
+    return BuildCatalogue(model, {output, QString::number(entriesPerPage), TagPreference::ID3v1}, html, text, job);
 }
 
 QStringList FileNames(const Catalogue& catalogue) {

@@ -14,13 +14,17 @@
 #include <functional>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 class ScanResultsModel;
 
 // A results row: every cell empty but those given, by column index.
 QStringList RowCells(std::initializer_list<std::pair<int, QString>> cells);
-// The record of such a row.
-ScanRecord EntryFrom(std::initializer_list<std::pair<int, QString>> cells);
+// The same, for a catalogue entry.
+inline QStringList EntryFrom(std::initializer_list<std::pair<int, QString>> cells) { return RowCells(cells); }
+// A catalogue built, unsorted, from results rows of these cells (as a list
+// file's rows are made), `entriesPerPage` given as the window's box text.
+Catalogue CatalogueOf(const std::vector<QStringList>& rows, CatalogueOutput output, int entriesPerPage);
 // The file names of a catalogue's entries, in order.
 QStringList FileNames(const Catalogue& catalogue);
 

@@ -43,16 +43,16 @@ TEST(CatalogueSort, EqualKeysEndInTheExchangeSortsOrder) {
 
 // The file names of the entries after sorting `rows` (file name, then the
 // cells) on `key`.
-QString SortedNames(const std::vector<ScanRecord>& rows, const QString& key, bool descending,
+QString SortedNames(const std::vector<QStringList>& rows, const QString& key, bool descending,
                     TagPreference preference = TagPreference::ID3v1) {
-    Catalogue catalogue(rows, CatalogueOutput::Text, 100);
+    Catalogue catalogue = CatalogueOf(rows, CatalogueOutput::Text, 100);
     RecordingJob job;
     SortCatalogue(catalogue, key, descending, preference, job);
     return FileNames(catalogue).join(QLatin1Char(' '));
 }
 
 TEST(CatalogueSort, KeysCompareAsTheirColumnDoes) {
-    const std::vector<ScanRecord> rows = {
+    const std::vector<QStringList> rows = {
         EntryFrom({{FileName, "a"}, {Size, "10000"}, {ID3v1Track, "9"}, {ID3v1Title, "apple"}, {LengthMs, "1999"}}),
         EntryFrom({{FileName, "b"}, {Size, "9000"}, {ID3v1Track, "10"}, {ID3v1Title, "Zebra"}, {LengthMs, "1001"}}),
         EntryFrom({{FileName, "c"}, {Size, "123456"}, {ID3v1Track, "2"}, {ID3v1Title, "app"}, {LengthMs, "1500"}}),
@@ -95,7 +95,7 @@ TEST(CatalogueSort, TextKeysOfOneAndTwoByteRowsCompareAsTheirTexts) {
                               QString(),
                               QStringLiteral("\u00e9e")};
     const size_t n = std::size(titles);
-    std::vector<ScanRecord> rows;
+    std::vector<QStringList> rows;
     for (size_t i = 0; i < n; ++i) {
         // Every other row holds a letter beyond Latin-1 elsewhere, so its
         // texts are kept two bytes a character; the repeated titles fall on
@@ -117,7 +117,7 @@ TEST(CatalogueSort, TextKeysOfOneAndTwoByteRowsCompareAsTheirTexts) {
 }
 
 TEST(CatalogueSort, TagColumnsSortOnThePreferredValue) {
-    const std::vector<ScanRecord> rows = {
+    const std::vector<QStringList> rows = {
         EntryFrom({{FileName, "a"}, {ID3v1Artist, "Zed"}, {ID3v2Artist, "Abba"}}),
         EntryFrom({{FileName, "b"}, {ID3v1Artist, "Mid"}}),
         EntryFrom({{FileName, "c"}, {ID3v2Artist, "Yes"}}),
@@ -129,7 +129,7 @@ TEST(CatalogueSort, TagColumnsSortOnThePreferredValue) {
 TEST(CatalogueSort, DescendingTiesFollowTheExchangeSortToo) {
     // Descending swaps when the later key is larger, so ties behave as in
     // the ascending sort of the reversed keys.
-    std::vector<ScanRecord> rows;
+    std::vector<QStringList> rows;
     const char* sizes[] = {"1", "2", "2", "1", "3", "2"};
     for (int i = 0; i < 6; ++i)
         rows.push_back(EntryFrom({{FileName, QString::number(i)}, {Size, QString::fromLatin1(sizes[i])}}));
@@ -140,9 +140,9 @@ TEST(CatalogueSort, DescendingTiesFollowTheExchangeSortToo) {
 }
 
 TEST(CatalogueSort, StopLeavesTheOrderAndSaysSo) {
-    std::vector<ScanRecord> rows;
+    std::vector<QStringList> rows;
     for (const char* name : {"c", "b", "a"}) rows.push_back(EntryFrom({{FileName, name}, {ID3v1Title, name}}));
-    Catalogue catalogue(rows, CatalogueOutput::Text, 100);
+    Catalogue catalogue = CatalogueOf(rows, CatalogueOutput::Text, 100);
     RecordingJob job;
     job.stopAtYield = 2;
     SortCatalogue(catalogue, QStringLiteral("Title"), false, TagPreference::ID3v1, job);

@@ -87,15 +87,15 @@ QStringList Tags(const QString& page) {
 TEST(HtmlPage, HostileTextsLeaveTheMarkupAsPlainTextsDo) {
     const QString hostile = QStringLiteral("</td></tr></table><script>alert(\"x\")</script><a href='x'>&amp;\"");
     auto page = [](const QString& text) {
-        std::vector<ScanRecord> entries;
+        std::vector<QStringList> entries;
         for (int column = 0; column < kScanColumnCount; ++column) {
             QStringList cells(kScanColumnCount, text);
             for (int n :
                  {Size, HeaderFoundAt, LengthMs, MPEGVersion, LayerVersion, BitRate, Frames, Frequency, Channels})
                 cells[n] = QStringLiteral("1");
-            entries.push_back(ScanRecordFromTexts(cells));
+            entries.push_back(cells);
         }
-        const Catalogue catalogue(std::move(entries), CatalogueOutput::HTML, 100);
+        const Catalogue catalogue = CatalogueOf(entries, CatalogueOutput::HTML, 100);
         CataloguerHTMLOptions o = FirstRunHTMLOptions();
         o.strHTMLColumnHeadings = {CatalogueColumnNames().begin(), CatalogueColumnNames().end()};
         o.strHTMLColumnHeadings.push_back(text);
@@ -117,9 +117,9 @@ TEST(HtmlPage, HostileTextsLeaveTheMarkupAsPlainTextsDo) {
 
 // A catalogue of `count` entries named 1, 2, 3, ...
 Catalogue Numbered(int count, int perPage) {
-    std::vector<ScanRecord> entries(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) entries[size_t(i)].FolderListEntry.FileName = QString::number(i + 1);
-    return Catalogue(std::move(entries), CatalogueOutput::HTML, perPage);
+    std::vector<QStringList> entries(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) entries[size_t(i)] = RowCells({{FileName, QString::number(i + 1)}});
+    return CatalogueOf(entries, CatalogueOutput::HTML, perPage);
 }
 
 CataloguerHTMLOptions FileNameOnly() {
@@ -161,7 +161,7 @@ TEST(HtmlPage, EachPageHoldsItsOwnEntries) {
 // at each place, is escaped as HtmlText escapes it, from rows kept one byte
 // a character and from rows kept in UTF-16.
 TEST(HtmlPage, ListCellsOfEveryLengthAreEscapedAsTextsAre) {
-    std::vector<ScanRecord> entries;
+    std::vector<QStringList> entries;
     QStringList titles;
     for (const bool wide : {false, true})
         for (int length = 0; length <= 20; ++length)
@@ -170,15 +170,13 @@ TEST(HtmlPage, ListCellsOfEveryLengthAreEscapedAsTextsAre) {
                     QString title;
                     for (int k = 0; k < length; ++k) title += QLatin1Char(char('a' + k % 26));
                     if (at >= 0) title[at] = QChar(special);
-                    ScanRecord r;
-                    r.ID3v1Tag.Title = title;
                     // A letter outside Latin-1 elsewhere keeps the row in UTF-16.
-                    if (wide) r.ID3v2Tag.Comment = QStringLiteral("\u97f3");
-                    entries.push_back(r);
+                    entries.push_back(
+                        RowCells({{ID3v1Title, title}, {ID3v2Comment, wide ? QStringLiteral("\u97f3") : QString()}}));
                     titles << title;
                     if (at < 0) break;
                 }
-    const Catalogue catalogue(std::move(entries), CatalogueOutput::HTML, int(titles.size()));
+    const Catalogue catalogue = CatalogueOf(entries, CatalogueOutput::HTML, int(titles.size()));
     CataloguerHTMLOptions o = FileNameOnly();
     SetHTMLColumns(o, {"Title"});
     JobHost job;

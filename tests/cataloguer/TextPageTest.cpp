@@ -61,10 +61,10 @@ TEST(TextPage, CellsOfEveryLengthAreTheSameFromEitherStorage) {
 }
 
 Catalogue WithSizes(std::initializer_list<std::pair<const char*, const char*>> sizesAndLengths) {
-    std::vector<ScanRecord> entries;
+    std::vector<QStringList> entries;
     for (const auto& [size, ms] : sizesAndLengths)
         entries.push_back(EntryFrom({{Size, QString::fromUtf8(size)}, {LengthMs, QString::fromUtf8(ms)}}));
-    return Catalogue(std::move(entries), CatalogueOutput::Text, 100);
+    return CatalogueOf(entries, CatalogueOutput::Text, 100);
 }
 
 TEST(TextPage, CollectionPropertiesTotalTheWholeCatalogue) {
@@ -74,20 +74,19 @@ TEST(TextPage, CollectionPropertiesTotalTheWholeCatalogue) {
         bool files, size, length;
         const char* expected;
     };
-    std::vector<ScanRecord> many(120, EntryFrom({{LengthMs, "999"}}));
-    std::vector<ScanRecord> longest(1001, EntryFrom({{LengthMs, "9223372036854775807"}}));
+    std::vector<QStringList> many(120, EntryFrom({{LengthMs, "999"}}));
+    std::vector<QStringList> longest(1001, EntryFrom({{LengthMs, "9223372036854775807"}}));
     const Case cases[] = {
         {WithSizes({{"3145728", "1000"}, {"524288", "2500"}}), true, true, true,
          "\t\t2 Files, 3.0MB, 00:00:03 Total Length"},
         {WithSizes({{"1048575", "0"}}), true, true, false, "\t\t1 Files, 0.0MB"},
         {WithSizes({{"1293942784", "0"}}), false, true, false, ", 1,234.0MB"},  // starts with ", " after the title
-        {Catalogue(std::move(many), CatalogueOutput::Text, 100), false, false, true, ", 00:00:00 Total Length"},
+        {CatalogueOf(many, CatalogueOutput::Text, 100), false, false, true, ", 00:00:00 Total Length"},
         {WithSizes({{"3000000000", "0"}, {"3000000000", "0"}}), false, true, false, ", 5,722.0MB"},  // past 32 bits
         // Totals past 64 bits stay at the limit they passed.
         {WithSizes({{"9223372036854775807", "0"}, {"1", "0"}}), false, true, false, ", 8,796,093,022,207.0MB"},
         {WithSizes({{"-9223372036854775808", "0"}, {"-1", "0"}}), false, true, false, ", -8,796,093,022,208.0MB"},
-        {Catalogue(std::move(longest), CatalogueOutput::Text, 100), false, false, true,
-         ", 2562047788015215:30:07 Total Length"},
+        {CatalogueOf(longest, CatalogueOutput::Text, 100), false, false, true, ", 2562047788015215:30:07 Total Length"},
     };
     for (const Case& c : cases) {
         o.blnTotalNumFiles = c.files;
@@ -137,12 +136,12 @@ TEST(TextPage, HeaderWithEverythingOffIsTwoEmptyLines) {
 // A writer makes its header and footer once: each page it makes, in any
 // order, is the page a writer of its own makes.
 TEST(TextPage, AWriterOfManyPagesMakesEachAsAFreshWriterDoes) {
-    std::vector<ScanRecord> entries(25);
+    std::vector<QStringList> entries(25);
     for (int i = 0; i < 25; ++i) {
-        entries[size_t(i)].FolderListEntry.FileName = QStringLiteral("%1.mp3").arg(i + 1);
-        entries[size_t(i)].MPEGInfo.FileSize = 1000 * i;
+        entries[size_t(i)] =
+            RowCells({{FileName, QStringLiteral("%1.mp3").arg(i + 1)}, {Size, QString::number(1000 * i)}});
     }
-    const Catalogue catalogue(std::move(entries), CatalogueOutput::Text, 10);
+    const Catalogue catalogue = CatalogueOf(entries, CatalogueOutput::Text, 10);
     const CataloguerTextOptions o = FirstRunTextOptions();
     const TextCataloguePage writer(catalogue, o, FixedContext());
     for (const int page : {2, 1, 3, 2}) {
@@ -152,9 +151,9 @@ TEST(TextPage, AWriterOfManyPagesMakesEachAsAFreshWriterDoes) {
 }
 
 TEST(TextPage, EachPageHoldsItsOwnLinesAndStopKeepsThoseMade) {
-    std::vector<ScanRecord> entries(250);
-    for (int i = 0; i < 250; ++i) entries[size_t(i)].FolderListEntry.FileName = QString::number(i + 1);
-    const Catalogue catalogue(std::move(entries), CatalogueOutput::Text, 100);
+    std::vector<QStringList> entries(250);
+    for (int i = 0; i < 250; ++i) entries[size_t(i)] = RowCells({{FileName, QString::number(i + 1)}});
+    const Catalogue catalogue = CatalogueOf(entries, CatalogueOutput::Text, 100);
     CataloguerTextOptions o = FirstRunTextOptions();
     SetTextColumns(o, {{"File Name", 4}});
     const TextCataloguePage writer(catalogue, o, FixedContext());
@@ -174,7 +173,7 @@ TEST(TextPage, EachPageHoldsItsOwnLinesAndStopKeepsThoseMade) {
     EXPECT_EQ(writer.CreateList_Text(2, job), "101  \r\n102  \r\n");
 
     // Past 32,767 entries, with a last page larger than that.
-    const Catalogue large(std::vector<ScanRecord>(40000), CatalogueOutput::Text, 35000);
+    const Catalogue large = CatalogueOf(std::vector<QStringList>(40000), CatalogueOutput::Text, 35000);
     RecordingJob quiet;
     EXPECT_EQ(TextCataloguePage(large, o, FixedContext()).CreateList_Text(2, quiet).count(QStringLiteral("\r\n")),
               5000);

@@ -6,6 +6,7 @@
 
 #include "coordinator/SimResultsModel.h"
 #include "coordinator/SimulateChange.h"
+#include "foundation/FilePaths.h"
 #include "foundation/ListFiles.h"
 #include "foundation/NativePath.h"
 #include "support/ScriptedUi.h"
@@ -23,6 +24,12 @@ SimRowTexts Row(const QString& name, const QString& action, const QString& title
     return {name, "/music", "1", "Album", "Artist", title, "01 - Artist - " + title + ".mp3", action};
 }
 
+// A row derived from a results row, with that row's file as the simulate run
+// hands it on (here a file that is gone).
+SimResultsModel::DerivedRow Derived(const SimRowTexts& cells) {
+    return {cells, RowFileAt(JoinPath(cells[SimColumn::Folder], cells[SimColumn::OldFileName]))};
+}
+
 CoordinatorAdvOptions Colours() {
     CoordinatorAdvOptions adv = FirstRunRecords().adv;
     adv.lngColourChange = 0x000001;
@@ -38,7 +45,8 @@ TEST(SimResultsModel, KeepsQtsModelContract) {
     SimResultsModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     const CoordinatorAdvOptions adv = Colours();
-    model.appendDerivedRows({Row("b.mp3", "Change"), Row("a.mp3", "No Change"), Row("C.mp3", "Change ??")}, adv);
+    model.appendDerivedRows(
+        {Derived(Row("b.mp3", "Change")), Derived(Row("a.mp3", "No Change")), Derived(Row("C.mp3", "Change ??"))}, adv);
     model.appendRow(true, Row("d.mp3", "Delete"));
     ASSERT_EQ(model.rowCount(), 4);
     EXPECT_EQ(model.columnCount(), kSimColumnCount);
@@ -96,7 +104,7 @@ TEST(SimResultsModel, ActionsSetTickAndColour) {
         else EXPECT_FALSE(model.data(model.index(row, 4), Qt::ForegroundRole).isValid());
 
         // The same rule when a derived row is added (unticked until an action ticks it).
-        model.appendDerivedRow(Row("y.mp3", c.action), adv);
+        model.appendDerivedRows({Derived(Row("y.mp3", c.action))}, adv);
         EXPECT_EQ(model.isChecked(model.rows() - 1), c.colour ? c.checked : false);
         EXPECT_EQ(model.colour(model.rows() - 1), c.colour);
     }
@@ -104,7 +112,7 @@ TEST(SimResultsModel, ActionsSetTickAndColour) {
 
 TEST(SimResultsModel, OnlyTheUsersTickIsAnnounced) {
     SimResultsModel model;
-    model.appendDerivedRow(Row("a.mp3", "Change ??"), Colours());
+    model.appendDerivedRows({Derived(Row("a.mp3", "Change ??"))}, Colours());
     QSignalSpy spy(&model, &SimResultsModel::checkToggledByUser);
     model.setChecked(0, false);
     model.updateSimResultEntry(0, Colours());
@@ -129,7 +137,7 @@ TEST(SimResultsModel, SimFileRoundTrip) {
                              "07 - Bj\xc3\xb6rk - J\xc3\xb3ga.mp3"}) {
         const SimulateOutcome out = deriver.simulate(ResultsRow(QString::fromUtf8(name)));
         ASSERT_TRUE(out.ok());
-        model.appendDerivedRow(out.cells, r.adv);
+        model.appendDerivedRows({Derived(out.cells)}, r.adv);
     }
     model.setText(1, SimColumn::Title, "tab\there");
     model.setChecked(0, false);

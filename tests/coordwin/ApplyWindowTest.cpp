@@ -161,31 +161,55 @@ TEST_F(ApplyWindowTest, AFailureIsReportedInTheEndMessageAndItsBoxNeverSaysCompl
     EXPECT_TRUE(WasShown(coordinator->windowTitle())) << Shown();
 }
 
-TEST_F(ApplyWindowTest, AFileRetaggedElsewhereBetweenTheScanAndSimulateIsSkippedAndReported) {
-    const QString name = QStringLiteral("01 - Abba - Waterloo.mp3");
-    ScanFiles({name});
-    // Another program rewrites the file's tag in place after the scan.
-    const QString path = music + "/" + name;
-    Mp3Recipe retagged;
-    retagged.v2 = {{"TIT2", QStringLiteral("Edited Elsewhere")}};
-    const QByteArray edited = MakeMp3(retagged);
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(edited), edited.size());
+// A file changed by another program after the scan, before Simulate or
+// after it, is left as that program made it and reported; a rewrite of the
+// whole tag and an edit within its padding that puts the file's times back
+// (inode, size and modification time as scanned) alike.
+TEST_F(ApplyWindowTest, AFileRetaggedElsewhereAfterTheScanIsSkippedAndReported) {
+    struct Case {
+        const char* what;
+        bool inPaddingKeepingTimes;
+        bool beforeSimulate;
+    };
+    const Case cases[] = {{"rewritten, before Simulate", false, true},
+                          {"within its padding, times kept, before Simulate", true, true},
+                          {"within its padding, times kept, after Simulate", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("01 - Abba - Waterloo.mp3");
+        Mp3Recipe tagged;
+        tagged.v2 = {{"TIT2", QStringLiteral("Waterloo")}};
+        const QString path = WriteFile(music, name, MakeMp3(tagged));
+        Scan(music);
+        const auto retag = [&] {
+            if (c.inPaddingKeepingTimes) {
+                ASSERT_TRUE(RetagInPaddingKeepingTimes(path, "TIT2", QStringLiteral("Edited Elsewhere")));
+                return;
+            }
+            Mp3Recipe retagged;
+            retagged.v2 = {{"TIT2", QStringLiteral("Edited Elsewhere")}};
+            const QByteArray edited = MakeMp3(retagged);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(edited), edited.size());
+        };
+        if (c.beforeSimulate) retag();
+        SimulateScanned();
+        ASSERT_EQ(coordinator->SimResults()->rows(), 1);
+        if (!c.beforeSimulate) retag();
+        const QByteArray edited = ReadBytes(path);
+        coordinator->mcheckChangeID3v2Tag.SetValue(1);
+        ui.shown.clear();
+        Answer([](DialogApplyChanges& d) { d.OKButton->click(); });
+        coordinator->BtnApply_Click();
+        EXPECT_EQ(ReadBytes(path), edited);
+        EXPECT_TRUE(coordinator->LabelStatusBar->text().contains("1 of 1")) << coordinator->LabelStatusBar->text();
+        ASSERT_FALSE(ui.shown.empty());
+        EXPECT_EQ(ui.shown[0].title, GetResourceString(TextId::Coordinator::FileSkipped));
+        // The same file, written since: the box says so.
+        EXPECT_EQ(ui.shown[0].prompt,
+                  path + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Coordinator::FileChangedText));
     }
-    SimulateScanned();
-    ASSERT_EQ(coordinator->SimResults()->rows(), 1);
-    coordinator->mcheckChangeID3v2Tag.SetValue(1);
-    Answer([](DialogApplyChanges& d) { d.OKButton->click(); });
-    coordinator->BtnApply_Click();
-    EXPECT_EQ(ReadBytes(path), edited);
-    EXPECT_TRUE(coordinator->LabelStatusBar->text().contains("1 of 1")) << coordinator->LabelStatusBar->text();
-    ASSERT_FALSE(ui.shown.empty());
-    EXPECT_EQ(ui.shown[0].title, GetResourceString(TextId::Coordinator::FileSkipped));
-    // The same file, written since: the box says so.
-    EXPECT_EQ(ui.shown[0].prompt,
-              path + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Coordinator::FileChangedText));
 }
 
 namespace {

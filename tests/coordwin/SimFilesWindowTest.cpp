@@ -6,6 +6,7 @@
 
 #include "coordinator/ui/SimResultsView.h"
 #include "foundation/AppPaths.h"
+#include "foundation/FileIdentity.h"
 #include "foundation/ListFiles.h"
 #include "foundation/SettingsStore.h"
 #include "scanning/engine/ScanResultsModel.h"
@@ -45,9 +46,12 @@ protected:
 
 TEST_F(SimFilesTest, SaveThenOpenGivesBackEveryRowWithItsTickAndCells) {
     SimResultsModel& table = *coordinator->SimResults();
-    table.appendDerivedRow(Row{"a.mp3", "/m/one", "1", "Al", "Ar", "Ti", "01 - Ar - Ti.mp3", "Change"},
-                           Options().CoordinatorAdv);
-    table.appendDerivedRow(Row{"b.mp3", "/m/two", "", "", "", "", "b.mp3", "No Change"}, Options().CoordinatorAdv);
+    // Derived from results rows whose files are gone.
+    table.appendDerivedRows(
+        {{Row{"a.mp3", "/m/one", "1", "Al", "Ar", "Ti", "01 - Ar - Ti.mp3", "Change"},
+          RowFileAt(QStringLiteral("/m/one/a.mp3"))},
+         {Row{"b.mp3", "/m/two", "", "", "", "", "b.mp3", "No Change"}, RowFileAt(QStringLiteral("/m/two/b.mp3"))}},
+        Options().CoordinatorAdv);
     table.appendRow(true, Row{"c.mp3", "/m/two", "7", "Ü ñ", "x", "y", "c.mp3", "Whatever"});
     coordinator->EnableControls(true);
     // A tab typed into a cell must not split the saved row.

@@ -6,6 +6,8 @@
 
 #include "coordinator/ui/SimResultsView.h"
 #include "options/ProgramOptions.h"
+#include "foundation/FileIdentity.h"
+#include "foundation/FilePaths.h"
 #include "foundation/SharedServices.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/ui/ScanResultsView.h"
@@ -206,8 +208,9 @@ protected:
         SimResultsModel& table = *coordinator->SimResults();
         for (const char* action : {"Change", "Change ??", "No Change", "Delete"}) {
             const QString name = QString::fromLatin1(action) + QStringLiteral(".mp3");
-            table.appendDerivedRow(Row{name, music, "1", "Al", "Ar", "Ti", "new.mp3", action},
-                                   Options().CoordinatorAdv);
+            table.appendDerivedRows(
+                {{Row{name, music, "1", "Al", "Ar", "Ti", "new.mp3", action}, RowFileAt(JoinPath(music, name))}},
+                Options().CoordinatorAdv);
         }
         coordinator->EnableControls(true);
     }

@@ -440,6 +440,21 @@ TEST(FileNames, TextBoxFormMovesTheCaretBackOnceWhenSomethingWasRemoved) {
     }
 }
 
+// The one rule by which a row's folder and file name make its path.
+TEST(FileNames, JoinPathPutsOneSlashBetweenFolderAndName) {
+    const struct {
+        QString folder, name, path;
+    } cases[] = {
+        {"/music/a", "x.mp3", "/music/a/x.mp3"},
+        {"/music/a/", "x.mp3", "/music/a/x.mp3"},
+        {"/", "x.mp3", "/x.mp3"},
+        {"", "x.mp3", "x.mp3"},
+        {"/music/a", "", "/music/a"},
+        {"rel", "x.mp3", "rel/x.mp3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JoinPath(c.folder, c.name), c.path) << c.folder.toStdString();
+}
+
 TEST(FileAttributes, IsWriteableClearsReadOnlyOnlyWhenForced) {
     QTemporaryDir dir;
     const QString file = dir.filePath("f.mp3");

@@ -4,7 +4,6 @@
 #include "FilesTestSupport.h"
 #include "foundation/NativePath.h"
 
-#include <QStringDecoder>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,7 +31,13 @@ TEST(NativePath, BytesComeBackThroughTheText) {
         {"past U+10FFFF", "\xF4\x90\x80\x80", QStringLiteral("\u00F4\u0090\u20AC\u20AC"), true},
         {"valid and invalid mixed", "\xC3\xA9\xE9\xF0\x9F\x8E\xB5\xFF", QStringLiteral("\u00E9\u00E9\U0001F3B5\u00FF"),
          true},
-        // A byte-order mark is a character of a name like any other.
+        // A byte-order mark is a character of a name like any other, where
+        // the name starts too.
+        {"a name starting with a byte-order mark", "\xEF\xBB\xBF\xEF\xBB\xBFsong.mp3",
+         QStringLiteral("\uFEFF\uFEFFsong.mp3"), false},
+        {"a byte-order mark after a byte that is not UTF-8", "\xE9\xEF\xBB\xBF.mp3", QStringLiteral("\u00E9\uFEFF.mp3"),
+         true},
+        {"noncharacters", "\xEF\xBF\xBE\xEF\xBF\xBF\xF4\x8F\xBF\xBF", QStringLiteral("\uFFFE\uFFFF\U0010FFFF"), false},
         {"mark at the start",
          "\xEF\xBB\xBF"
          "a.mp3",
@@ -49,13 +54,14 @@ TEST(NativePath, BytesComeBackThroughTheText) {
         EXPECT_EQ(HasRawBytes(text), c.raw);
         EXPECT_EQ(PathForDisplay(text), c.shown);
         if (!c.raw) {
-            EXPECT_EQ(text,
-                      QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom).decode(c.bytes));
+            EXPECT_EQ(text, c.shown);
         }
 
         // A file URL names the same bytes, and gives the same text back.
         const QUrl url = FileUrlFromPath(c.bytes.startsWith('/') ? text : QStringLiteral("/") + text);
         EXPECT_TRUE(url.isLocalFile());
+        EXPECT_EQ(QByteArray::fromPercentEncoding(url.toEncoded()),
+                  "file://" + (c.bytes.startsWith('/') ? c.bytes : '/' + c.bytes));
         EXPECT_EQ(PathFromFileUrl(url), c.bytes.startsWith('/') ? text : QStringLiteral("/") + text);
     }
     // A kept byte never swallows the low half of a real surrogate pair.

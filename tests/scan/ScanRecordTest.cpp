@@ -100,28 +100,7 @@ TEST(ScanRecord, EmptyTagsAndMissingHeaderCells) {
     EXPECT_EQ(ScanRecordTexts(r)[ScanColumn::ID3v1Genre], "Blues");
 }
 
-TEST(ScanRecord, RowTextsBackToRecord) {
-    ScanRecord original = FullRecord();
-    original.MPEGInfo.Padding = 0;  // no column: not carried by a row
-    original.MPEGInfo.FrameLength = 0;
-    const ScanRecord back = ScanRecordFromTexts(ToList(ScanRecordTexts(original)));
-    EXPECT_EQ(ToList(ScanRecordTexts(back)), ToList(ScanRecordTexts(original)));
-    EXPECT_EQ(int(back.ID3v1Tag.Track), 7);
-    EXPECT_EQ(int(back.ID3v1Tag.Genre), 147);
-    EXPECT_EQ(back.MPEGInfo.FileSize, 3000000000LL);
-    EXPECT_EQ(back.MPEGInfo.FrameCount, 123456789012LL);
-    EXPECT_EQ(back.MPEGInfo.Padding, 0);
-
-    // A short row (an old list file): missing cells are empty, numbers 0.
-    const ScanRecord partial = ScanRecordFromTexts({"a.mp3", "/m", "Title", "", "", "", "", "", "Rock"});
-    EXPECT_EQ(partial.ID3v1Tag.Title, "Title");
-    EXPECT_EQ(int(partial.ID3v1Tag.Genre), 17);
-    EXPECT_EQ(int(partial.ID3v1Tag.Track), 0);
-    EXPECT_EQ(partial.MPEGInfo.FileSize, 0);
-    EXPECT_EQ(partial.FileDetails.Accessed, "");
-}
-
-TEST(ScanRecord, CaptionsAndPaths) {
+TEST(ScanRecord, Captions) {
     const auto& captions = ScanColumnCaptions();
     EXPECT_EQ(captions[0], "File Name");
     EXPECT_EQ(captions[1], "Folder");
@@ -131,10 +110,4 @@ TEST(ScanRecord, CaptionsAndPaths) {
     EXPECT_EQ(captions[23], "Length (ms)");
     EXPECT_EQ(captions[31], "CRC's");
     EXPECT_EQ(captions[39], "Accessed");
-
-    EXPECT_EQ(JoinFolderFile("/music/a", "x.mp3"), "/music/a/x.mp3");
-    EXPECT_EQ(JoinFolderFile("/music/a/", "x.mp3"), "/music/a/x.mp3");
-    EXPECT_EQ(JoinFolderFile("/music/a//", "x.mp3"), "/music/a/x.mp3");
-    EXPECT_EQ(JoinFolderFile("/", "x.mp3"), "/x.mp3");
-    EXPECT_EQ(JoinFolderFile("", "x.mp3"), "x.mp3");
 }

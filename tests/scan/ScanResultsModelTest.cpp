@@ -13,8 +13,11 @@ std::vector<uint32_t> Packed(const ScanRecord& record) {
     const ScanRowTexts texts = ScanRecordTexts(record);
     QStringView cells[kScanColumnCount];
     for (int i = 0; i < kScanColumnCount; ++i) cells[i] = texts[size_t(i)];
+    RowFileFacts facts;
+    facts.id3v1Track = record.ID3v1Tag.Track;
+    facts.id3v1Genre = texts[ScanColumn::ID3v1Genre].isEmpty() ? uint8_t(255) : record.ID3v1Tag.Genre;
     std::vector<uint32_t> block;
-    RowStore::Encode(cells, block);
+    RowStore::Encode(cells, block, facts);
     return block;
 }
 
@@ -106,7 +109,9 @@ TEST(ScanResultsModel, RecordsInAndOut) {
     EXPECT_TRUE(model.isChecked(0));
     EXPECT_EQ(model.text(0, ScanColumn::ID3v1Track), "4");
     EXPECT_EQ(model.text(0, ScanColumn::ID3v1Genre), "Rock");
-    EXPECT_EQ(model.record(0).MPEGInfo.FileSize, 12345);
+    EXPECT_EQ(model.text(0, ScanColumn::Size), "12345");
+    EXPECT_EQ(model.id3v1Track(0), 4);
+    EXPECT_EQ(model.id3v1Genre(0), 17);
 
     // A refresh rewrites cells 2 to 39 and keeps name, folder and check mark.
     model.setChecked(0, false);
@@ -121,6 +126,8 @@ TEST(ScanResultsModel, RecordsInAndOut) {
     EXPECT_FALSE(model.isChecked(0));
     EXPECT_EQ(model.text(0, ScanColumn::ID3v1Track), "");
     EXPECT_EQ(model.text(0, ScanColumn::ID3v1Genre), "");
+    EXPECT_EQ(model.id3v1Track(0), 0);
+    EXPECT_EQ(model.id3v1Genre(0), 255);
     EXPECT_EQ(model.text(0, ScanColumn::ID3v2Title), "New title");
     EXPECT_EQ(model.text(0, ScanColumn::Size), "99");
     ASSERT_EQ(notices.changed.size(), 1u);
@@ -210,7 +217,7 @@ TEST(ScanResultsModel, KeepsQtsModelContract) {
     model.setText(0, ScanColumn::ID3v1Title, QStringLiteral("Title"));
     EXPECT_TRUE(model.setData(model.index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
     model.setAllChecked(true);
-    model.updateRowFromBlock(1, Packed(model.record(2)).data());
+    model.updateRowFromBlock(1, Packed(ScanRecord{}).data());
     EXPECT_TRUE(model.removeRows(1, 3));
     EXPECT_FALSE(model.removeRows(2, 4));
     EXPECT_EQ(model.rowCount(), 3);

@@ -424,15 +424,24 @@ TEST_F(FolderScanTest, EachRowKeepsTheFileTheScanRead) {
     const ID3v1Tag v1 = SampleID3v1();
     const QString tagged = music.mp3(QStringLiteral("tagged.mp3"), &v1);
     const QString raw = music.writeNative("caf\xe9.mp3", LameAudio());
+    // A byte-order mark that starts a name is one of its characters.
+    const QString marked = music.writeNative("\xEF\xBB\xBFmarked.mp3", LameAudio());
     scan();
-    ASSERT_EQ(model.rows(), 2);
+    ASSERT_EQ(model.rows(), 3);
     const int t = rowOf(QStringLiteral("tagged.mp3"));
-    const int r = 1 - t;
+    const int r = rowOf(PathFromNative(QByteArray("caf\xe9.mp3")));
+    const int m = rowOf(QStringLiteral("\uFEFFmarked.mp3"));
+    ASSERT_GE(m, 0);
     EXPECT_EQ(model.file(t).path, NativePath(tagged));
     EXPECT_EQ(model.file(r).path, NativePath(music.path()) + "/caf\xe9.mp3");
+    EXPECT_EQ(model.file(m).path, NativePath(music.path()) + "/\xEF\xBB\xBFmarked.mp3");
     EXPECT_EQ(model.file(t).identity, IdentityOf(tagged));
     EXPECT_EQ(model.file(r).identity, IdentityOf(raw));
+    EXPECT_EQ(model.file(m).identity, IdentityOf(marked));
     EXPECT_TRUE(model.file(r).identity.known());
+    EXPECT_TRUE(model.file(m).identity.known());
+    // The list shows the byte that is not UTF-8 as its Windows-1252 letter.
+    EXPECT_EQ(model.data(model.index(r, ScanColumn::FileName)).toString(), QStringLiteral("caf\u00E9.mp3"));
     EXPECT_EQ(model.id3v1Track(t), 7);
     EXPECT_EQ(model.id3v1Genre(t), 17);
     EXPECT_EQ(model.id3v1Track(r), 0);
@@ -453,8 +462,8 @@ TEST_F(FolderScanTest, EachRowKeepsTheFileTheScanRead) {
     ScanResultsModel loaded;
     ScanResultsListFile list(loaded);
     LoadTextFileToListView(list, scn, QStringLiteral("Invalid File"));
-    ASSERT_EQ(loaded.rows(), 2);
-    for (int row = 0; row < 2; ++row) {
+    ASSERT_EQ(loaded.rows(), 3);
+    for (int row = 0; row < 3; ++row) {
         EXPECT_EQ(loaded.file(row), model.file(row));
         EXPECT_EQ(loaded.id3v1Track(row), model.id3v1Track(row));
         EXPECT_EQ(loaded.id3v1Genre(row), model.id3v1Genre(row));

@@ -220,7 +220,7 @@ TEST_F(ReadAheadTest, FilesThatMustComeFromTheDiskCallTheReadersOnStandbyInWithT
     for (const int every : {1, 7}) {
         SCOPED_TRACE(::testing::Message() << "every " << every << " file dropped from the cache");
         for (size_t i = 0; i < work.size(); i += size_t(every))
-            if (!EvictFromCache(JoinFolderFile(work[i].Folder, work[i].FileName)))
+            if (!EvictFromCache(JoinPath(work[i].Folder, work[i].FileName)))
                 GTEST_SKIP() << "the page cache keeps the files here";
         EXPECT_EQ(scanWith(work, 8, 256), one);
     }

@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <sys/sysmacros.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -139,7 +140,7 @@ TEST(FileTimeText, TimesOfOneDayAroundChangesOfTheClockAndLeapSeconds) {
 QStringList CellsByPath(const FolderListEntry& entry) {
     ScanRecord r;
     r.FolderListEntry = entry;
-    const QString path = JoinFolderFile(entry.Folder, entry.FileName);
+    const QString path = JoinPath(entry.Folder, entry.FileName);
     bool has = false, filtered = false;
     EXPECT_TRUE(ReadID3v1TagInfo(path, r.ID3v1Tag, has, filtered, nullptr));
     if (QFile::exists(path)) gobjID3v2Tag.ReadTag(path);
@@ -374,7 +375,7 @@ TEST(RowStore, StagedRowsShowTheCellsOfTheirRecords) {
         QStringView cells[kScanColumnCount];
         const ScanRecord record = SampleRecord(i);
         ScanRowCells(ScanRowPartsOf(record), numbers, cells);
-        RowStore::Encode(cells, block);
+        RowStore::Encode(cells, block, RowFileFacts{});
         model.stageBlock(block.data(), i % 4 != 0);
     }
     EXPECT_EQ(model.rows(), 0);
@@ -385,6 +386,69 @@ TEST(RowStore, StagedRowsShowTheCellsOfTheirRecords) {
         for (int c = 0; c < kScanColumnCount; ++c) ASSERT_EQ(model.text(i, c), expected[size_t(c)]) << i << "/" << c;
         EXPECT_EQ(model.isChecked(i), i % 4 != 0);
     }
+}
+
+// A row keeps its file's identity in as few words as it takes (the size
+// read from the Size cell where it is the same): every identity comes back
+// whole, whatever the cells become.
+TEST(RowStore, EveryIdentityComesBackAsPackedWhateverItsCellsBecome) {
+    const int64_t sizeCell = SampleRecord(0).MPEGInfo.FileSize;
+    const int64_t now = int64_t(1765500000) * 1000000000 + 123456789;
+    const struct {
+        const char* what;
+        FileIdentity identity;
+    } cases[] = {
+        {"unknown", {}},
+        {"the usual: the size the Size cell shows", {2049, 1234567, sizeCell, now, now + 5}},
+        {"another size than the Size cell's", {2049, 1234567, 17, now, now}},
+        {"an empty file", {2049, 7, 0, now, now}},
+        {"a device past 32 bits", {makedev(5000, 3), 99, sizeCell, now, now}},
+        {"an inode past 32 bits", {2049, uint64_t(1) << 40 | 5, sizeCell, now, now}},
+        {"times before 1970 and far ahead", {2049, 8, sizeCell, -1000000001, int64_t(1) << 62}},
+    };
+    ScanResultsModel model;
+    std::vector<uint32_t> block;
+    for (const auto& c : cases) {
+        ScanRowNumbers numbers;
+        QStringView cells[kScanColumnCount];
+        const ScanRecord record = SampleRecord(0);
+        ScanRowCells(ScanRowPartsOf(record), numbers, cells);
+        RowFileFacts facts{c.identity, 7, 17};
+        RowStore::Encode(cells, block, facts);
+        model.stageBlock(block.data());
+    }
+    model.commitStaged();
+    const auto check = [&](const char* after) {
+        for (int row = 0; row < model.rows(); ++row) {
+            const int index = model.text(row, ScanColumn::ID3v1Title).toInt();
+            SCOPED_TRACE(std::string(cases[index].what) + ", " + after);
+            EXPECT_EQ(model.file(row).identity, cases[index].identity);
+            EXPECT_EQ(model.id3v1Track(row), 7);
+            EXPECT_EQ(model.id3v1Genre(row), 17);
+        }
+    };
+    for (int row = 0; row < model.rows(); ++row) model.setText(row, ScanColumn::ID3v1Title, QString::number(row));
+    check("packed");
+    for (int row = 0; row < model.rows(); ++row) model.setText(row, ScanColumn::Size, QStringLiteral("1"));
+    check("with another Size cell");
+    for (int row = 0; row < model.rows(); ++row) model.setText(row, ScanColumn::Size, QString());
+    model.setText(0, ScanColumn::FileName, QStringLiteral("renamed.mp3"));
+    model.sort(ScanColumn::ID3v1Title, Qt::DescendingOrder);
+    check("with an empty Size cell, renamed and sorted");
+    EXPECT_EQ(model.file(model.rows() - 1).path, "/music/Artist 0/renamed.mp3");
+
+    // A fresh reading of a row brings its own identity.
+    const FileIdentity fresh{2050, 42, 1000, now + 1, now + 2};
+    ScanRowNumbers numbers;
+    QStringView cells[kScanColumnCount];
+    ScanRecord record = SampleRecord(1);
+    record.MPEGInfo.FileSize = 1000;
+    ScanRowCells(ScanRowPartsOf(record), numbers, cells);
+    RowStore::Encode(cells, block, RowFileFacts{fresh, 0, 255});
+    model.updateRowFromBlock(0, block.data());
+    EXPECT_EQ(model.file(0).identity, fresh);
+    EXPECT_EQ(model.id3v1Track(0), 0);
+    EXPECT_EQ(model.id3v1Genre(0), 255);
 }
 
 TEST(RowStore, RewrittenAndRemovedRowsKeepTheirTextsThroughCompaction) {
@@ -442,6 +506,64 @@ TEST(ScanResultsListFile, RowsRoundTripThroughAScanResultsFile) {
             ASSERT_EQ(loaded.text(r, c), model.text(r, c)) << r << "/" << c;
         }
     }
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+// A loaded row holds the identity of the file its folder and file-name cells
+// name, as it is at the load, however many rows there are (past a few
+// hundred, the look-ups run beside the reading) and however their cells
+// spell the path.
+TEST(ScanResultsListFile, EveryLoadedRowHoldsTheIdentityOfTheFileItsCellsName) {
+    ScriptedUi ui;
+    MusicFolder music;
+    std::vector<std::pair<QString, QString>> rows;  // folder and name cells
+    for (int i = 0; i < 700; ++i) {
+        // Folders of a few files each, some met again further on.
+        const QString folder = music.file(QStringLiteral("d%1").arg(i / 25 % 20));
+        const QString name = QStringLiteral("%1.mp3").arg(i);
+        if (i % 9 != 4) music.write(QStringLiteral("d%1/%2").arg(i / 25 % 20).arg(name), QByteArray(i % 50, 'x'));
+        rows.push_back({folder, name});  // every ninth file is missing
+    }
+    const QString raw = music.writeNative("caf\xe9/\xEF\xBB\xBF\xFF.mp3", "raw");
+    const QString real = music.write(QStringLiteral("real.mp3"), "real");
+    ASSERT_TRUE(QFile::link(real, music.file(QStringLiteral("link.mp3"))));
+    ASSERT_TRUE(QDir().mkpath(music.file(QStringLiteral("folder.mp3"))));
+    size_t at = 300;
+    for (const auto& odd :
+         std::vector<std::pair<QString, QString>>{{ParentFolder(raw), FileNamePart(raw)},
+                                                  {music.path() + QLatin1Char('/'), QStringLiteral("real.mp3")},
+                                                  {music.path(), QStringLiteral("link.mp3")},
+                                                  {music.path(), QStringLiteral("folder.mp3")},
+                                                  {music.path(), QString()},
+                                                  {QString(), real},
+                                                  {music.path(), QStringLiteral("gone.mp3")}})
+        rows.insert(rows.begin() + ptrdiff_t(at++), odd);
+
+    ScanResultsModel model;
+    for (const auto& [folder, name] : rows) model.appendRow(true, QStringList{name, folder});
+    const QString path = music.file(QStringLiteral("list.scn"));
+    WriteListFile(ScanResultsListFile(model), path);
+    // Files changed after the list was saved: the load takes them as they are.
+    music.write(QStringLiteral("d0/0.mp3"), "changed since");
+    QFile::remove(music.file(QStringLiteral("d0/1.mp3")));
+
+    ScanResultsModel loaded;
+    ScanResultsListFile list(loaded);
+    LoadTextFileToListView(list, path, QStringLiteral("Invalid File"));
+    ASSERT_EQ(loaded.rows(), int(rows.size()));
+    int known = 0;
+    for (int r = 0; r < loaded.rows(); ++r) {
+        const auto& [folder, name] = rows[size_t(r)];
+        const QByteArray bytes = NativePath(JoinPath(folder, name));
+        SCOPED_TRACE(bytes.toStdString());
+        EXPECT_EQ(loaded.file(r).path, bytes);
+        EXPECT_EQ(loaded.file(r).identity, IdentityOf(bytes));
+        known += loaded.file(r).identity.known();
+    }
+    EXPECT_EQ(loaded.file(300).path, NativePath(music.path()) + "/caf\xe9/\xEF\xBB\xBF\xFF.mp3");
+    EXPECT_TRUE(loaded.file(300).identity.known());
+    // The files that stand there, through the link too; no folder, nothing gone.
+    EXPECT_EQ(known, 700 - 78 - 1 + 4);
     EXPECT_TRUE(ui.shown.empty());
 }
 

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +33,74 @@ bool ReplaceWithNewFile(const QString& path, const QByteArray& bytes) {
     const bool replaced = written && QFile::remove(path) && QFile::rename(fresh, path);
     EXPECT_TRUE(replaced) << qPrintable(path);
     return replaced;
+}
+
+namespace {
+uint32_t BigEndian32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+}
+
+bool TimeBefore(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+}  // namespace
+
+bool RetagInPaddingKeepingTimes(const QString& path, const QByteArray& id, const QString& text) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat before {};
+    if (::stat(native.constData(), &before) != 0) {
+        ADD_FAILURE() << "no file " << path.toStdString();
+        return false;
+    }
+    const QByteArray bytes = ReadBytes(path);
+    if (bytes.size() < 10 || !bytes.startsWith("ID3") || bytes[3] != 3) {
+        ADD_FAILURE() << "no ID3v2.3 tag in " << path.toStdString();
+        return false;
+    }
+    const auto* size = reinterpret_cast<const unsigned char*>(bytes.constData() + 6);
+    const qsizetype tagEnd = 10 + (qsizetype(size[0]) << 21 | qsizetype(size[1]) << 14 | size[2] << 7 | size[3]);
+    // The frames as they stand, the one set replaced (or added).
+    QByteArray body = '\0' + text.toLatin1();
+    QByteArray frames;
+    bool set = false;
+    for (qsizetype at = 10; at + 10 <= tagEnd && bytes[at] != '\0';) {
+        const qsizetype length = 10 + qsizetype(BigEndian32(bytes.constData() + at + 4));
+        QByteArray frame = bytes.mid(at, length);
+        if (frame.startsWith(id)) {
+            frame = frame.left(4) + QByteArray(4, '\0') + frame.mid(8, 2) + body;
+            set = true;
+        }
+        frames += frame;
+        at += length;
+    }
+    if (!set) frames += id + QByteArray(4, '\0') + QByteArray(2, '\0') + body;
+    // The new frame's size, written again wherever it went.
+    const qsizetype where = frames.indexOf(id + QByteArray(4, '\0'));
+    const auto n = uint32_t(body.size());
+    for (int i = 0; i < 4; ++i) frames[where + 4 + i] = char(n >> (24 - 8 * i));
+    if (10 + frames.size() > tagEnd) {
+        ADD_FAILURE() << "no room in the padding of " << path.toStdString();
+        return false;
+    }
+    frames += QByteArray(tagEnd - 10 - frames.size(), '\0');
+    // An edit in the clock tick of the file's last change would leave its
+    // status-change time as it was.
+    struct timespec now {};
+    do {
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    } while (!TimeBefore(before.st_ctim, now) && ::usleep(1000) == 0);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+    const bool written = fd >= 0 && ::pwrite(fd, frames.constData(), size_t(frames.size()), 10) == frames.size();
+    if (fd >= 0) ::close(fd);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    const bool timesBack = ::utimensat(AT_FDCWD, native.constData(), times, 0) == 0;
+    struct stat after {};
+    ::stat(native.constData(), &after);
+    const bool same = after.st_ino == before.st_ino && after.st_size == before.st_size &&
+                      after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+    EXPECT_TRUE(written && timesBack && same) << path.toStdString();
+    return written && timesBack && same;
 }
 
 void SetMode(const QString& path, unsigned mode) { ::chmod(QFile::encodeName(path).constData(), mode); }

@@ -18,6 +18,16 @@ QByteArray ReadBytes(const QString& path);
 // False (and a test failure) when it cannot.
 bool ReplaceWithNewFile(const QString& path, const QByteArray& bytes);
 
+// Retags the file as a tagger that writes within the ID3v2.3 tag's padding
+// and keeps the file's times does: the frames are laid out again with the
+// text frame `id` set to `text` (Latin-1), in place, the tag no longer than
+// before, and the access and modification times are put back.  Inode, size
+// and both times stay as they were; only the status-change time moves (the
+// edit waits, if need be, until the clock has passed the file's last change,
+// so that it can).  False (and a test failure) when the file has no such tag
+// or its padding has no room.
+bool RetagInPaddingKeepingTimes(const QString& path, const QByteArray& id, const QString& text);
+
 // The permission bits (07777) of a file, and setting them.
 void SetMode(const QString& path, unsigned mode);
 unsigned ModeOf(const QString& path);
