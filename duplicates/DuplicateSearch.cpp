@@ -75,7 +75,7 @@ std::vector<DuplicateEntry> ReadCheckedResults(const ScanResultsModel& results, 
             e.ID3v1Title = read(ScanColumn::ID3v1Title, &DuplicateEntry::ID3v1Title, nullptr);
             e.ID3v2Artist = read(ScanColumn::ID3v2Artist, &DuplicateEntry::ID3v2Artist, &e.ID3v1Artist);
             e.ID3v2Title = read(ScanColumn::ID3v2Title, &DuplicateEntry::ID3v2Title, &e.ID3v1Title);
-            e.File = results.file(row);
+            e.Row = row;
             entries.push_back(std::move(e));
         }
         job.ShowProgress(int64_t(entries.size()), progressMaximum);

@@ -269,11 +269,14 @@ void FormDuplicateFinder::BtnDelete_Click() {
             MsgBox(GetResourceString(TextId::Duplicates::DeleteSelectedFilesText), Mb::YesNo | Mb::Exclamation,
                    GetResourceString(TextId::Duplicates::DeleteSelectedFilesTitle));
         if (answer != Mb::Yes) return;
+        // Each row's file is the one its results row holds.
+        IScanResultsSource* centre = ScanningCentre();
+        if (!centre) RaiseError(ErrNo::ObjectNotSet);
         DeleteRunReport report;
         // The preference as it stands when the run starts serves every file.
         const bool toTrash = Preferences().blnUseRecycleBin;
         ResumeNext([&] {
-            report = DeleteTickedDuplicates(*m_list, job,
+            report = DeleteTickedDuplicates(*m_list, *centre->ScanResults(), job,
                                             [toTrash](const QByteArray& file) { return DeleteFile(file, toTrash); });
         });
         ResumeNext([&] { ForgetDeletedFiles(report.deletedFiles); });

@@ -67,7 +67,7 @@ private:
 
 DuplicateEntry Entry(const QString& folder, const QString& file, const QString& v1Title, const QString& v2Title,
                      const QString& v1Artist = {}, const QString& v2Artist = {}) {
-    return DuplicateEntry{file, folder, v1Artist, v1Title, v2Artist, v2Title, {}};
+    return DuplicateEntry{file, folder, v1Artist, v1Title, v2Artist, v2Title};
 }
 
 QStringList Names(const std::vector<DuplicateEntry>& entries) {
@@ -275,11 +275,9 @@ TEST(DuplicateSearch, ReadsTheCheckedRowsInListOrderAndStopsWhenAsked) {
     StoppingHost job;
     const std::vector<DuplicateEntry> read = ReadCheckedResults(results, job, 4);
     ASSERT_EQ(read.size(), 2u);
-    // Each entry carries its row's file (no file stands at these paths).
-    EXPECT_EQ(read[0], (DuplicateEntry{"a.mp3", "/music", "Artist a.mp3", "One", "Artist2 a.mp3", "Uno",
-                                       RowFile{"/music/a.mp3", {}}}));
-    EXPECT_EQ(read[1], (DuplicateEntry{"c.mp3", "/music", "Artist c.mp3", "", "Artist2 c.mp3", "Three",
-                                       RowFile{"/music/c.mp3", {}}}));
+    // Each entry keeps its row's place in the results list.
+    EXPECT_EQ(read[0], (DuplicateEntry{"a.mp3", "/music", "Artist a.mp3", "One", "Artist2 a.mp3", "Uno", 0}));
+    EXPECT_EQ(read[1], (DuplicateEntry{"c.mp3", "/music", "Artist c.mp3", "", "Artist2 c.mp3", "Three", 2}));
     EXPECT_EQ(job.statuses.front(), "Reading Results: /music/a.mp3");
 
     StoppingHost stopped(2);  // Stop pressed while the second row is reached

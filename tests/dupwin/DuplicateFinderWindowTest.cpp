@@ -18,6 +18,7 @@
 #include "support/TestFiles.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QStandardPaths>
@@ -202,6 +203,42 @@ TEST_F(DuplicateFinderTest, AFileChangedSinceTheScanIsNotDeletedAndIsNamed) {
     EXPECT_EQ(box.prompt, "1 files successfully deleted. These files were not deleted:\n" + music +
                               "/2.mp3 (changed or replaced since the scan, so it was left as it is)");
     EXPECT_EQ(FileNames(*window->ScanResults()), QStringList({"1.mp3", "2.mp3"}));
+}
+
+TEST_F(DuplicateFinderTest, DeleteReachesEachRowsFileAfterTheResultsListChanged) {
+    Options().Preferences.blnUseRecycleBin = false;
+    ScanFiles({{"1.mp3", "Song", "", ""},
+               {"2.mp3", "song", "", ""},
+               {"3.mp3", "SONG", "", ""},
+               {"4.mp3", "Tune", "", ""},
+               {"5.mp3", "tune", "", ""}});
+    OpenFinder();
+    finder->BtnFind_Click();
+    finder->mnuActionsSelectAllDupsBarOne_Click();
+    ASSERT_EQ(Listed(), QStringList({"1.mp3", "2.mp3+", "3.mp3+", "4.mp3", "5.mp3+"}));
+
+    // The results list sorted the other way and a row taken out after the
+    // Find: every ticked file still in the list is deleted, and only it.
+    ScanResultsModel& results = *window->ScanResults();
+    results.sort(ScanColumn::FileName, Qt::DescendingOrder);
+    results.removeRows(RowOf(results, "5.mp3"), 1);
+    ui.answers = {Mb::Yes};
+    finder->BtnDelete_Click();
+    EXPECT_EQ(QDir(music).entryList(QDir::Files, QDir::Name), QStringList({"1.mp3", "4.mp3", "5.mp3"}));
+    EXPECT_EQ(FileNames(results), QStringList({"4.mp3", "1.mp3"}));
+    EXPECT_EQ(Listed(), QStringList({"1.mp3", "4.mp3", "5.mp3+"}));
+    EXPECT_EQ(Status(), "2 files successfully deleted");
+    // A file whose row has left the results list is not taken on trust.
+    EXPECT_EQ(ui.shown.back().prompt, "2 files successfully deleted. These files were not deleted:\n" + music +
+                                          "/5.mp3 (changed or replaced since the scan, so it was left as it is)");
+
+    // The results list emptied: nothing is deleted.
+    results.clear();
+    finder->mnuActionsSelectAllDups_Click();
+    ui.answers = {Mb::Yes};
+    finder->BtnDelete_Click();
+    EXPECT_EQ(QDir(music).entryList(QDir::Files, QDir::Name), QStringList({"1.mp3", "4.mp3", "5.mp3"}));
+    EXPECT_EQ(Status(), "0 files successfully deleted");
 }
 
 TEST_F(DuplicateFinderTest, FilesThatCannotBeDeletedAreNamedAndNotCounted) {
