@@ -2,6 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
+#include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
 #include "scanning/engine/ScanRecord.h"
 #include "scanning/engine/ScanResultsModel.h"
@@ -48,7 +49,7 @@ std::vector<DuplicateEntry> ReadCheckedResults(const ScanResultsModel& results, 
         for (int row = 0; row < results.rows(); ++row) {
             if (clock.due()) {
                 job.ShowProgress(int64_t(entries.size()), progressMaximum);
-                job.ShowStatus(reading + results.fullPath(row));
+                job.ShowStatus(reading + PathForDisplay(results.fullPath(row)));
                 job.Yield();
             }
             if (job.mblnStopAll) break;

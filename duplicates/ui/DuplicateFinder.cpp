@@ -8,6 +8,7 @@
 #include "foundation/Help.h"
 #include "foundation/LongJob.h"
 #include "foundation/MessageUi.h"
+#include "foundation/NativePath.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
@@ -84,7 +85,7 @@ QString FailuresText(const std::vector<DeleteFailure>& failures) {
                             : f.changed           ? GetResourceString(TextId::Duplicates::FileChanged)
                             : !f.reason.isEmpty() ? f.reason
                                                   : GetResourceString(TextId::Duplicates::FileNotRemoved);
-        lines << f.path + QStringLiteral(" (") + why + QStringLiteral(")");
+        lines << PathForDisplay(f.path) + QStringLiteral(" (") + why + QStringLiteral(")");
     }
     if (failures.size() > size_t(kFailuresNamed))
         lines << GetResourceString(TextId::Duplicates::MoreFilesNotDeleted) +

@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QStandardPaths>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -239,6 +241,40 @@ TEST_F(DuplicateFinderTest, DeleteReachesEachRowsFileAfterTheResultsListChanged)
     finder->BtnDelete_Click();
     EXPECT_EQ(QDir(music).entryList(QDir::Files, QDir::Name), QStringList({"1.mp3", "4.mp3", "5.mp3"}));
     EXPECT_EQ(Status(), "0 files successfully deleted");
+}
+
+TEST_F(DuplicateFinderTest, ANameThatIsNotUtf8ShowsAsInTheResultsList) {
+    Options().Preferences.blnUseRecycleBin = false;
+    Mp3Recipe r;
+    r.v1 = true;
+    r.v1Title = "Song";
+    WriteFile(music, "plain.mp3", MakeMp3(r));
+    const QString written = WriteFile(music, "latin.mp3", MakeMp3(r));
+    // The name in Latin-1 bytes.
+    const QByteArray latin1 = QFile::encodeName(music) + "/caf\xE9.mp3";
+    ASSERT_EQ(::rename(QFile::encodeName(written).constData(), latin1.constData()), 0);
+    Scan(music);
+    const ScanResultsModel& results = *window->ScanResults();
+    ASSERT_EQ(results.rows(), 2);
+    const int resultsRow = results.text(0, ScanColumn::FileName) == "plain.mp3" ? 1 : 0;
+    OpenFinder();
+    finder->BtnFind_Click();
+    const DuplicatesModel& list = *finder->Duplicates();
+    ASSERT_EQ(list.rows(), 2);
+    const int row = list.text(0, DuplicateColumn::FileName) == "plain.mp3" ? 1 : 0;
+
+    const QString shown = QStringLiteral("caf\u00e9.mp3");
+    EXPECT_EQ(results.data(results.index(resultsRow, ScanColumn::FileName)).toString(), shown);
+    for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)})
+        EXPECT_EQ(list.data(list.index(row, DuplicateColumn::FileName), role).toString(), shown) << role;
+
+    // The report of a file it could not delete names it the same way.
+    ASSERT_EQ(::unlink(latin1.constData()), 0);
+    finder->mnuActionsSelectAllDups_Click();
+    ui.answers = {Mb::Yes};
+    finder->BtnDelete_Click();
+    EXPECT_TRUE(ui.shown.back().prompt.endsWith("\n" + music + "/" + shown + " (file not found)"))
+        << qPrintable(ui.shown.back().prompt);
 }
 
 TEST_F(DuplicateFinderTest, FilesThatCannotBeDeletedAreNamedAndNotCounted) {
