@@ -420,12 +420,6 @@ QVariant LoadFromIni(const QString& section, const QString& key, const QString& 
     }
 }
 
-QString AnySpaces(QString& text) {
-    if (text.startsWith(QLatin1Char(' '))) text.replace(0, 1, QStringLiteral("%20"));
-    if (text.endsWith(QLatin1Char(' '))) text.replace(text.size() - 1, 1, QStringLiteral("%20"));
-    return text;
-}
-
 QString ReplaceSpaces(QString& text) {
     if (text.startsWith(QLatin1String("%20"))) text.replace(0, 3, QStringLiteral(" "));
     if (text.endsWith(QLatin1String("%20"))) text.replace(text.size() - 3, 3, QStringLiteral(" "));
