@@ -2,6 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/IniFile.h"
+#include "foundation/StringUtils.h"
 
 #include <QDir>
 #include <QLocale>
@@ -51,8 +52,6 @@ uint64_t ReadRadixDigits(QStringView s, qsizetype& pos, int radix, int& count) {
     }
     return v;
 }
-
-bool IsDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
 struct DecimalParts {
     bool negative = false;
