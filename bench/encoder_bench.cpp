@@ -9,16 +9,18 @@
 //       the parallel one) and what the window adds per file over LAME
 //       alone.
 //
-//   encoder_bench --screenshot FILE [--dialog options [--page N]] [--no-skins] [--delay MS]
+//   encoder_bench --screenshot FILE [--dialog options [--page N]] [--no-skins] [--delay MS] [--raw-names]
 //       Shows the window with a few rows (or the Encoder Decoder Options
 //       dialog) and saves a PNG of it (scripts/screenshot-encoder.sh runs it
-//       under Xvfb).
+//       under Xvfb).  With --raw-names the rows include files whose name or
+//       folder is not UTF-8.
 
 #include "encoder/EncoderFileListModel.h"
 #include "encoder/LameSwitches.h"
 #include "encoder/ui/EncoderDecoder.h"
 #include "encoder/ui/EncoderOptionsDialog.h"
 #include "foundation/MessageUi.h"
+#include "foundation/NativePath.h"
 #include "options/ProgramOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "support/Wav.h"
@@ -38,6 +40,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -68,6 +72,7 @@ int main(int argc, char** argv) {
     parser.addOption({"page", "the options dialog's page (1 to 5)", "N", "1"});
     parser.addOption({"no-skins", "plain controls"});
     parser.addOption({"delay", "wait before the shot", "MS", "800"});
+    parser.addOption({"raw-names", "rows whose file or folder name is not UTF-8"});
     parser.process(app);
 
     QTemporaryDir home;
@@ -89,6 +94,7 @@ int main(int argc, char** argv) {
     }
 
     if (parser.isSet("screenshot")) {
+        QList<QByteArray> rawFiles;  // removed by their bytes: Qt cannot name them
         QWidget* shown = nullptr;
         FormEncoderDecoder* window = nullptr;
         std::unique_ptr<DialogEncoderDecoderOptions> dialog;
@@ -100,6 +106,19 @@ int main(int argc, char** argv) {
         } else {
             window = new FormEncoderDecoder;
             window->AddFilesToEncoderList(paths.mid(0, 6));
+            if (parser.isSet("raw-names")) {
+                // Names as an old disk holds them: Windows-1252 bytes.
+                const QByteArray folder = NativePath(dir.path());
+                ::mkdir((folder + "/M\xFAsica").constData(), 0755);
+                QStringList raw;
+                for (const QByteArray& name :
+                     {QByteArray("/Caf\xE9 del Mar.wav"), QByteArray("/M\xFAsica/Tr\xE8s Jolie.mp3")}) {
+                    if (std::FILE* f = std::fopen((folder + name).constData(), "wb")) std::fclose(f);
+                    raw << PathFromNative(folder + name);
+                    rawFiles << folder + name;
+                }
+                window->AddFilesToEncoderList(raw);
+            }
             window->Files()->setChecked(2, false);
             window->ListViewFiles->setCurrentIndex(window->Files()->index(1, 0));
             shown = window;
@@ -108,7 +127,10 @@ int main(int argc, char** argv) {
             shown->grab().save(parser.value("screenshot"));
             app.quit();
         });
-        return app.exec();
+        const int result = app.exec();
+        for (const QByteArray& file : rawFiles) ::unlink(file.constData());
+        if (!rawFiles.isEmpty()) ::rmdir((NativePath(dir.path()) + "/M\xFAsica").constData());
+        return result;
     }
 
     const QString lame = QStandardPaths::findExecutable(QStringLiteral("lame"));

@@ -15,10 +15,12 @@
 // Run by hand: QT_QPA_PLATFORM=offscreen build/bin/playlist_window_bench [--corpus DIR]
 //
 //   playlist_window_bench --screenshot FILE --folder DIR [--no-skins] [--delay MS] [--dialog entry|results]
-//       opens a playlist of the MP3 files in DIR (and one missing file) in
-//       the window and saves a PNG of it (scripts/screenshot-playlists.sh
-//       runs it under Xvfb); with --dialog, of its Playlist Entry or
-//       Auto-Tidy Results dialog over it.
+//                         [--files]
+//       opens a playlist of the MP3 files in DIR (and one missing file far
+//       down a long path, and one whose name is not UTF-8) in the window and
+//       saves a PNG of it (scripts/screenshot-playlists.sh runs it under
+//       Xvfb), showing titles or, with --files, file names; with --dialog,
+//       of its Playlist Entry or Auto-Tidy Results dialog over it.
 
 #include "bench/BenchSupport.h"
 #include "foundation/Errors.h"
@@ -37,6 +39,7 @@
 #include "playlists/ui/PlaylistEntryDialog.h"
 #include "playlists/ui/PlaylistManager.h"
 #include "foundation/FilePaths.h"
+#include "foundation/NativePath.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/engine/ID3v2TagInfo.h"
 
@@ -52,7 +55,9 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -155,7 +160,7 @@ bool BenchReadScanResults(const QString& corpusFolder) {
     return after < before;
 }
 
-int RunScreenshot(const QString& folder, const QString& file, int delay, const QString& dialog) {
+int RunScreenshot(const QString& folder, const QString& file, int delay, const QString& dialog, bool fileNames) {
     // The folder's MP3 files, by name, and one that has gone.
     QStringList files;
     for (QDirIterator it(folder, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
@@ -164,16 +169,39 @@ int RunScreenshot(const QString& folder, const QString& file, int delay, const Q
     PlaylistEntries entries;
     for (const QString& path : files) entries.push_back(PlaylistEntryForFile(path));
     if (entries.size() > 3)
-        entries.insert(entries.begin() + 3, {QStringLiteral("/media/old disk/Missing Artist - Lost Song.mp3"),
+        entries.insert(entries.begin() + 3, {QStringLiteral("/media/old disk/Collections/Various Artists/Greatest "
+                                                            "Hits of the Decade/Disc 2/Missing Artist - Lost Song.mp3"),
                                              QStringLiteral("Missing Artist - Lost Song"), 214000});
     QTemporaryDir dir;
+    // A file whose name is not UTF-8 (Windows-1252 bytes), deep in folders.
+    if (!files.isEmpty()) {
+        QByteArray folderBytes = NativePath(dir.path());
+        for (const char* part : {"/Archive", "/Caf\xE9 Sessions", "/Live at the Old Opera House, Second Night"}) {
+            folderBytes += part;
+            ::mkdir(folderBytes.constData(), 0755);
+        }
+        const QByteArray name = folderBytes +
+                                "/Caf\xE9 del Mar - Entr\xE9"
+                                "e des Artistes (Extended Mix).mp3";
+        QFile source(files.first());
+        if (source.open(QIODevice::ReadOnly)) {
+            const QByteArray audio = source.readAll();
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                if (::write(fd, audio.constData(), size_t(audio.size())) == audio.size())
+                    entries.insert(entries.begin() + std::min<size_t>(1, entries.size()),
+                                   PlaylistEntryForFile(PathFromNative(name)));
+                ::close(fd);
+            }
+        }
+    }
     const QString playlist = dir.filePath(QStringLiteral("Party Mix.m3u"));
     SavePlaylistFile(playlist, ConstructM3UPlaylist(entries));
 
     auto* window = new FormPlaylistManager;
     PlaceForShot(window, {30, 30}, {TwipsToPixelsX(10800), TwipsToPixelsY(6600)});
     window->LoadPlaylist(playlist);
-    window->OptionShow_Click(0);
+    window->OptionShow_Click(fileNames ? 1 : 0);
     window->SelectRow(1);
     window->Playlist()->setChecked(0, true);
     window->Playlist()->setChecked(2, true);
@@ -192,9 +220,16 @@ int RunScreenshot(const QString& folder, const QString& file, int delay, const Q
     } else if (dialog == QLatin1String("results")) {
         AutoTidyReport report;
         report.found = {{QStringLiteral("Artist 00 - Gold Moon River"), QStringLiteral("Gold Moon River.mp3"),
-                         folder + QStringLiteral("/moved")}};
+                         folder + QStringLiteral("/moved")},
+                        {PathFromNative("Caf\xE9 del Mar - Entr\xE9"
+                                        "e"),
+                         PathFromNative("Caf\xE9 del Mar - Entr\xE9"
+                                        "e des Artistes (Extended Mix).mp3"),
+                         folder + PathFromNative("/Archive/Caf\xE9 Sessions/Live at the Old Opera House, Second "
+                                                 "Night/Disc 2")}};
         report.unfound = {{QStringLiteral("Missing Artist - Lost Song"),
-                           QStringLiteral("/media/old disk/Missing Artist - Lost Song.mp3")},
+                           QStringLiteral("/media/old disk/Collections/Various Artists/Greatest Hits of the "
+                                          "Decade/Disc 2/Missing Artist - Lost Song.mp3")},
                           {QStringLiteral("Another - Gone"), QStringLiteral("../elsewhere/Another - Gone.mp3")}};
         DialogAutoTidyResults results(report, window);
         QTimer::singleShot(delay, &results, [&] {
@@ -234,6 +269,7 @@ int main(int argc, char** argv) {
                       QStringLiteral("MP3 files for Read Scan Results (default: 5,000 made)."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("dialog"), QStringLiteral("Screenshot of a dialog: entry or results."),
                       QStringLiteral("name")});
+    parser.addOption({QStringLiteral("files"), QStringLiteral("Show the entries' file names, not their titles.")});
     parser.addOption({QStringLiteral("delay"), QStringLiteral("Milliseconds before the screenshot."),
                       QStringLiteral("ms"), QStringLiteral("1500")});
     parser.process(app);
@@ -243,7 +279,8 @@ int main(int argc, char** argv) {
     if (screenshot) {
         StartBenchProgram(!parser.isSet(QStringLiteral("no-skins")));
         return RunScreenshot(parser.value(QStringLiteral("folder")), parser.value(QStringLiteral("screenshot")),
-                             parser.value(QStringLiteral("delay")).toInt(), parser.value(QStringLiteral("dialog")));
+                             parser.value(QStringLiteral("delay")).toInt(), parser.value(QStringLiteral("dialog")),
+                             parser.isSet(QStringLiteral("files")));
     }
     QuietUi quiet;
     SetMessageUi(&quiet);

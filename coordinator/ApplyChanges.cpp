@@ -19,6 +19,8 @@
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/engine/MPEGHeader.h"
 
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <cerrno>
@@ -44,61 +46,33 @@ bool IsEmpty(const ID3v2Tag& tag) { return CompareID3v2(tag, ID3v2Tag{}); }
 // of an MP3 file stands at its start, or after a little junk.
 constexpr int64_t kAudioSearchBytes = 64 * 1024;
 
-// The first bytes of a source, up to a limit: a search in them takes the
-// block the source holds already and reads no further than the limit.
-class FirstBytes final : public ByteSource {
-public:
-    FirstBytes(ByteSource& source, int64_t limit) : m_source(source), m_size(std::min(source.size(), limit)) {}
-    int64_t size() const override { return m_size; }
-    size_t readAt(int64_t offset, uint8_t* buffer, size_t count) override {
-        if (offset >= m_size) return 0;
-        return m_source.readAt(offset, buffer, size_t(std::min(int64_t(count), m_size - offset)));
-    }
-    QByteArrayView heldAt(int64_t offset) override {
-        if (offset >= m_size) return {};
-        const QByteArrayView held = m_source.heldAt(offset);
-        return held.first(std::min(held.size(), qsizetype(m_size - offset)));
-    }
-
-private:
-    ByteSource& m_source;
-    const int64_t m_size;
-};
-
-// Whether the open file holds MPEG audio: a frame header in its first bytes
-// that the next frame confirms (the same version, layer and sampling rate
-// where that frame's length says it starts), or that ends exactly at the end
-// of the file.  One header alone proves nothing: in a document or a picture
-// a few bytes in every few thousand read as one.
-bool HoldsMPEGAudio(FileBytes& file) {
-    const int64_t size = file.size();
-    FirstBytes start(file, kAudioSearchBytes);
-    uint8_t header[4];
-    for (int64_t from = 0;; ++from) {
-        from = FindMPEGHeader(start, from, header);
-        if (from < 0) return false;
-        const int32_t length = MPEGFrameLength(header);
-        if (length <= 0) continue;  // free format: no length to follow
-        const int64_t next = from + length;
-        if (next == size) return true;
-        uint8_t following[4];
-        if (next + 4 > size || file.readAt(next, following, 4) != 4 || !IsMPEGFrameHeader(following)) continue;
-        if ((following[1] & 0xFE) == (header[1] & 0xFE) && (following[2] & 0x0C) == (header[2] & 0x0C)) return true;
-    }
-}
-
 // Whether the open file is one a scan would list for its content: an empty
 // file, or one holding an ID3 tag or MPEG audio.  Anything else (a document,
 // a picture, a text file) is never Apply's to write, rename or delete, even
 // when a row names it.  Reads little: the file's first and last bytes, which
-// the tag reads that follow take from the same open file.
-bool HoldsAudioOrTag(FileBytes& file) {
+// the tag reads that follow take from the same open file.  Otherwise the
+// reason: the error that reports the file.
+std::optional<SvError> HoldsAudioOrTag(FileBytes& file, const QString& path) {
     const int64_t size = file.size();
-    if (size == 0) return true;
-    if (HasID3v1Tag(size, size > kID3v1Size ? file.tail() : QByteArrayView())) return true;
-    if (ID3v2TagEnd(file) > 0) return true;
-    return HoldsMPEGAudio(file);
+    if (size == 0) return std::nullopt;
+    if (HasID3v1Tag(size, size > kID3v1Size ? file.tail() : QByteArrayView())) return std::nullopt;
+    if (ID3v2TagEnd(file) > 0) return std::nullopt;
+    if (HoldsMPEGAudio(file, kAudioSearchBytes)) return std::nullopt;
+    // It opens with an ID3v2 tag whose size runs past its end: the reason a
+    // read of that tag gives.
+    const QByteArrayView head = file.head();
+    if (head.size() >= 10 && ID3v2TagLength(reinterpret_cast<const uint8_t*>(head.data())) > 0)
+        return SvError(quillmark::Err::InvalidFileSize, QStringLiteral("ID3v2::ReadTag"),
+                       QString::fromUtf8(quillmark::ErrText::InvalidFileSize)
+                           .replace(QStringLiteral("%FILE%"), PathForDisplay(path)));
+    return SvError(ErrNo::BadFileNameOrNumber, QStringLiteral("Sonivard"),
+                   GetResourceString(TextId::Coordinator::NoAudioNorTagText));
 }
+
+// A row's tag cell as the tag gets it.  Simulate takes a row's tags from its
+// file name, so they hold a name's bytes that are not UTF-8 as the name
+// does; the tag gets the letters the list shows for them.
+QString RowTagText(const SimRowTexts& cells, int column) { return PathForDisplay(cells[size_t(column)]); }
 
 // What stat would say of the open file.
 struct stat StatOf(const struct statx& x) {
@@ -157,9 +131,12 @@ private:
         return {JoinPath(folder, name), path.native.left(path.native.lastIndexOf('/') + 1) + NativePath(name)};
     }
     bool deleteFile(const Path& path);
+    std::optional<bool> deleteForGood(const Path& path);
     // The name the tags are written under: the new one after a rename.
+    // The file held open in `file` is the one renamed: what it is now is
+    // what it must be when a step acts on it.
     QString rename(const QString& folder, const Path& from, const QString& oldName, const QString& newName,
-                   bool& failed);
+                   FileBytes& file, bool& failed);
     // The tag steps on the row's file, held open in `file` (a rename
     // leaves it open on the same file).
     bool tags(const Path& path, FileBytes& file, const SimRowTexts& cells);
@@ -174,10 +151,17 @@ private:
     // row cannot take that way (the caller renames, then writes the tags).
     bool renameWithTags(const QString& folder, const Path& from, const QString& newName, FileBytes& file,
                         const SimRowTexts& cells, bool& failed);
-    bool writeID3v1InPlace(const Path& path, const TagWork& work);
+    // The ID3v1 tag alone, written in place through the file held open in
+    // `file`, the one that was checked.
+    bool writeID3v1InPlace(const Path& path, FileBytes& file, const TagWork& work);
     // Counts the row being applied as failed, once.
     void countFailed() {
         if (m_staging.firstFailure(m_row)) ++m_report.failed;
+    }
+    // A row left alone: counted, and the "File Skipped" box with `textId`.
+    void skip(const QString& path, int32_t textId) {
+        countFailed();
+        WarnAbout(PathForDisplay(path), textId, TextId::Coordinator::FileSkipped);
     }
     void flushFor(const QByteArray& native) {
         if (m_staging.holds(native)) m_staging.flush();
@@ -198,6 +182,9 @@ private:
     // that file's identity: a rewrite of it needs no resolving of the path.
     QByteArray m_plainPath;
     FileIdentity m_plainIdentity;
+    // The row's file as it was checked (and as this run's own rename left
+    // it): every step acts on it only while it is so.
+    FileIdentity m_checked;
     QSet<QByteArray> m_cleaned;
 };
 
@@ -209,8 +196,7 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
     // A scan's rows name their folders in full; any other folder would be
     // taken from wherever the program happens to run.
     if (!folder.startsWith(QLatin1Char('/'))) {
-        ++m_report.failed;
-        WarnAbout(path.text, TextId::Coordinator::FolderNotFullPathText, TextId::Coordinator::FileSkipped);
+        skip(path.text, TextId::Coordinator::FolderNotFullPathText);
         return;
     }
     cleanFolder(Staging::NativeParentOf(path.native));
@@ -232,13 +218,11 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
     }
     const QString& text = path.text;
     if (!now.known()) {
-        ++m_report.failed;
-        WarnAbout(text, TextId::Coordinator::FileGoneText, TextId::Coordinator::FileSkipped);
+        skip(text, TextId::Coordinator::FileGoneText);
         return;
     }
     if (rowFile.identity.known() && !(rowFile.identity == now)) {
-        ++m_report.failed;
-        WarnAbout(text, TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
+        skip(text, SkipText(rowFile.identity, now));
         return;
     }
 
@@ -248,20 +232,21 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
     FileBytes file;
     try {
         if (!file.open(path.native)) {
-            ++m_report.failed;
-            WarnAbout(text, TextId::Coordinator::FileGoneText, TextId::Coordinator::FileSkipped);
+            skip(text, TextId::Coordinator::FileGoneText);
             return;
         }
-        if (!(IdentityOf(file.status()) == now)) {
-            ++m_report.failed;
-            WarnAbout(text, TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
+        const FileIdentity opened = IdentityOf(file.status());
+        if (!(opened == now)) {
+            skip(text, SkipText(now, opened));
             return;
         }
-        if (!HoldsAudioOrTag(file)) {
+        m_checked = opened;
+        if (const std::optional<SvError> refused = HoldsAudioOrTag(file, text)) {
             ++m_report.failed;
-            ReportReadFailure(text, FileAction::ReadMPEG,
-                              SvError(ErrNo::BadFileNameOrNumber, QStringLiteral("Sonivard"),
-                                      GetResourceString(TextId::Coordinator::NoAudioNorTagText)));
+            ReportReadFailure(
+                text,
+                refused->number() == quillmark::Err::InvalidFileSize ? FileAction::ReadID3v2 : FileAction::ReadMPEG,
+                *refused);
             return;
         }
     } catch (...) {
@@ -274,7 +259,7 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
     const std::optional<SimAction> action = ParseSimAction(cells[SimColumn::Action]);
     if (action == SimAction::Delete) {
         file.close();
-        if (m_settings.deleteFiles && !deleteFile(path)) ++m_report.failed;
+        if (m_settings.deleteFiles && !deleteFile(path)) countFailed();
         return;
     }
     bool failed = false;
@@ -282,9 +267,41 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
         if (failed) countFailed();
         return;
     }
-    const QString current = rename(folder, path, oldName, cells[SimColumn::NewFileName], failed);
+    const QString current = rename(folder, path, oldName, cells[SimColumn::NewFileName], file, failed);
     if (!tags(current == oldName ? path : Sibling(path, folder, current), file, cells)) failed = true;
     if (failed) countFailed();
+}
+
+// Only the file that was checked goes: whatever stands at the path is moved
+// aside under a hidden name first and looked at there; another file put at
+// the path meanwhile goes back and the row is reported (no value then).  A
+// read-only file is not deleted for good, as DeleteFile refuses it too.
+std::optional<bool> ApplyRun::deleteForGood(const Path& path) {
+    struct stat st;
+    if (::lstat(path.native.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return true;  // nothing left at the path
+        RaiseWrite(errno);
+    }
+    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return false;
+    const QByteArray folder = Staging::NativeParentOf(path.native);
+    const QByteArray name = path.native.mid(path.native.lastIndexOf('/') + 1);
+    const QByteArray aside = folder + '/' + HiddenTemporaryStem(name) + kTempMarker +
+                             QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    const int err = RenameWithoutReplacing(path.native, aside);
+    if (err == ENOENT) return true;
+    if (err == EACCES || err == EPERM || err == EROFS || err == EBUSY) return false;
+    if (err != 0) RaiseWrite(err);
+    // A link counts as the file it leads to, as when it was checked.
+    struct stat moved;
+    if (::stat(aside.constData(), &moved) == 0 && IsFileOf(moved, m_checked)) {
+        if (::unlink(aside.constData()) == 0) return true;
+        const int unlinked = errno;
+        if (RenameWithoutReplacing(aside, path.native) != 0) PutBackUnderFreeName(aside, folder, name);
+        RaiseWrite(unlinked);
+    }
+    if (RenameWithoutReplacing(aside, path.native) != 0) PutBackUnderFreeName(aside, folder, name);
+    skip(path.text, TextId::Coordinator::FileReplacedText);
+    return std::nullopt;
 }
 
 bool ApplyRun::deleteFile(const Path& path) {
@@ -292,24 +309,32 @@ bool ApplyRun::deleteFile(const Path& path) {
     const bool toTrash = m_settings.useRecycleBin;
     bool gone = false;
     try {
-        gone = DeleteFile(path.native, toTrash);
+        BeforeStep(path.native);
+        if (toTrash) {
+            gone = DeleteFile(path.native, true);
+        } else {
+            const std::optional<bool> deleted = deleteForGood(path);
+            if (!deleted) return false;  // reported
+            gone = *deleted;
+        }
     } catch (...) {
         DisplayErrorMessage();
         return false;
     }
     if (!gone)
-        WarnAbout(path.text, toTrash ? TextId::Coordinator::RecycleFailedText : TextId::Coordinator::DeleteFailedText,
+        WarnAbout(PathForDisplay(path.text),
+                  toTrash ? TextId::Coordinator::RecycleFailedText : TextId::Coordinator::DeleteFailedText,
                   TextId::Coordinator::DeleteFailed);
     return gone;
 }
 
 QString ApplyRun::rename(const QString& folder, const Path& from, const QString& oldName, const QString& newName,
-                         bool& failed) {
+                         FileBytes& file, bool& failed) {
     // Exact comparison: a change of letter case alone is a rename too.
     if (!m_settings.changeFileName || newName == oldName) return oldName;
     if (!IsPlainNewFileName(newName)) {
         failed = true;
-        WarnAbout(from.text,
+        WarnAbout(PathForDisplay(from.text),
                   IsPlainFileName(newName) && HoldsControlCharacter(newName)
                       ? TextId::Coordinator::NewFileNameControlCharacterText
                       : TextId::Coordinator::InvalidNewFileNameText,
@@ -321,7 +346,12 @@ QString ApplyRun::rename(const QString& folder, const Path& from, const QString&
     flushFor(to.native);
     try {
         // MoveFile asks before it replaces a file and reports its own failures.
-        if (MoveFile(from.text, to.text)) return newName;
+        if (MoveFile(from.native, to.native)) {
+            // A rename changes the file's status-change time.
+            struct stat st;
+            if (::fstat(file.fd(), &st) == 0) m_checked = IdentityOf(st);
+            return newName;
+        }
     } catch (...) {
         DisplayErrorMessage();
     }
@@ -337,9 +367,6 @@ bool ApplyRun::renameWithTags(const QString& folder, const Path& fromPath, const
     const QByteArray& fromNative = fromPath.native;
     const Path to = Sibling(fromPath, folder, newName);
     const QByteArray& toNative = to.native;
-    // The hidden file records the old name in full beside its marker.
-    const QByteArray oldNative = fromNative.mid(fromNative.lastIndexOf('/') + 1);
-    if (oldNative.size() > 200) return false;
     flushFor(fromNative);
     flushFor(toNative);
     // Only a plain file whose new name is free; a link, a name taken (the
@@ -367,9 +394,24 @@ bool ApplyRun::renameWithTags(const QString& folder, const Path& fromPath, const
     }
     if (staged) return true;
     // Nothing to write (or a tag could not be read, which was reported):
-    // the rename alone.
+    // the rename alone, never over another file, and a look at what it
+    // renamed: another file put under the old name meanwhile goes back.  A
+    // change of letter case alone goes through MoveFile's intermediate name.
     try {
-        if (!MoveFile(from, to.text)) failed = true;
+        BeforeStep(fromNative);
+        const bool caseOnly = QString::compare(cells[SimColumn::OldFileName], newName, Qt::CaseInsensitive) == 0;
+        const int err = caseOnly ? EEXIST : RenameWithoutReplacing(fromNative, toNative);
+        if (err == ENOENT) {
+            skip(from, TextId::Coordinator::FileGoneText);
+        } else if (err != 0) {
+            // The new name taken meanwhile, say: the rename with its dialogue.
+            if (!MoveFile(fromNative, toNative)) failed = true;
+        } else if (!(::lstat(toNative.constData(), &st) == 0 && IsFileOf(st, m_checked))) {
+            if (RenameWithoutReplacing(toNative, fromNative) != 0)
+                PutBackUnderFreeName(toNative, Staging::NativeParentOf(fromNative),
+                                     fromNative.mid(fromNative.lastIndexOf('/') + 1));
+            skip(from, TextId::Coordinator::FileReplacedText);
+        }
     } catch (...) {
         DisplayErrorMessage();
         failed = true;
@@ -387,13 +429,8 @@ bool ApplyRun::tags(const Path& path, FileBytes& file, const SimRowTexts& cells)
         if (work.v2 != Plan::Keep) {
             rewrite(path, file, work);
         } else if (work.v1 != Plan::Keep) {
-            file.close();
-            const bool written = writeID3v1InPlace(path, work);
-            // The row stands for the file as written now (its size and time
-            // changed), so a later run over the same table still finds it.
-            const FileIdentity now = IdentityOf(path.native);
-            if (now.known()) m_table.setIdentity(m_row, now);
-            if (!written) return false;
+            BeforeStep(path.native);
+            if (!writeID3v1InPlace(path, file, work)) return false;
         }
         return v2Read;
     } catch (...) {
@@ -419,11 +456,11 @@ bool ApplyRun::planID3v1(const QString& path, FileBytes& file, const SimRowTexts
     if (o.id3v1InForce(V1Field::Track)) tag.Track = GetID3v1Track(value(V1Field::Track));
     else if (fromRow) tag.Track = GetID3v1Track(cells[SimColumn::Track]);
     if (o.id3v1InForce(V1Field::Title)) tag.Title = value(V1Field::Title);
-    else if (fromRow) tag.Title = cells[SimColumn::Title];
+    else if (fromRow) tag.Title = RowTagText(cells, SimColumn::Title);
     if (o.id3v1InForce(V1Field::Artist)) tag.Artist = value(V1Field::Artist);
-    else if (fromRow) tag.Artist = cells[SimColumn::Artist];
+    else if (fromRow) tag.Artist = RowTagText(cells, SimColumn::Artist);
     if (o.id3v1InForce(V1Field::Album)) tag.Album = value(V1Field::Album);
-    else if (fromRow) tag.Album = cells[SimColumn::Album];
+    else if (fromRow) tag.Album = RowTagText(cells, SimColumn::Album);
     if (o.id3v1InForce(V1Field::Year)) tag.Year = value(V1Field::Year);
     if (o.id3v1InForce(V1Field::Genre)) tag.Genre = GetIDFromGenre(value(V1Field::Genre));
     if (o.id3v1InForce(V1Field::Comment)) tag.Comment = value(V1Field::Comment);
@@ -445,22 +482,23 @@ bool ApplyRun::planID3v2(const QString& path, FileBytes& file, const SimRowTexts
     if (!ReadID3v2TagInfo(m_tagObject, file, path, tag, hadTag, ignored, nullptr)) return false;
     const ID3v2Tag before = tag;
     const bool fromRow = m_settings.changeID3v2Tag;
-    const auto set = [&](int field, QString& slot, const QString* rowValue) {
+    // `column`: the row's cell that gives the field, -1 for none.
+    const auto set = [&](int field, QString& slot, int column) {
         if (o.id3v2InForce(field)) slot = o.id3v2[size_t(field)].value;
-        else if (fromRow && rowValue) slot = *rowValue;
+        else if (fromRow && column >= 0) slot = RowTagText(cells, column);
     };
-    set(V2Field::Track, tag.Track, &cells[SimColumn::Track]);
-    set(V2Field::Title, tag.Title, &cells[SimColumn::Title]);
-    set(V2Field::Artist, tag.Artist, &cells[SimColumn::Artist]);
-    set(V2Field::Album, tag.Album, &cells[SimColumn::Album]);
-    set(V2Field::Year, tag.Year, nullptr);
-    set(V2Field::Genre, tag.Genre, nullptr);
-    set(V2Field::Comment, tag.Comment, nullptr);
-    set(V2Field::Composer, tag.Composer, nullptr);
-    set(V2Field::OrigArtist, tag.OrigArtist, nullptr);
-    set(V2Field::Copyright, tag.Copyright, nullptr);
-    set(V2Field::URL, tag.URL, nullptr);
-    set(V2Field::EncodedBy, tag.EncodedBy, nullptr);
+    set(V2Field::Track, tag.Track, SimColumn::Track);
+    set(V2Field::Title, tag.Title, SimColumn::Title);
+    set(V2Field::Artist, tag.Artist, SimColumn::Artist);
+    set(V2Field::Album, tag.Album, SimColumn::Album);
+    set(V2Field::Year, tag.Year, -1);
+    set(V2Field::Genre, tag.Genre, -1);
+    set(V2Field::Comment, tag.Comment, -1);
+    set(V2Field::Composer, tag.Composer, -1);
+    set(V2Field::OrigArtist, tag.OrigArtist, -1);
+    set(V2Field::Copyright, tag.Copyright, -1);
+    set(V2Field::URL, tag.URL, -1);
+    set(V2Field::EncodedBy, tag.EncodedBy, -1);
     const bool change = hadTag ? !CompareID3v2(before, tag) : !IsEmpty(tag);
     if (!change) return true;
     // The object holds this file's frames (the read above): frames that no
@@ -475,32 +513,21 @@ bool ApplyRun::planID3v2(const QString& path, FileBytes& file, const SimRowTexts
 // audio as it is, the ID3v1 tag as planned.
 bool ApplyRun::rewrite(const Path& target, FileBytes& file, const TagWork& work, const QString& newName) {
     const QString& path = target.text;
+    // The new content comes from the file that was checked, held open; the
+    // step that puts it in place looks again at what stands at the path.
+    if (!file.isOpen()) RaiseRead(EBADF, path);
     QByteArray native = target.native;
     // The file a link points to is rewritten, not the link.  The row's own
     // plain file, still the one lstat saw, needs no resolving.
-    const bool plain = file.isOpen() && native == m_plainPath && IdentityOf(file.status()) == m_plainIdentity;
+    const bool plain = native == m_plainPath && IdentityOf(file.status()) == m_plainIdentity;
     if (!plain) {
-        file.close();
         if (char* resolved = ::realpath(native.constData(), nullptr)) {
             native = QByteArray(resolved);
             std::free(resolved);
         }
     }
-    struct Closer {
-        int fd = -1;
-        ~Closer() {
-            if (fd >= 0) ::close(fd);
-        }
-    } closeIn;
-    int in = file.fd();
-    struct stat st;
-    if (in >= 0) {
-        st = StatOf(file.status());
-    } else {
-        in = closeIn.fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-        if (in < 0) RaiseRead(errno, path);
-        if (::fstat(in, &st) != 0) RaiseRead(errno, path);
-    }
+    const int in = file.fd();
+    const struct stat st = StatOf(file.status());
     const uint64_t size = uint64_t(st.st_size);
     const bool readOnly = !(st.st_mode & S_IWUSR);
     if (readOnly && !m_settings.writeReadOnly)
@@ -509,10 +536,9 @@ bool ApplyRun::rewrite(const Path& target, FileBytes& file, const TagWork& work,
     // The owner's write bit says it for the owner; anyone else asks.
     if (!readOnly && st.st_uid != ::geteuid() && ::access(native.constData(), W_OK) != 0) RaiseWrite(errno);
 
-    // The blocks the tag reads kept serve again when the file is still open.
+    // The blocks the tag reads kept serve again.
     const auto readAt = [&](uint64_t offset, uint8_t* into, size_t count) {
-        if (file.isOpen()) return file.readAt(int64_t(offset), into, count) == count || (errno = EIO, false);
-        return PreadAll(in, reinterpret_cast<char*>(into), count, off_t(offset));
+        return file.readAt(int64_t(offset), into, count) == count || (errno = EIO, false);
     };
     uint8_t head[10] = {};
     uint64_t oldTag = 0;
@@ -544,18 +570,14 @@ bool ApplyRun::rewrite(const Path& target, FileBytes& file, const TagWork& work,
     StagedFile staged;
     staged.path = path;
     staged.target = native;
-    staged.source = IdentityOf(st);
+    staged.source = m_checked;
     staged.device = st.st_dev;
     staged.row = m_row;
     staged.failAction = work.v2 != Plan::Keep ? FileAction::ModifyID3v2 : FileAction::ModifyID3v1;
-    const QByteArray folder = Staging::NativeParentOf(native);
-    const QByteArray name = native.mid(native.lastIndexOf('/') + 1);
-    staged.folderHash = qHash(folder);
-    if (!newName.isEmpty()) {
-        staged.moveTo = folder + '/' + NativePath(newName);
-        staged.record = '-' + QByteArray::number(qulonglong(st.st_ino), 36);
-    }
-    staged.tempStem = folder + '/' + (newName.isEmpty() ? HiddenTemporaryStem(name) : '.' + name) + kTempMarker;
+    staged.folder = Staging::NativeParentOf(native);
+    staged.name = native.mid(native.lastIndexOf('/') + 1);
+    staged.folderHash = qHash(staged.folder);
+    if (!newName.isEmpty()) staged.moveTo = staged.folder + '/' + NativePath(newName);
     if (work.v2 == Plan::Write) staged.prefix = work.v2Bytes;
     // A kept ID3v2 tag is copied with the audio.
     const uint64_t from = work.v2 == Plan::Keep ? 0 : oldTag;
@@ -574,17 +596,65 @@ bool ApplyRun::rewrite(const Path& target, FileBytes& file, const TagWork& work,
     return true;
 }
 
-bool ApplyRun::writeID3v1InPlace(const Path& path, const TagWork& work) {
-    if (work.v1 == Plan::Remove) {
-        ClearID3v1Tag(path.text, m_settings.writeReadOnly);  // reports its own failures
+// A descriptor for writing of the file held open in `file`: taken from the
+// open file itself (the system's link to it), so it is that very file
+// whatever its name leads to by now.  Where the system offers no such link,
+// the name is opened and the descriptor kept only while it is the same file.
+// -1 with errno set when there is none (ESTALE: the name leads to another
+// file).
+int WritableDescriptorOf(const FileBytes& file, const QByteArray& native, const FileIdentity& checked) {
+    const int fd = ::open(("/proc/self/fd/" + QByteArray::number(file.fd())).constData(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    const int byName = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    struct stat st;
+    if (byName < 0 || (::fstat(byName, &st) == 0 && IsFileOf(st, checked))) return byName;
+    ::close(byName);
+    return errno = ESTALE, -1;
+}
+
+bool ApplyRun::writeID3v1InPlace(const Path& path, FileBytes& file, const TagWork& work) {
+    const int32_t action = work.v1 == Plan::Remove ? FileAction::ClearID3v1 : FileAction::ModifyID3v1;
+    // Only the file as it was read is written: another program may have
+    // written it since.
+    struct stat held;
+    if (::fstat(file.fd(), &held) != 0 || !(IdentityOf(held) == m_checked)) {
+        skip(path.text, TextId::Coordinator::FileChangedText);
+        return false;
+    }
+    // Only a file that has a tag is written to clear it, so clearing a file
+    // without one never fails on a read-only file.
+    if (work.v1 == Plan::Remove && !HasID3v1Tag(file.size(), file.size() > kID3v1Size ? file.tail() : QByteArrayView()))
         return true;
+    int fd = -1;
+    try {
+        if (!(held.st_mode & S_IWUSR)) {
+            // A read-only file is written only when the preference says so,
+            // whoever runs the program; then its owner's write bit comes back.
+            if (!m_settings.writeReadOnly) RaiseWrite(EACCES);
+            if (::fchmod(file.fd(), (held.st_mode & 07777) | S_IWUSR) != 0) RaiseWrite(errno);
+        }
+        fd = WritableDescriptorOf(file, path.native, m_checked);
+        if (fd < 0 && errno == ESTALE) {
+            skip(path.text, TextId::Coordinator::FileReplacedText);
+            return false;
+        }
+        if (fd < 0) RaiseWrite(errno);
+    } catch (...) {
+        ReportFailure(path.text, action);
+        return false;
     }
     // One write of the block (appended when the file has none; a failed
     // append is cut off again).  The writer reports its failures; a file too
     // short to hold a tag behind audio gets none.
-    if (WriteID3v1TagInfo(path.text, work.id3v1, m_settings.writeReadOnly)) return true;
-    struct stat st {};
-    return ::stat(path.native.constData(), &st) == 0 && st.st_size <= kID3v1Size;
+    const auto closeWritable = qScopeGuard([&] { ::close(fd); });
+    bool done = true;
+    if (work.v1 == Plan::Remove) ClearID3v1Tag(fd, path.text);
+    else done = WriteID3v1TagInfo(fd, path.text, work.id3v1) || file.size() <= kID3v1Size;
+    // The row stands for the file as written now (its size and time
+    // changed), so a later run over the same table still finds it.
+    struct stat now;
+    if (::fstat(fd, &now) == 0) m_table.setIdentity(m_row, IdentityOf(now));
+    return done;
 }
 
 }  // namespace
@@ -604,7 +674,7 @@ ApplyReport ApplyChanges(SimResultsModel& table, const ApplySettings& settings, 
             // New files keep going in place in the background; Stop ends the
             // run below, which puts every one of them in place first.
             job.ShowProgress(report.processed, total);
-            if (!lastPath.isEmpty()) job.ShowStatus(workingWith + lastPath);
+            if (!lastPath.isEmpty()) job.ShowStatus(workingWith + PathForDisplay(lastPath));
             job.Yield();
         }
         if (job.mblnStopAll) {
@@ -624,7 +694,7 @@ ApplyReport ApplyChanges(SimResultsModel& table, const ApplySettings& settings, 
     }
     run.flush();
     job.ShowProgress(report.processed, total);
-    if (!lastPath.isEmpty()) job.ShowStatus(workingWith + lastPath);
+    if (!lastPath.isEmpty()) job.ShowStatus(workingWith + PathForDisplay(lastPath));
     return report;
 }
 

@@ -9,16 +9,25 @@
 // What it guarantees for the user's files:
 //   - A row whose path no longer names the file it was made from (another
 //     file stands there, or none, or the file was rewritten since: its size
-//     or modification time differs) is skipped and reported.  A row that
-//     Simulate derived from a scan's row stands for the file as the scan read
-//     it, so a change made between the scan and Simulate counts as one made
-//     after Simulate.
+//     or modification time differs) is skipped and reported, the box saying
+//     which of the three it is.  A row that Simulate derived from a scan's
+//     row stands for the file as the scan read it, so a change made between
+//     the scan and Simulate counts as one made after Simulate.
+//   - Each step acts only on the file that was checked, held open since:
+//     its new content is made from that open file, an ID3v1 tag changed in
+//     place is written through it, and a rename or the placing of a new file
+//     moves what stands at the path aside atomically (an exchange of names,
+//     or a rename over the hidden name) and looks at it before anything is
+//     removed; so does a delete for good.  A file another program put at the path meanwhile goes back
+//     where it was, untouched, and the row is reported.
 //   - Only what a scan would list is touched, whoever made the row (a
 //     Simulate run, a list file from elsewhere): a row whose folder is no
 //     full path is skipped and reported, and a file that is not empty and
 //     holds neither MPEG audio nor an ID3 tag (a document, a picture, a text
 //     file) is never written, renamed or deleted; it is reported in the
-//     program's file-error form and counted.  The file is looked at as it
+//     program's file-error form and counted (one that opens with an ID3v2
+//     tag larger than the file, with the invalid-file-size reason a read of
+//     that tag gives).  The file is looked at as it
 //     is opened for the row's steps, so a file put at the path since the
 //     row was made is looked at too.
 //   - A rename never replaces another file without the user's yes, and a
@@ -31,11 +40,12 @@
 //     renamed over it, so the file is always either as it was or as it should
 //     be.  A tag that only changes in place (an ID3v1 tag alone) is one write.
 //     A file renamed and retagged gets its new name only as the finished new
-//     file; the old file goes after that (a run killed in between leaves
+//     file, whatever the length of its name up to the 255 bytes a folder
+//     takes; the old file goes after that (a run killed in between leaves
 //     both, whole, and the next run removes the old one).  When the new file
 //     cannot be written (a full disk, say), the file keeps its old name and
-//     its old bytes.  Hidden files of an
-//     interrupted run are removed when a later run meets their folder.
+//     its old bytes.  Hidden files of an interrupted run are removed when a
+//     later run meets their folder.
 //     The new files are written on a few threads (the files of one folder
 //     on one thread) while the calling thread reads the next ones.
 //     Durability is batched: the new files of a batch are flushed to disk
@@ -45,9 +55,13 @@
 //     list order.
 //   - A tag is never created on a file that has none when nothing would be
 //     set in it, and a "Remove" acts only while its group is switched on.
-//   - Every failure is reported for its file (a box) and counted; the caller
-//     says "complete" only when none failed.  A failed move to the trash is
-//     never turned into a permanent delete.
+//     A row's tag texts taken from a file name that is not UTF-8 go into the
+//     tags as the list shows them (each such byte as its Windows-1252
+//     letter).
+//   - Every failure is reported for its file (a box, which shows a name that
+//     is not UTF-8 as the lists do) and counted; the caller says "complete"
+//     only when none failed.  A failed move to the trash is never turned
+//     into a permanent delete.
 //
 // The run reads no program-wide option: the caller hands over the
 // preferences it needs in ApplySettings, read once for the whole run.
@@ -90,3 +104,9 @@ QString ApplyEndText(const ApplyReport& report);
 // and returns the errno value to fail with, or 0.  nullptr removes it.
 using ApplyWriteFault = int (*)(const QByteArray& nativeTarget);
 void SetApplyWriteFaultForTesting(ApplyWriteFault fault);
+
+// Tests act between Apply's look at a file and its step on it (another
+// program renaming or replacing files meanwhile): the hook gets the path
+// the step is about to act on, just before the step.  nullptr removes it.
+using ApplyStepHook = void (*)(const QByteArray& nativeTarget);
+void SetApplyStepHookForTesting(ApplyStepHook hook);

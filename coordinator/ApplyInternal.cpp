@@ -1,11 +1,14 @@
 #include "coordinator/ApplyInternal.h"
 
+#include "coordinator/ApplyChanges.h"
+
 #include "foundation/Errors.h"
 #include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
 #include "scanning/engine/FileErrorReport.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ApplyInternal {
@@ -13,6 +16,8 @@ namespace ApplyInternal {
 namespace {
 
 constexpr const char* kSource = "Sonivard";
+
+ApplyStepHook g_stepHook = nullptr;
 
 }  // namespace
 
@@ -39,9 +44,25 @@ bool PreadAll(int fd, char* data, size_t size, off_t offset) {
     return true;
 }
 
+int32_t SkipText(const FileIdentity& was, const FileIdentity& now) {
+    if (!now.known()) return TextId::Coordinator::FileGoneText;
+    if (was.device == now.device && was.inode == now.inode) return TextId::Coordinator::FileChangedText;
+    return TextId::Coordinator::FileReplacedText;
+}
+
+bool IsFileOf(const struct stat& st, const FileIdentity& identity) {
+    return uint64_t(st.st_dev) == identity.device && uint64_t(st.st_ino) == identity.inode;
+}
+
+void BeforeStep(const QByteArray& nativeTarget) {
+    if (g_stepHook) g_stepHook(nativeTarget);
+}
+
 void ReportFailure(const QString& path, int32_t action) {
     const SvError error = CurrentError();
     if (!ReportReadFailure(path, action, error)) DisplayErrorMessage(error);
 }
 
 }  // namespace ApplyInternal
+
+void SetApplyStepHookForTesting(ApplyStepHook hook) { ApplyInternal::g_stepHook = hook; }

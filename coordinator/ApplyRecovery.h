@@ -8,8 +8,19 @@
 // a move cut short, and puts back a file a change of letter case left under
 // its intermediate name.  Its own file because it reads what earlier runs
 // left and never what this run writes.  Internal to Apply.
+//
+// The hidden names, by what they hold:
+//   - a new file that replaces its target under the same name:
+//     ".<name, cut to 100 bytes>.svtag-<letters>";
+//   - a new file that is to take a new name, recording the old name whole
+//     and the old file's inode: ".<old name>.svtag-<letters>-<inode>" for an
+//     old name of up to kLongestRecordedName bytes, else the old name itself
+//     inside a new hidden folder ".svtag-<letters>-<inode>" beside it (a
+//     name cannot both keep all of a long name and add the marker).
+// Letters and inode are written in base 36 (0-9, a-z).
 
 #include <QByteArray>
+#include <QtGlobal>
 
 namespace ApplyInternal {
 
@@ -19,9 +30,13 @@ namespace ApplyInternal {
 // any one left by an interrupted run can go.
 constexpr const char kTempMarker[] = ".svtag-";
 
-// Removes the hidden files an interrupted run left in `folder`, first
-// finishing a move that was cut short, and puts back a file a change of
-// letter case left under its intermediate name.
+// The longest old name a hidden name records beside its marker; a longer
+// one goes into a hiding folder.
+constexpr qsizetype kLongestRecordedName = 200;
+
+// Removes the hidden files (and hiding folders) an interrupted run left in
+// `folder`, first finishing a move that was cut short, and puts back a file
+// a change of letter case left under its intermediate name.
 void RemoveStaleTemporaries(const QByteArray& folder);
 
 }  // namespace ApplyInternal

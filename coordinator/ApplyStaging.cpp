@@ -1,10 +1,14 @@
 #include "coordinator/ApplyStaging.h"
 
 #include "coordinator/ApplyInternal.h"
+#include "coordinator/ApplyRecovery.h"
 #include "coordinator/SimResultsModel.h"
 #include "foundation/Errors.h"
+#include "foundation/FileMove.h"
 #include "foundation/MessageUi.h"
+#include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/TemporaryName.h"
 
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -74,13 +78,48 @@ bool CopyRange(int in, off_t offset, uint64_t length, int out) {
 
 QByteArray Base36Random() { return QByteArray::number(QRandomGenerator::global()->generate64(), 36); }
 
+// Creates the hidden new file of `f` (ApplyRecovery.h gives the names):
+// beside its target, or for a file that takes a new name, one that records
+// the old name and the old file's inode, in a hiding folder of its own when
+// the old name is too long to record beside the marker.  The open file, or
+// -1 with errno set and nothing left behind.
+int CreateHiddenFile(StagedFile& f) {
+    const bool move = !f.moveTo.isEmpty();
+    const QByteArray inode = '-' + QByteArray::number(qulonglong(f.source.inode), 36);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray letters = Base36Random();
+        f.hidingFolder.clear();
+        if (!move) {
+            f.temp = f.folder + '/' + HiddenTemporaryStem(f.name) + kTempMarker + letters;
+        } else if (f.name.size() <= kLongestRecordedName) {
+            f.temp = f.folder + "/." + f.name + kTempMarker + letters + inode;
+        } else {
+            f.hidingFolder = f.folder + '/' + kTempMarker + letters + inode;
+            if (::mkdir(f.hidingFolder.constData(), 0700) != 0) {
+                f.hidingFolder.clear();
+                if (errno == EEXIST) continue;
+                return -1;
+            }
+            f.temp = f.hidingFolder + '/' + f.name;
+        }
+        const int fd = ::open(f.temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) return fd;
+        const int err = errno;
+        if (!f.hidingFolder.isEmpty()) ::rmdir(f.hidingFolder.constData());
+        if (err != EEXIST) return errno = err, -1;
+    }
+    return errno = EEXIST, -1;
+}
+
+// Removes the hidden new file of `f` and its hiding folder, if any.
+void RemoveHiddenFile(const StagedFile& f) {
+    ::unlink(f.temp.constData());
+    if (!f.hidingFolder.isEmpty()) ::rmdir(f.hidingFolder.constData());
+}
+
 // Writes one new file in full, or leaves none behind and says why.
 void WriteNewFile(StagedFile& f) {
-    for (int attempt = 0; attempt < 100 && f.fd < 0; ++attempt) {
-        f.temp = f.tempStem + Base36Random() + f.record;
-        f.fd = ::open(f.temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (f.fd < 0 && errno != EEXIST) break;
-    }
+    f.fd = CreateHiddenFile(f);
     if (f.fd < 0) {
         f.error = errno;
         return;
@@ -99,7 +138,7 @@ void WriteNewFile(StagedFile& f) {
     if (written()) return;
     f.error = errno != 0 ? errno : EIO;
     ::close(std::exchange(f.fd, -1));
-    ::unlink(f.temp.constData());
+    RemoveHiddenFile(f);
 }
 
 // How many threads work on files side by side.
@@ -358,45 +397,122 @@ void Staging::place(StagedFile& f, int syncResult) {
     }
     try {
         if (syncResult != 0) RaiseWrite(syncResult);
-        // A rename changes neither inode, size nor time: the new file's
-        // identity now is its identity in place.
-        struct stat written;
-        const bool knowWritten = ::fstat(f.fd, &written) == 0;
+        struct stat made;
+        if (::fstat(f.fd, &made) != 0) RaiseWrite(errno);
         if (::close(std::exchange(f.fd, -1)) != 0) RaiseWrite(errno);
-        // The file must still be the one the new file was made from.
-        struct stat st;
-        if (::lstat(f.target.constData(), &st) != 0 || !(IdentityOf(st) == f.source)) {
-            ::unlink(f.temp.constData());
-            count(f);
-            WarnAbout(f.path, TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
+        // The file the new one was made from, held open since it was
+        // checked, must be as it was then: another program may have written
+        // it meanwhile.
+        struct stat held;
+        if (::fstat(f.oldFd, &held) != 0) RaiseWrite(errno);
+        if (!(IdentityOf(held) == f.source)) {
+            RemoveHiddenFile(f);
+            skip(f, TextId::Coordinator::FileChangedText);
             return;
         }
-        if (!m_folders.count(f.device)) m_folders.emplace(f.device, NativeParentOf(f.target));
-        if (f.moveTo.isEmpty()) {
-            if (::rename(f.temp.constData(), f.target.constData()) != 0) RaiseWrite(errno);
-        } else {
-            // Renamed and rewritten: the new file takes its new name
-            // (never over another file), then the old file goes.  Until
-            // then the hidden name records the old file, so a run that
-            // dies here is finished by the next one.
-            if (::link(f.temp.constData(), f.moveTo.constData()) != 0) RaiseWrite(errno);
-            if (::unlink(f.target.constData()) != 0) {
-                const int err = errno;
-                // Both stay: the old file is whole and the new one too.
-                ::unlink(f.temp.constData());
-                RaiseWrite(err);
-            }
-            ::unlink(f.temp.constData());
-        }
-        // The row now stands for the new file, so a later run over the
+        if (!m_folders.count(f.device)) m_folders.emplace(f.device, f.folder);
+        if (!(f.moveTo.isEmpty() ? replaceInPlace(f, made) : moveInPlace(f, made))) return;
+        // The row now stands for the new file as it stands in place (the
+        // renames changed its status-change time), so a later run over the
         // same table still finds the file it changed.
-        if (f.row >= 0 && f.row < m_table.rows() && knowWritten) m_table.setIdentity(f.row, IdentityOf(written));
+        struct stat placed;
+        const QByteArray& now = f.moveTo.isEmpty() ? f.target : f.moveTo;
+        if (::lstat(now.constData(), &placed) != 0 || placed.st_dev != made.st_dev || placed.st_ino != made.st_ino)
+            placed = made;
+        if (f.row >= 0 && f.row < m_table.rows()) m_table.setIdentity(f.row, IdentityOf(placed));
     } catch (...) {
         if (f.fd >= 0) ::close(std::exchange(f.fd, -1));
-        ::unlink(f.temp.constData());
+        RemoveHiddenFile(f);
         count(f);
         ReportFailure(f.path, f.failAction);
     }
+}
+
+// The new file takes the target's place in one step: an exchange of the two
+// names, so the path never lacks a whole file, and what stood at the path is
+// under the hidden name afterwards, where it is looked at before it goes.  A
+// file system without the exchange gets a look at the path and a rename over
+// it.  A run killed right after the exchange leaves the old file under the
+// hidden name, which the next run removes: only in the rare moment after
+// another program had put a file at the path would that be another file.
+bool Staging::replaceInPlace(StagedFile& f, const struct stat& made) {
+    BeforeStep(f.target);
+    if (::renameat2(AT_FDCWD, f.temp.constData(), AT_FDCWD, f.target.constData(), RENAME_EXCHANGE) != 0) {
+        const int err = errno;
+        struct stat st;
+        if (::lstat(f.target.constData(), &st) != 0) {
+            RemoveHiddenFile(f);
+            skip(f, TextId::Coordinator::FileGoneText);
+            return false;
+        }
+        if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) RaiseWrite(err);
+        if (!IsFileOf(st, f.source)) {
+            RemoveHiddenFile(f);
+            skip(f, TextId::Coordinator::FileReplacedText);
+            return false;
+        }
+        if (::rename(f.temp.constData(), f.target.constData()) != 0) RaiseWrite(errno);
+        return true;
+    }
+    struct stat moved;
+    if (::lstat(f.temp.constData(), &moved) == 0 && IsFileOf(moved, f.source)) {
+        ::unlink(f.temp.constData());
+        return true;
+    }
+    // Another file stood at the path: it goes back, and the new file goes.
+    struct stat back;
+    if (::renameat2(AT_FDCWD, f.temp.constData(), AT_FDCWD, f.target.constData(), RENAME_EXCHANGE) == 0 &&
+        ::lstat(f.temp.constData(), &back) == 0 && back.st_dev == made.st_dev && back.st_ino == made.st_ino) {
+        ::unlink(f.temp.constData());
+    } else {
+        // Yet another file meanwhile: whatever holds the hidden name is kept
+        // under a name of its own, never removed.
+        PutBackUnderFreeName(f.temp, f.folder, f.name);
+    }
+    skip(f, TextId::Coordinator::FileReplacedText);
+    return false;
+}
+
+// Renamed and rewritten: the new file takes its new name first (a second
+// name of the hidden file, never over another file), then what stands under
+// the old name is moved over the hidden name and looked at there.  The old
+// file goes; another file goes back, and the new file gives up its new name
+// again.  Until the old name is moved, the hidden name records the old file,
+// so a run that dies in between is finished by the next one.
+bool Staging::moveInPlace(StagedFile& f, const struct stat& made) {
+    if (::link(f.temp.constData(), f.moveTo.constData()) != 0) RaiseWrite(errno);
+    BeforeStep(f.target);
+    int err = ::rename(f.target.constData(), f.temp.constData()) == 0 ? 0 : errno;
+    if (err == 0) {
+        struct stat moved;
+        if (::lstat(f.temp.constData(), &moved) == 0 && IsFileOf(moved, f.source)) {
+            RemoveHiddenFile(f);
+            return true;
+        }
+        // Another file stood under the old name: back it goes (under a name
+        // of its own when yet another took the old name meanwhile).
+        if (RenameWithoutReplacing(f.temp, f.target) != 0) PutBackUnderFreeName(f.temp, f.folder, f.name);
+    } else {
+        ::unlink(f.temp.constData());  // the new file's second name: it keeps its new one
+    }
+    // The file that was checked no longer stands under its old name: the
+    // new name is given up again, taken back through the hidden name and
+    // looked at there before the new file goes.
+    if (RenameWithoutReplacing(f.moveTo, f.temp) == 0) {
+        struct stat taken;
+        if (::lstat(f.temp.constData(), &taken) == 0 && taken.st_dev == made.st_dev && taken.st_ino == made.st_ino)
+            ::unlink(f.temp.constData());
+        else PutBackUnderFreeName(f.temp, f.folder, f.moveTo.mid(f.moveTo.lastIndexOf('/') + 1));
+    }
+    if (!f.hidingFolder.isEmpty()) ::rmdir(f.hidingFolder.constData());
+    if (err != 0 && err != ENOENT && err != ENOTDIR && err != EISDIR) RaiseWrite(err);
+    skip(f, err == ENOENT ? TextId::Coordinator::FileGoneText : TextId::Coordinator::FileReplacedText);
+    return false;
+}
+
+void Staging::skip(const StagedFile& f, int32_t textId) {
+    count(f);
+    WarnAbout(PathForDisplay(f.path), textId, TextId::Coordinator::FileSkipped);
 }
 
 void Staging::notWritten(const StagedFile& f) {

@@ -5,7 +5,9 @@
 // a flusher makes a batch of them durable with one flush per file system
 // while the next batch is written, and the run's own thread then renames
 // them over their targets in list order, reporting a file that failed at
-// that point.  Boxes shown during the run wait for the files before them
+// that point.  That step moves what stands at the path aside atomically and
+// looks at it before it removes anything: only the file the new one was
+// made from, unchanged, goes; anything else goes back.  Boxes shown during the run wait for the files before them
 // (InOrderBoxes), so the user reads them in list order.  Its own file
 // because it is the run's only concurrency: the threads, the batches and the
 // placing live here, and the rest of Apply runs on one thread.  Internal to
@@ -26,6 +28,7 @@
 #include <sys/types.h>
 
 class SimResultsModel;
+struct stat;
 
 namespace ApplyInternal {
 
@@ -34,21 +37,21 @@ namespace ApplyInternal {
 struct StagedFile {
     QString path;         // the target, as the row names it
     QByteArray target;    // its native path
+    QByteArray folder;    // the target's folder, native
+    QByteArray name;      // the target's own name, native
     QByteArray moveTo;    // the new name's native path, when the file is renamed too
     FileIdentity source;  // the target the new file was made from
     dev_t device = 0;     // the file system it is on
     int row = -1;         // the table row it serves
-    // The file it replaces, held open: the new content is copied from it,
-    // the rename then only drops its name, and freeing its space (the slow
-    // part) happens when a reaper thread closes it.
+    // The file it replaces, held open since it was checked: the new content
+    // is copied from it, the rename then only drops its name, and freeing
+    // its space (the slow part) happens when a reaper thread closes it.
     int oldFd = -1;
     int32_t failAction = FileAction::ModifyID3v2;  // what a failure reports
     size_t folderHash = 0;                         // its folder's, which picks its writer thread
 
     // The new content: `prefix`, then `copyLength` bytes of the old file
     // from `copyFrom`, then the ID3v1 block when `writeBlock`.
-    QByteArray tempStem;  // the hidden name up to its random letters
-    QByteArray record;    // what follows them (the old inode, for a move)
     QByteArray prefix;
     off_t copyFrom = 0;
     uint64_t copyLength = 0;
@@ -60,9 +63,10 @@ struct StagedFile {
     int fault = 0;  // a failure a test injects
 
     // Written by the writer thread.
-    QByteArray temp;  // the hidden new file beside the target
-    int fd = -1;      // the new file, open until it is in place
-    int error = 0;    // why it could not be written; 0 when it was
+    QByteArray temp;          // the hidden new file beside the target
+    QByteArray hidingFolder;  // the folder it is in, when the old name is too long to record beside it
+    int fd = -1;              // the new file, open until it is in place
+    int error = 0;            // why it could not be written; 0 when it was
 };
 
 struct StagedBatch;
@@ -114,6 +118,15 @@ private:
 
     // Renames one durable new file over its target (or to its new name).
     void place(StagedFile& f, int syncResult);
+    // The two ways of that.  Each looks at what stood at the path after it
+    // moved it aside and acts on it only when it is the file the new one was
+    // made from; otherwise it puts back what it moved, reports the row and
+    // returns false.  `made` is the new file.
+    bool replaceInPlace(StagedFile& f, const struct stat& made);
+    bool moveInPlace(StagedFile& f, const struct stat& made);
+    // The row of a file that was not the one checked when the step came:
+    // counted and reported with `textId`.
+    void skip(const StagedFile& f, int32_t textId);
 
     // A file whose new content could not be written is as it was, under
     // its old name too (the rename asked for with it is part of the new

@@ -13,9 +13,11 @@ SimResultsModel::SimResultsModel(QObject* parent)
 QVariant SimResultsModel::cellData(int row, int column, int role) const {
     const Row& r = m_rows[size_t(row)];
     switch (role) {
+    // A name that is not UTF-8 keeps its bytes in the cell; it is shown as
+    // the results list shows it, and an edit starts from the bytes.
     case Qt::DisplayRole:
-    case Qt::EditRole:
-    case Qt::ToolTipRole: return r.cells[size_t(column)];
+    case Qt::ToolTipRole: return PathForDisplay(r.cells[size_t(column)]);
+    case Qt::EditRole: return r.cells[size_t(column)];
     case Qt::ForegroundRole:
         if (r.coloured) return PaintColour(r.colour);
         return {};

@@ -86,8 +86,9 @@ signals:
     void checkToggledByUser(int row, bool checked);
 
 protected:
-    // Display, edit and tool-tip roles: the cell's text; foreground: the
-    // row's colour when it has one.
+    // Display and tool-tip roles: the cell's text as the results list shows
+    // it (PathForDisplay); edit role: the cell's text; foreground: the row's
+    // colour when it has one.
     QVariant cellData(int row, int column, int role) const override;
     QString sortText(int row, int column) const override { return text(row, column); }
     void checkedByUser(int row, bool checked) override { emit checkToggledByUser(row, checked); }

@@ -2,23 +2,28 @@
 
 #include "encoder/LameSwitches.h"
 #include "encoder/OutputCheck.h"
+#include "encoder/LameFileNames.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Errors.h"
+#include "foundation/FileIdentity.h"
 #include "foundation/FileUtils.h"
 #include "foundation/LiveTemporaries.h"
 #include "foundation/MessageUi.h"
+#include "foundation/NativePath.h"
 #include "foundation/Process.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/TemporaryName.h"
+#include "scanning/engine/FileBytes.h"
 #include "scanning/engine/MPEGHeader.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -95,32 +100,46 @@ QString lastLine(const QByteArray& output) {
     return QString();
 }
 
+// `fd`, or a copy of it numbered 3 or above, which a child can keep beside
+// its standard channels (0 to 2); -1 when no copy can be made.
+int AboveStandardChannels(int fd) {
+    if (fd < 0 || fd >= 3) return fd;
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    ::close(fd);
+    return copy;
+}
+
 // The hidden file beside the output that LAME writes into,
 // ".<output name>.<six letters or digits>.part", the output's name without
 // its extension cut short as every hidden temporary name is
 // (foundation/TemporaryName.h), so the name fits however long the output's
-// is.  It is made as any new file is (mode 0666 less the umask, or what the
-// folder's default ACL gives), and holds a file lock while it lives, so a
-// sweep of the folder can tell it from one that a killed conversion left
-// behind.  Removed again unless it was moved into place.
+// is.  It is made by the output path's exact bytes, as any new file is (mode
+// 0666 less the umask, or what the folder's default ACL gives), and holds a
+// file lock while it lives, so a sweep of the folder can tell it from one
+// that a killed conversion left behind.  LAME writes into its descriptor.
+// Removed again unless it was moved into place.
 class TemporaryOutput {
 public:
     explicit TemporaryOutput(const QString& output) {
         static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        const QString name = FileNamePart(output);
-        const QString base = BaseNamePart(name);
-        const QByteArray stem = QFile::encodeName(output.chopped(name.size())) +
-                                HiddenTemporaryStem(QFile::encodeName(base)) + QFile::encodeName(name.mid(base.size()));
+        const QByteArray native = NativePath(output);
+        const qsizetype slash = native.lastIndexOf('/');
+        const QByteArray name = native.mid(slash + 1);
+        const qsizetype dot = name.lastIndexOf('.');
+        const QByteArray base = dot > 0 ? name.left(dot) : name;
+        const QByteArray stem = native.left(slash + 1) + HiddenTemporaryStem(base) + name.mid(base.size());
         for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
             QByteArray mark;
             for (int i = 0; i < 6; ++i) mark += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
             m_native = stem + '.' + mark + ".part";
             m_fd = ::open(m_native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (m_fd < 0 && errno != EEXIST) break;
+            if (m_fd >= 0 && (m_fd = AboveStandardChannels(m_fd)) < 0) break;
             // A sweep that took it for a dead one before it was held: another name.
             if (m_fd >= 0 && !HoldTemporaryFile(m_fd)) m_fd = (::close(m_fd), -1);
         }
         if (m_fd < 0) {
+            if (!m_native.isEmpty()) ::unlink(m_native.constData());
             m_native.clear();
             return;
         }
@@ -133,28 +152,25 @@ public:
     }
     TemporaryOutput(const TemporaryOutput&) = delete;
     TemporaryOutput& operator=(const TemporaryOutput&) = delete;
-    QString path() const { return QFile::decodeName(m_native); }
+    // The file's path in the file system's bytes; empty when none could be made.
+    const QByteArray& native() const { return m_native; }
+    int fd() const { return m_fd; }
     // Puts the file in place of `output`: over an existing file only when
     // `replace` is set, never otherwise.  A replaced file's mode (and, where
     // allowed, its owner) carries over; a new output keeps the mode it was
     // made with.  The bytes are flushed first.  0 or an errno value.
     int moveTo(const QString& output, bool replace) {
-        const QByteArray to = QFile::encodeName(output);
-        // By path: whatever LAME did with the name, the file there is the one to keep.
-        const int fd = ::open(m_native.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return errno;
+        const QByteArray to = NativePath(output);
         struct stat old {};
         if (replace && ::stat(to.constData(), &old) == 0) {
-            if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            if (::fchown(m_fd, old.st_uid, old.st_gid) != 0) {
                 // Keeping the owner is best effort.
             }
-            ::fchmod(fd, old.st_mode & 07777);
+            ::fchmod(m_fd, old.st_mode & 07777);
         } else {
-            ::fchmod(fd, m_newMode);
+            ::fchmod(m_fd, m_newMode);
         }
-        const int synced = ::fsync(fd) == 0 ? 0 : errno;
-        ::close(fd);
-        if (synced != 0) return synced;
+        if (::fsync(m_fd) != 0) return errno;
         const QByteArray& from = m_native;
         int result = replace ? std::rename(from.constData(), to.constData())
                              : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
@@ -177,15 +193,38 @@ private:
     mode_t m_newMode = 0644;
 };
 
+// The source as the converter opened it: a descriptor that LAME reads
+// through, and the identity the file had then.
+struct OpenSource {
+    OpenSource() = default;
+    OpenSource(const OpenSource&) = delete;
+    OpenSource& operator=(const OpenSource&) = delete;
+    ~OpenSource() {
+        if (fd >= 0) ::close(fd);
+    }
+    int fd = -1;
+    FileIdentity identity;
+};
+
+// True for a name of the form TemporaryOutput gives:
+// ".<name>.mp3.<six letters or digits>.part" (or ".wav").
+bool IsPartialOutputName(const char* name) {
+    const QByteArrayView n(name);
+    constexpr qsizetype kTail = 4 + 1 + 6 + 5;  // ".mp3" "." six ".part"
+    if (n.size() < 1 + 1 + kTail || n[0] != '.' || !n.endsWith(".part")) return false;
+    const QByteArrayView extension = n.sliced(n.size() - kTail, 4);
+    if (extension != ".mp3" && extension != ".wav") return false;
+    if (n[n.size() - 12] != '.') return false;
+    for (qsizetype i = n.size() - 11; i < n.size() - 5; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(n[i]))) return false;
+    return true;
+}
+
 // Removes from `folder` the partial outputs of conversions that were killed
 // before they could remove their own: hidden files of the temporary form that
 // no living conversion holds locked.
 void RemoveAbandonedOutputs(const QString& folder) {
-    static const QRegularExpression partial(QStringLiteral("^\\..+\\.(mp3|wav)\\.[A-Za-z0-9]{6}\\.part$"));
-    RemoveAbandonedTemporaries(QFile::encodeName(folder), [](const char* name) {
-        return name[0] == '.' && QByteArrayView(name).endsWith(".part") &&
-               partial.match(QFile::decodeName(name)).hasMatch();
-    });
+    RemoveAbandonedTemporaries(NativePath(folder), IsPartialOutputName);
 }
 
 }  // namespace
@@ -201,8 +240,12 @@ ConversionPaths PathsOfConversion(const QString& fileName, const QString& folder
     const bool decoding = mode == ConversionMode::Decode;
     const QString outputFolder = o.blnSameAsInputDirectory ? folder : o.strUseFolder;
     const QString outputName = BaseNamePart(fileName) + (decoding ? QStringLiteral(".wav") : QStringLiteral(".mp3"));
-    return {QFileInfo(JoinPath(folder, fileName)).absoluteFilePath(),
-            outputFolder.isEmpty() ? QString() : QFileInfo(JoinPath(outputFolder, outputName)).absoluteFilePath()};
+    // Texts alone: a name that is not UTF-8 keeps its bytes.
+    const auto absolute = [](const QString& path) {
+        return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    };
+    return {absolute(JoinPath(folder, fileName)),
+            outputFolder.isEmpty() ? QString() : absolute(JoinPath(outputFolder, outputName))};
 }
 
 void ShowLameCouldNotRun(ConversionMode mode) {
@@ -219,15 +262,19 @@ struct LameRun::State {
     bool replacing = false;  // the user agreed to replace an existing output
     bool deleteSource = false;
     bool useRecycleBin = false;
-    bool ended = false;       // End() ended LAME
-    bool unwritable = false;  // no temporary output could be made: LAME never ran
+    bool ended = false;  // End() ended LAME
+    // Why LAME never ran although the checks let the file go ahead (no
+    // temporary output, no names for LAME); empty when it ran.
+    QString notBegun;
     // For the error trail of the second half.
     QString fileName;
     ConversionMode mode = ConversionMode::Encode;
     bool askFurther = false;
     // Declared before the process, so a LAME that still works is ended
-    // before its file goes.
+    // before its files and their names go.
+    OpenSource source;
     TemporaryOutput temporary;
+    std::unique_ptr<LameFileNames> names;
     clsProcess lame;
 };
 
@@ -283,7 +330,8 @@ void LameConverter::Wait(LameRun& run) {
 
 ConversionResult LameConverter::failed(const QString& source, const QString& why, const QString& detail) {
     lastFailure = detail;
-    MsgBox(source + kTwoLines + why + kTwoLines + detail, Mb::Exclamation, text(TextId::Encoder::ConversionFailed));
+    MsgBox(PathForDisplay(source) + kTwoLines + why + kTwoLines + detail, Mb::Exclamation,
+           text(TextId::Encoder::ConversionFailed));
     return ConversionResult::Failed;
 }
 
@@ -296,8 +344,19 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
     const QString& source = paths.source;
     const QString& output = paths.output;
 
-    if (!FileExists(source)) {
-        const int answer = MsgBox(source + kTwoLines + text(TextId::Encoder::SourceFileMissingText),
+    // The source is opened once, by its exact bytes: the header check reads
+    // it, LAME reads it through this descriptor, and its deletion is of this
+    // file alone.
+    FileBytes sourceFile;
+    bool opened = false;
+    try {
+        opened = sourceFile.open(NativePath(source));
+    } catch (const SvError& error) {
+        result = failed(source, text(TextId::Encoder::SourceNotRead), error.description());
+        return nullptr;
+    }
+    if (!opened) {
+        const int answer = MsgBox(PathForDisplay(source) + kTwoLines + text(TextId::Encoder::SourceFileMissingText),
                                   Mb::Exclamation | (askFurther ? Mb::OKCancel : Mb::OKOnly),
                                   text(TextId::Encoder::SourceFileMissing));
         // A removed folder (or drive) ends a batch as well.
@@ -324,11 +383,11 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
     }
 
     int32_t version = 1, layer = 3;
+    bool headerFound = false;
     if (decoding) {
-        bool found = false;
-        const MPEGInfo info = ReadMPEGInfo(source, found);
-        version = found ? info.Version : 0;
-        layer = found ? info.Layer : 0;
+        const MPEGInfo info = ReadMPEGInfo(sourceFile, source, headerFound);
+        version = headerFound ? info.Version : 0;
+        layer = headerFound ? info.Layer : 0;
     } else {
         version = encodedVersion(o.lngOutputSamplingFrequency);
     }
@@ -343,10 +402,14 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
         const QString title = text(TextId::Encoder::FileCannotBeProcessed);
         if (decoding) {
             if (mlngNotifyAnswer == Mb::No) return nullptr;
-            QString prompt = source + kTwoLines + text(TextId::Encoder::ThisFileIsAn) + QStringLiteral(" MPEG-") +
-                             versionText(version) + QStringLiteral(" Layer ") + layerText(layer) +
-                             text(TextId::Encoder::FileEnd) + kTwoLines + bitrateSentence(o, haveTable, table) +
-                             text(TextId::Encoder::FileWillNotBeProcessed);
+            // A file without any MPEG audio header is named as such, not as
+            // the version and layer its empty fields would spell.
+            const QString what = headerFound ? text(TextId::Encoder::ThisFileIsAn) + QStringLiteral(" MPEG-") +
+                                                   versionText(version) + QStringLiteral(" Layer ") + layerText(layer) +
+                                                   text(TextId::Encoder::FileEnd)
+                                             : text(TextId::Encoder::NoMPEGHeader);
+            QString prompt = PathForDisplay(source) + kTwoLines + what + kTwoLines +
+                             bitrateSentence(o, haveTable, table) + text(TextId::Encoder::FileWillNotBeProcessed);
             if (askFurther) prompt += text(TextId::Encoder::NotifyFurtherFiles);
             mlngNotifyAnswer = MsgBox(prompt, Mb::Exclamation | (askFurther ? Mb::YesNoCancel : Mb::OKOnly), title);
             if (mlngNotifyAnswer == Mb::Cancel) mblnStopAll = true;
@@ -372,10 +435,10 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
         return nullptr;
     }
 
-    const QFileInfo existing(output);
-    const bool replacing = existing.exists() || existing.isSymLink();
+    struct stat existing {};
+    const bool replacing = ::lstat(NativePath(output).constData(), &existing) == 0;
     if (replacing && !mblnReplaceAll) {
-        const int answer = MsgBox(output + kTwoLines + text(TextId::Encoder::ReplaceFileText),
+        const int answer = MsgBox(PathForDisplay(output) + kTwoLines + text(TextId::Encoder::ReplaceFileText),
                                   Mb::Question | Mb::YesYesToAllNoCancel, text(TextId::Encoder::ReplaceFile));
         if (answer == Mb::YesToAll) mblnReplaceAll = true;
         if (answer == Mb::Cancel) mblnStopAll = true;
@@ -395,6 +458,10 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
         m_sweptFolders.insert(ParentFolder(output));
         RemoveAbandonedOutputs(ParentFolder(output));
     }
+    if (!m_sweptLinks) {
+        m_sweptLinks = true;
+        LameFileNames::RemoveAbandonedFolders();
+    }
     auto state = std::make_unique<LameRun::State>(paths);
     state->decoding = decoding;
     state->replacing = replacing;
@@ -403,18 +470,35 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
     state->fileName = fileName;
     state->mode = mode;
     state->askFurther = askFurther;
+    // A copy that LAME keeps beside its standard channels.
+    state->source.fd = ::fcntl(sourceFile.fd(), F_DUPFD_CLOEXEC, 3);
+    const int copyError = errno;
+    state->source.identity = IdentityOf(sourceFile.status());
+    sourceFile.close();
     // No LAME runs for an output that cannot be begun: the run has ended at
     // once, and FinishLAME reports it where its file's end belongs.
-    if (state->temporary.path().isEmpty()) {
-        state->unwritable = true;
+    if (state->temporary.native().isEmpty()) {
+        state->notBegun = StandardErrorText(ErrNo::PathFileAccess) + QStringLiteral(" (") +
+                          PathForDisplay(ParentFolder(output)) + QLatin1Char(')');
+        return std::unique_ptr<LameRun>(new LameRun(std::move(state)));
+    }
+    if (state->source.fd >= 0)
+        state->names = std::make_unique<LameFileNames>(state->source.fd, NativePath(FileNamePart(source)),
+                                                       state->temporary.fd(), NativePath(FileNamePart(output)));
+    if (!state->names || !state->names->ready()) {
+        const int err = state->names ? state->names->error() : copyError;
+        state->notBegun = StandardErrorText(ErrnoToErrorNumber(err, true));
         return std::unique_ptr<LameRun>(new LameRun(std::move(state)));
     }
 
+    // LAME gets names of ASCII alone that lead to the two open files.
     QStringList arguments;
     if (decoding) arguments << QStringLiteral("--decode");
-    arguments << QStringLiteral("-S") << BuildLameArguments(o, decoding) << source << state->temporary.path();
+    arguments << QStringLiteral("-S") << BuildLameArguments(o, decoding) << state->names->source()
+              << state->names->output();
 
     state->lame.SetOutputs(ChildOutput::PassOn, ChildOutput::Keep);
+    state->lame.SetInheritedFiles({state->source.fd, state->temporary.fd()});
     if (!state->lame.StartNewProcess(program, arguments, false)) {
         result = ConversionResult::NotStarted;
         return nullptr;
@@ -427,10 +511,7 @@ ConversionResult LameConverter::finish(LameRun& run) {
     if (s.ended) return ConversionResult::Stopped;
     const QString& source = s.paths.source;
     const QString& output = s.paths.output;
-    if (s.unwritable)
-        return failed(
-            source, text(TextId::Encoder::OutputNotSaved),
-            StandardErrorText(ErrNo::PathFileAccess) + QStringLiteral(" (") + ParentFolder(output) + QLatin1Char(')'));
+    if (!s.notBegun.isEmpty()) return failed(source, text(TextId::Encoder::OutputNotSaved), s.notBegun);
     const int exitCode = s.lame.ExitCode();
     if (exitCode != 0) {
         QString detail = lastLine(s.lame.ErrorOutput());
@@ -439,18 +520,22 @@ ConversionResult LameConverter::finish(LameRun& run) {
     }
     // Exit code 0 is no proof: a disk that filled up leaves a cut-off file.
     try {
-        const OutputCheck check = CheckConvertedFile(s.temporary.path(), s.decoding);
+        const OutputCheck check = CheckConvertedFile(s.temporary.native(), s.decoding);
         if (!check.whole()) return failed(source, text(TextId::Encoder::OutputIncomplete), OutputFaultText(check));
     } catch (const SvError& error) {
         return failed(source, text(TextId::Encoder::OutputNotSaved), error.description());
     }
     if (const int err = s.temporary.moveTo(output, s.replacing); err != 0)
-        return failed(
-            source, text(TextId::Encoder::OutputNotSaved),
-            StandardErrorText(ErrnoToErrorNumber(err, true)) + QStringLiteral(" (") + output + QLatin1Char(')'));
+        return failed(source, text(TextId::Encoder::OutputNotSaved),
+                      StandardErrorText(ErrnoToErrorNumber(err, true)) + QStringLiteral(" (") + PathForDisplay(output) +
+                          QLatin1Char(')'));
 
-    // Never the file just written (a source named like its own output).
-    if (s.deleteSource && QFileInfo(source).canonicalFilePath() != QFileInfo(output).canonicalFilePath())
-        DeleteFile(ParentFolder(source), FileNamePart(source), s.useRecycleBin);
+    // Only the file LAME read, while the source's name still leads to it:
+    // never another file put in its place, nor the output just written (a
+    // source named like its own output).
+    if (s.deleteSource) {
+        const QByteArray native = NativePath(source);
+        if (s.source.identity.known() && IdentityOf(native) == s.source.identity) DeleteFile(native, s.useRecycleBin);
+    }
     return ConversionResult::Converted;
 }

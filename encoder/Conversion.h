@@ -1,24 +1,32 @@
 #pragma once
 // One file of the Encoder Decoder's list converted by LAME: a WAV (or any
 // non-MP3 file) encoded to MP3, or an MP3 (or any non-WAV file) decoded to
-// WAV.  The checks come first, each ending the call with its own box: the
-// source must exist, the output folder must exist, the options' values must
-// be in range, and the chosen bitrates must be legal for the MPEG version and
-// layer the check is about.  Then LAME runs from an argument vector (never a
-// shell; every path absolute, so none reads as a switch) and writes into a
-// hidden temporary file beside the output (its name cut short, so it fits
-// however long the output's name is); that file becomes the output only
-// when LAME ended with exit code 0 and the file proves whole
-// (encoder/OutputCheck.h), and only after it is flushed to disk.  A new output
-// gets the mode any new file gets under the user's umask; a replaced one keeps
-// the old file's mode (and, where allowed, its owner).  An output that exists
-// already is replaced only after the user's yes (Yes, Yes to All, No, Cancel),
-// and the source is deleted (when the options ask for it) only after this
-// run's output stands in its place (to the trash when the caller says so).
-// A failed run leaves no temporary file behind, leaves an existing output as
-// it was, and says why: LAME's last error line, or what is wrong with the
-// file it wrote.  Partial outputs that a killed conversion left in an output
-// folder are removed by the first conversion of a run into that folder.
+// WAV.  What is read, named and deleted is always the row's own file: the
+// source is opened once by its path's exact bytes (a name need not be
+// UTF-8, foundation/NativePath.h), and the output is named from those bytes.
+// The checks come first, each ending the call with its own box: the source
+// must exist (and be readable), the output folder must exist, the options'
+// values must be in range, and the chosen bitrates must be legal for the
+// MPEG version and layer the check is about (a decoded file without any MPEG
+// audio header is refused as such).  Then LAME runs from an argument vector
+// (never a shell), reads the opened source and writes into a hidden
+// temporary file beside the output (its name cut short, so it fits however
+// long the output's name is), through names of ASCII alone that lead to the
+// two open files (encoder/LameFileNames.h), so it converts as it would from
+// the files' own names.  That file becomes the output only when LAME ended
+// with exit code 0 and the file proves whole (encoder/OutputCheck.h), and
+// only after it is flushed to disk.  A new output gets the mode any new file
+// gets under the user's umask; a replaced one keeps the old file's mode (and,
+// where allowed, its owner).  An output that exists already is replaced only
+// after the user's yes (Yes, Yes to All, No, Cancel), and the source is
+// deleted (when the options ask for it) only after this run's output stands
+// in its place, and only while its name still leads to the file LAME read
+// (to the trash when the caller says so).  Paths in boxes are shown as
+// PathForDisplay gives them.  A failed run leaves no temporary file behind,
+// leaves an existing output as it was, and says why: LAME's last error line,
+// or what is wrong with the file it wrote.  Partial outputs that a killed
+// conversion left in an output folder, and the folders of LAME's names it
+// left, are removed by the first conversion of a run.
 //
 // The converter keeps the few things that outlive one file: the switch string
 // of the last file, the answer to the last decode refusal (No silences later
@@ -47,7 +55,7 @@ enum class ConversionResult {
     Converted,   // the output stands in place
     Refused,     // a check refused the file (with its box, or silently after No)
     Skipped,     // the user kept the existing output (No, or Cancel which also stops)
-    Failed,      // LAME ran and failed, or its output could not be saved; reported
+    Failed,      // the source could not be read, LAME failed, or its output could not be saved; reported
     Stopped,     // the user ended LAME while it ran; nothing of its output is left
     NotStarted,  // LAME could not be run at all (missing or not executable)
 };
@@ -107,8 +115,9 @@ public:
     // RunLAME's first half: the checks and their boxes, the overwrite
     // question, then LAME started without waiting for it.  Null, with
     // `result` saying why, when the file goes no further (Refused, Skipped,
-    // or NotStarted).  An output that cannot be begun (no temporary file
-    // beside it) gives a run that has already ended, without LAME:
+    // NotStarted, or Failed for a source that cannot be read, with its box).
+    // An output that cannot be begun (no temporary file beside it, no names
+    // for LAME) gives a run that has already ended, without LAME:
     // FinishLAME reports it as Failed.
     std::unique_ptr<LameRun> StartLAME(const QString& fileName, const QString& folder, ConversionMode mode,
                                        bool askFurther, const EncoderDecoderOptions& options, bool useRecycleBin,
@@ -127,6 +136,7 @@ public:
         mblnReplaceAll = false;
         mblnEndNow = false;
         m_sweptFolders.clear();
+        m_sweptLinks = false;
     }
 
     bool& mblnStopAll;
@@ -158,4 +168,5 @@ private:
     ConversionResult failed(const QString& source, const QString& why, const QString& detail);
 
     QSet<QString> m_sweptFolders;
+    bool m_sweptLinks = false;  // the abandoned folders of LAME's names, this run
 };

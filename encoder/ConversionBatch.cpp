@@ -3,31 +3,37 @@
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
 #include "foundation/JobHost.h"
+#include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
 
-#include <QFileInfo>
-#include <QStringList>
+#include <QList>
 #include <QThread>
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 
 namespace {
 
-// The names under which `path` is the same file as another path: its folder
-// with symbolic links resolved, and the file it leads to when it exists.
-void AddPlaces(const QString& path, QStringList& places) {
+using Places = QList<QByteArray>;
+
+// The paths (the file system's bytes) under which `path` is the same file as
+// another path: its folder with symbolic links resolved, and the file it
+// leads to when it exists.
+void AddPlaces(const QString& path, Places& places) {
     if (path.isEmpty()) return;
-    const QFileInfo info(path);
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    places << (folder.isEmpty() ? info.absoluteFilePath() : JoinPath(folder, info.fileName()));
-    const QString target = info.canonicalFilePath();
-    if (!target.isEmpty()) places << target;
+    const QByteArray native = NativePath(path);
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray folder = native.left(std::max<qsizetype>(slash, 1));
+    char resolved[PATH_MAX];
+    places << (::realpath(folder.constData(), resolved) ? QByteArray(resolved) + native.mid(slash) : native);
+    if (::realpath(native.constData(), resolved)) places << QByteArray(resolved);
 }
 
-QStringList PlacesOf(const BatchFile& file, ConversionMode mode, const EncoderDecoderOptions& options) {
+Places PlacesOf(const BatchFile& file, ConversionMode mode, const EncoderDecoderOptions& options) {
     const ConversionPaths paths = PathsOfConversion(file.fileName, file.folder, mode, options);
-    QStringList places;
+    Places places;
     AddPlaces(paths.source, places);
     AddPlaces(paths.output, places);
     return places;
@@ -36,7 +42,7 @@ QStringList PlacesOf(const BatchFile& file, ConversionMode mode, const EncoderDe
 // A file that was started, until it is finished.
 struct Started {
     std::unique_ptr<LameRun> run;  // null: LAME could not be run for it
-    QStringList places;            // the files it reads and writes
+    Places places;                 // the files it reads and writes
 };
 
 class Batch {
@@ -55,7 +61,7 @@ public:
         const size_t width = size_t(std::clamp<int64_t>(m_converter.parallelRuns > 0 ? m_converter.parallelRuns : cores,
                                                         1, std::max<int64_t>(1, files.size())));
         size_t next = 0;
-        QStringList nextPlaces;
+        Places nextPlaces;
         int64_t position = 0;
         for (;;) {
             if (m_converter.mblnEndNow)
@@ -76,7 +82,7 @@ public:
                     m_job.ShowProgress(++position, progressMaximum);
                     const BatchFile& file = files[next];
                     m_job.ShowStatus(GetResourceString(TextId::Common::WorkingWith) +
-                                     JoinPath(file.folder, file.fileName));
+                                     PathForDisplay(JoinPath(file.folder, file.fileName)));
                     m_outcome.processed = true;
                     start(file, std::move(nextPlaces));
                     nextPlaces.clear();
@@ -99,14 +105,14 @@ private:
         return size_t(std::count_if(m_started.begin(), m_started.end(),
                                     [](const Started& s) { return s.run && s.run->Running(); }));
     }
-    bool busyWith(const QStringList& places) const {
+    bool busyWith(const Places& places) const {
         for (const Started& s : m_started)
-            for (const QString& place : places)
+            for (const QByteArray& place : places)
                 if (s.places.contains(place)) return true;
         return false;
     }
 
-    void start(const BatchFile& file, QStringList places) {
+    void start(const BatchFile& file, Places places) {
         ConversionResult result = ConversionResult::NotStarted;
         std::unique_ptr<LameRun> run;
         try {
@@ -122,6 +128,9 @@ private:
             // Reported in its place, after the files still at work.
             m_starting = false;
             m_started.push_back({nullptr, {}});
+        } else {
+            // Refused, kept or failed before LAME: not converted either.
+            ++m_outcome.failures;
         }
     }
 

@@ -25,6 +25,9 @@
 //   in the error box first) starts no further file; the files at work
 //   finish, and "Encoder Failed" / "Decoder Failed" is shown in that file's
 //   place.
+// - The outcome counts every file that was not converted: refused by a
+//   check (with its box or silently), kept by the user's No, failed, or one
+//   whose LAME could not be run.
 //
 // Everything runs on the caller's thread: between starts the job yields, and
 // while LAMEs work the event loop runs until one of them ends or the user
@@ -45,7 +48,7 @@ struct BatchFile {
 
 struct BatchOutcome {
     bool processed = false;  // a file got as far as its progress step
-    int failures = 0;        // files that failed, or whose LAME could not be run
+    int failures = 0;        // files that were not converted: refused, kept, failed, or LAME not run
 };
 
 // Converts `files` in list order with `converter` (see above).  `askFurther`

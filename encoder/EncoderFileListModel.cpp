@@ -1,6 +1,7 @@
 #include "encoder/EncoderFileListModel.h"
 
 #include "foundation/FileUtils.h"
+#include "foundation/NativePath.h"
 #include "foundation/Registry.h"
 #include "foundation/ResourceStrings.h"
 
@@ -18,9 +19,11 @@ QVariant EncoderFileListModel::cellData(int row, int column, int role) const {
 
 QString EncoderFileListModel::sortText(int row, int column) const {
     const EncoderFileRow& r = m_rows[size_t(row)];
+    // A name that is not UTF-8 keeps its bytes in the row; it is shown (and
+    // sorted) as every list shows it.
     switch (column) {
-    case EncoderColumn::FileName: return r.fileName;
-    case EncoderColumn::Folder: return r.folder;
+    case EncoderColumn::FileName: return PathForDisplay(r.fileName);
+    case EncoderColumn::Folder: return PathForDisplay(r.folder);
     default: return r.type;
     }
 }

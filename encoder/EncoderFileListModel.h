@@ -8,6 +8,9 @@
 // The check marks, the view's own check-box clicks (setData), removing rows
 // and sorting are foundation/CheckedRowModel.h's.  Sorting orders the rows by
 // one column's text ignoring letter case, keeping the order of equal texts.
+// A row keeps its name and folder with the bytes of a name that is not UTF-8
+// (foundation/NativePath.h); the list shows them, and sorts by them, as
+// PathForDisplay gives them.
 
 #include "foundation/CheckedRowModel.h"
 

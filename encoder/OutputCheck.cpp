@@ -154,9 +154,9 @@ OutputCheck CheckMp3Output(ByteSource& bytes) {
     return {};
 }
 
-OutputCheck CheckConvertedFile(const QString& path, bool wav) {
+OutputCheck CheckConvertedFile(const QByteArray& nativePath, bool wav) {
     FileBytes file;
-    if (!file.open(path)) RaiseError(ErrNo::FileNotFound);
+    if (!file.open(nativePath)) RaiseError(ErrNo::FileNotFound);
     return wav ? CheckWavOutput(file) : CheckMp3Output(file);
 }
 

@@ -15,6 +15,7 @@
 // Free-format frames take their length from the distance between the first
 // two frames.
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -42,8 +43,9 @@ struct OutputCheck {
 
 OutputCheck CheckWavOutput(ByteSource& bytes);
 OutputCheck CheckMp3Output(ByteSource& bytes);
-// Opens `path` and checks it as a WAV (`wav`) or as an MP3.  A file that
-// cannot be read raises the platform's error.
-OutputCheck CheckConvertedFile(const QString& path, bool wav);
+// Opens the file at `nativePath` (the file system's bytes) and checks it as a
+// WAV (`wav`) or as an MP3.  A file that cannot be read raises the
+// platform's error.
+OutputCheck CheckConvertedFile(const QByteArray& nativePath, bool wav);
 // The sentence that says what is wrong, for the failure box.
 QString OutputFaultText(const OutputCheck& check);

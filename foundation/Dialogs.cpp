@@ -1,6 +1,9 @@
 #include "foundation/Dialogs.h"
 
 #include "foundation/Errors.h"
+#include "foundation/FilePaths.h"
+#include "foundation/MessageUi.h"
+#include "foundation/ResourceStrings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +35,33 @@ QString FileDialogStartFolder(const QString& wanted) {
     if (IsFolder(g_lastFileFolder)) return g_lastFileFolder;
     return QDir::homePath();
 }
+
+// Whether the name at the end of `path` ends in an extension: a dot that
+// starts the name (a hidden file's) or ends it starts none.
+bool HasExtension(const QString& path) {
+    const QStringView name = QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 && dot + 1 < name.size();
+}
+
+// `path` with `extension` added ("scan1." gets "scn" after its dot).
+QString WithExtension(const QString& path, const QString& extension) {
+    return path.endsWith(QLatin1Char('.')) ? path + extension : path + QLatin1Char('.') + extension;
+}
 }  // namespace
+
+QString FilterExtension(const QString& filter, int index) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    const qsizetype at = 2 * qsizetype(index) - 1;
+    if (index < 1 || at >= parts.size()) return QString();
+    const QString first = parts[at].section(QLatin1Char(';'), 0, 0).trimmed();
+    if (!first.startsWith(QLatin1String("*."))) return QString();
+    const QString extension = first.mid(2);
+    for (const QChar c : extension)
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('.') || c == QLatin1Char('/'))
+            return QString();
+    return extension;
+}
 
 IDialogUi& DialogUi() { return g_ui ? *g_ui : g_cancelling; }
 
@@ -52,12 +81,18 @@ void CommonDialog::ShowSave() { show(Kind::Save); }
 QString CommonDialog::ChooseSavePath() {
     FileName.clear();
     const bool cancelError = CancelError;
+    const QString defaultExt = DefaultExt;
     CancelError = false;
+    if (DefaultExt.isEmpty()) DefaultExt = FilterExtension(Filter, FilterIndex);
     struct Restore {
-        bool& flag;
-        bool value;
-        ~Restore() { flag = value; }
-    } restore{CancelError, cancelError};
+        CommonDialog& dialog;
+        bool cancelError;
+        QString defaultExt;
+        ~Restore() {
+            dialog.CancelError = cancelError;
+            dialog.DefaultExt = defaultExt;
+        }
+    } restore{*this, cancelError, defaultExt};
     ShowSave();
     return FileName;
 }
@@ -76,8 +111,22 @@ void CommonDialog::show(Kind kind) {
             ~Restore() { initDir = kept; }
         } restore{InitDir, InitDir};
         InitDir = FileDialogStartFolder(InitDir);
-        chosen = DialogUi().ShowDialog(kind, *this);
-        if (chosen && !FileName.isEmpty()) g_lastFileFolder = FolderOfChoice(FileName);
+        // A cancel leaves the name as it was, also after a name was refused.
+        const QString fileName = FileName;
+        for (;;) {
+            chosen = DialogUi().ShowDialog(kind, *this);
+            if (!chosen) FileName = fileName;
+            if (chosen && !FileName.isEmpty()) g_lastFileFolder = FolderOfChoice(FileName);
+            if (!chosen || kind != Kind::Save || DefaultExt.isEmpty() || FileName.isEmpty() || HasExtension(FileName))
+                break;
+            FileName = WithExtension(FileName, DefaultExt);
+            if (!(Flags & Cdl::OFNOverwritePrompt) || !FileExists(FileName)) break;
+            // The dialog asked about the name as typed, if at all: the file
+            // that will be written is asked about here; No chooses again.
+            const int answer = MsgBox(FileName + GetResourceString(TextId::Common::AlreadyExistsReplaceIt),
+                                      Mb::YesNo | Mb::Exclamation | Mb::DefaultButton2, DialogTitle);
+            if (answer == Mb::Yes) break;
+        }
     } else {
         chosen = DialogUi().ShowDialog(kind, *this);
     }

@@ -10,6 +10,12 @@
 // the folder of the last file chosen in an open or save dialog of this run,
 // else in the user's home folder (never in the program's own folder, which
 // an installed program cannot write).
+//
+// A save dialog with a DefaultExt adds it to a name chosen without an
+// extension.  The dialog's own question before a file is replaced (with
+// OFNOverwritePrompt) was about the name as typed: when the name with the
+// extension is an existing file, the question is asked again about it, and
+// No shows the dialog again.
 
 #include <QString>
 #include <cstdint>
@@ -56,6 +62,9 @@ public:
     int FilterIndex = 1;
     QString FileName;  // full path; a multi-selection gives the folder and the names, NUL-separated
     QString InitDir;
+    // A save dialog's file type extension without the dot ("scn"), added to
+    // a name chosen without one; empty: the name stays as chosen.
+    QString DefaultExt;
     int32_t Flags = 0;
     int32_t Color = 0;  // colour value: blue, green, red from high byte to low; high bit = system colour
     QString FontName;
@@ -72,7 +81,9 @@ public:
     void ShowSave();
     // The Save dialog as a list file's save asks for its path: the chosen
     // path, or "" when the user cancelled (no error, whatever CancelError
-    // says; FileName is cleared first).
+    // says; FileName is cleared first).  The extension of the Filter's type
+    // (the DefaultExt, unless one is set) is added to a name typed without
+    // one.
     QString ChooseSavePath();
     void ShowColor();
     void ShowFont();
@@ -82,6 +93,11 @@ private:
     QObject* m_owner;
     QString m_name;
 };
+
+// The extension of the file type at `index` (1-based) of a dialog's filter:
+// "scn" for "Scan Results (*.scn)|*.scn"; empty when its first pattern names
+// no one extension ("*.*").
+QString FilterExtension(const QString& filter, int index);
 
 class IDialogUi {
 public:

@@ -5,6 +5,7 @@
 #include "foundation/FileUtilsInternal.h"
 #include "foundation/LiveTemporaries.h"
 #include "foundation/MessageUi.h"
+#include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/TemporaryName.h"
 
@@ -260,13 +261,19 @@ void SetMakeFolderFunctionForTesting(MakeFolderFunction function) {
 
 bool MoveFile(const QString& source, const QString& destination) {
     if (source == destination) return false;
+    return MoveFile(Native(source), Native(destination));
+}
+
+bool MoveFile(const QByteArray& from, const QByteArray& to) {
+    if (from == to) return false;
+    // The texts the boxes show, each byte that is not UTF-8 as the lists show it.
+    const QString source = PathForDisplay(PathFromNative(from));
+    const QString destination = PathForDisplay(PathFromNative(to));
     QString title;
     try {
-        const bool sameFolder = ParentFolder(source) == ParentFolder(destination);
+        const bool sameFolder = NativeParent(from) == NativeParent(to);
         title = GetResourceString(sameFolder ? TextId::Common::ErrorRenamingFile : TextId::Common::ErrorMovingFile);
         const QString sourceName = FileNamePart(source);
-        const QByteArray from = Native(source);
-        const QByteArray to = Native(destination);
 
         struct stat sst;
         if (::stat(from.constData(), &sst) != 0 || !S_ISREG(sst.st_mode)) {
@@ -274,8 +281,8 @@ bool MoveFile(const QString& source, const QString& destination) {
                    Mb::OKOnly | Mb::Exclamation, title);
             return false;
         }
-        const QString destinationFolder = ParentFolder(destination);
-        if (!FolderExists(destinationFolder.isEmpty() ? QStringLiteral(".") : destinationFolder)) {
+        struct stat destinationFolder;
+        if (::stat(NativeParent(to).constData(), &destinationFolder) != 0 || !S_ISDIR(destinationFolder.st_mode)) {
             MsgBox(FileNamePart(destination) + kCrLf2 + GetResourceString(TextId::Common::DestinationFolderMissing),
                    Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::ErrorMovingFile));
             return false;
@@ -283,13 +290,12 @@ bool MoveFile(const QString& source, const QString& destination) {
 
         // The folders compared by identity, not spelling ("a/./b", "a//b" and
         // a linked folder are one folder).
-        struct stat sourceFolder, destinationFolderStat;
+        struct stat sourceFolder;
         const bool oneFolder = sameFolder || (::stat(NativeParent(from).constData(), &sourceFolder) == 0 &&
-                                              ::stat(NativeParent(to).constData(), &destinationFolderStat) == 0 &&
-                                              sourceFolder.st_dev == destinationFolderStat.st_dev &&
-                                              sourceFolder.st_ino == destinationFolderStat.st_ino);
-        const bool caseOnly =
-            oneFolder && QString::compare(sourceName, FileNamePart(destination), Qt::CaseInsensitive) == 0;
+                                              sourceFolder.st_dev == destinationFolder.st_dev &&
+                                              sourceFolder.st_ino == destinationFolder.st_ino);
+        const bool caseOnly = oneFolder && QString::compare(PathFromNative(NativeName(from)),
+                                                            PathFromNative(NativeName(to)), Qt::CaseInsensitive) == 0;
         struct stat dst;
         const bool destinationTaken = ::lstat(to.constData(), &dst) == 0;
         const bool destinationIsLink = destinationTaken && S_ISLNK(dst.st_mode);
@@ -351,7 +357,7 @@ bool MoveFile(const QString& source, const QString& destination) {
                    title);
             return false;
         }
-        PropagateError(CallSite(QStringLiteral("MoveFile"), source, destination));
+        PropagateError(CallSite(QStringLiteral("MoveFile"), PathFromNative(from), PathFromNative(to)));
     }
 }
 
@@ -380,15 +386,25 @@ QByteArray NumberedName(const QByteArray& old, int n) {
 
 // Moves the file or link `from` (never what a link leads to) to `base`
 // (ending in "/") under `old`, or when another file took that meanwhile,
-// "stem (2).ext" and so on: never over another file.
-void PutBack(const QByteArray& from, const QByteArray& base, const QByteArray& old) {
+// "stem (2).ext" and so on: never over another file.  The path it took.
+QByteArray PutBack(const QByteArray& from, const QByteArray& base, const QByteArray& old) {
     for (int n = 1; n < 100; ++n) {
-        const QByteArray to = n == 1 ? old : NumberedName(old, n);
-        const int err = RenameNoReplace(from.constData(), (base + to).constData());
-        if (err != EEXIST) break;  // put back, or a failure that another name would meet too
+        const QByteArray to = base + (n == 1 ? old : NumberedName(old, n));
+        const int err = RenameNoReplace(from.constData(), to.constData());
+        if (err == 0) return to;
+        if (err != EEXIST) break;  // a failure that another name would meet too
     }
+    return {};
 }
 }  // namespace
+
+int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
+    return RenameNoReplace(from.constData(), to.constData());
+}
+
+QByteArray PutBackUnderFreeName(const QByteArray& from, const QByteArray& folder, const QByteArray& name) {
+    return PutBack(from, folder.endsWith('/') ? folder : folder + '/', name);
+}
 
 void RestoreInterruptedCaseChange(const QByteArray& folder, const char* name) {
     QByteArray base = folder.isEmpty() ? QByteArrayLiteral(".") : folder;

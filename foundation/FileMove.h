@@ -23,8 +23,25 @@
 // name is never shortened there.  A hiding folder that cannot be made (no
 // inode left, say) is reported for the file like a refused rename, with the
 // system's reason, and the file is left as it was.  True when the file now
-// stands at the destination.
+// stands at the destination.  The boxes show the paths as the lists do
+// (PathForDisplay).
 bool MoveFile(const QString& source, const QString& destination);
+// The same for paths in the file system's bytes: the exact bytes a row holds
+// are acted on, never a text made of them.
+bool MoveFile(const QByteArray& source, const QByteArray& destination);
+
+// Renames `from` to `to` only while nothing stands at `to`: atomically where
+// the file system can (RENAME_NOREPLACE), else through a second name.  0 or
+// an errno value (EEXIST when `to` is taken).
+int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to);
+
+// Moves the file or link `from` (never what a link leads to) into `folder`
+// under `name`, or, when something else has taken that name, under
+// "<stem> (2)<extension>" and so on, the stem shortened at a character
+// boundary so the number and the extension fit NAME_MAX.  Never over another
+// file, never deleted.  The path it now stands at; empty when it could not
+// be moved.
+QByteArray PutBackUnderFreeName(const QByteArray& from, const QByteArray& folder, const QByteArray& name);
 
 // A move across file systems copies the file to a hidden name beside its
 // destination (".<name>.sv-<letters>", as an atomic rewrite names its new

@@ -68,11 +68,12 @@ bool IsValidUtf8(const char* text, size_t size) {
     return true;
 }
 
-// Decodes one line into a reusable buffer (UTF-8, or Windows-1252 when the
-// bytes are not UTF-8) and returns a view of it.  No allocation once the
-// buffer has grown to the longest line.
+// Decodes one line into a reusable buffer (UTF-8; bytes that are not, as
+// `notUtf8` says) and returns a view of it.  No allocation once the buffer
+// has grown to the longest line.
 class LineDecoder {
 public:
+    explicit LineDecoder(NotUtf8Line notUtf8 = NotUtf8Line::Windows1252) : m_notUtf8(notUtf8) {}
     QStringView decode(const char* text, size_t size, bool utf8) {
         // A byte-order mark counts only at the start of the file (FileLines
         // skips it there, and makes a line of one mark alone an empty line);
@@ -85,6 +86,10 @@ public:
         QChar* end = out;
         if (utf8) {
             end = decoder.appendToBuffer(out, QByteArrayView(text, qsizetype(size)));
+        } else if (m_notUtf8 == NotUtf8Line::KeptBytes) {
+            // Never longer than the bytes: a kept byte is one character.
+            const QString kept = PathFromNative(text, qsizetype(size));
+            end = std::copy(kept.cbegin(), kept.cend(), out);
         } else {
             for (size_t i = 0; i < size; ++i) *end++ = QChar(cp1252::DecodeByte(static_cast<unsigned char>(text[i])));
         }
@@ -92,6 +97,7 @@ public:
     }
 
 private:
+    NotUtf8Line m_notUtf8;
     QString m_buffer;
 };
 
@@ -448,11 +454,11 @@ void LoadTextFileToListView(IListFileModel& list, const QString& path, const QSt
     }
 }
 
-QString GetTextFromFile(const QString& path) {
+QString GetTextFromFile(const QString& path, NotUtf8Line notUtf8) {
     try {
         FileLines lines(path);
         QString text;
-        LineDecoder decoder;
+        LineDecoder decoder(notUtf8);
         const char* line = nullptr;
         size_t length = 0;
         while (lines.next(line, length)) {
@@ -467,13 +473,13 @@ QString GetTextFromFile(const QString& path) {
 
 struct TextFileLines::Reader {
     explicit Reader(const QString& path) : lines(path) {}
-    explicit Reader(int fd) : lines(fd) {}
+    Reader(int fd, NotUtf8Line notUtf8) : lines(fd), decoder(notUtf8) {}
     FileLines lines;
     LineDecoder decoder;
 };
 
 TextFileLines::TextFileLines(const QString& path) : m_reader(std::make_unique<Reader>(path)) {}
-TextFileLines::TextFileLines(int fd) : m_reader(std::make_unique<Reader>(fd)) {}
+TextFileLines::TextFileLines(int fd, NotUtf8Line notUtf8) : m_reader(std::make_unique<Reader>(fd, notUtf8)) {}
 TextFileLines::~TextFileLines() = default;
 
 bool TextFileLines::next(QStringView& line) {
@@ -486,7 +492,7 @@ bool TextFileLines::next(QStringView& line) {
 
 bool IsValidUtf8Text(QByteArrayView bytes) { return IsValidUtf8(bytes.data(), size_t(bytes.size())); }
 
-QString DecodeTextFile(QByteArrayView bytes, MarkOnlyLine markOnly) {
+QString DecodeTextFile(QByteArrayView bytes, MarkOnlyLine markOnly, NotUtf8Line notUtf8) {
     if (bytes.startsWith(kByteOrderMark)) bytes = bytes.sliced(3);
     QString text;
     if (IsValidUtf8(bytes.data(), size_t(bytes.size()))) {
@@ -494,7 +500,7 @@ QString DecodeTextFile(QByteArrayView bytes, MarkOnlyLine markOnly) {
         text = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom).decode(bytes);
     } else {
         text.reserve(bytes.size());
-        LineDecoder decoder;
+        LineDecoder decoder(notUtf8);
         for (const char *p = bytes.data(), *const end = p + bytes.size(); p < end;) {
             const char* stop = p;
             while (stop < end && *stop != '\n' && *stop != '\r') ++stop;

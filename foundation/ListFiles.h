@@ -104,19 +104,26 @@ QByteArray ListFileBytes(const IListFileModel& list);
 // cannot be opened for lack of permission is reported.
 void LoadTextFileToListView(IListFileModel& list, const QString& path, const QString& invalidFileText);
 
+// How a line that is not UTF-8 is read: as Windows-1252 (the files of older
+// versions), or with every byte that is no part of UTF-8 kept as a path text
+// keeps it (foundation/NativePath.h), so NativePath of the text gives back
+// the very bytes of the line (files that name files by their bytes).
+enum class NotUtf8Line { Windows1252, KeptBytes };
+
 // The whole text of a file, every line followed by CR LF (the last one too).
 // Raises the platform error when the file cannot be read.
-QString GetTextFromFile(const QString& path);
+QString GetTextFromFile(const QString& path, NotUtf8Line notUtf8 = NotUtf8Line::Windows1252);
 
 // A text file's bytes as text, by the rules of the list-file reader: a UTF-8
 // byte-order mark that begins the file is skipped, a line of nothing but a
 // mark further on is an empty line (anywhere else the mark is a character of
 // its line); a line that is valid UTF-8 is read as UTF-8, any other line as
-// Windows-1252; every line end (CR LF, LF or a lone CR) becomes one LF.
+// `notUtf8` says; every line end (CR LF, LF or a lone CR) becomes one LF.
 // With MarkOnlyLine::Kept a line of a mark alone keeps it as its character,
 // as an XML reader of the bytes would see it.
 enum class MarkOnlyLine { Empty, Kept };
-QString DecodeTextFile(QByteArrayView bytes, MarkOnlyLine markOnly = MarkOnlyLine::Empty);
+QString DecodeTextFile(QByteArrayView bytes, MarkOnlyLine markOnly = MarkOnlyLine::Empty,
+                       NotUtf8Line notUtf8 = NotUtf8Line::Windows1252);
 // A text file read line by line, by the same rules, through one reusable
 // buffer (the whole file is never held).
 class TextFileLines {
@@ -124,9 +131,10 @@ public:
     // Raises the platform error (as a read) when the file cannot be opened.
     explicit TextFileLines(const QString& path);
     // Reads an open file from its current position and closes it at the end
-    // (a duplicate of a descriptor the caller keeps is fine).  -1 raises the
-    // errno of the open or dup that failed.
-    explicit TextFileLines(int fd);
+    // (a duplicate of a descriptor the caller keeps is fine), its lines that
+    // are not UTF-8 as `notUtf8` says.  -1 raises the errno of the open or
+    // dup that failed.
+    explicit TextFileLines(int fd, NotUtf8Line notUtf8 = NotUtf8Line::Windows1252);
     ~TextFileLines();
     TextFileLines(const TextFileLines&) = delete;
     TextFileLines& operator=(const TextFileLines&) = delete;

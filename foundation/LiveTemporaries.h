@@ -5,7 +5,8 @@
 // removes only files of a form it names that no process holds locked.  The
 // lock goes with the process however it ends, so only the life of the
 // process that wrote a file marks it as live: no clock, no process number
-// that another process may have taken since.
+// that another process may have taken since.  A temporary folder is held
+// and swept the same way, through a descriptor of the folder.
 
 #include <QByteArray>
 #include <functional>
@@ -19,3 +20,9 @@ bool HoldTemporaryFile(int fd);
 // Removes from `folder` every regular file whose name `isTemporary` accepts
 // and that no process holds locked.
 void RemoveAbandonedTemporaries(const QByteArray& folder, const std::function<bool(const char* name)>& isTemporary);
+
+// Removes from `folder` every folder of the user's own whose name
+// `isTemporary` accepts and that no process holds locked, with the links and
+// files in it (a folder in it stays, and so does the temporary folder then).
+void RemoveAbandonedTemporaryFolders(const QByteArray& folder,
+                                     const std::function<bool(const char* name)>& isTemporary);

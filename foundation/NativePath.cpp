@@ -2,7 +2,18 @@
 
 #include "codec/Cp1252.h"
 
+#include <QStringDecoder>
+
 namespace {
+// UTF-8 bytes as text, a byte-order mark at their start included: it is a
+// character of the name (QString::fromUtf8 would drop it, and the text would
+// name another file).
+QString Utf8Text(const char* bytes, qsizetype length) {
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes, length));
+}
+
 // The length of the valid UTF-8 sequence at `p` (1 to 4), or 0.
 int SequenceLength(const unsigned char* p, const unsigned char* end) {
     const unsigned char b = p[0];
@@ -44,9 +55,9 @@ QString PathFromNative(const char* bytes, qsizetype length) {
         if (n == 0) break;
         q += n;
     }
-    if (q == end) return QString::fromUtf8(bytes, length);
+    if (q == end) return Utf8Text(bytes, length);
 
-    QString text = QString::fromUtf8(bytes, q - p);
+    QString text = Utf8Text(bytes, q - p);
     text.reserve(length);
     while (q < end) {
         const unsigned char* run = q;
@@ -55,7 +66,7 @@ QString PathFromNative(const char* bytes, qsizetype length) {
             if (n == 0) break;
             q += n;
         }
-        if (q > run) text += QString::fromUtf8(reinterpret_cast<const char*>(run), q - run);
+        if (q > run) text += Utf8Text(reinterpret_cast<const char*>(run), q - run);
         if (q < end) text += QChar(KeptByteCode(*q++));
     }
     return text;

@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -68,11 +69,16 @@ bool clsProcess::StartNewProcess(const QString& program, const QStringList& argu
         // when the program ends, however it ends, so no child works on (and
         // writes on) after a crash or SIGKILL.  A program that ended before
         // the request was made shows as another parent: then the child ends
-        // itself.  Only calls that are safe between fork and exec.
-        m_process->setChildProcessModifier([parent = ::getpid()] {
+        // itself.  The descriptors it is to keep lose their close-on-exec
+        // mark in the child alone.  Only calls that are safe between fork
+        // and exec.
+        m_process->setChildProcessModifier([parent = ::getpid(), inherited = std::move(m_inherited)] {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::getppid() != parent) ::raise(SIGKILL);
+            for (const int fd : inherited)
+                if (::fcntl(fd, F_SETFD, 0) != 0) ::_exit(127);
         });
+        m_inherited.clear();
         m_process->setProgram(program);
         m_process->setArguments(arguments);
         m_process->start();

@@ -8,6 +8,12 @@
 // music player, a browser) are started detached elsewhere and are not
 // children.
 //
+// Besides its standard input, output and error, a child keeps the
+// descriptors the caller names for it (SetInheritedFiles), and no other the
+// program opened close-on-exec (as the program opens every file): a file
+// the program opened by its exact bytes, the child opens again as
+// /proc/self/fd/N, whatever the file's name.
+//
 // The system ties a child to the thread that started it: the child is
 // killed when that thread ends.  Every caller starts its children on the
 // user-interface thread, which lives as long as the program; a child
@@ -17,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class QProcess;
 
@@ -56,6 +63,12 @@ public:
         m_outputMode = standardOutput;
         m_errorMode = standardError;
     }
+    // Descriptors the next child keeps open under their own numbers, for it
+    // to open as /proc/self/fd/N.  Each is at least 3 and opened
+    // close-on-exec, as every descriptor of the program is, so no other
+    // child gets it; the caller keeps them open until StartNewProcess has
+    // returned.  Set before StartNewProcess; a later start passes none.
+    void SetInheritedFiles(std::vector<int> descriptors) { m_inherited = std::move(descriptors); }
     // What the child wrote to a kept channel so far (the last 64 KiB).
     QByteArray StandardOutput();
     QByteArray ErrorOutput();
@@ -73,4 +86,5 @@ private:
     ChildOutput m_errorMode = ChildOutput::PassOn;
     QByteArray m_output;
     QByteArray m_errorOutput;
+    std::vector<int> m_inherited;
 };

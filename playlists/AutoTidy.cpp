@@ -3,6 +3,7 @@
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
 #include "foundation/JobHost.h"
+#include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
 #include "playlists/TitleReading.h"
 #include "scanning/engine/ID3v2TagInfo.h"
@@ -58,7 +59,7 @@ AutoTidyReport AutoTidyPlaylist(PlaylistEntries& entries, const QString& playlis
         std::unique_ptr<TitleReadAhead> ahead = StartReaders(entries, playlistFile, tagObjects);
         auto yieldAt = [&](size_t visited, const PlaylistEntryInfo& entry) {
             job.ShowProgress(int64_t(visited), int64_t(total));
-            job.ShowStatus(workingWith + GetFullPathOfFileInPlaylist(playlistFile, entry.FileName));
+            job.ShowStatus(workingWith + PathForDisplay(GetFullPathOfFileInPlaylist(playlistFile, entry.FileName)));
             job.Yield();
         };
         for (size_t visited = 0; visited < total; ++visited) {

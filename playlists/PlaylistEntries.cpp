@@ -2,6 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
+#include "foundation/NativePath.h"
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/ID3v1.h"
 #include "scanning/engine/ID3v2TagInfo.h"
@@ -419,14 +420,27 @@ bool IsRelativeWithBackslashes(const QString& fileName) {
 
 QString GetFullPathOfFileInPlaylist(const QString& playlistFile, const QString& fileName) {
     static const QRegularExpression url(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    if (fileName.isEmpty() || fileName.startsWith(QLatin1Char('/')) || url.match(fileName).hasMatch()) return fileName;
-    const QString folder = ParentFolder(playlistFile);
-    const QString path = folder.isEmpty() ? fileName : JoinPath(folder, fileName);
-    if (!IsRelativeWithBackslashes(fileName) || FileExists(path)) return path;
-    QString separated = fileName;
-    separated.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    separated = folder.isEmpty() ? separated : JoinPath(folder, separated);
-    return FileExists(separated) ? separated : path;
+    if (fileName.isEmpty() || url.match(fileName).hasMatch()) return fileName;
+    const bool absolute = fileName.startsWith(QLatin1Char('/'));
+    const QString folder = absolute ? QString() : ParentFolder(playlistFile);
+    const auto full = [&](const QString& name) { return folder.isEmpty() ? name : JoinPath(folder, name); };
+    const QString path = full(fileName);
+    const bool backslashes = !absolute && IsRelativeWithBackslashes(fileName);
+    const bool raw = HasRawBytes(fileName);
+    if ((!backslashes && !raw) || FileExists(path)) return path;
+    // The other readings of the stored path, in turn: its backslashes as
+    // folder separators, and its bytes that are not UTF-8 as Windows-1252
+    // (the playlists of systems that wrote their names so).
+    const auto separated = [](QString name) { return name.replace(QLatin1Char('\\'), QLatin1Char('/')); };
+    QStringList others;
+    if (backslashes) others << separated(fileName);
+    if (raw) {
+        others << PathForDisplay(fileName);
+        if (backslashes) others << separated(PathForDisplay(fileName));
+    }
+    for (const QString& other : others)
+        if (FileExists(full(other))) return full(other);
+    return path;
 }
 
 bool FileInPlaylistExists(const QString& playlistFile, const QString& fileName) {

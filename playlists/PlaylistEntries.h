@@ -103,10 +103,12 @@ bool SyncTitleWithID3(PlaylistEntries& entries, size_t index, bool useFileName, 
 // The path to open for a stored entry path: an absolute path or a URL
 // ("scheme://...") as it is; a relative path joined to the folder of
 // `playlistFile`, the playlist file it belongs to (as it is when there is no
-// playlist file, or it names no folder).  When a relative path with
-// backslashes names no file as written, its backslashes are taken as folder
-// separators, and that path is the one to open where a file stands there
-// ("sub\b.mp3" opens "sub/b.mp3"); the stored path stays as written.
+// playlist file, or it names no folder).  When a path names no file as
+// written, another reading of it is the one to open where a file stands
+// there: a relative path's backslashes taken as folder separators
+// ("sub\b.mp3" opens "sub/b.mp3"), and the bytes of a name that is not
+// UTF-8 read as Windows-1252 (a playlist written so naming "caf\xE9.mp3"
+// opens "café.mp3"); the stored path stays as written.
 QString GetFullPathOfFileInPlaylist(const QString& playlistFile, const QString& fileName);
 // A regular file (not a folder) stands at the entry's full path.
 bool FileInPlaylistExists(const QString& playlistFile, const QString& fileName);

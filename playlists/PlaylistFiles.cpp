@@ -6,6 +6,7 @@
 #include "foundation/JobHost.h"
 #include "foundation/ListFiles.h"
 #include "foundation/MessageUi.h"
+#include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
 #include "playlists/B4SReading.h"
@@ -321,7 +322,7 @@ int32_t ReadPlaylist(const QString& path, PlaylistEntries& entries) {
     switch (Sniff(head, head.size() == file.size())) {
     case Sniffed::M3U: {
         // The file already open, so nothing put at the path meanwhile is read.
-        TextFileLines lines(::fcntl(file.fd(), F_DUPFD_CLOEXEC, 0));
+        TextFileLines lines(::fcntl(file.fd(), F_DUPFD_CLOEXEC, 0), NotUtf8Line::KeptBytes);
         QStringView first;
         if (!lines.next(first) || first != kM3UHeader) return PlaylistFileFormat::NotAPlaylist;
         ParseM3UBody([&](QStringView& view) { return lines.next(view); }, entries);
@@ -329,7 +330,7 @@ int32_t ReadPlaylist(const QString& path, PlaylistEntries& entries) {
     }
     case Sniffed::PLS: {
         // Read line by line: the values kept go straight into the entries.
-        TextFileLines lines(::fcntl(file.fd(), F_DUPFD_CLOEXEC, 0));
+        TextFileLines lines(::fcntl(file.fd(), F_DUPFD_CLOEXEC, 0), NotUtf8Line::KeptBytes);
         QStringView line;
         if (!lines.next(line) || line != kPLSHeader) return PlaylistFileFormat::NotAPlaylist;
         PLSSection section;
@@ -359,7 +360,7 @@ void ShowReadRefused(const QString& path, const SvError& error) {
 
 // ---- writing -----------------------------------------------------------------------
 
-// A title or path on a line of its own: CR, LF and NUL become blanks.
+// A title on a line of its own: CR, LF and NUL become blanks.
 void AppendLineSafe(QString& out, const QString& text) {
     const qsizetype start = out.size();
     out += text;
@@ -369,11 +370,11 @@ void AppendLineSafe(QString& out, const QString& text) {
 
 // Text or an attribute value escaped for XML.  Characters XML 1.0 cannot
 // carry (control characters but TAB, lone surrogates, U+FFFE and U+FFFF)
-// become blanks, and so do CR and LF, as in the other formats; a TAB in an
-// attribute is written as a reference, so a reader does not make it a blank,
-// and so are U+2028 and U+2029, which XML 1.1 and many text readers take for
-// line ends: the file then holds no line break of theirs, and the entry
-// reads back with the very characters.
+// become blanks, and so do CR and LF in text, as in the other formats; in
+// an attribute (a path) TAB, CR and LF are written as references, so a
+// reader makes none of them a blank, and so are U+2028 and U+2029, which
+// XML 1.1 and many text readers take for line ends: the file then holds no
+// line break of theirs, and the entry reads back with the very characters.
 void AppendXmlEscaped(QString& out, const QString& text, bool attribute) {
     const QChar* const data = text.constData();
     const qsizetype n = text.size();
@@ -398,6 +399,8 @@ void AppendXmlEscaped(QString& out, const QString& text, bool attribute) {
         case u'>': out += QLatin1String("&gt;"); break;
         case u'"': out += attribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
         case u'\t': out += attribute ? QLatin1String("&#9;") : QLatin1String("\t"); break;
+        case u'\r': out += attribute ? QLatin1String("&#13;") : QLatin1String(" "); break;
+        case u'\n': out += attribute ? QLatin1String("&#10;") : QLatin1String(" "); break;
         case 0x2028: out += QLatin1String("&#x2028;"); break;
         case 0x2029: out += QLatin1String("&#x2029;"); break;
         default: out += QLatin1Char(' '); break;
@@ -406,12 +409,33 @@ void AppendXmlEscaped(QString& out, const QString& text, bool attribute) {
     flush(n);
 }
 
+// Whether the bytes of a path text read back as that very text: always for
+// a text of characters alone; a lone surrogate, or kept bytes that are
+// UTF-8 together, would read back as other characters.
+bool BytesReadBackAsText(QStringView path) {
+    if (std::none_of(path.begin(), path.end(), [](QChar c) { return c.isSurrogate(); })) return true;
+    return PathFromNative(NativePath(path)) == path;
+}
+
+// A path on a line of its own reads back whole: the line holds no line end
+// (nor a NUL, which no name holds), and is not a byte-order mark alone,
+// which reads as an empty line.
+bool LineHoldsPath(QStringView path) {
+    for (const QChar c : path)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0)) return false;
+    return path != QStringView(u"\uFEFF") && BytesReadBackAsText(path);
+}
+
 // The loop every builder shares: before entry i (from 1) of n, the status,
 // progress and yield of the job (when there is one, at most about 30 times a
-// second) and the stop check.  Returns the number of entries added.
+// second) and the stop check.  An entry whose path the format cannot hold
+// is left out (its index goes to `leftOut`); the others are added, numbered
+// from 1.  Returns the number of entries added.
 template <typename AddEntry>
-size_t BuildEntries(const PlaylistEntries& entries, JobHost* job, int32_t creatingText, AddEntry add) {
+size_t BuildEntries(const PlaylistEntries& entries, JobHost* job, int32_t format, int32_t creatingText,
+                    std::vector<size_t>* leftOut, AddEntry add) {
     const size_t count = entries.size();
+    size_t added = 0;
     std::optional<YieldClock> clock;
     if (job) clock.emplace(job->YieldIntervalMs());
     for (size_t i = 0; i < count; ++i) {
@@ -423,11 +447,15 @@ size_t BuildEntries(const PlaylistEntries& entries, JobHost* job, int32_t creati
                                 GetResourceString(TextId::Playlist::PleaseWait));
                 job->Yield();
             }
-            if (job->mblnStopAll) return i;
+            if (job->mblnStopAll) break;
         }
-        add(entries[i], i + 1);
+        if (!PlaylistFormatHoldsPath(format, entries[i].FileName)) {
+            if (leftOut) leftOut->push_back(i);
+            continue;
+        }
+        add(entries[i], ++added);
     }
-    return count;
+    return added;
 }
 
 }  // namespace
@@ -435,7 +463,7 @@ size_t BuildEntries(const PlaylistEntries& entries, JobHost* job, int32_t creati
 // ---- reading ------------------------------------------------------------------------
 
 bool ReadPLSText(QByteArrayView bytes, const QString& playlistFile, PlaylistEntries& entries) {
-    const QString text = DecodeTextFile(bytes);
+    const QString text = DecodeTextFile(bytes, MarkOnlyLine::Empty, NotUtf8Line::KeptBytes);
     const std::vector<QStringView> lines = SplitLines(text);
     if (lines.empty() || lines.front() != kPLSHeader) return false;
     PLSSection section;
@@ -501,38 +529,39 @@ int32_t ReadPlaylistFilePaths(const QString& path, QStringList& paths) {
 
 // ---- building -----------------------------------------------------------------------
 
-QString ConstructM3UPlaylist(const PlaylistEntries& entries, JobHost* job) {
+QString ConstructM3UPlaylist(const PlaylistEntries& entries, JobHost* job, std::vector<size_t>* leftOut) {
     return WithTrail(QStringLiteral("ConstructM3UPlaylist"), [&] {
         QString text;
         text.reserve(qsizetype(entries.size()) * 96 + 16);
         text += kM3UHeader;
         text += kCrLf;
-        BuildEntries(entries, job, TextId::Playlist::CreatingM3UEntry, [&](const PlaylistEntryInfo& entry, size_t) {
-            text += kExtInf;
-            text += QString::number(WholeSeconds(entry.Length));
-            text += QLatin1Char(',');
-            AppendLineSafe(text, entry.Title);
-            text += kCrLf;
-            AppendLineSafe(text, entry.FileName);
-            text += kCrLf;
-        });
+        BuildEntries(entries, job, PlaylistFileFormat::M3U, TextId::Playlist::CreatingM3UEntry, leftOut,
+                     [&](const PlaylistEntryInfo& entry, size_t) {
+                         text += kExtInf;
+                         text += QString::number(WholeSeconds(entry.Length));
+                         text += QLatin1Char(',');
+                         AppendLineSafe(text, entry.Title);
+                         text += kCrLf;
+                         text += entry.FileName;
+                         text += kCrLf;
+                     });
         return text;
     });
 }
 
-QString ConstructPLSPlaylist(const PlaylistEntries& entries, JobHost* job) {
+QString ConstructPLSPlaylist(const PlaylistEntries& entries, JobHost* job, std::vector<size_t>* leftOut) {
     return WithTrail(QStringLiteral("ConstructPLSPlaylist"), [&] {
         QString text;
         text.reserve(qsizetype(entries.size()) * 120 + 64);
         text += kPLSHeader;
         text += kCrLf;
-        const size_t added = BuildEntries(entries, job, TextId::Playlist::CreatingPLSEntry,
-                                          [&](const PlaylistEntryInfo& entry, size_t n) {
+        const size_t added = BuildEntries(entries, job, PlaylistFileFormat::PLS, TextId::Playlist::CreatingPLSEntry,
+                                          leftOut, [&](const PlaylistEntryInfo& entry, size_t n) {
                                               const QString number = QString::number(n);
                                               text += QLatin1String("File");
                                               text += number;
                                               text += QLatin1Char('=');
-                                              AppendLineSafe(text, entry.FileName);
+                                              text += entry.FileName;
                                               text += kCrLf;
                                               text += QLatin1String("Title");
                                               text += number;
@@ -553,7 +582,7 @@ QString ConstructPLSPlaylist(const PlaylistEntries& entries, JobHost* job) {
     });
 }
 
-QString ConstructB4SPlaylist(const PlaylistEntries& entries, JobHost* job) {
+QString ConstructB4SPlaylist(const PlaylistEntries& entries, JobHost* job, std::vector<size_t>* leftOut) {
     return WithTrail(QStringLiteral("ConstructB4SPlaylist"), [&] {
         QString text;
         text.reserve(qsizetype(entries.size()) * 180 + 256);
@@ -562,29 +591,68 @@ QString ConstructB4SPlaylist(const PlaylistEntries& entries, JobHost* job) {
         text += VersionInfo::CompanyName() + QLatin1Char(' ') + VersionInfo::Title() + QLatin1Char(' ') +
                 VersionInfo::VersionText();
         text += QLatin1String(" -->\r\n  <playlist num_entries=\"");
-        text += QString::number(entries.size());
-        text += QLatin1String("\" label=\"Playlist 001\">");
-        BuildEntries(entries, job, TextId::Playlist::CreatingB4SEntry, [&](const PlaylistEntryInfo& entry, size_t) {
-            text += QLatin1String("\r\n    <entry Playstring=\"file:");
-            AppendXmlEscaped(text, entry.FileName, true);
-            text += QLatin1String("\">\r\n      <Name>");
-            AppendXmlEscaped(text, entry.Title, false);
-            text += QLatin1String("</Name>\r\n      <Length>");
-            text += QString::number(entry.Length);
-            text += QLatin1String("</Length>\r\n    </entry>");
+        // Every entry the file will hold (a stop leaves fewer).
+        const auto held = std::count_if(entries.begin(), entries.end(), [](const PlaylistEntryInfo& entry) {
+            return PlaylistFormatHoldsPath(PlaylistFileFormat::B4S, entry.FileName);
         });
+        text += QString::number(held);
+        text += QLatin1String("\" label=\"Playlist 001\">");
+        BuildEntries(entries, job, PlaylistFileFormat::B4S, TextId::Playlist::CreatingB4SEntry, leftOut,
+                     [&](const PlaylistEntryInfo& entry, size_t) {
+                         text += QLatin1String("\r\n    <entry Playstring=\"file:");
+                         AppendXmlEscaped(text, entry.FileName, true);
+                         text += QLatin1String("\">\r\n      <Name>");
+                         // A title read from a file that is not UTF-8 as it is shown.
+                         AppendXmlEscaped(text, PathForDisplay(entry.Title), false);
+                         text += QLatin1String("</Name>\r\n      <Length>");
+                         text += QString::number(entry.Length);
+                         text += QLatin1String("</Length>\r\n    </entry>");
+                     });
         text += QLatin1String("\r\n  </playlist>\r\n </WinampXML>\r\n");
         return text;
     });
 }
 
-QString ConstructPlaylist(int32_t format, const PlaylistEntries& entries, JobHost* job) {
+QString ConstructPlaylist(int32_t format, const PlaylistEntries& entries, JobHost* job, std::vector<size_t>* leftOut) {
     switch (format) {
-    case PlaylistFileFormat::M3U: return ConstructM3UPlaylist(entries, job);
-    case PlaylistFileFormat::PLS: return ConstructPLSPlaylist(entries, job);
-    case PlaylistFileFormat::B4S: return ConstructB4SPlaylist(entries, job);
+    case PlaylistFileFormat::M3U: return ConstructM3UPlaylist(entries, job, leftOut);
+    case PlaylistFileFormat::PLS: return ConstructPLSPlaylist(entries, job, leftOut);
+    case PlaylistFileFormat::B4S: return ConstructB4SPlaylist(entries, job, leftOut);
     default: return QString();
     }
+}
+
+bool PlaylistFormatHoldsPath(int32_t format, QStringView path) {
+    switch (format) {
+    case PlaylistFileFormat::M3U: return LineHoldsPath(path);
+    case PlaylistFileFormat::PLS:
+        // The value read back as the PLS reader reads it: trimmed, one pair
+        // of quotes and an edge "%20" taken off; and an entry without a
+        // file is none.
+        return !path.isEmpty() && LineHoldsPath(path) && IniText(PlatformIniValue(TrimBlanksView(path))) == path;
+    case PlaylistFileFormat::B4S:
+        // As an attribute XML can carry it: TAB, CR and LF go in as
+        // references; no other control character, no lone surrogate (a
+        // byte that is not UTF-8 among them), no U+FFFE or U+FFFF.
+        for (qsizetype i = 0; i < path.size(); ++i) {
+            const char16_t c = path[i].unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < path.size() && QChar::isLowSurrogate(path[i + 1].unicode())) {
+                ++i;
+                continue;
+            }
+            if ((c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || QChar::isSurrogate(c) || c >= 0xFFFE)
+                return false;
+        }
+        return true;
+    default: return false;
+    }
+}
+
+int32_t PlaylistFormatOfName(const QString& playlistFile) {
+    static const QLatin1String extensions[] = {QLatin1String(".m3u"), QLatin1String(".pls"), QLatin1String(".b4s")};
+    for (int32_t format = 0; format < 3; ++format)
+        if (playlistFile.endsWith(extensions[format], Qt::CaseInsensitive)) return format;
+    return PlaylistFileFormat::NotAPlaylist;
 }
 
 QString PlaylistPathForFormat(const QString& playlistFile, int32_t format) {
@@ -596,7 +664,7 @@ QString PlaylistPathForFormat(const QString& playlistFile, int32_t format) {
 // ---- saving -------------------------------------------------------------------------
 
 QByteArray PlaylistFileBytes(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = NativePath(text);
     const char* const begin = utf8.constData();
     const char* const end = begin + utf8.size();
     // Every LF without a CR before it, and every CR without an LF after it,

@@ -1,5 +1,7 @@
 #include "playlists/PlaylistModel.h"
 
+#include "foundation/NativePath.h"
+
 #include <QColor>
 
 PlaylistModel::PlaylistModel(PlaylistEntries& entries, QObject* parent)
@@ -15,10 +17,11 @@ QVariant PlaylistModel::cellData(int row, int column, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
+        // A name that is not UTF-8 is shown as every list shows it.
         switch (column) {
         case PlaylistColumn::Length: return QString::number(entry.Length);
-        case PlaylistColumn::Title: return entry.Title;
-        case PlaylistColumn::FileName: return entry.FileName;
+        case PlaylistColumn::Title: return PathForDisplay(entry.Title);
+        case PlaylistColumn::FileName: return PathForDisplay(entry.FileName);
         default: return {};
         }
     case Qt::ForegroundRole:

@@ -48,8 +48,9 @@ public:
     bool isMissing(int row) const { return m_rows[size_t(row)].missing; }
 
 protected:
-    // Display: the length in milliseconds, the title, the stored path;
-    // foreground red (255) for a missing file.
+    // Display and tool tip: the length in milliseconds, the title, the
+    // stored path (a title or path that is not UTF-8 as PathForDisplay shows
+    // it); foreground red (255) for a missing file.
     QVariant cellData(int row, int column, int role) const override;
     // Takes the rows' entries out of the playlist as well.
     void eraseRows(int first, int count) override;

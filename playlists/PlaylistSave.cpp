@@ -1,7 +1,9 @@
 #include "playlists/PlaylistSave.h"
 
 #include "foundation/Errors.h"
+#include "codec/Cp1252.h"
 #include "foundation/FileUtils.h"
+#include "foundation/NativePath.h"
 #include "playlists/PlaylistFiles.h"
 
 #include <QFileInfo>
@@ -29,8 +31,10 @@ PlaylistSaveResult SavePlaylistText(const QString& path, const QString& text, bo
 
 namespace {
 // A character as the text view's document holds it: every paragraph end
-// there is U+2029.
+// there is U+2029, and a kept byte of a name that is not UTF-8 is shown as
+// its Windows-1252 character.
 char16_t AsViewCharacter(char16_t c) {
+    if (IsKeptByte(c)) return cp1252::DecodeByte(KeptByteValue(c));
     switch (c) {
     case u'\n':
     case u'\r':

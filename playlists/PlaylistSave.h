@@ -30,7 +30,8 @@ PlaylistSaveResult SavePlaylistText(const QString& path, const QString& text, bo
 // Folds one change the user made in the text view into `text`, the text the
 // view showed before it: the view replaced `removed` characters at
 // `position` by `inserted`, as its document holds them (U+2029 between
-// paragraphs; every other character as itself).  The paragraph ends the
+// paragraphs, a byte kept in `text` as its Windows-1252 character,
+// PathForDisplay; every other character as itself).  The paragraph ends the
 // user put in become LF; the characters of `text` the change leaves stand
 // as they were, even where the range given is wider than what changed (its
 // common start and end are kept).  False, with `text` as it was, when the

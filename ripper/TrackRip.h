@@ -10,6 +10,9 @@
 // that keep failing) keeps the frames read so far, with both header sizes
 // set to what the file really holds; a track stopped before its first chunk
 // leaves no file.  An existing file is replaced only after the user's yes.
+// The hidden file is held live while it is written (foundation/
+// LiveTemporaries.h), so the next rip into the folder removes one that a
+// killed rip left behind, and never one that another rip still writes.
 //
 // The batch runs on the caller's thread and yields through its JobHost
 // before chunks (at most about 30 times a second); Stop (the host's
@@ -61,8 +64,9 @@ bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QStri
               JobHost& job);
 
 // The batch: checks that `outputFolder` exists (else the warning and
-// nothing), then rips every ticked audio row in order into
-// outputFolder/name.wav until Stop.  `fileWritten` runs after each track
+// nothing), removes the hidden partial files that killed writers left there,
+// then rips every ticked audio row in order into outputFolder/name.wav until
+// Stop.  `fileWritten` runs after each track
 // whose file this run wrote, with its path.  Returns those paths in order.
 QStringList RipTracks(CdDrive* drive, const std::vector<RipTrackRow>& rows, const QString& outputFolder, JobHost& job,
                       const std::function<void(const QString&)>& fileWritten = {});

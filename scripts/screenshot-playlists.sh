@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Opens a playlist of a small generated collection (and one missing file) in
-# the Playlist Manager under Xvfb and saves a PNG of the window.
-#   scripts/screenshot-playlists.sh [output.png] [--no-skins] [--dialog entry|results]
+# Opens a playlist of a small generated collection (with one missing file far
+# down a long path and one whose name is not UTF-8) in the Playlist Manager
+# under Xvfb and saves a PNG of the window.
+#   scripts/screenshot-playlists.sh [output.png] [--no-skins] [--dialog entry|results] [--files]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/bench-shot.sh

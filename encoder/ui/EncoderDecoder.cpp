@@ -7,6 +7,7 @@
 #include "foundation/Help.h"
 #include "foundation/LongJob.h"
 #include "foundation/MessageUi.h"
+#include "foundation/NativePath.h"
 #include "encoder/EncoderOptions.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/ResourceStrings.h"
@@ -29,7 +30,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -323,7 +323,7 @@ void FormEncoderDecoder::AddPaths(const QStringList& paths, JobHost* job) {
             job->ShowProgress(++n, paths.size());
         }
         // A folder is no file to convert.
-        if (QFileInfo(path).isDir()) continue;
+        if (FolderExists(path)) continue;
         m_files->appendPath(path);
     }
 }
@@ -375,7 +375,7 @@ void FormEncoderDecoder::BtnRead_Click() {
             const QString name = results.text(row, 0);
             const QString folder = results.text(row, 1);
             job.ShowProgress(++n, ticked);
-            if (clock.due()) job.ShowStatus(Text(TextId::Common::WorkingWith) + JoinPath(folder, name));
+            if (clock.due()) job.ShowStatus(Text(TextId::Common::WorkingWith) + PathForDisplay(JoinPath(folder, name)));
             m_files->appendFile(folder, name);
         }
         if (mblnStopAll) job.ShowStatus(Text(TextId::Encoder::ScanResultsReadInterrupted));

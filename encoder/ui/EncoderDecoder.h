@@ -13,8 +13,10 @@
 // Stop is on.  Stop starts no further file and lets the files at work
 // finish; a second Stop while LAME works ends every LAME at once and removes
 // their partial outputs (a check that ended the batch, such as Cancel in one
-// of its boxes, counts as no press of Stop).  A batch's end text counts the
-// files that failed and never says "complete" when one did.
+// of its boxes, counts as no press of Stop).  A batch's end text counts every
+// file that was not converted (refused by a check, silently too, kept by the
+// user's No, failed, or LAME not run) and never says "complete" when there
+// was one.
 //
 // Keys: F1 opens the window's help page; Alt+R, S, D and C press Read Scan
 // Results, Stop, Decode All and Rip CD while they are enabled.  Alt+E opens

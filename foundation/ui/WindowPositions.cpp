@@ -112,6 +112,8 @@ QMargins WindowDecorations(const QWidget* form) {
     return QMargins(kBorder, CaptionHeightPixels(form) + kBorder, kBorder, kBorder);
 }
 
+QRect AvailableScreenArea(const QWidget* form) { return ScreenArea(form); }
+
 void SetScreenAreaForTesting(const QRect& pixels) { TestScreenArea() = pixels; }
 
 bool HasStoredWindowPos(const QString& name) {

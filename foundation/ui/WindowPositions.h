@@ -50,6 +50,10 @@ QMargins WindowDecorations(const QWidget* form);
 // Whether "WindowPositions" holds a position (Left or Top) for the window.
 bool HasStoredWindowPos(const QString& name);
 
+// The available area (in pixels) of the window's screen, which a window
+// that sizes itself to its contents stays within.
+QRect AvailableScreenArea(const QWidget* form);
+
 // Tests pin the available screen area (in pixels); an empty rectangle
 // returns to the real screens.
 void SetScreenAreaForTesting(const QRect& pixels);

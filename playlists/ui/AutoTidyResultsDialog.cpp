@@ -2,25 +2,38 @@
 
 #include "foundation/Errors.h"
 #include "foundation/Help.h"
+#include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/Twips.h"
+#include "foundation/ui/WindowPositions.h"
 #include "shell/ui/PlainControls.h"
 
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace {
 
-// The dialog's smallest width, in twips.
+// The dialog's smallest width, and the size it opens with at least, in twips.
 constexpr double kMinWidth = 4800;
+constexpr double kOpeningWidth = 7200, kOpeningHeight = 5400;
+// Rows measured for a column's width (as a list's own sizing measures).
+constexpr int kRowsMeasured = 1000;
+// The part of the screen the dialog may take to show its rows whole.
+constexpr int kScreenShareNum = 4, kScreenShareDen = 5;
 
 std::function<void(DialogAutoTidyResults&)>& Driver() {
     static std::function<void(DialogAutoTidyResults&)> driver;
@@ -48,6 +61,52 @@ private:
     std::vector<QStringList> m_rows;
 };
 
+// The width each column's texts need: its caption's, and the widest of its
+// first rows' cells as the list itself sizes a cell to show it whole.
+std::vector<int> NeededWidths(const QTreeView* list) {
+    const QAbstractItemModel* model = list->model();
+    const QHeaderView* header = list->header();
+    const int headerMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QFontMetricsF captions(header->font());
+    const int rows = std::min(model->rowCount(), kRowsMeasured);
+    std::vector<int> needed(size_t(model->columnCount()));
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString caption = model->headerData(c, Qt::Horizontal).toString();
+        int width = int(std::ceil(captions.horizontalAdvance(caption))) + headerMargin;
+        for (int r = 0; r < rows; ++r) width = std::max(width, list->sizeHintForIndex(model->index(r, c)).width());
+        needed[size_t(c)] = width;
+    }
+    return needed;
+}
+
+// The room inside a list beside its frame and its upright scroll bar.
+int ListChromeWidth(const QTreeView* list) {
+    return 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+}
+
+// Shares `room` pixels out among columns that need `needed`: each column
+// as wide as it needs where all fit, the last one taking what is left;
+// otherwise every column gets the same share, and one that needs less
+// than its share gives the rest to the others.  The widths add up to the
+// room, so the list fills its width and never scrolls sideways.
+std::vector<int> SharedWidths(const std::vector<int>& needed, int room) {
+    std::vector<int> widths(needed.size());
+    if (needed.empty()) return widths;
+    room = std::max(room, 0);
+    std::vector<size_t> order(needed.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return needed[a] < needed[b]; });
+    int left = room;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int share = left / int(order.size() - k);
+        const int width = std::min(needed[order[k]], share);
+        widths[order[k]] = width;
+        left -= width;
+    }
+    widths.back() += left;
+    return widths;
+}
+
 QTreeView* MakeList(QWidget* parent, const char* name, QAbstractItemModel* model) {
     auto* list = new QTreeView(parent);
     list->setObjectName(QString::fromLatin1(name));
@@ -57,6 +116,9 @@ QTreeView* MakeList(QWidget* parent, const char* name, QAbstractItemModel* model
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->header()->setStretchLastSection(false);
+    // Paths differ late: a long cell loses its middle, and its tool tip
+    // shows it whole.
+    list->setTextElideMode(Qt::ElideMiddle);
     list->setModel(model);
     model->setParent(list);
     return list;
@@ -73,9 +135,12 @@ DialogAutoTidyResults::DialogAutoTidyResults(const AutoTidyReport& report, QWidg
     setModal(true);
     std::vector<QStringList> found, unfound;
     found.reserve(report.found.size());
-    for (const AutoTidyFound& row : report.found) found.push_back({row.title, row.name, row.folder});
+    // Names that are not UTF-8 as every list shows them.
+    for (const AutoTidyFound& row : report.found)
+        found.push_back({PathForDisplay(row.title), PathForDisplay(row.name), PathForDisplay(row.folder)});
     unfound.reserve(report.unfound.size());
-    for (const AutoTidyUnfound& row : report.unfound) unfound.push_back({row.title, row.fileName});
+    for (const AutoTidyUnfound& row : report.unfound)
+        unfound.push_back({PathForDisplay(row.title), PathForDisplay(row.fileName)});
 
     LabelFound = MakeLabel(this, "LabelFound");
     LabelFound->setWordWrap(true);
@@ -88,6 +153,8 @@ DialogAutoTidyResults::DialogAutoTidyResults(const AutoTidyReport& report, QWidg
     ListViewUnfound = MakeList(this, "ListViewUnfound",
                                new TextRowsModel({QStringLiteral("Playlist Title"), QStringLiteral("File Name")},
                                                  std::move(unfound), nullptr));
+    ListViewFound->installEventFilter(this);
+    ListViewUnfound->installEventFilter(this);
     OKButton = Named(new QPushButton(this), QStringLiteral("OKButton"));
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -101,10 +168,44 @@ DialogAutoTidyResults::DialogAutoTidyResults(const AutoTidyReport& report, QWidg
     buttons->addStretch(1);
     buttons->addWidget(OKButton);
     layout->addLayout(buttons);
-    resize(TwipsToPixelsX(7200), TwipsToPixelsY(5400));
+    resize(TwipsToPixelsX(kOpeningWidth), TwipsToPixelsY(kOpeningHeight));
 
     ResumeNext([&] { InitialiseDialogText(); });
+    ResumeNext([&] { SizeToContents(); });
     ResumeNext([&] { ResizeColumns(); });
+}
+
+void DialogAutoTidyResults::SizeToContents() {
+    WithTrail(QStringLiteral("SizeToContents"), [&] {
+        layout()->activate();
+        const QRect screen = AvailableScreenArea(parentWidget() ? parentWidget() : this);
+        const QMargins margins = layout()->contentsMargins();
+        int wanted = 0, rowsHeight = 0;
+        for (const QTreeView* list : {ListViewFound, ListViewUnfound}) {
+            const std::vector<int> needed = NeededWidths(list);
+            wanted = std::max(wanted, std::accumulate(needed.begin(), needed.end(), 0) + ListChromeWidth(list));
+            const int rows = list->model()->rowCount();
+            const int rowHeight = rows > 0 ? std::max(list->sizeHintForRow(0), 1) : 0;
+            rowsHeight += list->header()->sizeHint().height() + rows * rowHeight + ListChromeWidth(list);
+        }
+        const int lowestWidth = TwipsToPixelsX(kOpeningWidth);
+        const int lowestHeight = TwipsToPixelsY(kOpeningHeight);
+        const int width = std::clamp(wanted + margins.left() + margins.right(), lowestWidth,
+                                     std::max(lowestWidth, screen.width() * kScreenShareNum / kScreenShareDen));
+        // What the dialog holds beside its two lists, at that width.
+        const int chrome = layout()->totalHeightForWidth(width) - ListViewFound->sizeHint().height() -
+                           ListViewUnfound->sizeHint().height();
+        const int height = std::clamp(chrome + rowsHeight, lowestHeight,
+                                      std::max(lowestHeight, screen.height() * kScreenShareNum / kScreenShareDen));
+        resize(width, height);
+    });
+}
+
+bool DialogAutoTidyResults::eventFilter(QObject* watched, QEvent* event) {
+    // A list laid out anew shares its new width out.
+    if (event->type() == QEvent::Resize && (watched == ListViewFound || watched == ListViewUnfound))
+        ResumeNext([&] { ResizeColumns(); });
+    return QDialog::eventFilter(watched, event);
 }
 
 void DialogAutoTidyResults::InitialiseDialogText() {
@@ -123,15 +224,12 @@ void DialogAutoTidyResults::InitialiseDialogText() {
 }
 
 void DialogAutoTidyResults::ResizeColumns() {
-    // The lists' widths less room for the scroll bar, shared out.
-    const double found =
-        PixelsToTwipsX(ListViewFound->viewport()->width() > 100 ? ListViewFound->viewport()->width() : width() - 40) -
-        300;
-    const double unfound = found;
-    const double shares[] = {0.3, 0.2, 0.5};
-    for (int c = 0; c < 3; ++c) ListViewFound->header()->resizeSection(c, TwipsToPixelsX(found * shares[c]));
-    ListViewUnfound->header()->resizeSection(0, TwipsToPixelsX(unfound * 0.3));
-    ListViewUnfound->header()->resizeSection(1, TwipsToPixelsX(unfound * 0.7));
+    for (QTreeView* list : {ListViewFound, ListViewUnfound}) {
+        // The room beside the frame and a scroll bar, as the list is laid out.
+        const int room = list->width() - ListChromeWidth(list);
+        const std::vector<int> widths = SharedWidths(NeededWidths(list), room);
+        for (size_t c = 0; c < widths.size(); ++c) list->header()->resizeSection(int(c), widths[c]);
+    }
 }
 
 void DialogAutoTidyResults::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,7 @@
 #include "foundation/Errors.h"
 #include "foundation/Help.h"
 #include "foundation/MessageUi.h"
+#include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SharedServices.h"
 #include "foundation/Twips.h"
@@ -118,6 +119,17 @@ void DialogPlaylistEntry::InitialiseDialogText() {
     });
 }
 
+void DialogPlaylistEntry::SetEntry(const QString& title, const QString& file) {
+    m_title = title;
+    m_file = file;
+    TextTitle->setText(PathForDisplay(title));
+    TextFile->setText(PathForDisplay(file));
+}
+
+QString DialogPlaylistEntry::FieldText(const QLineEdit* field, const QString& shown) {
+    return field->text() == PathForDisplay(shown) ? shown : field->text();
+}
+
 void DialogPlaylistEntry::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Activate: the whole file path is selected.
@@ -134,10 +146,9 @@ void DialogPlaylistEntry::BtnBrowse_Click() {
     if (!DisplayCommonDialogOpen(CommonDialogFile, GetResourceString(TextId::Playlist::FindEntryFile),
                                  PlaylistEntryFileFilter(), fileName, QString()))
         return;
-    TextFile->setText(fileName);
     QString title;
     GetTitleFromID3(fileName, title, true);
-    TextTitle->setText(title);
+    SetEntry(title, fileName);
 }
 
 void DialogPlaylistEntry::OKButton_Click() {
@@ -147,8 +158,8 @@ void DialogPlaylistEntry::OKButton_Click() {
         m_owner.mblnPlaylistChanged = false;
         return;
     }
-    const QString file = TextFile->text();
-    const QString title = TextTitle->text();
+    const QString file = FieldText(TextFile, m_file);
+    const QString title = FieldText(TextTitle, m_title);
     const bool rowValid = m_selectedRow >= 0 && size_t(m_selectedRow) < gPlaylistEntries.size();
     switch (mplaylistEntry) {
     case 0:

@@ -4,7 +4,9 @@
 // add one at the end (mode 2).  Its OK stores the entry in the open playlist
 // and sets the Playlist Manager's mblnPlaylistChanged; Cancel, or an OK
 // refused for an empty field, leaves it false.  The window refreshes its
-// views after the dialog only when it is true.
+// views after the dialog only when it is true.  A title or path that is not
+// UTF-8 is shown as PathForDisplay shows it; a field the user leaves as it
+// was shown keeps its very text (and so names the very file).
 
 #include "foundation/Dialogs.h"
 
@@ -36,6 +38,8 @@ public:
     CommonDialog CommonDialogFile;
 
     void InitialiseDialogText();
+    // Shows `title` and `file` in their fields.
+    void SetEntry(const QString& title, const QString& file);
     void BtnBrowse_Click();
     void OKButton_Click();
     void CancelButton_Click();
@@ -48,8 +52,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // What a field holds as long as it shows PathForDisplay of it.
+    static QString FieldText(const QLineEdit* field, const QString& shown);
+
     FormPlaylistManager& m_owner;
     int m_selectedRow;
+    QString m_title, m_file;
 };
 
 // The filter of the Browse button's open dialog.

@@ -22,7 +22,15 @@
 // renames it over it; a read-only playlist is refused.  The Save dialog
 // proposes the playlist's name with the extension of the chosen format, and
 // a text built in a format gives the playlist that format's extension (M3U,
-// PLS and B4S alike), so the next Save asks before it writes.
+// PLS and B4S alike), so the next Save asks before it writes.  A name chosen
+// with another playlist format's extension takes that format: the text is
+// built in it before it is written.
+//
+// A playlist opened and saved unedited is the same file, byte for byte, also
+// where its names are not UTF-8 (such a byte shows as its Windows-1252
+// character in both views).  An entry whose path the chosen format cannot
+// hold exactly is left out of the built text, never written under another
+// name, and every save of that text names it in a box.
 //
 // The window's controls, layout, keys and settings are in PlaylistManager.cpp;
 // opening, building, saving and drops in PlaylistManagerFiles.cpp; the
@@ -170,7 +178,11 @@ private:
     void BuildMenus() override;
     void ResizeColumns();
     void TabStripPlaylist_Click();
-    void SetPlaylistText(const QString& text);
+    // Shows `text` in the text view; `leftOut` names the paths of the
+    // entries its format could not hold, which every save of it reports.
+    void SetPlaylistText(const QString& text, QStringList leftOut = {});
+    // The box after a save of `path` that names the entries left out.
+    void ShowLeftOut(const QString& path);
     // Takes a change the user made in the text view into m_playlistText.
     void RichPlaylist_Change(int position, int removed, int added);
     void PopulatePlayListView();
@@ -193,8 +205,13 @@ private:
     bool mblnLoadingPlaylist = false;
     QString mstrPlaylistFile;
     QString mstrLoadedPlaylistFile;
-    // What the text view shows, as Save writes it (LF line ends).
+    // What the text view shows, as Save writes it (LF line ends; a byte that
+    // is not UTF-8 kept, foundation/NativePath.h, and shown as Windows-1252).
     QString m_playlistText;
+    // The paths of the entries the text's format could not hold.
+    QStringList m_leftOut;
+    // False after a build that was stopped before its last entry.
+    bool m_textWhole = true;
     bool m_settingPlaylistText = false;
 };
 

@@ -11,6 +11,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/LongJob.h"
 #include "foundation/MessageUi.h"
+#include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SharedServices.h"
 #include "playlists/PlaylistEntries.h"
@@ -78,10 +79,7 @@ void FormPlaylistManager::ShowEntryDialog(int mode) {
     {
         DialogPlaylistEntry dialog(*this, row);
         dialog.mplaylistEntry = mode;
-        if (mode == 0) {
-            dialog.TextTitle->setText(gPlaylistEntries[size_t(row)].Title);
-            dialog.TextFile->setText(FullPathOfRow(row));
-        }
+        if (mode == 0) dialog.SetEntry(gPlaylistEntries[size_t(row)].Title, FullPathOfRow(row));
         dialog.ShowModal();
     }
     if (mblnPlaylistChanged) UpdatePlaylistDisplay();
@@ -139,7 +137,7 @@ void FormPlaylistManager::mnuActionsSearchForFile_Click() {
                    GetResourceString(P::FileNotFound));
             return;
         }
-        MsgBox(GetResourceString(P::FileFoundAt) + file.Folder + GetResourceString(P::FileFoundEnd),
+        MsgBox(GetResourceString(P::FileFoundAt) + PathForDisplay(file.Folder) + GetResourceString(P::FileFoundEnd),
                Mb::OKOnly | Mb::Information, GetResourceString(P::FileFound));
         // The name as the folder holds it, which may differ in case.
         gPlaylistEntries[size_t(row)].FileName = JoinPath(file.Folder, file.FileName);

@@ -48,17 +48,36 @@ QString AsViewText(QString text) {
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
+
+// The entries a box names at most.
+constexpr qsizetype kLeftOutNamed = 20;
+
+// A path as a box names it: as every list shows it, and a control
+// character (a line break among them) as its picture, so each name stays
+// one line.
+QString NameForBox(const QString& path) {
+    QString shown = PathForDisplay(path);
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20) c = QChar(char16_t(0x2400 + c.unicode()));
+        else if (c.unicode() == 0x7F) c = QChar(char16_t(0x2421));
+    }
+    return shown;
+}
 }  // namespace
 
 // ---- load, build, show ------------------------------------------------------------------
 
 QString FormPlaylistManager::PlaylistText() const { return m_playlistText; }
 
-void FormPlaylistManager::SetPlaylistText(const QString& text) {
+void FormPlaylistManager::SetPlaylistText(const QString& text, QStringList leftOut) {
     m_settingPlaylistText = true;
     const auto set = qScopeGuard([&] { m_settingPlaylistText = false; });
     m_playlistText = AsViewText(text);
-    RichPlaylist->setPlainText(m_playlistText);
+    m_leftOut = std::move(leftOut);
+    m_textWhole = true;
+    // A byte that is not UTF-8 shows as its Windows-1252 character, one
+    // character for one, so the view's positions are the text's.
+    RichPlaylist->setPlainText(PathForDisplay(m_playlistText));
 }
 
 void FormPlaylistManager::RichPlaylist_Change(int position, int removed, int added) {
@@ -89,7 +108,8 @@ void FormPlaylistManager::LoadPlaylist(const QString& strPlaylistFile) {
                    GetResourceString(TextId::Playlist::InvalidPlaylistFile));
             return;
         }
-        const QString text = GetTextFromFile(strPlaylistFile);
+        // The file's bytes, each kept, so an unedited save writes them all back.
+        const QString text = GetTextFromFile(strPlaylistFile, NotUtf8Line::KeptBytes);
         gPlaylistEntries = std::move(loaded);
         SetPlaylistText(text);
         mstrLoadedPlaylistFile = strPlaylistFile;
@@ -118,8 +138,12 @@ void FormPlaylistManager::CreatePlaylistInJob(JobHost& job) {
         const int format = ComboPlaylistFormat->currentIndex();
         if (format < PlaylistFileFormat::M3U || format > PlaylistFileFormat::B4S) return;
         job.ShowProgress(0, int64_t(gPlaylistEntries.size()) + 1);
-        const QString text = ConstructPlaylist(format, gPlaylistEntries, &job);
-        SetPlaylistText(text);
+        std::vector<size_t> leftOut;
+        const QString text = ConstructPlaylist(format, gPlaylistEntries, &job, &leftOut);
+        QStringList leftOutPaths;
+        for (const size_t i : leftOut) leftOutPaths << gPlaylistEntries[i].FileName;
+        SetPlaylistText(text, std::move(leftOutPaths));
+        m_textWhole = !job.mblnStopAll;
         // The text is saved under its format's extension, so the next Save asks
         // for that name instead of writing it over a file of another format.
         mstrPlaylistFile = PlaylistPathForFormat(mstrPlaylistFile, format);
@@ -181,8 +205,18 @@ void FormPlaylistManager::SavePlaylist(bool blnSaveAs) {
             if (!DisplayCommonDialogSave(CommonDialogFile, GetResourceString(TextId::Playlist::SavePlaylist),
                                          SaveFilter(format), fileName, folder))
                 return;
-            mstrPlaylistFile = fileName;
             SaveOptionSetting(kSettingsSection, kLocationKey, ParentFolder(fileName), SettingType::String);
+            // A name with another format's extension ("list.pls" typed with
+            // M3U chosen) says the format: the text is built in it, so the
+            // file is what its name says.  The rebuild shows as any change
+            // of format does; one stopped half-way is not saved.
+            const int named = PlaylistFormatOfName(fileName);
+            if (named != PlaylistFileFormat::NotAPlaylist && named != format) {
+                ComboPlaylistFormat->setCurrentIndex(named);
+                mstrPlaylistFile = fileName;
+                if (ComboPlaylistFormat->currentIndex() != named || !m_textWhole) return;
+            }
+            mstrPlaylistFile = fileName;
         }
         if (mstrPlaylistFile.isEmpty()) return;
         const QString path = mstrPlaylistFile;
@@ -190,13 +224,14 @@ void FormPlaylistManager::SavePlaylist(bool blnSaveAs) {
         try {
             const PlaylistSaveResult result = SavePlaylistText(path, PlaylistText(), Preferences().blnUseRecycleBin);
             if (result != PlaylistSaveResult::Saved) {
-                MsgBox(path + lineBreaks + GetResourceString(TextId::Common::CannotSaveFileAccessError),
+                MsgBox(PathForDisplay(path) + lineBreaks + GetResourceString(TextId::Common::CannotSaveFileAccessError),
                        Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::PathFileAccessError));
                 return;
             }
         } catch (...) {
             const SvError error = CurrentError();
-            const QString cannot = path + lineBreaks + GetResourceString(TextId::Playlist::CannotSaveFile) +
+            const QString cannot = PathForDisplay(path) + lineBreaks +
+                                   GetResourceString(TextId::Playlist::CannotSaveFile) +
                                    StandardErrorText(error.number());
             if (error.number() == ErrNo::PermissionDenied) {
                 MsgBox(cannot + GetResourceString(TextId::Playlist::MayBeLocked), Mb::OKOnly | Mb::Exclamation,
@@ -211,7 +246,19 @@ void FormPlaylistManager::SavePlaylist(bool blnSaveAs) {
             throw;
         }
         ProgressIndication(this, PathForDisplay(path), false, QString(), 0);
+        if (!m_leftOut.isEmpty()) ShowLeftOut(path);
     });
+}
+
+void FormPlaylistManager::ShowLeftOut(const QString& path) {
+    namespace P = TextId::Playlist;
+    QString text = PathForDisplay(path) + QStringLiteral("\r\n\r\n") + GetResourceString(P::EntriesLeftOutText);
+    for (qsizetype i = 0; i < m_leftOut.size() && i < kLeftOutNamed; ++i)
+        text += QStringLiteral("\r\n") + NameForBox(m_leftOut[i]);
+    if (m_leftOut.size() > kLeftOutNamed)
+        text += QStringLiteral("\r\n") + GetResourceString(P::MoreEntriesLeftOut) +
+                QString::number(m_leftOut.size() - kLeftOutNamed);
+    MsgBox(text, Mb::OKOnly | Mb::Exclamation, GetResourceString(P::EntriesLeftOut));
 }
 
 // ---- drops ---------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/LongJob.h"
 #include "foundation/MessageUi.h"
+#include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
 #include "playlists/AutoTidy.h"
 #include "playlists/PlaylistEntries.h"
@@ -46,7 +47,7 @@ void FormPlaylistManager::BtnRead_Click() {
             if (!results.isChecked(row)) continue;
             ++done;
             const QString path = results.fullPath(row);
-            if (due) job.ShowStatus(workingWith + path);
+            if (due) job.ShowStatus(workingWith + PathForDisplay(path));
             ResumeNext([&] { gPlaylistEntries.push_back(PlaylistEntryForFile(path, results.file(row))); });
         }
         mstrPlaylistFile = centre->LastScannedFolder();

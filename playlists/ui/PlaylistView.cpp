@@ -9,4 +9,7 @@ PlaylistView::PlaylistView(QWidget* parent) : ResultsListView(QStringLiteral("Li
     header()->setMinimumSectionSize(0);
     // The playlist's order is its own: a header click sorts nothing.
     header()->setSectionsClickable(false);
+    // Paths differ late: a long cell keeps its start and its end and loses
+    // its middle (the tool tip shows it whole).
+    setTextElideMode(Qt::ElideMiddle);
 }

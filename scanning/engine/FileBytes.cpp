@@ -90,6 +90,7 @@ bool FileBytes::open(const QString& path) { return open(NativePath(path)); }
 bool FileBytes::open(const char* nativePath, int folder, const char* name) {
     close();
     m_missedCache = false;
+    checkStop();
     // O_NONBLOCK: a FIFO put in the file's place must not hang the open; it is
     // refused below as not a regular file.
     const FileFaultFunction fault = g_fault;
@@ -120,6 +121,10 @@ bool FileBytes::open(const char* nativePath, int folder, const char* name) {
     return true;
 }
 
+void FileBytes::checkStop() const {
+    if (m_stop && m_stop->load(std::memory_order_relaxed)) throw ReadStopped();
+}
+
 size_t FileBytes::preadAll(int64_t offset, uint8_t* buffer, size_t count, bool probe) {
     if (const FileFaultFunction fault = g_fault)
         if (const int err = fault(m_faultPath, true)) RaiseReadErrno(err);
@@ -128,14 +133,19 @@ size_t FileBytes::preadAll(int64_t offset, uint8_t* buffer, size_t count, bool p
         // Whatever stops it short (bytes not cached, a system without the
         // flag, an error) counts as a miss; the plain reads below then read
         // the rest, or report the error, as without the probe.
+        checkStop();
         const ssize_t n = RawPreadCached(m_fd, buffer, count, offset);
+        checkStop();
         if (n > 0) done = static_cast<size_t>(n);
         if (done < count) m_missedCache = true;
     }
     while (done < count) {
-        if (m_stop && m_stop->load(std::memory_order_relaxed)) throw ReadStopped();
+        // The stop is looked at before each read and after it: a read a
+        // slow disk held while the scan stopped is not followed by another.
+        checkStop();
         const ssize_t n =
             RawPread(m_fd, buffer + done, std::min(count - done, kReadPiece), offset + static_cast<int64_t>(done));
+        checkStop();
         if (n < 0) {
             if (errno == EINTR) continue;
             RaiseReadErrno(errno);

@@ -97,15 +97,19 @@ public:
     // The file's last min(size, kTailSize) bytes.
     QByteArrayView tail();
 
-    // With a flag given, every read from the file first looks at it and,
-    // once it is set, raises ReadStopped instead: a reader on another thread
-    // gives up a long file (one searched to its end block by block) between
-    // two reads when the scan stops.  Long reads go in pieces of kReadPiece
-    // bytes, so the flag is seen between those too.  Null: never stopped.
+    // With a flag given, every open and every read of the file first looks
+    // at it and, once it is set, raises ReadStopped instead, and so does a
+    // read that returns with the flag set: a reader on another thread gives
+    // up a long file (one searched to its end block by block) between two
+    // reads when the scan stops, and goes no further than the read in hand.
+    // Long reads go in pieces of kReadPiece bytes, so the flag is seen
+    // between those too.  Null: never stopped.
     static constexpr size_t kReadPiece = size_t(1) << 20;
     void setStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
 
 private:
+    // Raises ReadStopped once the stop flag is set.
+    void checkStop() const;
     size_t preadAll(int64_t offset, uint8_t* buffer, size_t count, bool probe = false);
 
     int m_fd = -1;

@@ -130,7 +130,9 @@ ReadPlan FolderScan::planFor(const QString& folder) {
     if (plan.readers < 2) return ReadPlan{};
     // Each reader parses tags with a tag object of its own.
     try {
-        while (static_cast<int>(m_tagObjects.size()) < plan.readers) m_tagObjects.push_back(CreateQuillmarkTagObject());
+        m_tagObjects.resize(std::max(m_tagObjects.size(), size_t(plan.readers)));
+        for (std::shared_ptr<ID3v2TagObject>& object : m_tagObjects)
+            if (!object) object = std::make_shared<ID3v2TagObject>(CreateQuillmarkTagObject());
     } catch (...) {
         return ReadPlan{};
     }
@@ -188,7 +190,8 @@ void FolderScan::ProcessFiles(bool clearFirst, const ScanningCentreOptions& filt
             if (SettleReading(*reading, entry)) m_results.stageBlock(reading->row.data());
             if (ahead) ahead->release(i);
         }
-        // Reads in flight past a stop are dropped with the readers.
+        // Reads in flight past a stop are dropped with the readers; a reader
+        // a slow disk holds in a read is let go, not waited for.
         ahead.reset();
         flush();
         m_host.ShowProgress(m_processed, total);

@@ -17,7 +17,9 @@
 // block (the ID3v2 tag, parsed from those bytes when it fits, and the first
 // audio frame), a read of its last 128 bytes (ID3v1), nothing more for a
 // typical file.  Rows go to the model in batches, at each yield and at the
-// end, so a stop or a failure keeps the rows made so far.
+// end, so a stop or a failure keeps the rows made so far.  A stop ends the
+// scan at once however slow the disk: readers another thread holds in a read
+// finish it there, unwaited for (scanning/engine/ReadAhead.h).
 
 #include "foundation/FileUtils.h"
 #include "foundation/JobHost.h"
@@ -88,8 +90,9 @@ private:
     const ScanningCentreOptions& m_options;
     int64_t m_processed = 0;
     ReadPlan m_readPlan{0, 0};  // readers 0: the disk's plan
-    // The readers' tag objects, made once and kept for the next scans.
-    std::vector<ID3v2TagObject> m_tagObjects;
+    // The readers' tag objects, made once and kept for the next scans; a
+    // place a reader let go at a stop emptied is filled anew.
+    std::vector<std::shared_ptr<ID3v2TagObject>> m_tagObjects;
 
     // The plan for files in `folder`; makes the readers' tag objects.  One
     // reader: the files are read on this thread.

@@ -107,6 +107,47 @@ int OpenForWriting(const QString& path) {
     if (fd < 0) RaiseErrno(errno, true, kSource);
     return fd;
 }
+
+// The write itself, on a file open for reading and writing: one write of the
+// whole block.  An existing tag is overwritten in place, a new one appended;
+// a failed append is cut off again so the file never ends in half a tag.
+// False when the file is too short to hold a tag behind any audio: nothing
+// is written then, and the caller learns that the tag was not stored.
+bool WriteBlockTo(int fd, const ID3v1Tag& tag) {
+    const int64_t length = FileSizeOf(fd);
+    if (length <= kID3v1Size) return false;
+
+    ID3v1Block block;
+    ReadExactly(fd, length - kID3v1Size, block.data(), block.size());
+    int64_t offset = length - kID3v1Size;
+    const bool append = std::memcmp(block.data(), "TAG", 3) != 0;
+    if (append) {
+        block = NewID3v1Block();
+        offset = length;
+    }
+    FillID3v1Block(block, tag);
+    try {
+        WriteExactly(fd, offset, block.data(), block.size());
+        SyncFile(fd);
+    } catch (...) {
+        if (append && ::ftruncate(fd, length) == 0) ::fsync(fd);
+        throw;
+    }
+    return true;
+}
+
+// Blanks the marker of the tag of a file open for reading and writing, when
+// it has one.
+void BlankMarkerOf(int fd) {
+    const int64_t length = FileSizeOf(fd);
+    if (length <= kID3v1Size) return;
+    uint8_t marker[3];
+    ReadExactly(fd, length - kID3v1Size, marker, sizeof marker);
+    if (std::memcmp(marker, "TAG", 3) != 0) return;
+    static const uint8_t blanks[3] = {' ', ' ', ' '};
+    WriteExactly(fd, length - kID3v1Size, blanks, sizeof blanks);
+    SyncFile(fd);
+}
 }  // namespace
 
 bool HasID3v1Tag(int64_t fileSize, QByteArrayView tail) {
@@ -223,31 +264,23 @@ bool WriteID3v1TagInfo(const QString& path, const ID3v1Tag& tag, bool writeReadO
 
         MakeWriteableIfForced(path, writeReadOnly);
         Fd file{OpenForWriting(path)};
-        const int64_t length = FileSizeOf(file.fd);
-        // Too short to hold a tag behind any audio: nothing is written, and the
-        // caller learns that the tag was not stored.
-        if (length <= kID3v1Size) return false;
+        return WriteBlockTo(file.fd, tag);
+    } catch (...) {
+        if (ReportFileError(path, FileAction::ModifyID3v1)) return false;
+        PropagateError(CallSite(QStringLiteral("WriteID3v1TagInfo"), path));
+    }
+}
 
-        ID3v1Block block;
-        ReadExactly(file.fd, length - kID3v1Size, block.data(), block.size());
-        int64_t offset = length - kID3v1Size;
-        const bool append = std::memcmp(block.data(), "TAG", 3) != 0;
-        if (append) {
-            block = NewID3v1Block();
-            offset = length;
+bool WriteID3v1TagInfo(int fd, const QString& path, const ID3v1Tag& tag) {
+    try {
+        const int64_t length = FileSizeOf(fd);
+        if (length > kID3v1Size) {
+            ID3v1Block block;
+            ReadExactly(fd, length - kID3v1Size, block.data(), block.size());
+            if (std::memcmp(block.data(), "TAG", 3) == 0 && CompareID3v1(ParseID3v1Block(block.data()), tag))
+                return false;
         }
-        FillID3v1Block(block, tag);
-        // One write of the whole block: an existing tag is overwritten in place,
-        // a new one appended; a failed append is cut off again so the file
-        // never ends in half a tag.
-        try {
-            WriteExactly(file.fd, offset, block.data(), block.size());
-            SyncFile(file.fd);
-        } catch (...) {
-            if (append && ::ftruncate(file.fd, length) == 0) ::fsync(file.fd);
-            throw;
-        }
-        return true;
+        return WriteBlockTo(fd, tag);
     } catch (...) {
         if (ReportFileError(path, FileAction::ModifyID3v1)) return false;
         PropagateError(CallSite(QStringLiteral("WriteID3v1TagInfo"), path));
@@ -265,14 +298,16 @@ void ClearID3v1Tag(const QString& path, bool writeReadOnly) {
             if (!probe.open(path) || !HasID3v1Tag(probe.size(), probe.tail())) return;
         }
         Fd file{OpenForWriting(path)};
-        const int64_t length = FileSizeOf(file.fd);
-        if (length <= kID3v1Size) return;
-        uint8_t marker[3];
-        ReadExactly(file.fd, length - kID3v1Size, marker, sizeof marker);
-        if (std::memcmp(marker, "TAG", 3) != 0) return;
-        static const uint8_t blanks[3] = {' ', ' ', ' '};
-        WriteExactly(file.fd, length - kID3v1Size, blanks, sizeof blanks);
-        SyncFile(file.fd);
+        BlankMarkerOf(file.fd);
+    } catch (...) {
+        if (ReportFileError(path, FileAction::ClearID3v1)) return;
+        PropagateError(CallSite(QStringLiteral("ClearID3v1Tag"), path));
+    }
+}
+
+void ClearID3v1Tag(int fd, const QString& path) {
+    try {
+        BlankMarkerOf(fd);
     } catch (...) {
         if (ReportFileError(path, FileAction::ClearID3v1)) return;
         PropagateError(CallSite(QStringLiteral("ClearID3v1Tag"), path));

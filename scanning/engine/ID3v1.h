@@ -2,7 +2,8 @@
 // The ID3v1 / ID3v1.1 tag in a file's last 128 bytes: read, write in place,
 // clear, compare.  The parsing works on a byte block so the folder scan can
 // hand over the tail it has already read; the path-based procedures open the
-// file themselves and report failures through ReportFileError.  The options
+// file themselves, the others write through a file the caller holds open,
+// and all report failures through ReportFileError.  The options
 // that steer them (the include filters, the write-read-only preference) are
 // the caller's parameters: nothing here reads the program-wide records.
 
@@ -62,6 +63,12 @@ bool WriteID3v1TagInfo(const QString& path, const ID3v1Tag& tag, bool writeReadO
 // Turns an existing tag into a non-tag by blanking its marker; read-only
 // files as WriteID3v1TagInfo treats them.
 void ClearID3v1Tag(const QString& path, bool writeReadOnly);
+// The same two through a file the caller holds open for reading and writing
+// (`fd`): the file it checked, whatever its name leads to meanwhile.  The
+// file is never opened again; `path` only names it in a report.  Whether a
+// read-only file may be written is the caller's to decide.
+bool WriteID3v1TagInfo(int fd, const QString& path, const ID3v1Tag& tag);
+void ClearID3v1Tag(int fd, const QString& path);
 // Equal texts (exact case), track and genre.
 bool CompareID3v1(const ID3v1Tag& a, const ID3v1Tag& b);
 // The ID3v1 track byte of a track text: the number it begins with, rounded

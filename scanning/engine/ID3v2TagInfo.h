@@ -59,7 +59,8 @@ private:
 // made from nothing.
 void StoreID3v2Frames(ID3v2TagObject& object, const ID3v2Tag& tag);
 // The tag `object` would write after StoreID3v2Frames(object, tag), as
-// bytes, without touching any file.
+// bytes, without touching any file; the library's error, as a write would
+// raise it, when the object's read did not take in the whole tag.
 QByteArray RenderID3v2Tag(ID3v2TagObject& object, const ID3v2Tag& tag);
 
 // Creates the tag object; a failure goes up the trail with

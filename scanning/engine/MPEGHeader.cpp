@@ -172,14 +172,98 @@ int64_t ID3v2TagEnd(ByteSource& source) {
 }
 
 namespace {
-// The search: the offset of the first valid header at or after `start`, or -1.
-// `frame` receives up to kFrameProbe bytes from the header on (what the chunk
-// holds of them, zeros after) and `frameBytes` their count.
-int64_t Search(ByteSource& source, int64_t start, uint8_t* frame, size_t& frameBytes) {
+// Two headers of one stream: the same version and layer, the same sampling
+// rate.  Bit rate, padding and mode extension change from frame to frame.
+bool SameStream(const uint8_t* a, const uint8_t* b) {
+    return (a[1] & 0xFE) == (b[1] & 0xFE) && (a[2] & 0x0C) == (b[2] & 0x0C);
+}
+
+// Where the audio of a source ends: its end, or the start of the ID3v1 tag
+// that ends it.  Looked up once, when first asked.
+class AudioEnd {
+public:
+    explicit AudioEnd(ByteSource& source) : m_source(source) {}
+    int64_t operator()() {
+        if (m_end < 0) {
+            m_end = m_source.size();
+            uint8_t marker[3];
+            if (m_end > kID3v1Size && m_source.readAt(m_end - kID3v1Size, marker, 3) == 3 &&
+                std::memcmp(marker, "TAG", 3) == 0)
+                m_end -= kID3v1Size;
+        }
+        return m_end;
+    }
+
+private:
+    ByteSource& m_source;
+    int64_t m_end = -1;
+};
+
+// How far after a free-format header the next one is looked for: such a
+// frame holds a few kilobytes at most.
+constexpr int64_t kFreeFormatReach = 16 * 1024;
+
+// The bytes of a source in a window that moves forward: a block read once
+// serves every look inside it.
+class Window {
+public:
+    Window(ByteSource& source, const uint8_t* block, int64_t blockStart, size_t blockBytes)
+        : m_source(source), m_data(block), m_start(blockStart), m_bytes(blockBytes) {}
+    // The 4 bytes at `offset`, or null when the source ends before them.
+    const uint8_t* at(int64_t offset) {
+        if (offset >= m_start && offset + 4 <= m_start + int64_t(m_bytes)) return m_data + (offset - m_start);
+        const size_t got = m_source.readAt(offset, m_buffer, sizeof m_buffer);
+        if (got < 4) return nullptr;
+        m_data = m_buffer;
+        m_start = offset;
+        m_bytes = got;
+        return m_buffer;
+    }
+
+private:
+    ByteSource& m_source;
+    const uint8_t* m_data;
+    int64_t m_start;
+    size_t m_bytes;
+    uint8_t m_buffer[kChunk];
+};
+
+// Whether the valid header `h` at `pos` starts the audio: the next frame's
+// header, of the same stream, stands where the length it gives ends, or the
+// data or its audio ends exactly there.  A free-format header gives no
+// length: it counts where another free-format header of the same stream and
+// channel mode follows.  One header alone proves nothing: junk before the
+// audio and the bytes of a picture hold one every few thousand bytes.
+bool StartsAudio(Window& bytes, int64_t size, AudioEnd& audioEnd, int64_t pos, const uint8_t* h) {
+    const int32_t length = MPEGFrameLength(h);
+    if (length > 0) {
+        const int64_t next = pos + length;
+        if (const uint8_t* n = next + 4 <= size ? bytes.at(next) : nullptr)
+            if (IsMPEGFrameHeader(n) && SameStream(h, n)) return true;
+        return next == size || next == audioEnd();
+    }
+    const int64_t end = std::min(size, pos + kFreeFormatReach);
+    for (int64_t p = pos + 4; p + 4 <= end; ++p) {
+        const uint8_t* n = bytes.at(p);
+        if (!n) return false;
+        if (n[0] == 0xFF && IsMPEGFrameHeader(n) && SameStream(h, n) && (n[2] & 0xF0) == 0 &&
+            (n[3] & 0xC0) == (h[3] & 0xC0))
+            return true;
+    }
+    return false;
+}
+
+// The search: the offset of the first frame at or after `start` (and before
+// `searchEnd`) that StartsAudio confirms, or -1.  `frame` receives up to
+// kFrameProbe bytes from the header on (what the chunk holds of them, zeros
+// after) and `frameBytes` their count.
+int64_t Search(ByteSource& source, int64_t start, int64_t searchEnd, AudioEnd& audioEnd, uint8_t* frame,
+               size_t& frameBytes) {
     const int64_t size = source.size();
+    const int64_t stop = searchEnd < 0 ? size : std::min(size, searchEnd);
     uint8_t buffer[kChunk + 3];
     int64_t pos = std::max<int64_t>(start, 0);
-    while (pos < size) {
+    while (pos < stop) {
         // A block the source holds already (the file's first bytes) is
         // searched where it lies; otherwise a chunk is read with the 3 bytes
         // after it, so a header that straddles two chunks is seen whole.
@@ -195,7 +279,7 @@ int64_t Search(ByteSource& source, int64_t start, uint8_t* frame, size_t& frameB
         // A header is a header only when all four of its bytes lie in the
         // data: the last positions looked at are 4 bytes before the end.
         if (got < 4) break;
-        const size_t limit = got - 3;
+        const size_t limit = static_cast<size_t>(std::min<int64_t>(int64_t(got) - 3, stop - pos));
         const uint8_t* p = data;
         const uint8_t* end = data + limit;
         while (p < end) {
@@ -203,10 +287,14 @@ int64_t Search(ByteSource& source, int64_t start, uint8_t* frame, size_t& frameB
             if (!p) break;
             const size_t i = static_cast<size_t>(p - data);
             if (IsMPEGFrameHeader(p)) {
-                std::memset(frame, 0, kFrameProbe);
-                frameBytes = std::min(kFrameProbe, got - i);
-                std::memcpy(frame, p, frameBytes);
-                return pos + static_cast<int64_t>(i);
+                const int64_t at = pos + static_cast<int64_t>(i);
+                Window bytes(source, data, pos, got);
+                if (StartsAudio(bytes, size, audioEnd, at, p)) {
+                    std::memset(frame, 0, kFrameProbe);
+                    frameBytes = std::min(kFrameProbe, got - i);
+                    std::memcpy(frame, p, frameBytes);
+                    return at;
+                }
             }
             ++p;
         }
@@ -216,12 +304,18 @@ int64_t Search(ByteSource& source, int64_t start, uint8_t* frame, size_t& frameB
 }
 }  // namespace
 
-int64_t FindMPEGHeader(ByteSource& source, int64_t start, uint8_t header[4]) {
+int64_t FindMPEGHeader(ByteSource& source, int64_t start, uint8_t header[4], int64_t searchEnd) {
     uint8_t frame[kFrameProbe];
     size_t frameBytes = 0;
-    const int64_t position = Search(source, start, frame, frameBytes);
+    AudioEnd audioEnd(source);
+    const int64_t position = Search(source, start, searchEnd, audioEnd, frame, frameBytes);
     if (position >= 0) std::memcpy(header, frame, 4);
     return position;
+}
+
+bool HoldsMPEGAudio(ByteSource& source, int64_t searchBytes) {
+    uint8_t header[4];
+    return FindMPEGHeader(source, 0, header, searchBytes) >= 0;
 }
 
 void DecodeMPEGFrame(MPEGInfo& info, const uint8_t* frame, size_t frameBytes, int64_t audioEnd) {
@@ -258,12 +352,19 @@ void DecodeMPEGFrame(MPEGInfo& info, const uint8_t* frame, size_t frameBytes, in
     const int64_t vbrFrames = vbr.frames;
     if (vbrFrames > 0) {
         info.LengthMs = vbrFrames * SamplesPerFrame(info.Version, info.Layer) * 1000 / info.SampleRate;
-        // The first frame of a VBR file is the Xing/VBRI frame itself, whose
-        // rate says nothing of the music: with the stream's byte count the
-        // cell shows the average rate, in step with the length.  A file of
-        // constant rate keeps the rate of its frames.
-        if (vbr.variable && vbr.bytes > 0 && info.LengthMs > 0)
+        // The first frame of the stream is the Xing/Info/VBRI frame itself,
+        // whose rate says nothing of the music (an encoder may code it at
+        // another rate, even in a file of constant rate): with the stream's
+        // byte count the cell shows the average rate, in step with the
+        // length.  An Info frame's byte count takes the frame in, its frame
+        // count leaves it out: the music is the bytes after it.
+        if (vbr.variable && vbr.bytes > 0 && info.LengthMs > 0) {
             info.Bitrate = static_cast<int32_t>((vbr.bytes * 8 + info.LengthMs / 2) / info.LengthMs);
+        } else if (!vbr.variable && vbr.bytes > MPEGFrameLength(frame)) {
+            const int64_t samples = vbrFrames * SamplesPerFrame(info.Version, info.Layer);
+            const int64_t music = vbr.bytes - MPEGFrameLength(frame);
+            info.Bitrate = static_cast<int32_t>((music * 8 * info.SampleRate + samples * 500) / (samples * 1000));
+        }
     } else {
         info.LengthMs = audioBytes * 8 / info.Bitrate;
     }
@@ -282,7 +383,8 @@ MPEGInfo Analyse(ByteSource& source, bool& found, int64_t searchStart, uint8_t h
     const int64_t start = searchStart >= 0 ? searchStart : ID3v2TagEnd(source);
     uint8_t frame[kFrameProbe];
     size_t frameBytes = 0;
-    const int64_t position = Search(source, start, frame, frameBytes);
+    AudioEnd audioEnd(source);
+    const int64_t position = Search(source, start, -1, audioEnd, frame, frameBytes);
     found = position >= 0;
     if (!found) {
         info.HeaderPosition = info.FileSize;
@@ -296,13 +398,7 @@ MPEGInfo Analyse(ByteSource& source, bool& found, int64_t searchStart, uint8_t h
         const size_t got = source.readAt(position, frame, kFrameProbe);
         if (got >= 4) frameBytes = got;
     }
-    int64_t audioEnd = info.FileSize;
-    if (info.FileSize > kID3v1Size) {
-        uint8_t marker[3];
-        if (source.readAt(info.FileSize - kID3v1Size, marker, 3) == 3 && std::memcmp(marker, "TAG", 3) == 0)
-            audioEnd -= kID3v1Size;
-    }
-    DecodeMPEGFrame(info, frame, frameBytes, audioEnd);
+    DecodeMPEGFrame(info, frame, frameBytes, audioEnd());
     return info;
 }
 

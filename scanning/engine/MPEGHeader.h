@@ -2,12 +2,13 @@
 // The first MPEG audio frame of a file: where it is, what its 4-byte header
 // says, and the playing time and frame count that follow.  The search starts
 // after the ID3v2 tag (cover pictures hold false syncs) and accepts every
-// MPEG-1, -2 and -2.5 header of layers I to III.  Frame count and length come
-// from a Xing/Info or VBRI frame when the first frame is one (and for a VBR
-// file, whose Xing or VBRI frame gives the byte count too, the bit rate is
-// the stream's average),
-// else from the audio bytes (first frame to the end, less a trailing ID3v1
-// tag).
+// MPEG-1, -2 and -2.5 header of layers I to III that the next frame confirms
+// ("two consecutive frames": junk before the audio holds false headers too).
+// Frame count and length come from a Xing/Info or VBRI frame when the first
+// frame is one (and when that frame gives the byte count too, the bit rate is
+// the stream's average: its first frame, at whatever rate, says nothing of
+// the music), else from the audio bytes (first frame to the end, less a
+// trailing ID3v1 tag).
 //
 // The analysis works on a ByteSource, so the folder scan can serve it from the
 // file it already holds open; ReadMPEGInfo and GetMPEGHeader are the path-based
@@ -58,9 +59,18 @@ int64_t ID3v2TagLength(const uint8_t* header);
 // start of the data, 0 when there is none.  A tag whose size runs past the end
 // of the data counts as none.
 int64_t ID3v2TagEnd(ByteSource& source);
-// The offset of the first frame header at or after `start`, with its 4 bytes
-// (all four inside the data); -1 when there is none.
-int64_t FindMPEGHeader(ByteSource& source, int64_t start, uint8_t header[4]);
+// The offset of the first frame at or after `start`, with its 4 header bytes;
+// -1 when there is none.  A valid header is a frame's only where the next
+// frame's header (the same version, layer and sampling rate) stands at the
+// length it gives, or the data or its audio (the data less an ID3v1 tag at
+// its end) ends exactly there; a free-format header, which gives no length,
+// only where another free-format header of the same stream follows.  With
+// `searchEnd` (not -1) only headers that start before it are looked at; the
+// frame after one may lie beyond.
+int64_t FindMPEGHeader(ByteSource& source, int64_t start, uint8_t header[4], int64_t searchEnd = -1);
+// Whether the data holds MPEG audio: a first frame, by FindMPEGHeader's
+// rule, among its first `searchBytes` bytes.
+bool HoldsMPEGAudio(ByteSource& source, int64_t searchBytes);
 // Fills `info` from the frame at `info.HeaderPosition`: `frame` holds the bytes
 // from the header on (as many as are at hand, at least 4), `audioEnd` the end
 // of the audio (the file's size, less 128 when an ID3v1 tag ends it).

@@ -55,46 +55,69 @@ ReadPlan ScanReadPlan(const QString& folder) {
 namespace {
 using Workers = OrderedWorkers<FolderListEntry, FileReading>;
 
-// The readers of `workers` (which call them only once it is made).
-std::vector<Workers::Work> Readers(const ScanningCentreOptions& filters, std::span<ID3v2TagObject> tagObjects,
-                                   Workers* workers) {
-    std::vector<Workers::Work> readers;
+// How long ending the readers waits for the reads in flight before it lets
+// the readers still in one go: a disk that answers takes far less, and the
+// window must answer soon after Stop however slow the disk is.
+constexpr int kStopWaitMs = 100;
+
+// One reader's own things, gone together once its worker ends: its tag
+// object outlives the reader that uses it.
+struct Reader {
+    explicit Reader(std::shared_ptr<ID3v2TagObject> object) : tag(std::move(object)), file(*tag) {}
+    std::shared_ptr<ID3v2TagObject> tag;
+    FileReader file;
+};
+
+// The readers: one per tag object.
+std::vector<Workers::LinkedWork> Readers(const ScanningCentreOptions& filters,
+                                         std::span<const std::shared_ptr<ID3v2TagObject>> tagObjects) {
+    std::vector<Workers::LinkedWork> readers;
     readers.reserve(tagObjects.size());
-    for (ID3v2TagObject& object : tagObjects)
-        readers.push_back([reader = std::make_shared<FileReader>(object), filters, workers, started = false](
-                              const FolderListEntry& entry, FileReading& reading) mutable {
+    for (const std::shared_ptr<ID3v2TagObject>& object : tagObjects)
+        readers.push_back([reader = std::make_shared<Reader>(object), filters, started = false](
+                              const FolderListEntry& entry, FileReading& reading, const Workers::Link& pool) mutable {
+            FileReader& file = reader->file;
             if (!started) {
                 // Each reader opens and closes its files as a process of its own would.
                 ordered_workers::UseOwnFileState();
                 // A stop waits for one read of the file in hand, not for the
                 // rest of it: a file of zeros is searched for a frame to its
                 // end, for seconds when it is large.
-                reader->setStopFlag(&workers->stopRequested());
+                file.setStopFlag(&pool.stopRequested());
                 started = true;
             }
             // While readers stand by, each file is asked of the page cache
             // first: the first one that is not all there calls them in.
-            const bool probe = !workers->allActive();
-            reader->setCacheProbe(probe);
+            const bool probe = !pool.allActive();
+            file.setCacheProbe(probe);
             try {
-                reader->read(entry, &filters, reading);
+                file.read(entry, &filters, reading);
             } catch (...) {
                 reading.outcome = FileReading::Outcome::Failed;
                 reading.step = 0;
                 reading.error = std::make_unique<SvError>(CurrentError());
             }
-            if (probe && reader->missedCache()) workers->activate();
+            if (probe && file.missedCache()) pool.activate();
         });
     return readers;
 }
 }  // namespace
 
-ReadAhead::ReadAhead(const ScanningCentreOptions& filters, std::span<ID3v2TagObject> tagObjects, int window)
-    : m_workers(Readers(filters, tagObjects, &m_workers), window, "scan reader", kBytesAhead, kCachedReaders) {}
+ReadAhead::ReadAhead(const ScanningCentreOptions& filters, std::span<std::shared_ptr<ID3v2TagObject>> tagObjects,
+                     int window)
+    : m_tagObjects(tagObjects),
+      m_workers(Readers(filters, tagObjects), window, "scan reader", kBytesAhead, kCachedReaders) {}
 
 ReadAhead::ReadAhead(const std::vector<FolderListEntry>& work, const ScanningCentreOptions& filters,
-                     std::span<ID3v2TagObject> tagObjects, int window)
+                     std::span<std::shared_ptr<ID3v2TagObject>> tagObjects, int window)
     : ReadAhead(filters, tagObjects, static_cast<int>(std::clamp<int64_t>(int64_t(work.size()), 1, window))) {
     append(work.data(), work.size());
     finish();
+}
+
+ReadAhead::~ReadAhead() {
+    // Readers let go keep their tag objects until they end: the owner makes
+    // new ones for the next readers.
+    if (!m_workers.stopWithin(kStopWaitMs))
+        for (std::shared_ptr<ID3v2TagObject>& object : m_tagObjects) object.reset();
 }

@@ -19,8 +19,14 @@
 //
 // Stopping drops what is read ahead: a reading has no effect of its own, so
 // files read past the stop leave no row, no report and nothing changed.  The
-// readers see the stop between two reads of the file in hand and give it up,
-// so ending the read-ahead waits for one read each, never for whole files.
+// readers see the stop before and after each read of the file in hand and
+// give it up, so ending the read-ahead waits for one read each, never for
+// whole files, and for a read at most a tenth of a second: a reader still
+// inside a read then (a slow network share or optical drive may hold one for
+// seconds) is let go.  It finishes the read on its own thread and ends
+// without another, its reading dropped; it keeps its own tag object (the
+// place it came from is emptied, so the next readers get new ones) and what
+// it shares with the pool until then.
 
 #include "foundation/FileUtils.h"
 #include "scanning/engine/ScanningCentreOptions.h"
@@ -59,13 +65,15 @@ public:
     // options and scan rules of `filters`, reading at most `window` files
     // ahead of the file last released.  The files come through append()
     // (while a walk is still finding them) and finish(), or all at once
-    // through the second form.
-    ReadAhead(const ScanningCentreOptions& filters, std::span<ID3v2TagObject> tagObjects, int window);
+    // through the second form.  The tag objects' places must outlive the
+    // read-ahead: a reader let go at the end empties its place.
+    ReadAhead(const ScanningCentreOptions& filters, std::span<std::shared_ptr<ID3v2TagObject>> tagObjects, int window);
     ReadAhead(const std::vector<FolderListEntry>& work, const ScanningCentreOptions& filters,
-              std::span<ID3v2TagObject> tagObjects, int window);
+              std::span<std::shared_ptr<ID3v2TagObject>> tagObjects, int window);
     // Stops the readers and waits for the reads in flight (one read each:
-    // the files in hand are given up).
-    ~ReadAhead() = default;
+    // the files in hand are given up), a tenth of a second at most; the
+    // readers still in a read are let go.
+    ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
@@ -87,6 +95,7 @@ public:
     void release(int64_t index) { m_workers.release(index); }
 
 private:
+    std::span<std::shared_ptr<ID3v2TagObject>> m_tagObjects;
     // A reading failure is the reading's own outcome, never raised.
     OrderedWorkers<FolderListEntry, FileReading> m_workers;
 };

@@ -53,7 +53,8 @@ public:
         check(object().ReadTagFromBytes(nativePath, reinterpret_cast<const uint8_t*>(bytes),
                                         length > 0 ? static_cast<size_t>(length) : 0));
     }
-    // The tag WriteTag would write, without touching any file.
+    // The tag WriteTag would write, without touching any file (refused as
+    // WriteTag is after a read that did not take in the whole tag).
     QByteArray RenderTag() {
         std::vector<uint8_t> bytes;
         check(object().RenderTag(bytes));

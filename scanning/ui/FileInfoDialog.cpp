@@ -251,7 +251,7 @@ void FormFileInfo::FormLoad() {
             TextID3v2Title->setText(v2.Title);
             TextID3v2Artist->setText(v2.Artist);
             TextID3v2Album->setText(v2.Album);
-            TextID3v2Year->setText(v2.Year);
+            SetID3v2YearBox(v2.Year);
             SetID3v2CommentBox(v2.Comment);
             SetComboText(ComboID3v2Genre, v2.Genre);
             TextID3v2Composer->setText(v2.Composer);
@@ -324,6 +324,17 @@ QString FormFileInfo::ID3v2CommentBoxText() const {
     return TextID3v2Comment->document()->isModified() ? TextID3v2Comment->toPlainText() : m_id3v2Comment;
 }
 
+void FormFileInfo::SetID3v2YearBox(const QString& text) {
+    m_id3v2Year = text;
+    TextID3v2Year->setText(text);  // its digits, as the box keeps them
+    m_id3v2YearShown = TextID3v2Year->text();
+}
+
+QString FormFileInfo::ID3v2YearBoxText() const {
+    const QString shown = TextID3v2Year->text();
+    return shown == m_id3v2YearShown ? m_id3v2Year : shown;
+}
+
 void FormFileInfo::CheckID3v1Tag_Click() {
     SetGroupEnabled(CheckID3v1Tag->isChecked(), ID3v1Boxes(), BtnCopyFromID3v1);
 }
@@ -336,7 +347,7 @@ void FormFileInfo::BtnCopyFromID3v1_Click() {
     TextID3v2Title->setText(TextID3v1Title->text());
     TextID3v2Artist->setText(TextID3v1Artist->text());
     TextID3v2Album->setText(TextID3v1Album->text());
-    TextID3v2Year->setText(TextID3v1Year->text());
+    SetID3v2YearBox(TextID3v1Year->text());
     SetID3v2CommentBox(TextID3v1Comment->text());
     TextID3v2Track->setText(TextID3v1Track->text());
     ComboID3v2Genre->setEditText(ComboID3v1Genre->currentText());
@@ -381,7 +392,7 @@ void FormFileInfo::BtnOK_Click() {
             tag.Title = TextID3v2Title->text();
             tag.Artist = TextID3v2Artist->text();
             tag.Album = TextID3v2Album->text();
-            tag.Year = TextID3v2Year->text();
+            tag.Year = ID3v2YearBoxText();
             tag.Comment = ID3v2CommentBoxText();
             tag.Genre = ComboID3v2Genre->currentText();
             tag.Composer = TextID3v2Composer->text();

@@ -90,9 +90,16 @@ private:
     // text it was filled with until the user edits the box.
     void SetID3v2CommentBox(const QString& text);
     QString ID3v2CommentBoxText() const;
+    // The ID3v2 year box the same way: it keeps digits only, so a year such
+    // as "2009/2010" shows shortened; while the box shows what it was filled
+    // with, its text is the year as stored.
+    void SetID3v2YearBox(const QString& text);
+    QString ID3v2YearBoxText() const;
 
     bool mblnHadID3v1Tag = false;
     bool mblnHadID3v2Tag = false;
     bool m_unloaded = false;
     QString m_id3v2Comment;
+    QString m_id3v2Year;       // as stored
+    QString m_id3v2YearShown;  // as the box showed it
 };

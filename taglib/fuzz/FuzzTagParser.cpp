@@ -1,6 +1,7 @@
 // libFuzzer target over the tag parser: any bytes as the start of a file.
 // Besides not crashing, a tag that was read must survive being written and
-// read again unchanged, and getting and setting values must work on it.  One
+// read again unchanged (a tag read whole reading whole again), and getting
+// and setting values must work on it.  One
 // object reads every input in turn with the frames it kept from the ones
 // before: each input must read there as in a new object, and the values
 // fetched all at once must be the ones fetched one by one.
@@ -20,7 +21,6 @@ using namespace quillmark;
 namespace {
 
 std::vector<uint8_t> Reparse(const std::vector<uint8_t>& tag, TagCore& into) {
-    into.frames.Clear();
     into.parseImage(ParseTagHeader(tag.data(), tag.size()), tag.data(), tag.size());
     return BuildTag(into.frames);
 }
@@ -39,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();  // only a frame that does not parse may end a read
     }
     static TagCore reused;
-    reused.frames.Clear();
     try {
         reused.parseImage(header, data, size);
     } catch (const QmError&) {
@@ -66,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (FrameSizeForm(built.data() + 10, built.size() - 10, 0, 3) == SizeForm::Plain) {
             TagCore again;
             if (Reparse(built, again) != built) std::abort();
+            if (core.readWhole() && !again.readWhole()) std::abort();
         }
         for (int32_t id = eTrack; id <= eEncodedBy; ++id) {
             const std::u16string v = core.getFrameValue(id);

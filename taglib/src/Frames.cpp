@@ -60,6 +60,20 @@ std::u16string HandledFrame::WithNul(std::u16string_view v) {
     return s;
 }
 
+bool HandledFrame::shows(std::u16string_view value) const {
+    size_t at = 0;
+    for (const char16_t c : m_data) {
+        if (c == u'\0') continue;
+        if (at == value.size() || value[at] != c) return false;
+        ++at;
+    }
+    return at == value.size();
+}
+
+void HandledFrame::setValue(std::u16string_view v) {
+    if (!shows(v)) setData(v);
+}
+
 void HandledFrame::setData(std::u16string_view value) {
     m_data = WithNul(value);
     changed();
@@ -89,18 +103,25 @@ void TextFrameCore::parse(const uint8_t* p, size_t n, int version) {
     if (n == 0) RaiseError(Msg::TextFrameInvalid, kParseSource);
     m_encoding = p[0];
     text::DecodeInto(m_encoding, p + 1, n - 1, m_data);
+    // Several values are separated by NULs (as version 2.4 has it, and
+    // writers of the other versions too); they are shown joined by "/", the
+    // separator of the form this library writes.
     bool joined = false;
-    if (version == 4) {
-        // Several values are separated by NULs in these tags; in the form
-        // this library reads and writes they are joined by "/".
-        for (size_t i = 0; i + 1 < m_data.size(); ++i)
-            if (m_data[i] == u'\0' && m_data[i + 1] != u'\0') {
-                m_data[i] = u'/';
-                joined = true;
-            }
-    }
+    for (size_t i = 0; i + 1 < m_data.size(); ++i)
+        if (m_data[i] == u'\0' && m_data[i + 1] != u'\0') {
+            m_data[i] = u'/';
+            joined = true;
+        }
     keepRaw(p, n);
-    if (joined) changed();
+    // A 2.4 tag is written back in the 2.3 form: its values with "/", the
+    // NULs of empty ones gone.  A frame of the others goes back as it was
+    // until its value changes.
+    if (joined && version == 4) {
+        const bool terminated = m_data.back() == u'\0';
+        std::erase(m_data, u'\0');
+        if (terminated) m_data.push_back(u'\0');
+        changed();
+    }
 }
 
 void TextFrameCore::build(std::vector<uint8_t>& out) const {
@@ -154,6 +175,7 @@ void CommentFrameCore::setLanguage(std::u16string_view v) {
 }
 
 void CommentFrameCore::setValue(std::u16string_view v) {
+    if (shows(v)) return;
     // A damaged comment can carry any bytes as its language; written back
     // with a new text it would still be dropped by readers that take only
     // ASCII codes there.  It takes no language, as a new comment.

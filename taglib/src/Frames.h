@@ -90,7 +90,9 @@ public:
     void setData(std::u16string_view value);
 
     std::u16string_view valueView() const override { return m_data; }
-    void setValue(std::u16string_view v) override { setData(v); }
+    // The tag object's value put: a value the frame shows already (its data
+    // without NULs) leaves the frame as it is, bytes as read included.
+    void setValue(std::u16string_view v) override;
     void reset() override {
         FrameObject::reset();
         m_encoding = 0;
@@ -104,6 +106,8 @@ public:
     static std::u16string WithNul(std::u16string_view v);
 
 protected:
+    // Whether `value` is the data as shown: without its NULs.
+    bool shows(std::u16string_view value) const;
     // The encoding a rebuilt body is written in: 1 when the frame is set to
     // UTF-16, else 0 when every character fits the code page, else 1.
     uint8_t writtenEncoding() const;
@@ -163,7 +167,8 @@ public:
     const std::u16string& language() const { return m_language; }
     void setLanguage(std::u16string_view v);
     // The tag object's value put: the comment text; a language read from a
-    // file that is no ASCII code goes (other readers drop the frame for it).
+    // file that is no ASCII code goes (other readers drop the frame for it)
+    // with a new text.
     void setValue(std::u16string_view v) override;
     void reset() override {
         HandledFrame::reset();

@@ -20,15 +20,42 @@ const char* LookupFrameID(int32_t value) {
     return kIds[value - 1];
 }
 
+void TagCore::startRead() {
+    frames.Clear();
+    m_whole = true;
+    m_readFailure = nullptr;
+}
+
+void TagCore::checkWhole(std::string_view source) const {
+    // A write of fewer frames than the tag holds would lose the others.
+    if (m_readFailure) std::rethrow_exception(m_readFailure);
+    if (!m_whole) RaiseError(Msg::FrameHeaderSize, source);
+}
+
+std::vector<uint8_t> TagCore::renderTag(std::string_view source) const {
+    checkWhole(source);
+    return BuildTag(frames);
+}
+
 void TagCore::parseImage(const TagHeader& header, const uint8_t* bytes, size_t length) {
+    startRead();
     hasTag = header.present;
-    if (!header.readable()) return;
+    if (!header.present) return;
+    if (!header.readable()) {
+        m_whole = false;  // a version without a known layout: no frame read
+        return;
+    }
     if (header.totalLength() > length) RaisePlatform(Err::InvalidCall);  // callers check this
-    ReadFrames(header, bytes + 10, header.size, frames);
+    try {
+        m_whole = ReadFrames(header, bytes + 10, header.size, frames);
+    } catch (...) {
+        m_readFailure = std::current_exception();
+        throw;
+    }
 }
 
 void TagCore::readTag(const std::string& path) {
-    frames.Clear();
+    startRead();
     files::Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR || path.empty())
@@ -42,21 +69,30 @@ void TagCore::readTag(const std::string& path) {
     const size_t got = files::ReadAt(fd.get(), head, sizeof head, 0);
     const TagHeader header = ParseTagHeader(head, got);
     hasTag = header.present;
-    if (!header.readable()) return;
-    // The size field decides how much is read: never more than the file holds.
-    if (header.totalLength() > static_cast<uint64_t>(st.st_size))
-        RaiseError(Msg::InvalidFileSize, "ID3v2::ReadTag", {"%FILE%"}, {path});
-    std::vector<uint8_t> body(header.size);
-    if (files::ReadAt(fd.get(), body.data(), body.size(), 10) != body.size())
-        RaiseError(Msg::InvalidFileSize, "ID3v2::ReadTag", {"%FILE%"}, {path});
-    fd.reset();
-    ReadFrames(header, body.data(), body.size(), frames);
+    if (!header.present) return;
+    if (!header.readable()) {
+        m_whole = false;  // a version without a known layout: no frame read
+        return;
+    }
+    try {
+        // The size field decides how much is read: never more than the file holds.
+        if (header.totalLength() > static_cast<uint64_t>(st.st_size))
+            RaiseError(Msg::InvalidFileSize, "ID3v2::ReadTag", {"%FILE%"}, {path});
+        std::vector<uint8_t> body(header.size);
+        if (files::ReadAt(fd.get(), body.data(), body.size(), 10) != body.size())
+            RaiseError(Msg::InvalidFileSize, "ID3v2::ReadTag", {"%FILE%"}, {path});
+        fd.reset();
+        m_whole = ReadFrames(header, body.data(), body.size(), frames);
+    } catch (...) {
+        m_readFailure = std::current_exception();
+        throw;
+    }
 }
 
 void TagCore::readTagFromBytes(const std::string& path, const uint8_t* bytes, size_t length) {
     const TagHeader header = ParseTagHeader(bytes, bytes ? length : 0);
     if (length >= 10 && bytes && !header.present) {
-        frames.Clear();
+        startRead();
         hasTag = false;
         return;
     }
@@ -64,7 +100,6 @@ void TagCore::readTagFromBytes(const std::string& path, const uint8_t* bytes, si
         readTag(path);  // the tag goes on beyond what the caller has read
         return;
     }
-    frames.Clear();
     parseImage(header, bytes, length);
 }
 
@@ -89,6 +124,18 @@ void OpenTarget(const std::string& path, bool ignoreReadOnly, std::string_view s
     t.header = ParseTagHeader(head, files::ReadAt(t.fd.get(), head, sizeof head, 0));
 }
 
+// Whether the file's old tag, of `length` bytes, lies in the file and ends
+// before the ID3v1 tag at its end (when it has one): a tag that runs into
+// that tag is no tag to replace, or the rewrite would cut the ID3v1 tag.
+bool OldTagFits(const OpenedTarget& t, uint64_t length) {
+    constexpr uint64_t kID3v1Size = 128;
+    if (length > t.size) return false;
+    if (length == 0 || t.size <= kID3v1Size || length <= t.size - kID3v1Size) return true;
+    uint8_t marker[3];
+    return files::ReadAt(t.fd.get(), marker, sizeof marker, t.size - kID3v1Size) != sizeof marker ||
+           std::memcmp(marker, "TAG", 3) != 0;
+}
+
 }  // namespace
 
 void TagCore::writeTag(const std::string& path, bool ignoreReadOnly) {
@@ -96,8 +143,8 @@ void TagCore::writeTag(const std::string& path, bool ignoreReadOnly) {
     OpenTarget(path, ignoreReadOnly, "clsID3v2::WriteTag", t);
     // The old tag, whatever its version, gives way to the new one.
     const uint64_t oldLength = t.header.totalLength();
-    if (t.size < oldLength) RaiseError(Msg::InvalidFileSize, "ID3v2::WriteTag", {"%FILE%"}, {path});
-    const std::vector<uint8_t> tag = renderTag();
+    if (!OldTagFits(t, oldLength)) RaiseError(Msg::InvalidFileSize, "ID3v2::WriteTag", {"%FILE%"}, {path});
+    const std::vector<uint8_t> tag = renderTag("clsID3v2::WriteTag");
     files::Rewrite(t.target, t.fd.get(), t.size, tag, oldLength, ignoreReadOnly);
     hasTag = true;
 }
@@ -107,9 +154,9 @@ void TagCore::removeTag(const std::string& path, bool ignoreReadOnly) {
     OpenTarget(path, ignoreReadOnly, "clsID3v2::RemoveTag", t);
     if (!t.header.present) return;  // nothing to remove: nothing changes
     const uint64_t oldLength = t.header.totalLength();
-    if (t.size < oldLength) RaiseError(Msg::InvalidFileSize, "clsID3v2::RemoveTag", {"%FILE%"}, {path});
+    if (!OldTagFits(t, oldLength)) RaiseError(Msg::InvalidFileSize, "clsID3v2::RemoveTag", {"%FILE%"}, {path});
     files::Rewrite(t.target, t.fd.get(), t.size, {}, oldLength, ignoreReadOnly);
-    frames.Clear();
+    startRead();
     hasTag = false;
 }
 

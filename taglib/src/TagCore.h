@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmark {
@@ -20,10 +22,20 @@ public:
 
     void readTag(const std::string& path);
     void readTagFromBytes(const std::string& path, const uint8_t* bytes, size_t length);
+    // Writes the frames in place of the file's tag.  Refused, the file
+    // untouched, when the last read did not take in the whole tag (readWhole)
+    // and when the file's tag runs past its end or into the ID3v1 tag at its
+    // end (112).
     void writeTag(const std::string& path, bool ignoreReadOnly);
-    // The tag writeTag writes, as bytes.
-    std::vector<uint8_t> renderTag() const { return BuildTag(frames); }
+    // The tag writeTag writes, as bytes; refused as writeTag is when the last
+    // read was not whole (`source` names the caller in the error).
+    std::vector<uint8_t> renderTag(std::string_view source = "clsID3v2::RenderTag") const;
     void removeTag(const std::string& path, bool ignoreReadOnly);
+    // Whether the frames held are all the last tag read held: no read yet, a
+    // file without a tag, or a tag read whole.  A read that failed, a tag of
+    // a version without a known layout and a frame the walk could not place
+    // make it false until the next read or removal.
+    bool readWhole() const { return m_whole && !m_readFailure; }
     std::u16string getFrameValue(int32_t frameId) const;
     // getFrameValue of every frame ID, one after another in `text`.
     void getFrameValues(std::u16string& text, std::array<size_t, kFrameIdCount>& ends) const;
@@ -32,6 +44,15 @@ public:
     // Reads the tag of a file image in memory (its first `length` bytes),
     // which must hold the whole tag; the parsing step of the readers.
     void parseImage(const TagHeader& header, const uint8_t* bytes, size_t length);
+
+private:
+    // Empties the object for a read: no frames, whole.
+    void startRead();
+    // Raises, with `source`, what keeps the frames held from being written.
+    void checkWhole(std::string_view source) const;
+
+    bool m_whole = true;
+    std::exception_ptr m_readFailure;  // the error that ended the last read
 };
 
 // The frame ID of an eID3FrameIDs value; other values raise 108.

@@ -38,10 +38,14 @@ std::vector<uint8_t> Resync(const uint8_t* p, size_t n) {
 
 bool IdChar(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-// A frame header as the walk takes one: four ID bytes, none of them NUL.
-// Writers keep frames whose IDs are odd (lower case, blanks, other bytes),
-// and so does this library.
+// A frame header as the size forms are judged by: four ID bytes, none of
+// them NUL.  Writers keep frames whose IDs are odd (lower case, blanks, other
+// bytes), and so does this library.
 bool IsFrameHeader(const uint8_t* h) { return h[0] && h[1] && h[2] && h[3]; }
+// A frame ID of version 2.2 as some writers put it in 2.3 tags: three
+// upper-case letters or digits and a NUL.  The walk reads such frames; the
+// size forms are judged without them, as they always were.
+bool HasV22Id(const uint8_t* h) { return IdChar(h[0]) && IdChar(h[1]) && IdChar(h[2]) && h[3] == 0; }
 // One whose ID is four upper-case letters or digits, as every standard frame's.
 bool HasPlainId(const uint8_t* h) { return IdChar(h[0]) && IdChar(h[1]) && IdChar(h[2]) && IdChar(h[3]); }
 
@@ -282,6 +286,103 @@ void AddFrame(FrameCollection& frames, const FrameIdBytes& id, const uint8_t fla
     frames.Add(std::move(f));
 }
 
+// ---- frame IDs of version 2.2 ----
+
+struct IdPair {
+    const char* v22;
+    const char* v23;
+};
+// The sort frames of titles, albums and performers (TST, TSA, TSP) have no
+// place in a 2.3 tag: they become the 2.4 frames, which the 2.4 rule handles.
+constexpr IdPair kV22Ids[] = {
+    {"BUF", "RBUF"}, {"CNT", "PCNT"}, {"COM", "COMM"}, {"CRA", "AENC"}, {"ETC", "ETCO"}, {"EQU", "EQUA"},
+    {"GEO", "GEOB"}, {"GP1", "GRP1"}, {"IPL", "IPLS"}, {"MCI", "MCDI"}, {"MLL", "MLLT"}, {"MVI", "MVIN"},
+    {"MVN", "MVNM"}, {"POP", "POPM"}, {"REV", "RVRB"}, {"RVA", "RVAD"}, {"SLT", "SYLT"}, {"STC", "SYTC"},
+    {"TAL", "TALB"}, {"TBP", "TBPM"}, {"TCM", "TCOM"}, {"TCO", "TCON"}, {"TCP", "TCMP"}, {"TCR", "TCOP"},
+    {"TDA", "TDAT"}, {"TDY", "TDLY"}, {"TEN", "TENC"}, {"TFT", "TFLT"}, {"TIM", "TIME"}, {"TKE", "TKEY"},
+    {"TLA", "TLAN"}, {"TLE", "TLEN"}, {"TMT", "TMED"}, {"TOA", "TOPE"}, {"TOF", "TOFN"}, {"TOL", "TOLY"},
+    {"TOR", "TORY"}, {"TOT", "TOAL"}, {"TP1", "TPE1"}, {"TP2", "TPE2"}, {"TP3", "TPE3"}, {"TP4", "TPE4"},
+    {"TPA", "TPOS"}, {"TPB", "TPUB"}, {"TRC", "TSRC"}, {"TRD", "TRDA"}, {"TRK", "TRCK"}, {"TS2", "TSO2"},
+    {"TSA", "TSOA"}, {"TSC", "TSOC"}, {"TSI", "TSIZ"}, {"TSP", "TSOP"}, {"TSS", "TSSE"}, {"TST", "TSOT"},
+    {"TT1", "TIT1"}, {"TT2", "TIT2"}, {"TT3", "TIT3"}, {"TXT", "TEXT"}, {"TXX", "TXXX"}, {"TYE", "TYER"},
+    {"UFI", "UFID"}, {"ULT", "USLT"}, {"WAF", "WOAF"}, {"WAR", "WOAR"}, {"WAS", "WOAS"}, {"WCM", "WCOM"},
+    {"WCP", "WCOP"}, {"WPB", "WPUB"}, {"WXX", "WXXX"},
+};
+
+// A frame of version 2.2 as a 2.3 tag holds it.
+struct V23Form {
+    FrameIdBytes id;
+    bool bodyMade = false;  // `body` replaces the frame's own body
+    std::vector<uint8_t> body;
+};
+
+// `id` (bytes of the code page) as a terminated string of text encoding `enc`.
+void AppendTerminated(std::string_view id, uint8_t enc, std::vector<uint8_t>& out) {
+    if (enc == 0) {
+        out.insert(out.end(), id.begin(), id.end());
+        out.push_back(0);
+        return;
+    }
+    std::u16string s = text::Cp1252(reinterpret_cast<const uint8_t*>(id.data()), id.size());
+    s.push_back(u'\0');
+    if (enc == 2) {
+        for (char16_t c : s) {
+            out.push_back(static_cast<uint8_t>(c >> 8));
+            out.push_back(static_cast<uint8_t>(c & 0xFF));
+        }
+    } else if (enc == 3) {
+        const std::string utf8 = text::U16ToUtf8(s);
+        out.insert(out.end(), utf8.begin(), utf8.end());
+    } else {
+        text::Encode(s, 1, out);
+    }
+}
+
+// The 2.3 form of the 2.2 frame `id22` whose body is `p` (n bytes): the 2.3
+// frame of the same meaning, its body as it is.  A frame the table lacks is
+// kept where other readers read it: a text frame (when `reshape`, its body
+// plain text) as a user text frame described by its 2.2 ID, a URL frame as a
+// user URL frame described so; any other frame, and a text or URL frame
+// whose body may not be reshaped, under its ID behind an "X", the mark of
+// the frames a writer makes up, its body as it is.
+V23Form V23FormOf(std::string_view id22, const uint8_t* p, size_t n, bool reshape) {
+    V23Form f;
+    for (const IdPair& pair : kV22Ids)
+        if (id22 == pair.v22) {
+            f.id = {pair.v23[0], pair.v23[1], pair.v23[2], pair.v23[3]};
+            return f;
+        }
+    if (reshape && id22[0] == 'T' && n >= 1 && p[0] <= 3) {
+        f.id = {'T', 'X', 'X', 'X'};
+        f.bodyMade = true;
+        f.body.push_back(p[0]);
+        AppendTerminated(id22, p[0], f.body);
+        f.body.insert(f.body.end(), p + 1, p + n);
+        return f;
+    }
+    if (reshape && id22[0] == 'W') {
+        f.id = {'W', 'X', 'X', 'X'};
+        f.bodyMade = true;
+        f.body.push_back(0);
+        AppendTerminated(id22, 0, f.body);
+        f.body.insert(f.body.end(), p, p + n);
+        return f;
+    }
+    f.id = {'X', id22[0], id22[1], id22[2]};
+    return f;
+}
+
+// Whether a walk over a tag body of `size` bytes that stopped at `p` read it
+// whole: it reached the end, fewer bytes than a frame header are left, or the
+// ID there (`idSize` bytes, in a header of `headerSize`) is NULs alone, the
+// padding, where every reader stops whatever follows.
+bool StoppedAtEnd(const uint8_t* body, size_t size, uint64_t p, size_t headerSize, size_t idSize) {
+    if (p >= size || size - p < headerSize) return true;
+    for (size_t i = 0; i < idSize; ++i)
+        if (body[p + i] != 0) return false;
+    return true;
+}
+
 // ---- version 2.3 ----
 
 void AddFrameV3(FrameCollection& frames, const FrameIdBytes& id, const uint8_t flags[2], const uint8_t* p, size_t n) {
@@ -337,14 +438,16 @@ std::vector<uint8_t> TranscodeV24(const FrameIdBytes& id, const uint8_t* p, size
     return body;
 }
 
-void AddFrameV4(FrameCollection& frames, const FrameIdBytes& id, const uint8_t flags[2], const uint8_t* p, size_t n,
+// False when the frame is too short to hold what its flags announce: no frame
+// to keep.
+bool AddFrameV4(FrameCollection& frames, const FrameIdBytes& id, const uint8_t flags[2], const uint8_t* p, size_t n,
                 bool tagUnsync) {
     const uint8_t f1 = flags[1];
     const bool grouped = f1 & FrameFlagV4::Grouping, compressed = f1 & FrameFlagV4::Compression,
                encrypted = f1 & FrameFlagV4::Encryption;
     const bool unsync = (f1 & FrameFlagV4::Unsynchronisation) || tagUnsync, lengthGiven = f1 & FrameFlagV4::DataLength;
     const size_t extras = (grouped ? 1 : 0) + (encrypted ? 1 : 0) + (lengthGiven ? 4 : 0);
-    if (n < extras) return;  // not even its own header data: nothing to keep
+    if (n < extras) return false;
     size_t pos = 0;
     uint8_t group = 0, method = 0;
     uint32_t dataLength = 0;
@@ -378,13 +481,14 @@ void AddFrameV4(FrameCollection& frames, const FrameIdBytes& id, const uint8_t f
         if (grouped) body.push_back(group);
         body.insert(body.end(), d, d + dn);
         AddOpaque(frames, id, v3flags, body);
-        return;
+        return true;
     }
     if (GetFrameKind(id) != FrameKind::Unsupported) {
         AddFrame(frames, id, v3flags, d, dn, 4);
-        return;
+        return true;
     }
     AddOpaque(frames, id, v3flags, TranscodeV24(id, d, dn));
+    return true;
 }
 
 // ---- from version 2.4 to 2.3 ----
@@ -463,11 +567,12 @@ TimeParts SplitTimeStamp(std::u16string_view t) {
     return r;
 }
 
-// Puts the frames of a 2.4 tag (those after the first `first`) in their 2.3
-// form: the recording time becomes year, date and time (or, when it is no
-// time stamp, the recording dates), the original release time the original
-// year, the involved people and the musicians one involved people list.  A
-// 2.3 frame the tag already holds is never doubled.
+// Puts the frames of a 2.4 tag, or of a 2.2 tag whose sort frames took their
+// 2.4 IDs (those after the first `first`), in their 2.3 form: the recording
+// time becomes year, date and time (or, when it is no time stamp, the
+// recording dates), the original release time the original year, the
+// involved people and the musicians one involved people list.  A 2.3 frame
+// the tag already holds is never doubled.
 void ConvertToV23(FrameCollection& frames, size_t first) {
     std::vector<std::unique_ptr<FrameObject>> read = frames.TakeAfter(first);
     std::set<std::string_view> present;  // views of the frames' own IDs, alive until the end
@@ -513,15 +618,16 @@ void ConvertToV23(FrameCollection& frames, size_t first) {
     for (auto& f : out) frames.Add(std::move(f));
 }
 
-void WalkV3V4(const TagHeader& h, const uint8_t* body, size_t S, size_t p, FrameCollection& frames) {
+bool WalkV3V4(const TagHeader& h, const uint8_t* body, size_t S, size_t p, FrameCollection& frames) {
     const FrameWalk walk(body, S);
     const bool tagUnsync = h.major == 4 && (h.flags & TagFlag::Unsynchronisation);
     const std::optional<SizeForm> form = TagSizeForm(walk, p, h.major);
+    bool placed = true;
     while (p < S) {
         if (S - p < 10) break;
         const uint8_t* fh = body + p;
         // A NUL in the frame ID: the padding (or garbage) has been reached.
-        if (!IsFrameHeader(fh)) break;
+        if (!IsFrameHeader(fh) && !HasV22Id(fh)) break;
         // In a damaged tag that neither form reads through, each frame takes
         // the other form only when that alone ends where a frame may end.
         const uint32_t plain = FrameSize(fh, SizeForm::Plain), seven = FrameSize(fh, SizeForm::Seven);
@@ -544,34 +650,32 @@ void WalkV3V4(const TagHeader& h, const uint8_t* body, size_t S, size_t p, Frame
             continue;
         }
         const BodyView b = TakeBody(body, S, p + 10, static_cast<size_t>(s));
-        const FrameIdBytes id = IdOf(fh);
+        FrameIdBytes id = IdOf(fh);
         const uint8_t flags[2] = {fh[8], fh[9]};
-        if (h.major == 3) AddFrameV3(frames, id, flags, b.p, b.n);
-        else AddFrameV4(frames, id, flags, b.p, b.n, tagUnsync);
+        const uint8_t* bp = b.p;
+        size_t bn = b.n;
+        V23Form v23;
+        if (HasV22Id(fh)) {
+            // Its body is the 2.3 frame's: a new body is made only where it
+            // is plain, not packed or unsynchronised.
+            const bool plainBody = h.major == 3 ? !(flags[1] & FrameFlagV3::ExtraBytes) : !flags[1] && !tagUnsync;
+            v23 = V23FormOf(std::string_view(reinterpret_cast<const char*>(fh), 3), bp, bn, plainBody);
+            id = v23.id;
+            if (v23.bodyMade) {
+                bp = v23.body.data();
+                bn = v23.body.size();
+            }
+        }
+        if (h.major == 3) AddFrameV3(frames, id, flags, bp, bn);
+        else placed = AddFrameV4(frames, id, flags, bp, bn, tagUnsync) && placed;
         p += 10 + static_cast<size_t>(s);
     }
+    return placed && StoppedAtEnd(body, S, p, 10, 4);
 }
 
 // ---- version 2.2 ----
 
-struct IdPair {
-    const char* v22;
-    const char* v23;
-};
-constexpr IdPair kV22Ids[] = {
-    {"BUF", "RBUF"}, {"CNT", "PCNT"}, {"COM", "COMM"}, {"CRA", "AENC"}, {"ETC", "ETCO"}, {"EQU", "EQUA"},
-    {"GEO", "GEOB"}, {"IPL", "IPLS"}, {"MCI", "MCDI"}, {"MLL", "MLLT"}, {"POP", "POPM"}, {"REV", "RVRB"},
-    {"RVA", "RVAD"}, {"SLT", "SYLT"}, {"STC", "SYTC"}, {"TAL", "TALB"}, {"TBP", "TBPM"}, {"TCM", "TCOM"},
-    {"TCO", "TCON"}, {"TCR", "TCOP"}, {"TDA", "TDAT"}, {"TDY", "TDLY"}, {"TEN", "TENC"}, {"TFT", "TFLT"},
-    {"TIM", "TIME"}, {"TKE", "TKEY"}, {"TLA", "TLAN"}, {"TLE", "TLEN"}, {"TMT", "TMED"}, {"TOA", "TOPE"},
-    {"TOF", "TOFN"}, {"TOL", "TOLY"}, {"TOR", "TORY"}, {"TOT", "TOAL"}, {"TP1", "TPE1"}, {"TP2", "TPE2"},
-    {"TP3", "TPE3"}, {"TP4", "TPE4"}, {"TPA", "TPOS"}, {"TPB", "TPUB"}, {"TRC", "TSRC"}, {"TRD", "TRDA"},
-    {"TRK", "TRCK"}, {"TSI", "TSIZ"}, {"TSS", "TSSE"}, {"TT1", "TIT1"}, {"TT2", "TIT2"}, {"TT3", "TIT3"},
-    {"TXT", "TEXT"}, {"TXX", "TXXX"}, {"TYE", "TYER"}, {"UFI", "UFID"}, {"ULT", "USLT"}, {"WAF", "WOAF"},
-    {"WAR", "WOAR"}, {"WAS", "WOAS"}, {"WCM", "WCOM"}, {"WCP", "WCOP"}, {"WPB", "WPUB"}, {"WXX", "WXXX"},
-};
-
-void WalkV2(const uint8_t* body, size_t S, FrameCollection& frames) {
+bool WalkV2(const uint8_t* body, size_t S, FrameCollection& frames) {
     static const uint8_t kNoFlags[2] = {0, 0};
     size_t p = 0;
     while (p < S) {
@@ -586,11 +690,11 @@ void WalkV2(const uint8_t* body, size_t S, FrameCollection& frames) {
         const BodyView b = TakeBody(body, S, p + 6, s);
         p += 6 + s;
         const std::string_view id22(reinterpret_cast<const char*>(fh), 3);
-        if (id22 == "PIC") {
-            // encoding, image format (3 characters), picture type, description, data
-            if (b.n < 5 || std::string_view(reinterpret_cast<const char*>(b.p + 1), 3) == "-->") continue;
-            std::string mime = "image/";
+        if (id22 == "PIC" && b.n >= 5) {
+            // encoding, image format (3 characters), picture type, description,
+            // data; the format "-->" is a link, as the MIME type "-->" is.
             const std::string_view format(reinterpret_cast<const char*>(b.p + 1), 3);
+            std::string mime = format == "-->" ? "" : "image/";
             if (format == "JPG" || format == "jpg") mime += "jpeg";
             else
                 for (char c : format)
@@ -604,15 +708,11 @@ void WalkV2(const uint8_t* body, size_t S, FrameCollection& frames) {
             AddOpaque(frames, {'A', 'P', 'I', 'C'}, kNoFlags, apic);
             continue;
         }
-        const char* v23 = nullptr;
-        for (const IdPair& pair : kV22Ids)
-            if (id22 == pair.v22) {
-                v23 = pair.v23;
-                break;
-            }
-        if (!v23) continue;  // a frame with no ID3v2.3 counterpart
-        AddFrame(frames, {v23[0], v23[1], v23[2], v23[3]}, kNoFlags, b.p, b.n, 2);
+        const V23Form v23 = V23FormOf(id22, b.p, b.n, true);
+        if (v23.bodyMade) AddFrame(frames, v23.id, kNoFlags, v23.body.data(), v23.body.size(), 2);
+        else AddFrame(frames, v23.id, kNoFlags, b.p, b.n, 2);
     }
+    return StoppedAtEnd(body, S, p, 6, 3);
 }
 
 }  // namespace
@@ -640,8 +740,8 @@ void LongToByte(uint32_t value, uint8_t b[4]) {
     for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>((value >> (7 * (3 - i))) & 0x7F);
 }
 
-void ReadFrames(const TagHeader& h, const uint8_t* body, size_t n, FrameCollection& frames) {
-    if (!h.readable()) return;
+bool ReadFrames(const TagHeader& h, const uint8_t* body, size_t n, FrameCollection& frames) {
+    if (!h.readable()) return false;
     std::vector<uint8_t> resynced;
     // Versions 2.2 and 2.3 unsynchronise the whole tag; 2.4 each frame.
     if (h.major < 4 && (h.flags & TagFlag::Unsynchronisation)) {
@@ -649,27 +749,29 @@ void ReadFrames(const TagHeader& h, const uint8_t* body, size_t n, FrameCollecti
         body = resynced.data();
         n = resynced.size();
     }
+    const size_t first = frames.Count();
     if (h.major == 2) {
-        if (h.flags & TagFlag::ExtendedHeader) return;  // a compressed 2.2 tag: no scheme was ever defined
-        WalkV2(body, n, frames);
-        return;
+        // A compressed 2.2 tag: no scheme was ever defined.
+        if (h.flags & TagFlag::ExtendedHeader) return false;
+        const bool whole = WalkV2(body, n, frames);
+        ConvertToV23(frames, first);
+        return whole;
     }
+    // An extended header that does not fit in the tag is none: some writers
+    // set its flag and put the frames right after the header.
     size_t start = 0;
-    if (h.flags & TagFlag::ExtendedHeader) {
-        if (n < 4) return;
+    if ((h.flags & TagFlag::ExtendedHeader) && n >= 4) {
         if (h.major == 3) {
             const uint32_t ext = Be32(body);  // size without its own 4 bytes
-            if (ext > n - 4) return;
-            start = 4 + ext;
+            if (ext <= n - 4) start = 4 + ext;
         } else {
             const uint32_t ext = Syncsafe(body);  // size with its own 4 bytes
-            if (ext < 6 || ext > n) return;
-            start = ext;
+            if (ext >= 6 && ext <= n) start = ext;
         }
     }
-    const size_t first = frames.Count();
-    WalkV3V4(h, body, n, start, frames);
+    const bool whole = WalkV3V4(h, body, n, start, frames);
     if (h.major == 4) ConvertToV23(frames, first);
+    return whole;
 }
 
 std::vector<uint8_t> BuildTag(const FrameCollection& frames) {

@@ -76,8 +76,13 @@ std::optional<SizeForm> FrameSizeForm(const uint8_t* body, size_t n, size_t star
 
 // Appends the frames of a tag body (the `header.size` bytes after the header)
 // to `frames`, in file order.  A frame the library understands whose body does
-// not parse ends the walk with its error; the frames before it stay.
-void ReadFrames(const TagHeader& header, const uint8_t* body, size_t n, FrameCollection& frames);
+// not parse ends the walk with its error; the frames before it stay.  Returns
+// whether the frames read are all the tag holds: false for a tag of a version
+// without a known layout, a frame the walk cannot place, and a walk that
+// stopped before the end at bytes that are no padding (a frame ID holding a
+// NUL among other bytes, where other readers read on).  A tag read so is
+// never written back.
+bool ReadFrames(const TagHeader& header, const uint8_t* body, size_t n, FrameCollection& frames);
 
 // The largest tag size the header can state.
 inline constexpr uint32_t kMaxTagSize = (1u << 28) - 1;

@@ -14,6 +14,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/SmallFileSystem.h"
+#include "support/TestTrash.h"
 #include "scanning/engine/FolderScan.h"
 #include "scanning/engine/ScanResultsModel.h"
 
@@ -26,10 +27,12 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -332,12 +335,17 @@ TEST_F(ApplyTest, AFileHoldingNeitherAudioNorATagIsNeverWrittenRenamedOrDeleted)
         QByteArray bytes;
         QString action;
         bool fromListFile;
+        bool tagPastTheEnd = false;  // it starts as an ID3v2 tag that runs past the file's end
     };
+    // An ID3v2.3 header whose size says 4,000 bytes, then 100 bytes of it.
+    const QByteArray tooLong = QByteArray("ID3\x03\x00\x00\x00\x00\x1F\x20", 10) + QByteArray(100, 'x');
     const std::vector<Case> refused = {
         {"a document marked Delete", "thesis.odt", DocumentBytes("PK\x03\x04"), "Delete", true},
         {"a picture to rename and retag", "cover.jpg", DocumentBytes("\xFF\xD8\xFF\xE0"), "Change", true},
         {"a text file named like an MP3", "notes.mp3", QByteArray("Dear diary,\n").repeated(500), "Change", true},
         {"a text file put at a scanned path", "song.mp3", QByteArray("shopping list\n"), "Change", false},
+        {"an ID3v2 tag larger than the file, to retag", "cut.mp3", tooLong, "Change", false, true},
+        {"an ID3v2 tag larger than the file, marked Delete", "cut.mp3", tooLong, "Delete", true, true},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.what);
@@ -355,9 +363,16 @@ TEST_F(ApplyTest, AFileHoldingNeitherAudioNorATagIsNeverWrittenRenamedOrDeleted)
         EXPECT_EQ(ReadBytes(path), c.bytes);
         EXPECT_EQ(QDir(here.path()).entryList(QDir::Files | QDir::Hidden), QStringList{c.name});
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].title, GetResourceString(TextId::Common::PathFileAccessError));
-        EXPECT_EQ(boxes.shown[0].prompt, c.name + QStringLiteral("\r\n\r\nCannot read MPEG information. ") +
-                                             GetResourceString(TextId::Coordinator::NoAudioNorTagText));
+        if (c.tagPastTheEnd) {
+            // The reason File Information gives for the same file.
+            EXPECT_EQ(boxes.shown[0].title, GetResourceString(TextId::Common::ID3v2TagError));
+            EXPECT_EQ(boxes.shown[0].prompt, c.name + QStringLiteral("\r\n\r\nCannot read ID3v2 Tag. The file ") +
+                                                 path + QStringLiteral(" has an invalid file size."));
+        } else {
+            EXPECT_EQ(boxes.shown[0].title, GetResourceString(TextId::Common::PathFileAccessError));
+            EXPECT_EQ(boxes.shown[0].prompt, c.name + QStringLiteral("\r\n\r\nCannot read MPEG information. ") +
+                                                 GetResourceString(TextId::Coordinator::NoAudioNorTagText));
+        }
     }
 
     MusicFolder here;
@@ -440,7 +455,7 @@ TEST_F(ApplyTest, ARowWhoseFileIsNoLongerTheOneItWasMadeFromIsSkippedAndReported
     EXPECT_TRUE(ui.shown[1].prompt.contains(GetResourceString(TextId::Coordinator::FileGoneText)));
 }
 
-TEST_F(ApplyTest, AFileRewrittenInPlaceSinceItsRowWasMadeIsSkippedAsAReplacedOne) {
+TEST_F(ApplyTest, AFileRewrittenInPlaceSinceItsRowWasMadeIsSkippedAsAChangedOne) {
     // Same path, same inode: only the size or the modification time tells.
     struct Case {
         const char* name;
@@ -491,7 +506,8 @@ TEST_F(ApplyTest, AFileRewrittenInPlaceSinceItsRowWasMadeIsSkippedAsAReplacedOne
         EXPECT_EQ(ReadBytes(path), rewritten);
         EXPECT_FALSE(QFile::exists(caseFolder.file("New Name.mp3")));
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_TRUE(boxes.shown[0].prompt.contains(GetResourceString(TextId::Coordinator::FileReplacedText)));
+        EXPECT_EQ(boxes.shown[0].prompt,
+                  path + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Coordinator::FileChangedText));
     }
 }
 
@@ -513,7 +529,7 @@ void RetagElsewhere(const QString& path, const QString& title) {
 
 // A row stands for the file the scan read.  Whether the file was retagged by
 // another program or replaced by another file before Simulate or after it,
-// Apply leaves it alone and reports it the same way.
+// Apply leaves it alone and says which of the two happened.
 TEST_F(ApplyTest, AFileChangedSinceTheScanIsSkippedAndReportedWhetherBeforeOrAfterSimulate) {
     struct Case {
         const char* what;
@@ -566,9 +582,245 @@ TEST_F(ApplyTest, AFileChangedSinceTheScanIsSkippedAndReportedWhetherBeforeOrAft
         EXPECT_EQ(v2(OracleRead(path), "TIT2"), c.replace ? "Replacement" : "Edited Elsewhere");
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].title, GetResourceString(TextId::Coordinator::FileSkipped));
-        EXPECT_EQ(boxes.shown[0].prompt,
-                  path + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Coordinator::FileReplacedText));
+        EXPECT_EQ(boxes.shown[0].prompt, path + QStringLiteral("\r\n\r\n") +
+                                             GetResourceString(c.replace ? TextId::Coordinator::FileReplacedText
+                                                                         : TextId::Coordinator::FileChangedText));
     }
+}
+
+namespace {
+
+// Another program swaps two names (an exchange, as renameat2 makes it) just
+// before Apply's step on the first of them, once.
+QByteArray g_swapFrom, g_swapWith;
+int g_swaps = 0;
+void SwapOnceBeforeTheStep(const QByteArray& target) {
+    if (g_swaps > 0 || target != g_swapFrom) return;
+    ++g_swaps;
+    ASSERT_EQ(::renameat2(AT_FDCWD, target.constData(), AT_FDCWD, g_swapWith.constData(), RENAME_EXCHANGE), 0);
+}
+
+}  // namespace
+
+// Apply acts only on the file it checked.  Another program swaps the row's
+// file with a text file after Apply looked at it and before its step: a new
+// file never replaces the text file, a rename never takes it away, an ID3v1
+// tag never lands on it, a delete never removes it.  A step that acts on the path leaves everything as
+// it stands and reports the row; the ID3v1 tag written in place goes to the
+// file that was checked, wherever it stands now.
+TEST_F(ApplyTest, AFileSwappedWithAnotherBetweenItsCheckAndItsStepIsNeverTheOneActedOn) {
+    const QString song = QStringLiteral("song.mp3");
+    struct Case {
+        const char* what;
+        ApplySettings settings;
+        QString oldName;
+        QString newName;
+        bool written;  // the checked file is written all the same
+        QString action = QStringLiteral("Change");
+    };
+    const std::vector<Case> cases = {
+        {"a new ID3v2 tag", Switches(false, false, true), song, {}, false},
+        {"a rename and a new ID3v2 tag", Switches(true, false, true), song, QStringLiteral("New Name.mp3"), false},
+        {"a long name renamed with a new ID3v2 tag", Switches(true, false, true), QString(120, QChar(0xE9)) + ".mp3",
+         QStringLiteral("New Name.mp3"), false},
+        {"a rename alone", Switches(true, false, false), song, QStringLiteral("New Name.mp3"), false},
+        {"an ID3v1 tag alone, written in place", Switches(false, true, false), song, {}, true},
+        {"a Delete row, deleted for good", Switches(false, false, false), song, {}, false, QStringLiteral("Delete")},
+    };
+    const QByteArray notes = QByteArrayLiteral("Do not lose these notes.\n").repeated(40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MusicFolder here;
+        const ID3v1Tag t1 = FileV1();
+        const ID3v2Tag t2 = FileV2();
+        const QString path = here.mp3(c.oldName, &t1, &t2);
+        const QByteArray audio = ReadBytes(path);
+        here.write(QStringLiteral("notes.txt"), notes);
+        SimResultsModel rows;
+        TestRow row = kRow;
+        row.oldName = c.oldName;
+        row.newName = c.newName;
+        row.action = c.action;
+        AddRow(rows, here.path(), row);
+        g_swapFrom = QFile::encodeName(path);
+        g_swapWith = QFile::encodeName(here.file(QStringLiteral("notes.txt")));
+        g_swaps = 0;
+        SetApplyStepHookForTesting(&SwapOnceBeforeTheStep);
+        ScriptedUi boxes;
+        const ApplyReport report = ApplyChanges(rows, c.settings, host);
+        SetApplyStepHookForTesting(nullptr);
+
+        EXPECT_EQ(g_swaps, 1);
+        QStringList expected{QStringLiteral("notes.txt"), c.oldName};
+        expected.sort();
+        EXPECT_EQ(QDir(here.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), expected);
+        EXPECT_EQ(ReadBytes(path), notes) << "the text file is as it was, where the other program put it";
+        if (c.written) {
+            EXPECT_EQ(report.failed, 0);
+            EXPECT_TRUE(boxes.shown.empty());
+            const QJsonObject tags = OracleRead(here.file(QStringLiteral("notes.txt")));
+            EXPECT_EQ(v1(tags, "title"), "Row Title");
+            EXPECT_EQ(v2(tags, "TIT2"), "Old Title 2");
+        } else {
+            EXPECT_EQ(report.failed, 1);
+            EXPECT_EQ(ReadBytes(here.file(QStringLiteral("notes.txt"))), audio);
+            EXPECT_EQ(boxes.shown.size(), 1u);
+            for (const ShownBox& box : boxes.shown) {
+                EXPECT_EQ(box.title, GetResourceString(TextId::Coordinator::FileSkipped));
+                EXPECT_EQ(box.prompt,
+                          path + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Coordinator::FileReplacedText));
+            }
+        }
+    }
+}
+
+// The same with the other program at work all the while: it swaps the names
+// of an MP3 file and a text file, pair after pair, over and over, while
+// Apply renames, retags and writes ID3v1 tags in place.  No text file is
+// ever changed, renamed away or lost, and each MP3 file is as it was or as
+// Apply makes it, under one name or another.
+TEST_F(ApplyTest, FilesSwappedOverAndOverByAnotherProgramAreNeitherLostNorWrittenUnchecked) {
+    constexpr int kPairs = 150;
+    MusicFolder reference;
+    std::vector<QByteArray> originals, notes;
+    for (int i = 0; i < kPairs; ++i) {
+        const QString number = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        ID3v1Tag t1 = FileV1();
+        ID3v2Tag t2 = FileV2();
+        t2.Title = QStringLiteral("Title ") + number;
+        const QString name = number + QStringLiteral(" song.mp3");
+        originals.push_back(ReadBytes(folder.mp3(name, &t1, &t2)));
+        reference.write(name, originals.back());
+        notes.push_back(QByteArrayLiteral("Notes ") + number.toLatin1() + QByteArray(500, '.'));
+        folder.write(number + QStringLiteral(" notes.txt"), notes.back());
+        // A third of the rows is renamed and retagged, a third retagged, and
+        // a third gets an ID3v1 tag alone, in place (its ID3v2 values stay).
+        TestRow row{name, {}, t2.Track, t2.Album, t2.Artist, t2.Title};
+        if (i % 3 == 0) row.newName = number + QStringLiteral(" Song.mp3");
+        if (i % 3 != 2) row.title = QStringLiteral("Retitled ") + number;
+        AddRow(table, folder.path(), row);
+    }
+    // What Apply makes of each file undisturbed.
+    SimResultsModel referenceRows;
+    for (int r = 0; r < table.rows(); ++r) {
+        SimRowTexts cells = table.rowTexts(r);
+        cells[SimColumn::Folder] = reference.path();
+        referenceRows.appendRow(true, cells);
+    }
+    {
+        ScriptedUi quiet;
+        ASSERT_EQ(ApplyChanges(referenceRows, Switches(true, true, true), host).failed, 0);
+    }
+    std::vector<QByteArray> changed;
+    for (int r = 0; r < referenceRows.rows(); ++r)
+        changed.push_back(ReadBytes(reference.file(referenceRows.text(r, SimColumn::NewFileName))));
+
+    std::atomic<bool> stop = false;
+    std::atomic<int> swaps = 0;
+    std::thread swapper([&] {
+        QRandomGenerator random(QRandomGenerator::global()->generate());
+        const QByteArray base = QFile::encodeName(folder.path()) + '/';
+        while (!stop) {
+            const QByteArray number = QByteArray::number(random.bounded(kPairs)).rightJustified(3, '0');
+            if (::renameat2(AT_FDCWD, (base + number + " song.mp3").constData(), AT_FDCWD,
+                            (base + number + " notes.txt").constData(), RENAME_EXCHANGE) == 0)
+                ++swaps;
+        }
+    });
+    ApplyHost quiet;
+    ApplyChanges(table, Switches(true, true, true), quiet);
+    stop = true;
+    swapper.join();
+    EXPECT_GT(swaps.load(), 0);
+
+    // Every file there is one of the texts or one of the MP3 files as it was
+    // or as Apply makes it; each text is there once, each MP3 at least once.
+    std::map<QByteArray, int> seen;
+    for (const QString& name : QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        ++seen[ReadBytes(folder.file(name))];
+    int files = 0;
+    for (int i = 0; i < kPairs; ++i) {
+        EXPECT_EQ(seen[notes[size_t(i)]], 1) << i;
+        EXPECT_GE(seen[originals[size_t(i)]] + seen[changed[size_t(i)]], 1) << i;
+        files += seen[notes[size_t(i)]] + seen[originals[size_t(i)]] + seen[changed[size_t(i)]];
+    }
+    int all = 0;
+    for (const auto& [bytes, count] : seen) all += count;
+    EXPECT_EQ(all, files) << "a file that is none of them (half-written, a leftover)";
+}
+
+// A folder whose name is not UTF-8 (Latin-1 bytes, as an old disk holds
+// them): every box of a run and its status line show its path as the lists
+// do, each such byte as its Windows-1252 letter ("Müsik"), never as a
+// replacement character.
+TEST_F(ApplyTest, APathThatIsNotUtf8ShowsInEveryBoxAsTheListsShowIt) {
+    const QByteArray audio = ReadBytes(song());
+    const QString gone = folder.writeNative("M\xFCsik/gone.mp3", audio);
+    folder.writeNative("M\xFCsik/a.mp3", audio);
+    folder.writeNative("M\xFCsik/b.mp3", audio);
+    const QString changed = folder.writeNative("M\xFCsik/c.mp3", audio);
+    folder.writeNative("M\xFCsik/d.mp3", audio);
+    const QString music = PathFromNative(QFile::encodeName(folder.path()) + "/M\xFCsik");
+    const QString shown = folder.path() + QStringLiteral("/M\u00FCsik");
+    ASSERT_NE(music, shown);
+    AddRow(table, music, {QStringLiteral("gone.mp3")});
+    AddRow(table, music, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
+    AddRow(table, music, {QStringLiteral("c.mp3")});
+    AddRow(table, music, {QStringLiteral("d.mp3"), QStringLiteral("bad\tname.mp3")});
+    ASSERT_EQ(::unlink(NativePath(gone).constData()), 0);
+    const int append = ::open(NativePath(changed).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(append, 0);
+    ASSERT_EQ(::write(append, "!", 1), 1);
+    ::close(append);
+    ui.answers = {Mb::OK, Mb::No};  // b.mp3 stays
+
+    const ApplyReport report = apply(Switches(true, false, true));
+    EXPECT_EQ(report.failed, 4);
+    const QString blank = QStringLiteral("\r\n\r\n");
+    ASSERT_EQ(ui.shown.size(), 4u);
+    EXPECT_EQ(ui.shown[0].prompt, shown + "/gone.mp3" + blank + GetResourceString(TextId::Coordinator::FileGoneText));
+    EXPECT_EQ(ui.shown[1].prompt, "'" + shown + "/b.mp3' (" + QString::number((audio.size() + 512) / 1024) +
+                                      GetResourceString(TextId::Common::AlreadyExistsOverwrite) +
+                                      QString::number((audio.size() + 512) / 1024) + "KB)?");
+    EXPECT_EQ(ui.shown[2].prompt, shown + "/c.mp3" + blank + GetResourceString(TextId::Coordinator::FileChangedText));
+    EXPECT_EQ(ui.shown[3].prompt,
+              shown + "/d.mp3" + blank + GetResourceString(TextId::Coordinator::NewFileNameControlCharacterText));
+    ASSERT_FALSE(host.statuses.isEmpty());
+    EXPECT_EQ(host.statuses.last(), GetResourceString(TextId::Common::WorkingWith) + shown + "/d.mp3");
+}
+
+// Simulate takes a row's tags from its file name; from a name that is not
+// UTF-8 they hold its bytes as the name does.  The tags get the letters the
+// list shows for them, never a byte kept for a path.
+TEST_F(ApplyTest, TagsTakenFromANameThatIsNotUtf8GetTheLettersTheListShows) {
+    const QByteArray name(
+        "01 - Caf\xE9 - J\x92"
+        "ai.mp3");
+    folder.writeNative(name, ReadBytes(song()));
+    TestRow row{PathFromNative(name)};
+    row.track = QStringLiteral("1");
+    row.artist = PathFromNative(QByteArray("Caf\xE9"));
+    row.title =
+        PathFromNative(QByteArray("J\x92"
+                                  "ai"));
+    row.album = PathFromNative(QByteArray("M\xFCsik"));
+    AddRow(table, folder.path(), row);
+    EXPECT_EQ(apply(Switches(false, true, true)).failed, 0);
+    // Read under a name the reader's arguments can carry.
+    const int in = ::open((NativePath(folder.path()) + '/' + name).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    QFile file;
+    ASSERT_TRUE(file.open(in, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    const QByteArray bytes = file.readAll();
+    const QJsonObject tags = OracleRead(folder.write(QStringLiteral("check.mp3"), bytes));
+    EXPECT_EQ(v2(tags, "TPE1"), QStringLiteral("Caf\u00E9"));
+    EXPECT_EQ(v2(tags, "TIT2"), QStringLiteral("J\u2019ai"));
+    EXPECT_EQ(v2(tags, "TALB"), QStringLiteral("M\u00FCsik"));
+    // The ID3v1 tag in Windows-1252, as the program writes it.
+    const QByteArray v1Tag = bytes.right(128);
+    EXPECT_EQ(v1Tag.mid(3, 30).trimmed(), QByteArray("J\x92"
+                                                     "ai"));
+    EXPECT_EQ(v1Tag.mid(33, 30).trimmed(), QByteArray("Caf\xE9"));
 }
 
 TEST_F(ApplyTest, ATableAppliedTwiceStillFindsTheFilesItChanged) {
@@ -619,6 +871,26 @@ TEST_F(ApplyTest, DeleteRowsDeleteOnlyWhenTickedAndNeverRenameOrTag) {
     settings.deleteFiles = false;
     EXPECT_EQ(ApplyChanges(rows, settings, host).failed, 0);
     EXPECT_TRUE(QFile::exists(folder.file("c.mp3")));
+
+    // For good: a read-only file stays and is reported; a link goes, and the
+    // file it leads to stays.
+    ::chmod(QFile::encodeName(song(QStringLiteral("ro.mp3"))).constData(), 0444);
+    song(QStringLiteral("target.mp3"));
+    ASSERT_EQ(::symlink("target.mp3", QFile::encodeName(folder.file("link.mp3")).constData()), 0);
+    SimResultsModel forGood;
+    for (const char* name : {"ro.mp3", "link.mp3"}) {
+        TestRow row{QString::fromLatin1(name)};
+        row.action = QStringLiteral("Delete");
+        AddRow(forGood, folder.path(), row);
+    }
+    settings.deleteFiles = true;
+    ui.shown.clear();
+    EXPECT_EQ(ApplyChanges(forGood, settings, host).failed, 1);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({"b.mp3", "c.mp3", "ro.mp3", "target.mp3"}));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].prompt, folder.file("ro.mp3") + QStringLiteral("\r\n\r\n") +
+                                      GetResourceString(TextId::Coordinator::DeleteFailedText));
 }
 
 TEST_F(ApplyTest, AFailedMoveToTheTrashLeavesTheFileAndCountsAsAFailure) {
@@ -628,15 +900,17 @@ TEST_F(ApplyTest, AFailedMoveToTheTrashLeavesTheFileAndCountsAsAFailure) {
     AddRow(table, folder.path(), row);
     ApplySettings settings = Switches(false, false, false);
     settings.useRecycleBin = true;
-    // No trash can be made: its parent is a plain file.
-    const QString blocker = folder.write(QStringLiteral("not-a-folder"), QByteArrayLiteral("x"));
-    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(blocker));
-    const ApplyReport report = apply(settings);
-    qputenv("XDG_DATA_HOME", oldData);
-    if (!QFile::exists(folder.file("keep.mp3")) && report.failed == 0)
-        GTEST_SKIP() << "this system found another trash for the file";
-    EXPECT_TRUE(QFile::exists(folder.file("keep.mp3")));
+    const ApplyReport report = [&] {
+        const TestTrash trash(folder.file(QStringLiteral("home")), TestTrash::Kind::Blocked);
+        return apply(settings);
+    }();
+    // The file stays, and no copy of it went anywhere (the trash's blocker
+    // is the only other file).
+    QStringList files;
+    for (QDirIterator it(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        files << QDir(folder.path()).relativeFilePath(it.next());
+    files.sort();
+    EXPECT_EQ(files, QStringList({"home/data/Trash", "keep.mp3"}));
     EXPECT_EQ(report.failed, 1);
     ASSERT_FALSE(ui.shown.empty());
     EXPECT_TRUE(ui.shown.back().prompt.contains(GetResourceString(TextId::Coordinator::RecycleFailedText)));
@@ -679,7 +953,7 @@ TEST_F(ApplyTest, BoxesComeInListOrderWhileNewFilesAreStillOnTheirWay) {
     const ApplyReport report = apply(Switches(false, false, true));
     EXPECT_EQ(report.failed, 2);
     ASSERT_EQ(ui.shown.size(), 2u);
-    EXPECT_TRUE(ui.shown[0].prompt.contains(GetResourceString(TextId::Coordinator::FileReplacedText)));
+    EXPECT_TRUE(ui.shown[0].prompt.contains(GetResourceString(TextId::Coordinator::FileChangedText)));
     EXPECT_TRUE(ui.shown[1].prompt.contains(GetResourceString(TextId::Coordinator::FileGoneText)));
     EXPECT_EQ(ReadBytes(first), changed);
     EXPECT_EQ(v2(OracleRead(folder.file("c.mp3")), "TIT2"), "New");
@@ -814,12 +1088,12 @@ QString LongName(int bytes, const QString& extension = QStringLiteral(".mp3")) {
 }  // namespace
 
 // Folders and files of the user's own whose names merely resemble what a
-// change of letter case leaves when it is cut short: any run in their folder
-// leaves them as they are.  Only the exact form the program makes (its
-// marker, seven letters of a-z and 0-9, a real folder holding at most one
-// file or link under a name too long for an intermediate name) is taken
-// apart.
-TEST_F(ApplyTest, AUsersOwnFilesNamedLikeACaseChangesLeftoversAreLeftAlone) {
+// change of letter case, or a rename with new tags, leaves when it is cut
+// short: any run in their folder leaves them as they are.  Only the exact
+// form the program makes (its marker, its letters of a-z and 0-9, a real
+// folder holding at most one file or link under a name too long to record
+// beside the marker) is taken apart.
+TEST_F(ApplyTest, AUsersOwnFilesNamedLikeAnInterruptedRunsLeftoversAreLeftAlone) {
     struct Run {
         const char* what;
         TestRow row;
@@ -855,6 +1129,17 @@ TEST_F(ApplyTest, AUsersOwnFilesNamedLikeACaseChangesLeftoversAreLeftAlone) {
         // Files named like an intermediate name, but not in its exact form.
         here.write(QStringLiteral(".notes.svcase-abc"), QByteArrayLiteral("mine"));
         here.write(QStringLiteral(".svcase-abcdefg"), QByteArrayLiteral("a file, not a folder"));
+        // Folders named like the hiding folder of a long name renamed with
+        // new tags, but not holding what such a folder holds.
+        here.write(QStringLiteral(".svtag-notes/diary.txt"), QByteArrayLiteral("no inode in the name"));
+        here.write(QStringLiteral(".svtag-q0z9-12/diary.txt"), QByteArrayLiteral("a short name"));
+        here.write(QStringLiteral(".svtag-q0z9-13/") + LongName(250), QByteArrayLiteral("beside a subfolder"));
+        here.write(QStringLiteral(".svtag-q0z9-13/keep/deep.txt"), QByteArrayLiteral("deep"));
+        here.write(QStringLiteral(".svtag-Q0Z9-14/") + LongName(250), QByteArrayLiteral("capital letters"));
+        here.write(QStringLiteral(".svtag-q0z9-15"), QByteArrayLiteral("a file, not a folder"));
+        ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(),
+                            QFile::encodeName(here.file(QStringLiteral(".svtag-q0z9-16"))).constData()),
+                  0);
         std::map<QString, QByteArray> before = Tree(here.path());
         before.erase(QStringLiteral("song.mp3"));
         const std::map<QString, QByteArray> outside = Tree(elsewhere.path());
@@ -917,37 +1202,66 @@ TEST_F(ApplyTest, ALeftoverWhoseLongOldNameIsTakenComesBackNumberedWithinTheName
     }
 }
 
+// The states a kill leaves while a file is renamed and retagged: the new
+// file under its hidden name, which records the old name and the old file's
+// inode (beside the marker, or for a name too long for that, as the file's
+// own name inside a hiding folder); maybe also under its new name; the old
+// file still under its old name or already moved over the hidden name.  The
+// next run that meets the folder leaves each file once, whole: the old one
+// goes only when the new one has its name and it is still the very file.
 TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByTheNextRun) {
-    // The state a kill leaves: the new file under its new name and under the
-    // hidden name that records the old file; the old file still there.
     struct Case {
         const char* name;
+        bool longName;
         bool linked;        // the new file got its new name
         bool inodeMatches;  // the old file is still the one recorded
+        bool oldMoved;      // the old file was moved over the hidden name already
         bool oldRemoved;
     };
-    const std::vector<Case> cases = {{"cut short after the new name", true, true, true},
-                                     {"the old name now holds another file", true, false, false},
-                                     {"cut short before the new name", false, true, false}};
+    const std::vector<Case> cases = {
+        {"cut short after the new name", false, true, true, false, true},
+        {"the old name now holds another file", false, true, false, false, false},
+        {"cut short before the new name", false, false, true, false, false},
+        {"cut short after the old file was moved over the hidden name", false, true, true, true, true},
+        {"a long name, cut short after the new name", true, true, true, false, true},
+        {"a long name, the old name now holds another file", true, true, false, false, false},
+        {"a long name, cut short before the new name", true, false, true, false, false},
+        {"a long name, cut short after the old file was moved over the hidden name", true, true, true, true, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MusicFolder caseFolder;
         caseFolder.mp3(QStringLiteral("song.mp3"));
-        const QString old = caseFolder.write(QStringLiteral("old name.mp3"), QByteArrayLiteral("old file"));
+        const QString oldName = c.longName ? QStringLiteral("old ") + QString(120, QChar(0xE9)) + QStringLiteral(".mp3")
+                                           : QStringLiteral("old name.mp3");
+        const QString old = caseFolder.write(oldName, QByteArrayLiteral("old file"));
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(old).constData(), &st), 0);
         const qulonglong recorded = c.inodeMatches ? qulonglong(st.st_ino) : qulonglong(st.st_ino) + 7;
-        const QString hidden = caseFolder.write(
-            QStringLiteral(".old name.mp3.svtag-q0z9-") + QString::number(recorded, 36), QByteArrayLiteral("new file"));
+        const QString record = QStringLiteral("q0z9-") + QString::number(recorded, 36);
+        const QString hiddenName = c.longName ? QStringLiteral(".svtag-") + record + QLatin1Char('/') + oldName
+                                              : QLatin1Char('.') + oldName + QStringLiteral(".svtag-") + record;
+        const QString hidden = caseFolder.write(hiddenName, QByteArrayLiteral("new file"));
         const QString renamed = caseFolder.file(QStringLiteral("New Name.mp3"));
         if (c.linked) {
             ASSERT_EQ(::link(QFile::encodeName(hidden).constData(), QFile::encodeName(renamed).constData()), 0);
         }
+        if (c.oldMoved) {
+            ASSERT_EQ(::rename(QFile::encodeName(old).constData(), QFile::encodeName(hidden).constData()), 0);
+        }
         SimResultsModel rows;
         AddRow(rows, caseFolder.path(), {QStringLiteral("song.mp3")});
         ApplyChanges(rows, Switches(false, false, false), host);
-        EXPECT_FALSE(QFile::exists(hidden));
-        EXPECT_EQ(QFile::exists(old), !c.oldRemoved);
+        QStringList expected{"song.mp3"};
+        if (!c.oldRemoved) expected << oldName;
+        if (c.linked) expected << "New Name.mp3";
+        expected.sort();
+        QStringList left = QDir(caseFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.sort();
+        EXPECT_EQ(left, expected);
+        if (!c.oldRemoved) {
+            EXPECT_EQ(ReadBytes(old), QByteArrayLiteral("old file"));
+        }
         if (c.linked) {
             EXPECT_EQ(ReadBytes(renamed), QByteArrayLiteral("new file"));
         }
@@ -983,29 +1297,47 @@ TEST_F(ApplyTest, ARenameWithTagsThatCannotBeWrittenKeepsTheOldNameAndBytes) {
 
 // A disk without one byte free, for real: a file to be renamed and retagged
 // cannot be written, so it keeps its old name and its old bytes (never the
-// new name over the old tag); the row is reported once and counted once.
+// new name over the old tag), whatever the length of its name up to the 255
+// bytes a folder takes; the row is reported once and counted once.
 TEST_F(ApplyTest, OnAFullDiskAFileToRenameAndRetagKeepsItsOldNameAndBytes) {
-    SmallFileSystem disk("1m");
-    if (!disk.mounted()) GTEST_SKIP() << "no small file system to fill: " << disk.reason;
-    const QString name = QStringLiteral("01 - Rain City Ghost Light.mp3");
-    const QString path = WriteFile(disk.path(), name, ReadBytes(song()));
-    const QByteArray before = ReadBytes(path);
-    ASSERT_TRUE(disk.fill(QStringLiteral("filler")));
-    TestRow row{name,
-                QStringLiteral("01 - Rain City Ghost Light [k].mp3"),
-                QStringLiteral("1"),
-                QStringLiteral("Rain City"),
-                QStringLiteral("Ghost"),
-                QStringLiteral("Light [k]")};
-    AddRow(table, disk.path(), row);
+    const QByteArray audio = ReadBytes(song());
+    struct Case {
+        const char* what;
+        QString name;
+    };
+    const std::vector<Case> cases = {
+        {"a short name", QStringLiteral("01 - Rain City Ghost Light.mp3")},
+        {"201 bytes of one-byte letters", QStringLiteral("01 - ") + QString(192, QLatin1Char('r')) + ".mp3"},
+        {"255 bytes of two-byte letters", QStringLiteral("01 - ") + QString(123, QChar(0xE9)) + ".mp3"},
+        {"255 bytes of three-byte letters", QStringLiteral("01 - ") + QString(82, QChar(0x65E5)) + ".mp3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallFileSystem disk("1m");
+        if (!disk.mounted()) GTEST_SKIP() << "no small file system to fill: " << disk.reason;
+        const QString& name = c.name;
+        const QString path = WriteFile(disk.path(), name, audio);
+        ASSERT_TRUE(disk.fill(QStringLiteral("filler")));
+        TestRow row{name,
+                    QStringLiteral("01 - Rain City Ghost Light [k].mp3"),
+                    QStringLiteral("1"),
+                    QStringLiteral("Rain City"),
+                    QStringLiteral("Ghost"),
+                    QStringLiteral("Light [k]")};
+        SimResultsModel rows;
+        AddRow(rows, disk.path(), row);
+        ScriptedUi boxes;
 
-    const ApplyReport report = apply(Switches(true, true, true));
-    EXPECT_EQ(report.failed, 1);
-    EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList({name, "filler"}));
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].prompt, name + QStringLiteral("\r\n\r\nCannot modify ID3v2 Tag. Disk full"));
-    EXPECT_EQ(ApplyEndText(report), GetResourceString(TextId::Coordinator::ApplyFinishedWithFailures).arg(1).arg(1));
+        const ApplyReport report = ApplyChanges(rows, Switches(true, true, true), host);
+        EXPECT_EQ(report.failed, 1);
+        EXPECT_EQ(ReadBytes(path), audio);
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({name, "filler"}));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].prompt, name + QStringLiteral("\r\n\r\nCannot modify ID3v2 Tag. Disk full"));
+        EXPECT_EQ(ApplyEndText(report),
+                  GetResourceString(TextId::Coordinator::ApplyFinishedWithFailures).arg(1).arg(1));
+    }
 }
 
 int FailWhereNamed(const QByteArray& target) { return target.contains("fails") ? ENOSPC : 0; }
@@ -1123,18 +1455,39 @@ TEST_F(ApplyTest, ThePreferencesComeFromTheSettingsNotTheProgramWideRecords) {
     }
 }
 
+// A read-only file keeps its tags unless the preference says otherwise,
+// whether its new tag is written as a new file or in place (an ID3v1 tag
+// alone), and whoever runs the program (the owner of every file too).
 TEST_F(ApplyTest, ReadOnlyFilesKeepTheirTagsUnlessThePreferenceSaysOtherwise) {
-    const QString path = song();
-    ::chmod(QFile::encodeName(path).constData(), 0444);
-    const QByteArray before = ReadBytes(path);
-    AddRow(table, folder.path(), kRow);
-    ApplySettings settings = Switches(false, false, true);
-    EXPECT_EQ(apply(settings).failed, 1);
-    EXPECT_EQ(ReadBytes(path), before);
+    struct Case {
+        const char* what;
+        ApplySettings settings;
+        const char* tag;  // "v1" or "v2"
+    };
+    const std::vector<Case> cases = {{"a new ID3v2 tag", Switches(false, false, true), "v2"},
+                                     {"an ID3v1 tag alone, in place", Switches(false, true, false), "v1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MusicFolder here;
+        const ID3v1Tag t1 = FileV1();
+        const ID3v2Tag t2 = FileV2();
+        const QString path = here.mp3(QStringLiteral("song.mp3"), &t1, &t2);
+        ::chmod(QFile::encodeName(path).constData(), 0444);
+        const QByteArray before = ReadBytes(path);
+        SimResultsModel rows;
+        AddRow(rows, here.path(), kRow);
+        ApplySettings settings = c.settings;
+        ScriptedUi boxes;
+        EXPECT_EQ(ApplyChanges(rows, settings, host).failed, 1);
+        EXPECT_EQ(ReadBytes(path), before);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].title, GetResourceString(TextId::Common::PathFileAccessError));
 
-    settings.writeReadOnly = true;
-    EXPECT_EQ(apply(settings).failed, 0);
-    EXPECT_EQ(v2(OracleRead(path), "TIT2"), "Row Title");
+        settings.writeReadOnly = true;
+        EXPECT_EQ(ApplyChanges(rows, settings, host).failed, 0);
+        const QJsonObject tags = OracleRead(path);
+        EXPECT_EQ(c.tag == std::string("v1") ? v1(tags, "title") : v2(tags, "TIT2"), "Row Title");
+    }
 }
 
 }  // namespace

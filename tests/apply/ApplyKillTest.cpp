@@ -1,9 +1,10 @@
 // A run of 1,000 files (every third renamed as well) killed outright
-// (SIGKILL) at a random moment: every file is byte for byte either as it
-// was under its old name or as the run makes it under its new one, none is
-// missing, and the only other files left are hidden ones of the run, which
-// the next run removes as it completes the work.  And a change of letter
-// case killed between its two renames: the next run puts the file back.
+// (SIGKILL) at a random moment, with short names and with names of 201 to
+// 255 bytes: every file is byte for byte either as it was under its old name
+// or as the run makes it under its new one, none is missing, and the only
+// other files left are hidden ones of the run, which the next run removes as
+// it completes the work.  And a change of letter case killed between its two
+// renames: the next run puts the file back.
 //
 // The run itself happens in a child: this test program started again with
 // SV_APPLY_CHILD_DIR naming the folder, running only ApplyKillChild.Run (or
@@ -43,18 +44,35 @@ QStringList SongNames(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name);
 }
 
-// Every third file is renamed as well ("track0003.mp3" to "Track0003.mp3").
-// The new name and the tags follow from the name alone and a renamed file
-// keeps them, so a second run over the folder finishes what the first began.
+// Every third file is renamed as well ("0003 track.mp3" to "0003 Track.mp3"),
+// the renamed ones in among the others in list order.  The new name and the
+// tags follow from the name alone and a renamed file keeps them, so a second
+// run over the folder finishes what the first began.
 QString NewName(const QString& name) {
-    return name.startsWith(QLatin1String("track")) ? QLatin1Char('T') + name.mid(1) : name;
+    return name.mid(5, 5) == QLatin1String("track") ? name.left(5) + QLatin1Char('T') + name.mid(6) : name;
+}
+
+// The number each name starts with.
+int NumberOf(const QString& name) { return name.left(4).toInt(); }
+
+// The file names of a run: "0000 track.mp3", "0001 song.mp3" and so on, or
+// with `longName` set the same beginnings made up to 201 to 255 bytes with
+// letters of one, two and three bytes ("x", "é", "日").
+QString FileName(int i, bool longName) {
+    const QString start = QString::fromLatin1(i % 3 == 0 ? "%1 track" : "%1 song").arg(i, 4, 10, QLatin1Char('0'));
+    if (!longName) return start + QStringLiteral(".mp3");
+    const qsizetype bytes = 201 + (i * 7) % 55;
+    const QChar letter = QStringLiteral("x\u00e9\u65e5")[(i / 3) % 3];
+    QString stem = start + QLatin1Char(' ');
+    while ((stem + letter + QStringLiteral(".mp3")).toUtf8().size() <= bytes) stem += letter;
+    while ((stem + QStringLiteral(".mp3")).toUtf8().size() < bytes) stem += QLatin1Char('x');
+    return stem + QStringLiteral(".mp3");
 }
 
 void BuildRows(SimResultsModel& table, const QString& folder) {
     for (const QString& name : SongNames(folder)) {
-        const QString number = name.mid(name.size() - 8, 4);
         AddRow(table, folder,
-               {name, NewName(name), QString::number(number.toInt() % 99 + 1), QStringLiteral("Batch Album"),
+               {name, NewName(name), QString::number(NumberOf(name) % 99 + 1), QStringLiteral("Batch Album"),
                 QStringLiteral("Batch Artist"), QStringLiteral("Retitled ") + name.toLower()});
     }
 }
@@ -271,81 +289,91 @@ TEST(ApplyKill, AKilledRunLeavesEveryFileAsItWasOrAsItShouldBe) {
     ScanOptions options;
     ScriptedUi ui;
     InitialiseArrays();
-    MusicFolder scratch, original, expected, killed;
+    MusicFolder scratch;
     const std::vector<QByteArray> shapes = Templates(scratch);
-    for (int i = 0; i < kFiles; ++i)
-        original.write(QString::fromLatin1(i % 3 == 0 ? "track%1.mp3" : "song%1.mp3").arg(i, 4, 10, QLatin1Char('0')),
-                       shapes[size_t(i % 7 == 0   ? 2
-                                     : i % 5 == 0 ? 1
-                                                  : 0)]);
-    const std::map<QString, QByteArray> before = Contents(original.path());
+    for (const bool longNames : {false, true}) {
+        SCOPED_TRACE(longNames ? "names of 201 to 255 bytes" : "short names");
+        MusicFolder original, expected, killed;
+        for (int i = 0; i < kFiles; ++i) {
+            const QString name = FileName(i, longNames);
+            ASSERT_EQ(longNames, name.toUtf8().size() > 200) << name.toStdString();
+            original.write(name, shapes[size_t(i % 7 == 0 ? 2 : i % 5 == 0 ? 1 : 0)]);
+        }
+        const std::map<QString, QByteArray> before = Contents(original.path());
+        ASSERT_EQ(before.size(), size_t(kFiles));
 
-    // What a whole run makes of the same files, and how long it takes.
-    CopyFolder(original.path(), expected.path());
-    QElapsedTimer timer;
-    timer.start();
-    {
+        // What a whole run makes of the same files, and how long it takes.
+        CopyFolder(original.path(), expected.path());
+        QElapsedTimer timer;
+        timer.start();
+        {
+            SimResultsModel table;
+            BuildRows(table, expected.path());
+            JobHost host;
+            ASSERT_EQ(ApplyChanges(table, KillRunSettings(), host).failed, 0);
+        }
+        const qint64 runMs = std::max<qint64>(timer.elapsed(), 20);
+        const std::map<QString, QByteArray> after = Contents(expected.path());
+        ASSERT_EQ(after.size(), before.size());
+
+        CopyFolder(original.path(), killed.path());
+        const quint32 seed = QRandomGenerator::global()->generate();
+        const int delayMs = int(QRandomGenerator(seed).bounded(quint32(runMs)));
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", kill after " + std::to_string(delayMs) + " ms of about " +
+                     std::to_string(runMs));
+        QProcess child;
+        ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(child, "SV_APPLY_CHILD_DIR", killed.path(), "ApplyKillChild.Run"));
+        QByteArray out;
+        while (!out.contains("ready") && child.waitForReadyRead(60000)) out += child.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("ready")) << child.readAllStandardError().toStdString();
+        QThread::msleep(ulong(delayMs));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(30000));
+
+        // Each file is as it was under its old name, or as it should be under
+        // its new name.  A kill between the new file taking its new name and
+        // the old one going leaves both, whole, for the next run to finish.
+        int changed = 0, both = 0;
+        const std::map<QString, QByteArray> left = Contents(killed.path());
+        QSet<QString> accounted;
+        for (const auto& [name, bytes] : before) {
+            const QString renamed = NewName(name);
+            const auto oldFile = left.find(name);
+            const auto newFile = left.find(renamed);
+            const bool oldThere = oldFile != left.end() && oldFile->second == bytes;
+            const bool newThere = newFile != left.end() && newFile->second == after.at(renamed);
+            if (renamed == name) {
+                ASSERT_NE(oldFile, left.end()) << name.toStdString() << " is missing";
+                EXPECT_TRUE(oldThere || newThere) << name.toStdString() << " is half-written";
+            } else {
+                EXPECT_TRUE(oldThere || newThere) << name.toStdString() << " is missing or half-written";
+                EXPECT_TRUE(oldThere || oldFile == left.end()) << name.toStdString() << " changed under its old name";
+                EXPECT_TRUE(newThere || newFile == left.end()) << renamed.toStdString() << " is half-written";
+                both += oldThere && newThere;
+            }
+            changed += newThere && !(renamed == name && oldThere);
+            accounted << name << renamed;
+        }
+        for (const auto& [name, bytes] : left) {
+            if (!accounted.contains(name)) {
+                EXPECT_TRUE(name.startsWith('.') && name.contains(".svtag-")) << name.toStdString();
+            }
+        }
+        // Folders only as the run's own hiding places.
+        for (const QString& name : QDir(killed.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            EXPECT_TRUE(name.startsWith(QLatin1String(".svtag-"))) << name.toStdString();
+        std::printf("killed after %d ms: %d of %d files changed, %d under both names, %zu other files left\n", delayMs,
+                    changed, kFiles, both, left.size() - size_t(kFiles) - size_t(both));
+
+        // The next run finishes the work and leaves nothing behind.
         SimResultsModel table;
-        BuildRows(table, expected.path());
+        BuildRows(table, killed.path());
         JobHost host;
-        ASSERT_EQ(ApplyChanges(table, KillRunSettings(), host).failed, 0);
+        // A file left under both names is finished by the run's cleanup before
+        // its row comes: that row then finds its old name gone.
+        EXPECT_EQ(ApplyChanges(table, KillRunSettings(), host).failed, both);
+        EXPECT_TRUE(Contents(killed.path()) == after);
+        EXPECT_EQ(QDir(killed.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                  int(after.size()));
     }
-    const qint64 runMs = std::max<qint64>(timer.elapsed(), 20);
-    const std::map<QString, QByteArray> after = Contents(expected.path());
-    ASSERT_EQ(after.size(), before.size());
-
-    CopyFolder(original.path(), killed.path());
-    const quint32 seed = QRandomGenerator::global()->generate();
-    const int delayMs = int(QRandomGenerator(seed).bounded(quint32(runMs)));
-    SCOPED_TRACE("seed " + std::to_string(seed) + ", kill after " + std::to_string(delayMs) + " ms of about " +
-                 std::to_string(runMs));
-    QProcess child;
-    ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(child, "SV_APPLY_CHILD_DIR", killed.path(), "ApplyKillChild.Run"));
-    QByteArray out;
-    while (!out.contains("ready") && child.waitForReadyRead(60000)) out += child.readAllStandardOutput();
-    ASSERT_TRUE(out.contains("ready")) << child.readAllStandardError().toStdString();
-    QThread::msleep(ulong(delayMs));
-    ::kill(pid_t(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(30000));
-
-    // Each file is as it was under its old name, or as it should be under
-    // its new name.  A kill between the new file taking its new name and
-    // the old one going leaves both, whole, for the next run to finish.
-    int changed = 0, both = 0;
-    const std::map<QString, QByteArray> left = Contents(killed.path());
-    QSet<QString> accounted;
-    for (const auto& [name, bytes] : before) {
-        const QString renamed = NewName(name);
-        const auto oldFile = left.find(name);
-        const auto newFile = left.find(renamed);
-        const bool oldThere = oldFile != left.end() && oldFile->second == bytes;
-        const bool newThere = newFile != left.end() && newFile->second == after.at(renamed);
-        if (renamed == name) {
-            ASSERT_NE(oldFile, left.end()) << name.toStdString() << " is missing";
-            EXPECT_TRUE(oldThere || newThere) << name.toStdString() << " is half-written";
-        } else {
-            EXPECT_TRUE(oldThere || newThere) << name.toStdString() << " is missing or half-written";
-            EXPECT_TRUE(oldThere || oldFile == left.end()) << name.toStdString() << " changed under its old name";
-            EXPECT_TRUE(newThere || newFile == left.end()) << renamed.toStdString() << " is half-written";
-            both += oldThere && newThere;
-        }
-        changed += newThere && !(renamed == name && oldThere);
-        accounted << name << renamed;
-    }
-    for (const auto& [name, bytes] : left) {
-        if (!accounted.contains(name)) {
-            EXPECT_TRUE(name.startsWith('.') && name.contains(".svtag-")) << name.toStdString();
-        }
-    }
-    std::printf("killed after %d ms: %d of %d files changed, %d under both names, %zu other files left\n", delayMs,
-                changed, kFiles, both, left.size() - size_t(kFiles) - size_t(both));
-
-    // The next run finishes the work and leaves nothing behind.
-    SimResultsModel table;
-    BuildRows(table, killed.path());
-    JobHost host;
-    // A file left under both names is finished by the run's cleanup before
-    // its row comes: that row then finds its old name gone.
-    EXPECT_EQ(ApplyChanges(table, KillRunSettings(), host).failed, both);
-    EXPECT_TRUE(Contents(killed.path()) == after);
 }

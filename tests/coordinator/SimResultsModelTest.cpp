@@ -7,6 +7,7 @@
 #include "coordinator/SimResultsModel.h"
 #include "coordinator/SimulateChange.h"
 #include "foundation/ListFiles.h"
+#include "foundation/NativePath.h"
 #include "support/ScriptedUi.h"
 
 #include <QAbstractItemModelTester>
@@ -170,4 +171,37 @@ TEST(SimResultsModel, SimFileRoundTrip) {
     EXPECT_EQ(loaded.rows(), model.rows());
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].prompt, "not a sim file");
+}
+
+// A name that is not UTF-8 (Latin-1 bytes from an old disk) shows as the
+// results list shows it: each such byte as its Windows-1252 letter, in the
+// cell and its tool tip.  The text an edit starts from keeps the bytes, so
+// the row still names the very file.
+TEST(SimResultsModel, ANameThatIsNotUtf8ShowsAsTheResultsListShowsIt) {
+    SimResultsModel model;
+    const QString folder = PathFromNative(QByteArray("/music/M\xFCsik"));
+    const QString name = PathFromNative(QByteArray("caf\xE9 \x93live\x94.mp3"));
+    SimRowTexts cells = Row(name, "Change");
+    cells[SimColumn::Folder] = folder;
+    cells[SimColumn::NewFileName] = name;
+    model.appendRow(true, cells);
+    struct Case {
+        int column;
+        QString shown;
+        QString raw;
+    };
+    const std::vector<Case> cases = {
+        {SimColumn::OldFileName, QStringLiteral("caf\u00E9 \u201Clive\u201D.mp3"), name},
+        {SimColumn::Folder, QStringLiteral("/music/M\u00FCsik"), folder},
+        {SimColumn::NewFileName, QStringLiteral("caf\u00E9 \u201Clive\u201D.mp3"), name},
+        {SimColumn::Title, QStringLiteral("Title"), QStringLiteral("Title")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const QModelIndex index = model.index(0, c.column);
+        EXPECT_EQ(model.data(index, Qt::DisplayRole).toString(), c.shown);
+        EXPECT_EQ(model.data(index, Qt::ToolTipRole).toString(), c.shown);
+        EXPECT_EQ(model.data(index, Qt::EditRole).toString(), c.raw);
+    }
+    EXPECT_EQ(model.file(0).path, QByteArray("/music/M\xFCsik/caf\xE9 \x93live\x94.mp3"));
 }

@@ -183,8 +183,9 @@ TEST_F(ApplyWindowTest, AFileRetaggedElsewhereBetweenTheScanAndSimulateIsSkipped
     EXPECT_TRUE(coordinator->LabelStatusBar->text().contains("1 of 1")) << coordinator->LabelStatusBar->text();
     ASSERT_FALSE(ui.shown.empty());
     EXPECT_EQ(ui.shown[0].title, GetResourceString(TextId::Coordinator::FileSkipped));
+    // The same file, written since: the box says so.
     EXPECT_EQ(ui.shown[0].prompt,
-              path + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Coordinator::FileReplacedText));
+              path + QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Coordinator::FileChangedText));
 }
 
 namespace {

@@ -108,6 +108,16 @@ TEST_F(SimFilesTest, SavingOverAnOldFileReplacesItWholeAndLeavesNoTemporaryFile)
     EXPECT_EQ(QDir(saved).entryList(QDir::Files | QDir::Hidden), QStringList{"run.sim"});
 }
 
+TEST_F(SimFilesTest, ANameTypedWithoutAnExtensionIsSavedWithSim) {
+    QDir().mkpath(saved);
+    coordinator->SimResults()->appendRow(true, Row{"a.mp3", "/m", "", "", "", "", "a.mp3", "Change"});
+    dialogs.answers.push_back(ScriptedDialogs::ChooseFile(saved + QStringLiteral("/run")));
+    coordinator->mnuFileSave_Click();
+    EXPECT_EQ(QDir(saved).entryList(QDir::Files | QDir::Hidden), QStringList{"run.sim"});
+    EXPECT_TRUE(ReadBytes(saved + QStringLiteral("/run.sim")).startsWith("ListViewSimResults\r\n"));
+    EXPECT_TRUE(ui.shown.empty()) << Shown();
+}
+
 TEST_F(SimFilesTest, SavingAnEmptyListWritesNothingAndStoresNoFolder) {
     coordinator->mnuFileSave_Click();
     EXPECT_TRUE(dialogs.shown.empty());

@@ -15,10 +15,10 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
+#include "support/TestTrash.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <functional>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -114,19 +114,12 @@ TEST_F(DuplicateDelete, FailuresStayListedAreNamedAndAreNotCounted) {
 }
 
 TEST_F(DuplicateDelete, ARecycleThatFailsNeverDeletesForGood) {
-    // The trash cannot be made: its parent is a file.
-    QFile blocker(home.file("blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", home.file("blocker/data").toUtf8());
-    QStandardPaths::setTestModeEnabled(false);
     make("a.mp3");
     fill({"a.mp3"}, {true});
-
-    const DeleteRunReport report = DeleteTickedDuplicates(list, results, job, RealDelete(true));
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("XDG_DATA_HOME", oldData);
+    const DeleteRunReport report = [&] {
+        const TestTrash trash(home.path(), TestTrash::Kind::Blocked);
+        return DeleteTickedDuplicates(list, results, job, RealDelete(true));
+    }();
     EXPECT_EQ(report.deleted, 0);
     ASSERT_EQ(report.failures.size(), 1u);
     EXPECT_TRUE(FileExists(folder() + "/a.mp3"));
@@ -134,18 +127,13 @@ TEST_F(DuplicateDelete, ARecycleThatFailsNeverDeletesForGood) {
 }
 
 TEST_F(DuplicateDelete, RecyclingMovesTheFileToTheTrash) {
-    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", home.file("data").toUtf8());
-    QStandardPaths::setTestModeEnabled(false);
     make("a.mp3");
     fill({"a.mp3"}, {true});
-
+    const TestTrash trash(home.path());
     const DeleteRunReport report = DeleteTickedDuplicates(list, results, job, RealDelete(true));
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("XDG_DATA_HOME", oldData);
     EXPECT_EQ(report.deleted, 1);
     EXPECT_FALSE(FileExists(folder() + "/a.mp3"));
-    EXPECT_TRUE(FileExists(home.file("data/Trash/files/a.mp3")));
+    EXPECT_TRUE(FileExists(trash.files() + "/a.mp3"));
     EXPECT_EQ(list.rows(), 0);
 }
 

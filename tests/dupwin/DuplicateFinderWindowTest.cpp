@@ -16,12 +16,12 @@
 #include "shell/menus/KeyboardState.h"
 #include "support/RecordingDesktop.h"
 #include "support/TestFiles.h"
+#include "support/TestTrash.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QStandardPaths>
 #include <cstdio>
 #include <unistd.h>
 
@@ -285,16 +285,11 @@ TEST_F(DuplicateFinderTest, FilesThatCannotBeDeletedAreNamedAndNotCounted) {
     QFile::remove(music + "/2.mp3");  // gone since the scan
     // Recycling is on and the trash cannot be made: no permanent delete instead.
     Options().Preferences.blnUseRecycleBin = true;
-    QFile blocker(home.file("blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", home.file("blocker/data").toUtf8());
-    QStandardPaths::setTestModeEnabled(false);
-    ui.answers = {Mb::Yes};
-    finder->BtnDelete_Click();
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("XDG_DATA_HOME", oldData);
+    {
+        const TestTrash trash(home.path(), TestTrash::Kind::Blocked);
+        ui.answers = {Mb::Yes};
+        finder->BtnDelete_Click();
+    }
 
     EXPECT_TRUE(FileExists(music + "/1.mp3"));
     EXPECT_TRUE(FileExists(music + "/3.mp3"));

@@ -5,9 +5,12 @@
 // conversions.
 
 #include "encoder/Conversion.h"
+#include "encoder/LameSwitches.h"
 #include "foundation/AppPaths.h"
 #include "foundation/FileUtils.h"
 #include "foundation/MessageUi.h"
+#include "foundation/NativePath.h"
+#include "scanning/engine/FileBytes.h"
 #include "scanning/engine/MPEGHeader.h"
 #include "support/Audio.h"
 #include "support/Mp3Recipes.h"
@@ -46,13 +49,15 @@ QStringList Names(const QString& dir) {
 }
 
 // A stand-in LAME: records its arguments one a line in "args" beside itself,
-// then runs `body` with $out set to its last argument.
+// and in "reached" the files its last two arguments (source and output)
+// lead to, then runs `body` with $out set to its last argument.
 QString MakeFakeLame(const QString& dir, const QString& body) {
     const QString path = dir + QStringLiteral("/lame");
     WriteFile(path, ("#!/bin/sh\n"
                      "d=$(dirname \"$0\")\n"
                      ": > \"$d/args\"\n"
-                     "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$d/args\"; out=$a; done\n" +
+                     "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$d/args\"; src=$out; out=$a; done\n"
+                     "{ readlink -f -- \"$src\"; readlink -f -- \"$out\"; } > \"$d/reached\"\n" +
                      body + "\n")
                         .toUtf8());
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -61,6 +66,12 @@ QString MakeFakeLame(const QString& dir, const QString& body) {
 
 QStringList FakeArgs(const QString& dir) {
     return QString::fromUtf8(ReadBytes(dir + QStringLiteral("/args"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The paths of the source and the output file that the stand-in's last two
+// arguments led to.
+QStringList FakeReached(const QString& dir) {
+    return QString::fromUtf8(ReadBytes(dir + QStringLiteral("/reached"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 class ConversionTest : public ::testing::Test {
@@ -188,6 +199,58 @@ TEST_F(RealLameTest, EncodesInEveryModeAndTheHeaderSaysSo) {
             EXPECT_EQ(info.ChannelMode, QStringLiteral("Mono"));
         }
         EXPECT_EQ(Names(folder), (QStringList{"tone.mp3", "tone.wav"}));  // no temporary file left
+    }
+}
+
+// LAME reads and writes the converter's open files through names that keep
+// each file's extension, by which LAME tells input formats apart: what it
+// makes is byte for byte what it makes from the files' own names (an MPEG
+// file named .mpg is read as MPEG audio, not as raw samples).
+TEST_F(RealLameTest, OutputsAreByteForByteWhatLameMakesFromTheFilesOwnNames) {
+    const QString ref = tools.path() + QStringLiteral("/ref");
+    ASSERT_TRUE(QDir().mkpath(ref));
+    ASSERT_TRUE(RunLame({QStringLiteral("-b"), QStringLiteral("128"), path(QStringLiteral("tone.wav")),
+                         ref + QStringLiteral("/made.mp3")}));
+    const QByteArray mp3 = ReadBytes(ref + QStringLiteral("/made.mp3"));
+    WriteFile(path(QStringLiteral("clip.mpg")), mp3);
+    WriteFile(path(QStringLiteral("song.mp3")), mp3);
+    struct Case {
+        const char* name;
+        const char* source;
+        ConversionMode mode;
+        std::function<void(EncoderDecoderOptions&)> set;
+    };
+    const Case cases[] = {
+        {"WAV encoded, VBR", "tone.wav", ConversionMode::Encode, [](auto&) {}},
+        {"WAV encoded, CBR 160", "tone.wav", ConversionMode::Encode,
+         [](auto& o) {
+             o.blnEnableVBR = false;
+             o.lngBitrate = 14;
+         }},
+        {"MPEG audio named .mpg encoded", "clip.mpg", ConversionMode::Encode, [](auto&) {}},
+        {"MP3 decoded", "song.mp3", ConversionMode::Decode, [](auto& o) { o.blnEnableVBR = false; }},
+    };
+    converter.mblnReplaceAll = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EncoderDecoderOptions o = EncoderOptionDefaults();
+        c.set(o);
+        const bool decoding = c.mode == ConversionMode::Decode;
+        const QString source = QString::fromLatin1(c.source);
+        const QString output = BaseNamePart(source) + (decoding ? QStringLiteral(".wav") : QStringLiteral(".mp3"));
+        // LAME on the same bytes under the same names, elsewhere.
+        QFile::copy(path(source), ref + QLatin1Char('/') + source);
+        QStringList args;
+        if (decoding) args << QStringLiteral("--decode");
+        args << QStringLiteral("-S") << BuildLameArguments(o, decoding) << ref + QLatin1Char('/') + source
+             << ref + QLatin1Char('/') + output;
+        QFile::remove(ref + QLatin1Char('/') + output);
+        ASSERT_TRUE(RunLame(args));
+        ASSERT_EQ(run(source, c.mode, o), ConversionResult::Converted)
+            << (ui.shown.empty() ? "" : ui.shown.back().prompt.toStdString());
+        const QByteArray made = ReadBytes(path(output));
+        EXPECT_GT(made.size(), 1000);
+        EXPECT_EQ(made, ReadBytes(ref + QLatin1Char('/') + output));
     }
 }
 
@@ -344,7 +407,10 @@ TEST_F(RealLameTest, NamesUpToTheLongestAFolderTakesAreEncodedAndDecoded) {
 
 // ---- the stand-in LAME --------------------------------------------------------
 
-TEST_F(ConversionTest, RunsFromAnArgumentVectorWithAbsolutePaths) {
+// LAME gets the two files as absolute names of ASCII alone that lead to the
+// source and the hidden temporary output, each ending in its file's own
+// extension.
+TEST_F(ConversionTest, RunsFromAnArgumentVectorWithNamesLeadingToItsFiles) {
     converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.mp3\" > \"$out\""));
     WriteFile(path(QStringLiteral("a b.wav")), "RIFF");
     EncoderDecoderOptions o = EncoderOptionDefaults();
@@ -355,8 +421,19 @@ TEST_F(ConversionTest, RunsFromAnArgumentVectorWithAbsolutePaths) {
     ASSERT_EQ(args.size(), 11);
     EXPECT_EQ(args.mid(0, 8), (QStringList{"-S", "-b", "128", "-V", "4", "-B", "128", "--tt"}));
     EXPECT_EQ(args[8], QStringLiteral("A Title"));
-    EXPECT_EQ(args[9], path(QStringLiteral("a b.wav")));
-    EXPECT_TRUE(args[10].startsWith(folder + QStringLiteral("/.a b.mp3."))) << args[10].toStdString();
+    for (const int i : {9, 10}) {
+        EXPECT_TRUE(args[i].startsWith(QLatin1Char('/'))) << args[i].toStdString();
+        for (const QChar c : args[i]) EXPECT_LT(c.unicode(), 0x80) << args[i].toStdString();
+    }
+    EXPECT_TRUE(args[9].endsWith(QStringLiteral("/source.wav"))) << args[9].toStdString();
+    EXPECT_TRUE(args[10].endsWith(QStringLiteral("/output.mp3"))) << args[10].toStdString();
+    const QStringList reached = FakeReached(tools.path());
+    ASSERT_EQ(reached.size(), 2);
+    EXPECT_EQ(reached[0], path(QStringLiteral("a b.wav")));
+    EXPECT_TRUE(reached[1].startsWith(folder + QStringLiteral("/.a b.mp3."))) << reached[1].toStdString();
+    // The names go with the run.
+    EXPECT_FALSE(QFileInfo::exists(args[9]) || QFileInfo(args[9]).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(ParentFolder(args[9])));
     EXPECT_EQ(ReadBytes(path(QStringLiteral("a b.mp3"))), newMp3);
     EXPECT_EQ(converter.mstrLAMESwitches, QStringLiteral(" -b 128 -V 4 -B 128 --tt \"A Title\""));
 }
@@ -379,7 +456,9 @@ TEST_F(ConversionTest, DecodingPassesNoEncodingSwitches) {
     ASSERT_EQ(args.size(), 4);
     EXPECT_EQ(args[0], QStringLiteral("--decode"));
     EXPECT_EQ(args[1], QStringLiteral("-S"));
-    EXPECT_EQ(args[2], path(QStringLiteral("t.mp3")));
+    EXPECT_TRUE(args[2].endsWith(QStringLiteral("/source.mp3"))) << args[2].toStdString();
+    EXPECT_TRUE(args[3].endsWith(QStringLiteral("/output.wav"))) << args[3].toStdString();
+    EXPECT_EQ(FakeReached(tools.path()).value(0), path(QStringLiteral("t.mp3")));
     EXPECT_FALSE(args.contains(QStringLiteral("-t")));
 }
 
@@ -655,6 +734,42 @@ TEST_F(ConversionTest, TheSourceIsDeletedOnlyAfterThisRunSucceeded) {
     EXPECT_EQ(ReadBytes(path(QStringLiteral("s.mp3"))), newMp3);
 }
 
+// What is deleted is the file LAME read: a file another program puts in the
+// source's place while LAME works is no source of this run, and stays.
+TEST_F(ConversionTest, TheSourceIsDeletedOnlyWhileItsNameLeadsToTheFileLameRead) {
+    WriteFile(path(QStringLiteral("s.wav")), "RIFF READ");
+    WriteFile(tools.path() + QStringLiteral("/newer.wav"), "RIFF NEWER");
+    EncoderDecoderOptions o = EncoderOptionDefaults();
+    o.blnDeleteSourceFile = true;
+    converter.lameProgram = MakeFakeLame(
+        tools.path(),
+        QStringLiteral("cat \"$src\" > \"$d/read\"; cat \"$d/new.mp3\" > \"$out\"; mv \"$d/newer.wav\" '%1'")
+            .arg(path(QStringLiteral("s.wav"))));
+    EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, o), ConversionResult::Converted);
+    EXPECT_EQ(ReadBytes(tools.path() + QStringLiteral("/read")), QByteArray("RIFF READ"));
+    EXPECT_EQ(ReadBytes(path(QStringLiteral("s.mp3"))), newMp3);
+    EXPECT_EQ(ReadBytes(path(QStringLiteral("s.wav"))), QByteArray("RIFF NEWER"));
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+// A source that cannot be read is a file that failed, with its box; LAME
+// never runs for it.
+TEST_F(ConversionTest, ASourceThatCannotBeReadFailsWithItsBox) {
+    converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.mp3\" > \"$out\""));
+    WriteFile(path(QStringLiteral("locked.wav")), "RIFF");
+    SetFileFaultForTesting([](const QByteArray& native, bool) { return native.endsWith("/locked.wav") ? EACCES : 0; });
+    const auto noFault = qScopeGuard([] { SetFileFaultForTesting(nullptr); });
+    EXPECT_EQ(run(QStringLiteral("locked.wav"), ConversionMode::Encode, EncoderOptionDefaults()),
+              ConversionResult::Failed);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, QStringLiteral("Conversion Failed"));
+    EXPECT_TRUE(ui.shown[0].prompt.startsWith(path(QStringLiteral("locked.wav")) +
+                                              QStringLiteral("\r\n\r\nThe source file could not be read:\r\n\r\n")))
+        << ui.shown[0].prompt.toStdString();
+    EXPECT_TRUE(FakeArgs(tools.path()).isEmpty());
+    EXPECT_EQ(Names(folder), QStringList{"locked.wav"});
+}
+
 TEST_F(ConversionTest, TheSourceGoesToTheTrashOnlyWhenTheCallerSaysSo) {
     TempHome home;
     QStandardPaths::setTestModeEnabled(false);
@@ -804,7 +919,7 @@ TEST_F(ConversionTest, ADecodeRefusalAsksAboutFurtherFilesOnce) {
     EXPECT_EQ(
         ui.shown[0].prompt,
         path(QStringLiteral("one.mp3")) +
-            QStringLiteral("\r\n\r\nThis file is an MPEG-2.5 Layer III file.\r\n\r\nA bitrate of 128kbit and a maximum "
+            QStringLiteral("\r\n\r\nThis file has no MPEG audio header.\r\n\r\nA bitrate of 128kbit and a maximum "
                            "VBR bitrate of 128kbit was specified in Encoder Decoder Options.\r\n\r\nOnly the following "
                            "bitrates may be used for this version and layer of MPEG:\r\n\r\n\tBitrate list not "
                            "available as source file MPEG header information could not be read.\r\n\r\nThe file will "

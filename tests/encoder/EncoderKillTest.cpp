@@ -1,6 +1,7 @@
 // An Encode All batch killed outright (SIGKILL): the LAMEs it runs end with
 // it, within a second, however much of their files is left, and the partial
-// outputs they leave are swept by the next run into the folder.
+// outputs they leave, and the folders of the names LAME was given, are swept
+// by the next run.
 //
 // The batch runs in a child: this test program started again with
 // SV_ENCODER_KILL_DIR naming the folder, running only EncoderKillChild.Batch.
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -90,19 +92,31 @@ TEST(EncoderKill, NoLameOutlivesAKilledBatch) {
     QByteArray out;
     while (!out.contains("working") && child.waitForReadyRead(60000)) out += child.readAllStandardOutput();
     ASSERT_TRUE(out.contains("working")) << out.toStdString() << child.readAllStandardError().toStdString();
-    // The batch's two LAMEs, known by their parent and the folder they work in.
+    // The batch's two LAMEs, known by their parent and their program.
     const pid_t program = pid_t(child.processId());
-    const std::vector<pid_t> found = ChildrenOf(program, QFile::encodeName(dir.path()));
+    const std::vector<pid_t> found = ChildrenOf(program, QFile::encodeName(LameProgram()));
     ProcessWatch lames(found);
     ASSERT_EQ(found.size(), 2u);
+    // The private folders of the names they were given.
+    QStringList linkFolders;
+    for (const pid_t pid : found) {
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        ASSERT_TRUE(command.open(QIODevice::ReadOnly));
+        for (const QByteArray& argument : command.readAll().split('\0'))
+            if (argument.contains("/.sonivard-lame-")) linkFolders << QFileInfo(QString::fromLatin1(argument)).path();
+    }
+    linkFolders.removeDuplicates();
+    ASSERT_EQ(linkFolders.size(), 2) << linkFolders.join(' ').toStdString();
 
     ::kill(program, SIGKILL);
     ASSERT_TRUE(child.waitForFinished(30000));
     ASSERT_FALSE(out.contains("done")) << "the batch ended before it was killed";
     EXPECT_EQ(lames.RunningAfter(1000), 0) << "LAME still works a second after the program was killed";
 
-    // What they wrote waits, held by no one, for the next run into the folder.
+    // What they wrote, and the folders of their names, wait, held by no
+    // one, for the next run.
     EXPECT_EQ(Partials(dir.path()).size(), 2u);
+    for (const QString& folder : linkFolders) EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
     ScriptedUi ui;
     bool stop = false;
     LameConverter converter{stop};
@@ -112,4 +126,5 @@ TEST(EncoderKill, NoLameOutlivesAKilledBatch) {
         converter.RunLAME(QStringLiteral("tone.wav"), dir.path(), ConversionMode::Encode, false, SlowOptions(), false),
         ConversionResult::Converted);
     EXPECT_EQ(Partials(dir.path()), QStringList());
+    for (const QString& folder : linkFolders) EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
 }

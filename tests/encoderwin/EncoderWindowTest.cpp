@@ -2,10 +2,12 @@
 // batches with the real LAME and with a stand-in, Stop, the end texts, keys.
 
 #include "encoder/EncoderFileListModel.h"
+#include "encoder/LameSwitches.h"
 #include "encoder/ui/EncoderDecoder.h"
 #include "mainwin/MainWinSupport.h"
 #include "foundation/ControlSettings.h"
 #include "foundation/FileUtils.h"
+#include "foundation/NativePath.h"
 #include "encoder/EncoderWindowSettings.h"
 #include "scanning/engine/MPEGHeader.h"
 #include "shell/menus/ui/KeyRouter.h"
@@ -30,7 +32,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <deque>
 #include <functional>
 
@@ -73,11 +80,14 @@ protected:
         Settle();
     }
     QString Wav(const QString& name, int ms = 300) { return WriteFile(music, name, MakeWav(44100, 2, ms)); }
-    // A stand-in LAME running `body` with $out its last argument.
+    // A stand-in LAME running `body` with $src and $out its last two
+    // arguments, and $real the path of the output file those lead to.
     QString FakeLame(const QString& body) {
         const QString path = tools + QStringLiteral("/lame");
-        WriteFile(tools, QStringLiteral("lame"),
-                  ("#!/bin/sh\nfor a in \"$@\"; do out=$a; done\n" + body + "\n").toUtf8());
+        WriteFile(
+            tools, QStringLiteral("lame"),
+            ("#!/bin/sh\nfor a in \"$@\"; do src=$out; out=$a; done\nreal=$(readlink -f -- \"$out\")\n" + body + "\n")
+                .toUtf8());
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
     }
@@ -146,8 +156,8 @@ TEST_F(EncoderWindowTest, NothingToConvertAndCancelTouchNoFile) {
 TEST_F(EncoderWindowTest, TheEndTextCountsFailuresAndIsNeverComplete) {
     for (const char* n : {"a.wav", "bad.wav", "c.wav"}) Wav(n, 50);
     encoder->AddFilesToEncoderList({music + "/a.wav", music + "/bad.wav", music + "/c.wav"});
-    encoder->Converter().lameProgram =
-        FakeLame("case \"$out\" in *bad*) echo 'bad input' >&2; exit 2;; esac; cat '" + tools + "/new.mp3' > \"$out\"");
+    encoder->Converter().lameProgram = FakeLame("case \"$real\" in *bad*) echo 'bad input' >&2; exit 2;; esac; cat '" +
+                                                tools + "/new.mp3' > \"$out\"");
     ui.answers = {Mb::OK};
     encoder->BtnEncodeAll_Click();
     EXPECT_EQ(Status(), "Encoding ended; files that failed: 1") << Shown();
@@ -163,6 +173,187 @@ TEST_F(EncoderWindowTest, TheEndTextCountsFailuresAndIsNeverComplete) {
     encoder->BtnEncodeAll_Click();
     EXPECT_TRUE(WasShown("Encoder Failed")) << Shown();
     EXPECT_EQ(Status(), "Encoding ended; files that failed: 1");
+}
+
+// Every file of a batch that was not converted counts in the end text, and
+// the batch never ends "complete" then: a source that has gone, a file
+// refused for its MPEG header (after No, silently), a kept output.  A file
+// without any MPEG header is named as such.
+TEST_F(EncoderWindowTest, EveryFileNotConvertedCountsInTheEndText) {
+    WriteFile(tools, "new.wav", MakeWav(8000, 1, 30));
+    struct Case {
+        const char* name;
+        ConversionMode mode;
+        std::vector<std::pair<QString, QByteArray>> files;  // name, bytes (null: listed, then gone)
+        std::deque<int> answers;
+        QString status;
+        QStringList titles;  // the boxes after the batch's question
+    };
+    const QByteArray gone;
+    const Case cases[] = {
+        {"decode: gone, no header, no header after No, converted",
+         ConversionMode::Decode,
+         {{"gone.mp3", gone}, {"empty.mp3", QByteArray("")}, {"text.mp3", "no audio here"}, {"good.mp3", MakeMp3({})}},
+         {Mb::OK, Mb::OK, Mb::No},
+         "Decoding ended; files that failed: 3",
+         {"Source File Doesn't Exist", "File Cannot Be Processed", "Encoder Decoder"}},
+        {"encode: gone, kept, converted",
+         ConversionMode::Encode,
+         {{"gone.wav", gone}, {"kept.wav", MakeWav(8000, 1, 30)}, {"good.wav", MakeWav(8000, 1, 30)}},
+         {Mb::OK, Mb::OK, Mb::No},
+         "Encoding ended; files that failed: 2",
+         {"Source File Doesn't Exist", "Replace File", "Encoder Decoder"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool decoding = c.mode == ConversionMode::Decode;
+        encoder->Converter().lameProgram =
+            FakeLame("cat '" + tools + (decoding ? "/new.wav" : "/new.mp3") + "' > \"$out\"");
+        for (const QString& name : Names(music)) QFile::remove(music + "/" + name);
+        encoder->Files()->clear();
+        QStringList paths;
+        for (const auto& [name, bytes] : c.files) paths << WriteFile(music, name, bytes.isNull() ? "x" : bytes);
+        encoder->AddFilesToEncoderList(paths);
+        for (const auto& [name, bytes] : c.files)
+            if (bytes.isNull()) QFile::remove(music + "/" + name);
+        WriteFile(music, "kept.mp3", "OLD");
+        ui.shown.clear();
+        ui.answers = c.answers;
+        decoding ? encoder->BtnDecodeAll_Click() : encoder->BtnEncodeAll_Click();
+        EXPECT_EQ(Status(), c.status) << Shown();
+        QStringList titles;
+        for (size_t i = 1; i < ui.shown.size(); ++i) titles << ui.shown[i].title;
+        EXPECT_EQ(titles, c.titles) << Shown();
+        EXPECT_TRUE(QFile::exists(music + (decoding ? "/good.wav" : "/good.mp3")));
+        EXPECT_EQ(ReadBytes(music + "/kept.mp3"), QByteArray("OLD"));
+        if (decoding) {
+            ASSERT_GE(ui.shown.size(), 3u);
+            EXPECT_TRUE(ui.shown[2].prompt.startsWith(music + "/empty.mp3\r\n\r\nThis file has no MPEG audio "
+                                                              "header.\r\n\r\nA bitrate of "))
+                << Shown();
+        }
+    }
+}
+
+// ---- names that are not UTF-8 -----------------------------------------------------
+
+QList<QByteArray> NativeNames(const QByteArray& folder) {
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names << entry->d_name;
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void WriteNative(const QByteArray& path, const QByteArray& bytes) {
+    std::FILE* f = std::fopen(path.constData(), "wb");
+    ASSERT_TRUE(f) << path.toStdString();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+    std::fclose(f);
+}
+
+QByteArray ReadNative(const QByteArray& path) {
+    QByteArray bytes;
+    if (std::FILE* f = std::fopen(path.constData(), "rb")) {
+        char buffer[65536];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, qsizetype(got));
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// Removes `folder` and what it holds, by bytes.
+void RemoveNative(const QByteArray& folder) {
+    for (const QByteArray& name : NativeNames(folder)) {
+        const QByteArray path = folder + '/' + name;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)) RemoveNative(path);
+        else ::unlink(path.constData());
+    }
+    ::rmdir(folder.constData());
+}
+
+// A row whose file name (or folder name) is not UTF-8, beside its twin: the
+// name whose bad byte is U+FFFD in UTF-8, which the row's text would turn
+// into through a lossy conversion.  Encode All and Decode All, with the
+// source deleted after it, convert the row's own file into an output named
+// from its exact bytes, byte for byte what LAME makes of it, delete it
+// alone, and leave the twin as it was.  The list shows the name with the
+// byte as its Windows-1252 letter, and a dropped folder of such a name is no
+// row.
+TEST_F(EncoderWindowTest, NamesThatAreNotUtf8AreConvertedAsThemselvesBesideTheirTwins) {
+    const QByteArray root = NativePath(music) + "/twins";
+    const QByteArray bad = "\xE9", twinOfBad = "\xEF\xBF\xBD";
+    struct Case {
+        const char* name;
+        ConversionMode mode;
+        QByteArray folder;  // under root, where the file lies
+        QByteArray stem;    // the file's name without its extension
+        QString shownName, shownFolder;
+    };
+    const Case cases[] = {
+        {"encode, file name", ConversionMode::Encode, "", "caf" + bad, QStringLiteral(u"caf\u00e9.wav"), ""},
+        {"decode, file name", ConversionMode::Decode, "", "caf" + bad, QStringLiteral(u"caf\u00e9.mp3"), ""},
+        {"encode, folder name", ConversionMode::Encode, "/N" + bad, "song", "song.wav", QStringLiteral(u"/N\u00e9")},
+        {"decode, folder name", ConversionMode::Decode, "/N" + bad, "song", "song.mp3", QStringLiteral(u"/N\u00e9")},
+    };
+    // Two sources the outputs tell apart: the row's and its twin's.
+    const QByteArray ownWav = MakeWav(44100, 2, 300), twinWav = MakeWav(22050, 1, 500);
+    ASSERT_TRUE(RunLame({"-b", "128", WriteFile(tools, "own.wav", ownWav), tools + "/own.mp3"}));
+    ASSERT_TRUE(RunLame({"-b", "128", WriteFile(tools, "twin.wav", twinWav), tools + "/twin.mp3"}));
+    Options().EncoderDecoder.blnEnableVBR = false;
+    Options().EncoderDecoder.blnDeleteSourceFile = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool decoding = c.mode == ConversionMode::Decode;
+        const QByteArray in = decoding ? ".mp3" : ".wav", out = decoding ? ".wav" : ".mp3";
+        const QByteArray own = decoding ? ReadBytes(tools + "/own.mp3") : ownWav;
+        const QByteArray twin = decoding ? ReadBytes(tools + "/twin.mp3") : twinWav;
+        const QByteArray folder = root + c.folder, twinFolder = root + QByteArray(c.folder).replace(bad, twinOfBad);
+        const QByteArray name = c.stem + in, twinName = QByteArray(c.stem).replace(bad, twinOfBad) + in;
+        RemoveNative(root);
+        ASSERT_EQ(::mkdir(root.constData(), 0755), 0);
+        ::mkdir(folder.constData(), 0755);
+        WriteNative(folder + '/' + name, own);
+        // The folder dropped with its file is no row.
+        encoder->Files()->clear();
+        encoder->AddFilesToEncoderList({PathFromNative(folder), PathFromNative(folder + '/' + name)});
+        EXPECT_EQ(encoder->Files()->rows(), 1);
+        ::mkdir(twinFolder.constData(), 0755);
+        WriteNative(twinFolder + '/' + twinName, twin);
+
+        // What LAME makes of the row's file under a plain name.
+        const EncoderDecoderOptions options = Options().EncoderDecoder;
+        QStringList args;
+        if (decoding) args << "--decode";
+        args << "-S" << BuildLameArguments(options, decoding) << WriteFile(tools, "plain" + in, own)
+             << tools + "/plain" + out;
+        QFile::remove(tools + "/plain" + out);
+        ASSERT_TRUE(RunLame(args));
+
+        EXPECT_EQ(encoder->Files()->data(encoder->Files()->index(0, EncoderColumn::FileName)).toString(), c.shownName);
+        EXPECT_EQ(encoder->Files()->data(encoder->Files()->index(0, EncoderColumn::Folder)).toString(),
+                  music + "/twins" + c.shownFolder);
+        ui.shown.clear();
+        ui.answers = {Mb::OK};
+        decoding ? encoder->BtnDecodeAll_Click() : encoder->BtnEncodeAll_Click();
+        EXPECT_EQ(Status(), decoding ? "Decoding complete" : "Encoding complete") << Shown();
+        const QByteArray output = c.stem + out;
+        EXPECT_EQ(ReadNative(folder + '/' + output), ReadBytes(tools + "/plain" + out));
+        // The row's file went, no hidden file stayed, and the twin is untouched.
+        if (folder == twinFolder) {
+            EXPECT_EQ(NativeNames(folder), (QList<QByteArray>{output, twinName}));
+        } else {
+            EXPECT_EQ(NativeNames(folder), QList<QByteArray>{output});
+            EXPECT_EQ(NativeNames(twinFolder), QList<QByteArray>{twinName});
+        }
+        EXPECT_EQ(ReadNative(twinFolder + '/' + twinName), twin);
+    }
+    RemoveNative(root);
 }
 
 TEST_F(EncoderWindowTest, AnOutputCutShortAfterACleanExitFailsTheBatchAndTheOldOutputStays) {
@@ -314,7 +505,7 @@ protected:
     }
     // A stand-in LAME that knows its source's name as $n and logs to $log.
     QString LoggingLame(const QString& body) {
-        return FakeLame("eval \"src=\\${$(($# - 1))}\"; n=$(basename \"$src\"); log='" + log + "'; new='" + tools +
+        return FakeLame("n=$(basename \"$(readlink -f -- \"$src\")\"); log='" + log + "'; new='" + tools +
                         "/new.mp3'\n" + body);
     }
     // A stand-in LAME that logs its start, writes part of its file and
@@ -419,7 +610,8 @@ TEST_F(EncoderParallelBatchTest, EachQuestionComesBeforeItsFileStartsAndCancelLe
 
 TEST_F(EncoderParallelBatchTest, AFileWaitsForAnEarlierOneWorkingOnTheSameFile) {
     // Met one after the other: the second file finds the first's output, or
-    // the source the first deleted.
+    // the source the first deleted; either way it is not converted, and the
+    // end text counts it.
     struct Case {
         const char* name;
         QStringList rows;
@@ -457,8 +649,8 @@ TEST_F(EncoderParallelBatchTest, AFileWaitsForAnEarlierOneWorkingOnTheSameFile) 
         EXPECT_EQ(Count("start"), 2) << lines;
         EXPECT_EQ(ReadBytes(music + "/a.mp3"), newMp3);
         EXPECT_EQ(ReadBytes(music + "/b.mp3"), newMp3);
-        EXPECT_EQ(ui.shown.size(), 2u) << Shown();
-        EXPECT_EQ(Status(), "Encoding complete");
+        ASSERT_EQ(ui.shown.size(), 3u) << Shown();  // the last one: the end text
+        EXPECT_EQ(Status(), "Encoding ended; files that failed: 1");
     }
 }
 

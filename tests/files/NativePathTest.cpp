@@ -4,6 +4,7 @@
 #include "FilesTestSupport.h"
 #include "foundation/NativePath.h"
 
+#include <QStringDecoder>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,6 +32,15 @@ TEST(NativePath, BytesComeBackThroughTheText) {
         {"past U+10FFFF", "\xF4\x90\x80\x80", QStringLiteral("\u00F4\u0090\u20AC\u20AC"), true},
         {"valid and invalid mixed", "\xC3\xA9\xE9\xF0\x9F\x8E\xB5\xFF", QStringLiteral("\u00E9\u00E9\U0001F3B5\u00FF"),
          true},
+        // A byte-order mark is a character of a name like any other.
+        {"mark at the start",
+         "\xEF\xBB\xBF"
+         "a.mp3",
+         QStringLiteral("\uFEFFa.mp3"), false},
+        {"mark after a kept byte",
+         "\xE9\xEF\xBB\xBF"
+         "a",
+         QStringLiteral("\u00E9\uFEFFa"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -39,7 +49,8 @@ TEST(NativePath, BytesComeBackThroughTheText) {
         EXPECT_EQ(HasRawBytes(text), c.raw);
         EXPECT_EQ(PathForDisplay(text), c.shown);
         if (!c.raw) {
-            EXPECT_EQ(text, QString::fromUtf8(c.bytes));
+            EXPECT_EQ(text,
+                      QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom).decode(c.bytes));
         }
 
         // A file URL names the same bytes, and gives the same text back.

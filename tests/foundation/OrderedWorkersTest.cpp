@@ -1,7 +1,9 @@
 // Work on several threads handed back in order: the taker gets every item's
 // own result, in submission order, whatever order the workers finish in;
 // no worker runs more than the window ahead of what the taker released; a
-// stop ends every worker; an error raised by the work reaches the taker.
+// stop ends every worker, and a stop with a limit lets go a worker held in
+// its item, which ends on its own later; an error raised by the work
+// reaches the taker.
 
 #include "foundation/OrderedWorkers.h"
 
@@ -146,6 +148,70 @@ TEST(OrderedWorkersTest, StopEndsWorkersWhereverTheyWaitAndDropsWhatIsNotTaken) 
         }
         EXPECT_EQ(inWork.load(), 0);
     }
+}
+
+TEST(OrderedWorkersTest, AStopWithALimitLetsGoAWorkerHeldInItsItemWhichEndsLaterOnItsOwn) {
+    // The worker is held inside its first item (a read a slow disk holds)
+    // until the test lets it on.  The stop returns within its limit and the
+    // pool goes; the worker then finishes the item with the stop in sight,
+    // takes no other, and its work function ends on its own thread.
+    struct Held {
+        std::promise<void> entered, goOn;
+        std::atomic<bool> sawStop{false};
+        std::atomic<int> items{0};
+        std::thread::id ran, endedOn;
+        std::atomic<bool> ended{false};
+    };
+    struct Probe {
+        Held* held;
+        ~Probe() {
+            held->endedOn = std::this_thread::get_id();
+            held->ended = true;
+        }
+    };
+    auto held = std::make_shared<Held>();
+    std::future<void> entered = held->entered.get_future();
+    std::shared_future<void> goOn = held->goOn.get_future().share();
+    std::vector<Workers::LinkedWork> work;
+    work.push_back([held, goOn, probe = std::make_shared<Probe>(held.get())](const int& item, std::string& out,
+                                                                             const Workers::Link& pool) {
+        held->ran = std::this_thread::get_id();
+        if (++held->items == 1) {
+            held->entered.set_value();
+            goOn.wait();
+            held->sawStop = pool.stopRequested().load();
+        }
+        out = std::to_string(item);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    {
+        Workers workers(std::move(work), 8, "test worker");
+        std::vector<int> items(5, 1);
+        ASSERT_TRUE(workers.submit(items.data(), items.size()));
+        workers.finish();
+        if (entered.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            held->goOn.set_value();
+            FAIL() << "the worker never took its first item";
+        }
+        EXPECT_FALSE(workers.stopWithin(50));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    // The pool is gone; the worker still holds its item.
+    EXPECT_FALSE(held->ended.load());
+    held->goOn.set_value();
+    for (int i = 0; i < 3000 && !held->ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(held->ended.load());
+    EXPECT_TRUE(held->sawStop.load());
+    EXPECT_EQ(held->items.load(), 1);
+    EXPECT_EQ(held->endedOn, held->ran);
+
+    // Workers that end within the limit are joined: nothing is let go.
+    Workers quick(Same(4, [](const int& item, std::string& out) { out = std::to_string(item); }), 8, "test worker");
+    std::vector<int> more(20, 3);
+    ASSERT_TRUE(quick.submit(more.data(), more.size()));
+    quick.finish();
+    EXPECT_EQ(*TakeWhenDone(quick, 0), "3");
+    EXPECT_TRUE(quick.stopWithin(10000));
 }
 
 TEST(OrderedWorkersTest, AnErrorRaisedByTheWorkReachesTheTakerAtItsItem) {

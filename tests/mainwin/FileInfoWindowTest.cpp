@@ -293,6 +293,132 @@ TEST_F(FileInfoWindowTest, ARowWhoseNameIsNotUtf8ReachesItsFile) {
     EXPECT_EQ(ScanResultsView::DroppedFiles(data.get()), QStringList{PathFromNative(real)});
 }
 
+// ---- tags and audio as other programs leave them --------------------------------
+
+QByteArray Be32(uint32_t v) {
+    return QByteArray(1, char(v >> 24)) + char(v >> 16 & 255) + char(v >> 8 & 255) + char(v & 255);
+}
+// An ID3v2.3 frame with a plain size.
+QByteArray Frame23(const QByteArray& id, const QByteArray& body) {
+    return id + Be32(uint32_t(body.size())) + QByteArray(2, '\0') + body;
+}
+// An ID3v2.3 tag of `frames` and `padding` zeros, its size field saying
+// `extra` bytes more than it holds.
+QByteArray Tag23(const QByteArray& frames, int padding, int extra = 0) {
+    const uint32_t size = uint32_t(frames.size() + padding + extra);
+    QByteArray tag = QByteArray("ID3\x03\x00\x00", 6);
+    for (int shift : {21, 14, 7, 0}) tag += char(size >> shift & 0x7F);
+    return tag + frames + QByteArray(padding, '\0');
+}
+
+// Several values of a text frame, NULs between them, show joined by "/"; OK
+// writes back, as it was, each frame the user left alone, the year too,
+// whose box keeps digits only.
+TEST_F(FileInfoWindowTest, ValuesOfSeveralPartsShowJoinedAndGoBackAsTheyWere) {
+    const QByteArray artists = QByteArray("\0Artist A\0Artist B", 18), years = QByteArray(
+                                                                           "\0"
+                                                                           "2009\0"
+                                                                           "2010",
+                                                                           10);
+    const QByteArray bytes =
+        Tag23(Frame23("TIT2", QByteArray("\0Title", 6)) + Frame23("TPE1", artists) + Frame23("TYER", years), 100) +
+        MakeMp3({});
+    const QString path = WriteFile(folder, QStringLiteral("values.mp3"), bytes);
+    // Nothing changed: nothing written.
+    Show(path, [](FormFileInfo& w) {
+        EXPECT_EQ(w.TextID3v2Artist->text(), "Artist A/Artist B");
+        EXPECT_EQ(w.TextID3v2Year->text(), "200920");  // 7 characters at most, digits only
+        w.BtnOK_Click();
+    });
+    EXPECT_EQ(ReadBytes(path), bytes);
+    // Another value changed: the frames the user left alone as they were.
+    Show(path, [](FormFileInfo& w) {
+        w.TextID3v2Title->setText("New title");
+        w.BtnOK_Click();
+    });
+    const QByteArray written = ReadBytes(path);
+    EXPECT_TRUE(written.contains(Frame23("TPE1", artists)));
+    EXPECT_TRUE(written.contains(Frame23("TYER", years)));
+    EXPECT_EQ(V2(path).Title, "New title");
+    // A year typed in the box is the year written.
+    Show(path, [](FormFileInfo& w) {
+        w.TextID3v2Year->setText("1999");
+        w.BtnOK_Click();
+    });
+    EXPECT_EQ(V2(path).Year, "1999");
+    EXPECT_EQ(V2(path).Artist, "Artist A/Artist B");
+    EXPECT_TRUE(ui.shown.empty()) << Shown();
+}
+
+// A tag whose frames the library cannot all read (its walk stops at a frame
+// ID with a NUL among other bytes, where other readers read on) shows what
+// was read, and OK leaves it as it is with the library's error.
+TEST_F(FileInfoWindowTest, ATagNotReadWholeIsNeverWrittenBack) {
+    const QByteArray bytes =
+        Tag23(Frame23("TIT2", QByteArray("\0Title", 6)) + Frame23(QByteArray("AB\0\0", 4), QByteArray("xyz")) +
+                  Frame23("TPE1", QByteArray("\0Artist", 7)),
+              50) +
+        MakeMp3({});
+    const QString path = WriteFile(folder, QStringLiteral("partial.mp3"), bytes);
+    Show(path, [](FormFileInfo& w) {
+        EXPECT_EQ(w.TextID3v2Title->text(), "Title");
+        w.TextID3v2Title->setText("New title");
+        w.BtnOK_Click();
+    });
+    EXPECT_EQ(ReadBytes(path), bytes);
+    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+    EXPECT_EQ(ui.shown[0].title, "ID3v2 Tag Error");
+    EXPECT_TRUE(ui.shown[0].prompt.endsWith("Cannot modify ID3v2 Tag. The frame header data is of an incorrect size."))
+        << Shown();
+}
+
+// An ID3v2 tag that runs past the end of the file by less than 128 bytes is
+// refused on opening; the ID3v1 tag that OK appends makes it reach into that
+// tag, and it stays refused: the ID3v1 tag is written, the ID3v2 tag left.
+TEST_F(FileInfoWindowTest, AnID3v2TagRunningPastTheEndStaysRefusedAfterTheID3v1Write) {
+    const QByteArray audio = MakeMp3({});
+    const QByteArray bytes = Tag23(Frame23("TIT2", QByteArray("\0Old", 4)), 60, int(audio.size()) + 4) + audio;
+    const QString path = WriteFile(folder, QStringLiteral("long.mp3"), bytes);
+    const QString invalid = "The file " + path + " has an invalid file size.";
+    Show(path, [&](FormFileInfo& w) {
+        // Shown as a file without an ID3v2 tag: box unticked, its fields shut.
+        EXPECT_FALSE(w.CheckID3v2Tag->isChecked());
+        EXPECT_FALSE(w.TextID3v2Title->isEnabled());
+        ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+        EXPECT_TRUE(ui.shown[0].prompt.endsWith("Cannot read ID3v2 Tag. " + invalid)) << Shown();
+        w.CheckID3v1Tag->click();
+        w.TextID3v1Title->setText("New");
+        w.BtnCopyFromID3v1_Click();  // ticks the ID3v2 tag too
+        w.BtnOK_Click();
+    });
+    const QByteArray written = ReadBytes(path);
+    ASSERT_EQ(written.size(), bytes.size() + 128);
+    EXPECT_EQ(written.left(bytes.size()), bytes);
+    bool has = false;
+    EXPECT_EQ(V1(path, &has).Title, "New");
+    EXPECT_TRUE(has);
+    ASSERT_EQ(ui.shown.size(), 2u) << Shown();
+    EXPECT_EQ(ui.shown[1].title, "ID3v2 Tag Error");
+    EXPECT_TRUE(ui.shown[1].prompt.endsWith("Cannot modify ID3v2 Tag. " + invalid)) << Shown();
+}
+
+// The MPEG text describes the first frame that the next one confirms, not a
+// header in the junk before the audio.
+TEST_F(FileInfoWindowTest, TheMPEGTextDescribesTheFirstFrameTheNextOneConfirms) {
+    QByteArray junk(200, char(0x55));
+    junk.replace(30, 4, QByteArray("\xFF\xF2\x0B\x76", 4));  // MPEG-2, free format
+    const QString path = WriteFile(folder, QStringLiteral("junk.mp3"), junk + MakeMp3({}));
+    Show(path, [](FormFileInfo& w) {
+        const QStringList lines = w.TextMPEGInfo->toPlainText().split('\n');
+        ASSERT_EQ(lines.size(), 11);
+        EXPECT_EQ(lines[1], "Header found at: 200 bytes");
+        EXPECT_EQ(lines[3], "MPEG 1.0 layer 3");
+        EXPECT_EQ(lines[4], "128 kbps, 12 frames");
+        EXPECT_EQ(lines[5], "44100 Hz Joint-stereo");
+        w.BtnCancel_Click();
+    });
+}
+
 TEST_F(FileInfoWindowTest, AMissingFileIsReportedAndItsRowKept) {
     OpenWindow();
     Scan(folder);

@@ -12,6 +12,7 @@
 #include "scanning/ui/ScanResultsView.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 
 namespace {
@@ -75,6 +76,63 @@ TEST_F(ListFilesWindowTest, SavedRowsComeBackWithTheirChecksAndCells) {
     for (int r = 0; r < 3; ++r) EXPECT_EQ(rows().rowTexts(r), before[r]);
     EXPECT_FALSE(window->mblnProcessRunning);
     EXPECT_TRUE(ui.shown.empty()) << Shown();
+}
+
+TEST_F(ListFilesWindowTest, ANameTypedWithoutAnExtensionIsSavedWithScnSoThatOpenListsIt) {
+    struct Case {
+        const char* typed;
+        const char* saved;
+    };
+    for (const Case c :
+         {Case{"scan1", "scan1.scn"}, Case{"scan1.", "scan1.scn"}, Case{"v1.0/scan1", "v1.0/scan1.scn"},
+          Case{".scan1", ".scan1.scn"}, Case{"scan1.txt", "scan1.txt"}, Case{"scan2.scn", "scan2.scn"}}) {
+        SCOPED_TRACE(c.typed);
+        const QString folder = work.path() + "/Saved";
+        QDir().mkpath(folder + "/v1.0");
+        dialogs.answers.push_back(ScriptedDialogs::ChooseFile(folder + "/" + c.typed));
+        window->mnuFileSave_Click();
+        EXPECT_TRUE(ReadBytes(folder + "/" + c.saved).startsWith("ListViewScanResults\r\n"));
+        EXPECT_TRUE(ui.shown.empty()) << Shown();
+        // Nothing under the name as typed when it differs.
+        if (QString::fromLatin1(c.typed) != QString::fromLatin1(c.saved)) {
+            EXPECT_FALSE(QFileInfo::exists(folder + "/" + c.typed));
+        }
+        QDir(folder).removeRecursively();
+    }
+}
+
+TEST_F(ListFilesWindowTest, AnExistingFileOfTheNameWithTheExtensionIsReplacedOnlyAfterYes) {
+    const QString typed = work.path() + "/scan1";
+    const QString file = typed + ".scn";
+    WriteFile(work.path(), "scan1.scn", "old");
+    // No: the dialog comes again, with the name the question was about;
+    // cancelled there, nothing is written.
+    dialogs.answers.push_back(ScriptedDialogs::ChooseFile(typed));
+    ui.answers = {Mb::No};
+    window->mnuFileSave_Click();
+    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+    EXPECT_EQ(ui.shown[0].title, "Save Scan Results");
+    EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
+    EXPECT_EQ(ui.shown[0].style, Mb::YesNo | Mb::Exclamation | Mb::DefaultButton2);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].fileName, file);
+    EXPECT_EQ(ReadBytes(file), "old");
+    EXPECT_FALSE(QFileInfo::exists(typed));
+    EXPECT_EQ(StoredLocation(), "(none)");
+
+    // Yes: the file of that name is replaced.
+    dialogs.answers.push_back(ScriptedDialogs::ChooseFile(typed));
+    ui.answers = {Mb::Yes};
+    window->mnuFileSave_Click();
+    EXPECT_EQ(ui.shown.size(), 2u) << Shown();
+    EXPECT_TRUE(ReadBytes(file).startsWith("ListViewScanResults\r\n"));
+    EXPECT_EQ(StoredLocation(), work.path());
+
+    // A name typed with its extension was the dialog's own question: none here.
+    dialogs.answers.push_back(ScriptedDialogs::ChooseFile(file));
+    window->mnuFileSave_Click();
+    EXPECT_EQ(ui.shown.size(), 2u) << Shown();
+    EXPECT_EQ(dialogs.shown.size(), 4u);
 }
 
 TEST_F(ListFilesWindowTest, AFileOfAnotherListIsRefusedButItsFolderKept) {

@@ -1,19 +1,31 @@
-// Stop during a scan of large files, driven through the window: the window
-// answers at once however long the files in the readers' hands would take
-// to read, and the rows kept are the first rows of the scan run to its end.
+// Stop during a scan of large files, and during a scan of a disk whose every
+// read takes seconds, driven through the window: the window answers at once
+// however long the files in the readers' hands would take to read, the rows
+// kept are the first rows of the scan run to its end, and a new scan or the
+// program's end while readers are still held in their reads works.
 
 #include "mainwin/MainWinSupport.h"
 
 #include "foundation/NativePath.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "support/Audio.h"
+#include "support/ChildOfTest.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <dlfcn.h>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +48,13 @@ void MakeSparseFile(const QString& path, int64_t size) {
     ::close(fd);
 }
 
+// The scans compared read the same files: an access time a day ahead is one
+// no read moves, so each scan sees the same "Accessed" text.
+void SetAccessTimeAhead(const QString& file) {
+    const timespec times[2] = {{std::time(nullptr) + 86400, 0}, {0, UTIME_OMIT}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, NativePath(file).constData(), times, 0), 0) << file.toStdString();
+}
+
 QList<QStringList> Rows(const ScanResultsModel& model) {
     QList<QStringList> rows;
     for (int r = 0; r < model.rows(); ++r) rows << model.rowTexts(r);
@@ -54,13 +73,8 @@ protected:
         for (const char* name : {"b.mp3", "c.mp3", "e.mp3", "f.mp3"})
             MakeSparseFile(folder + QLatin1Char('/') + QLatin1String(name), kLargeFile);
         WriteFile(folder, QStringLiteral("d.mp3"), LameAudio());
-        // The two scans compared read the same files: an access time a day
-        // ahead is one no read moves, so both see the same "Accessed" text.
-        for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3", "f.mp3"}) {
-            const timespec times[2] = {{std::time(nullptr) + 86400, 0}, {0, UTIME_OMIT}};
-            const QByteArray path = NativePath(folder + QLatin1Char('/') + QLatin1String(name));
-            ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0) << name;
-        }
+        for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3", "f.mp3"})
+            SetAccessTimeAhead(folder + QLatin1Char('/') + QLatin1String(name));
         OpenWindow();
     }
 
@@ -112,6 +126,162 @@ TEST_F(ScanStopTest, StopAmongLargeFilesLeavesTheWindowAnsweringAndKeepsTheFirst
         << Shown();
     EXPECT_LT(kept.size(), all.size());
     EXPECT_EQ(kept, all.mid(0, kept.size()));
+}
+
+// ---- a disk whose every read takes seconds -------------------------------------------
+
+// Files read at once from the page cache, and files whose every read waits
+// (tests/mainwin/SlowReads.c, preloaded into the child that scans them).
+constexpr int kFastFiles = 3;
+constexpr int kSlowFiles = 8;
+
+// The controls of the slow-read library preloaded into this program.
+struct SlowReads {
+    void (*setDelay)(int) = reinterpret_cast<void (*)(int)>(::dlsym(RTLD_DEFAULT, "sv_slow_reads_set_delay"));
+    int (*waiting)() = reinterpret_cast<int (*)()>(::dlsym(RTLD_DEFAULT, "sv_slow_reads_waiting"));
+    bool loaded() const { return setDelay && waiting; }
+};
+
+// The scan's readers whose threads have not ended.
+int ReaderThreads() {
+    int count = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "scan reader") ++count;
+    }
+    return count;
+}
+
+// Handles events until `done` or `milliseconds` have passed; whether `done`.
+bool WaitFor(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+class ScanStopSlowDiskChild : public MainWindowTest {
+protected:
+    // Scans `root` with its subfolders and presses Stop `stopAfterMs` after
+    // the Scan button; the longest time the window then left events
+    // unhandled, until the answer after the job's end.
+    qint64 ScanAndStop(const QString& root, int stopAfterMs) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastAnswer = 0, stoppedAt = -1, longestAfterStop = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            if (stoppedAt >= 0) longestAfterStop = std::max(longestAfterStop, now - lastAnswer);
+            lastAnswer = now;
+            if (stoppedAt < 0 && now >= stopAfterMs) {
+                window->BtnStop_Click();
+                stoppedAt = lastAnswer = clock.elapsed();
+            }
+        });
+        tick.start();
+        Scan(root, true);
+        const qint64 ended = clock.elapsed();
+        while (lastAnswer < ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        tick.stop();
+        EXPECT_GE(stoppedAt, 0) << "the scan ended before Stop was pressed";
+        return longestAfterStop;
+    }
+};
+
+// The child: SV_SLOW_SCAN_DIR names the folder to scan, SV_SLOW_READ_MS the
+// delay of each read under its "b", SV_STOP_AFTER_MS when Stop is pressed.
+TEST_F(ScanStopSlowDiskChild, Run) {
+    const QString root = qEnvironmentVariable("SV_SLOW_SCAN_DIR");
+    if (root.isEmpty()) GTEST_SKIP() << "runs only as the child of the slow-disk stop test";
+    const SlowReads slow;
+    ASSERT_TRUE(slow.loaded()) << "the slow-read library is not preloaded";
+    const int delay = qEnvironmentVariableIntValue("SV_SLOW_READ_MS");
+    OpenWindow();
+
+    const qint64 answered = ScanAndStop(root, qEnvironmentVariableIntValue("SV_STOP_AFTER_MS"));
+    std::printf("answered %lld ms after Stop\n", static_cast<long long>(answered));
+    std::fflush(stdout);
+    EXPECT_EQ(window->LabelStatusBar->text(), "Scan complete");
+    EXPECT_FALSE(window->mblnProcessRunning);
+    EXPECT_TRUE(ui.shown.empty()) << Shown();
+    const QList<QStringList> kept = Rows(*window->ScanResults());
+
+    // A new scan while the stopped scan's readers are still held in their
+    // reads: it reads every file, and the rows kept were its first rows.
+    EXPECT_GT(slow.waiting(), 0) << "the reads had ended before the next scan";
+    slow.setDelay(0);
+    Scan(root, true);
+    const QList<QStringList> all = Rows(*window->ScanResults());
+    ASSERT_EQ(all.size(), kFastFiles + kSlowFiles) << Shown();
+    EXPECT_GE(kept.size(), kFastFiles);
+    EXPECT_LT(kept.size(), all.size());
+    EXPECT_EQ(kept, all.mid(0, kept.size()));
+
+    // File > Exit while readers of a stopped scan are held in their reads:
+    // they end after the window, its scan and the program's tag object are
+    // gone, and nothing of those is touched.
+    slow.setDelay(delay);
+    ScanAndStop(root, 300);
+    EXPECT_GT(slow.waiting(), 0) << "the reads had ended before the window closed";
+    CloseWindow();
+    EXPECT_TRUE(WaitFor([] { return ReaderThreads() == 0; }, delay + 60000)) << "readers still run";
+
+    // And the program ends while readers are held in their reads.
+    OpenWindow();
+    ScanAndStop(root, 300);
+    CloseWindow();
+    EXPECT_GT(ReaderThreads(), 0) << "the readers had ended before the program";
+    std::printf("done\n");
+    std::fflush(stdout);
+}
+
+TEST(ScanStopSlowDiskTest, StopAnswersAtOnceWhileReadsTakeSecondsAndANewScanOrTheProgramsEndWorks) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.filePath(QStringLiteral("Collection"));
+    Mp3Recipe recipe;
+    recipe.v1 = true;
+    for (int i = 0; i < kFastFiles + kSlowFiles; ++i) {
+        const bool fast = i < kFastFiles;
+        recipe.v1Title = QStringLiteral("Song %1").arg(i);
+        recipe.v2 = {{"TIT2", recipe.v1Title}, {"TPE1", QStringLiteral("Artist")}};
+        const QString path = WriteFile(root + (fast ? QStringLiteral("/a") : QStringLiteral("/b")),
+                                       QStringLiteral("%1.mp3").arg(i, 2, 10, QLatin1Char('0')), MakeMp3(recipe));
+        ASSERT_FALSE(path.isEmpty());
+        SetAccessTimeAhead(path);
+    }
+    // Reads take far longer than the window may go unanswered: Stop comes
+    // a second after Scan, while every reader waits in a read of "b".
+    constexpr int kDelayMs = 5000;
+    QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
+    // A library preloaded comes before the sanitizer's own, which it allows.
+    sanitizer += QStringLiteral(":verify_asan_link_order=0");
+    QProcess child;
+    ASSERT_NO_FATAL_FAILURE(
+        StartThisTestAgain(child,
+                           {{QStringLiteral("LD_PRELOAD"), QStringLiteral(SV_BIN_DIR "/libsv_slow_reads.so")},
+                            {QStringLiteral("SV_SLOW_READ_DIR"), root + QStringLiteral("/b")},
+                            {QStringLiteral("SV_SLOW_READ_MS"), QString::number(kDelayMs)},
+                            {QStringLiteral("SV_STOP_AFTER_MS"), QStringLiteral("1000")},
+                            {QStringLiteral("SV_SLOW_SCAN_DIR"), root},
+                            {QStringLiteral("ASAN_OPTIONS"), sanitizer}},
+                           "ScanStopSlowDiskChild.Run"));
+    ASSERT_TRUE(child.waitForFinished(240000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out << err;
+    EXPECT_EQ(child.exitCode(), 0) << out << err;
+    EXPECT_TRUE(out.contains(QLatin1String("\ndone\n"))) << out << err;
+    const QRegularExpressionMatch answered =
+        QRegularExpression(QStringLiteral("answered (\\d+) ms after Stop")).match(out);
+    ASSERT_TRUE(answered.hasMatch()) << out << err;
+    EXPECT_LE(answered.captured(1).toLongLong(), kAnswerMs) << "no event handled for so long after Stop";
 }
 
 }  // namespace

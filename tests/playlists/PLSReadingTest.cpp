@@ -4,7 +4,8 @@
 // bytes that are not UTF-8) and on many texts made from them, the entries
 // read, from bytes and from a file, are those the whole section read by the
 // INI reader gives (the first of equal keys counting, names ignoring case,
-// values trimmed and unquoted), entry by entry.
+// values trimmed and unquoted), entry by entry, from the text whose lines
+// that are not UTF-8 keep their bytes.
 
 #include "PlaylistTestSupport.h"
 #include "foundation/Errors.h"
@@ -16,7 +17,6 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ bool ReferenceEntryKey(const QString& key, Field& field, int64_t& number) {
 }
 
 bool ReferencePLS(QByteArrayView bytes, const QString& playlistFile, PlaylistEntries& entries) {
-    const QString text = DecodeTextFile(bytes);
+    const QString text = DecodeTextFile(bytes, MarkOnlyLine::Empty, NotUtf8Line::KeptBytes);
     const qsizetype firstEnd = text.indexOf(QLatin1Char('\n'));
     if (QStringView(text).left(firstEnd < 0 ? text.size() : firstEnd) != QLatin1String("[playlist]")) return false;
     const IniDocument doc = IniDocument::parse(text, IniSyntax::Platform);
@@ -82,7 +82,11 @@ bool ReferencePLS(QByteArrayView bytes, const QString& playlistFile, PlaylistEnt
     // Every name a line of the text gives, once (ignoring case); the INI
     // reader says which of them the section holds, and their values.
     QSet<QString> names;
-    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+    // (Split without a regular expression, which matches nothing in a text
+    // that holds kept bytes.)
+    const QString lines =
+        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString& line : lines.split(QLatin1Char('\n'))) {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals < 0) continue;
         const QString key = line.left(equals).trimmed();

@@ -348,6 +348,35 @@ TEST(PlaylistPaths, ABackslashEntryThatNamesNoFileIsTriedWithFolderSeparators) {
     }
 }
 
+// An entry of bytes that are not UTF-8 names the file of those very bytes;
+// where none stands there, the file its bytes name read as Windows-1252 (as
+// older playlists wrote their names), absolute or relative, backslashes and
+// all; the stored path stays as written.
+TEST(PlaylistPaths, AnEntryNotUtf8IsItsBytesElseItsWindows1252Name) {
+    MusicFolder root;
+    root.writeNative("lists/raw\xE9.mp3", "x");
+    root.write(QStringLiteral("lists/raw\u00E9.mp3"), "x");  // both: the bytes win
+    root.write(QStringLiteral("lists/caf\u00E9.mp3"), "x");
+    root.write(QStringLiteral("lists/sub/na\u00EFve.mp3"), "x");
+    const QString lists = root.file(QStringLiteral("lists"));
+    const QString playlist = lists + QStringLiteral("/mix.m3u");
+    const struct {
+        QString entry;
+        QString full;
+        bool exists;
+    } cases[] = {
+        {PathFromNative("raw\xE9.mp3"), lists + PathFromNative("/raw\xE9.mp3"), true},
+        {PathFromNative("caf\xE9.mp3"), lists + QStringLiteral("/caf\u00E9.mp3"), true},
+        {PathFromNative(NativePath(lists) + "/caf\xE9.mp3"), lists + QStringLiteral("/caf\u00E9.mp3"), true},
+        {PathFromNative("sub\\na\xEFve.mp3"), lists + QStringLiteral("/sub/na\u00EFve.mp3"), true},
+        {PathFromNative("gone\xE9.mp3"), lists + PathFromNative("/gone\xE9.mp3"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetFullPathOfFileInPlaylist(playlist, c.entry), c.full) << c.entry.toStdString();
+        EXPECT_EQ(FileInPlaylistExists(playlist, c.entry), c.exists) << c.entry.toStdString();
+    }
+}
+
 // ---- titles and lengths from the files ---------------------------------------------
 
 class PlaylistTitles : public ::testing::Test {

@@ -5,6 +5,7 @@
 // must agree.
 
 #include "PlaylistTestSupport.h"
+#include "foundation/NativePath.h"
 #include "playlists/PlaylistFiles.h"
 #include "playlists/PlaylistSave.h"
 #include "scanjob/ScanJobSupport.h"
@@ -140,12 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {{"/cr.mp3", "CR", 1000}, {"/lf.mp3", "LF", 2000}, {"/crlf.mp3", "CRLF", 3000}},
                   M3U({"#EXTINF:1,CR", "/cr.mp3", "#EXTINF:2,LF", "/lf.mp3", "#EXTINF:3,CRLF", "/crlf.mp3"})},
-         TextCase{"Windows1252LinesBesideUtf8Lines",
+         // A line that is not UTF-8 keeps its bytes (written back as they are).
+         TextCase{"LinesNotUtf8BesideUtf8Lines",
                   "#EXTM3U\n#EXTINF:1,Caf\xE9 \x80\n/old/na\xEFve.mp3\n#EXTINF:2,Caf\xC3\xA9\n/new/\xE6\x9D\xB1.mp3\n",
                   true,
-                  {{QStringLiteral("/old/na\u00EFve.mp3"), QStringLiteral("Caf\u00E9 \u20AC"), 1000},
+                  {{PathFromNative("/old/na\xEFve.mp3"), PathFromNative("Caf\xE9 \x80"), 1000},
                    {QStringLiteral("/new/\u6771.mp3"), QStringLiteral("Caf\u00E9"), 2000}},
-                  M3U({QStringLiteral("#EXTINF:1,Caf\u00E9 \u20AC"), QStringLiteral("/old/na\u00EFve.mp3"),
+                  M3U({PathFromNative("#EXTINF:1,Caf\xE9 \x80"), PathFromNative("/old/na\xEFve.mp3"),
                        QStringLiteral("#EXTINF:2,Caf\u00E9"), QStringLiteral("/new/\u6771.mp3")})},
          // A byte-order mark counts only as the file's first bytes; further
          // on a line of a mark alone is an empty line (here the path of the
@@ -156,11 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {{"", "A", 1000}, {QStringLiteral("\uFEFF/b.mp3"), "B", 2000}},
                   M3U({"#EXTINF:1,A", "", "#EXTINF:2,B", QStringLiteral("\uFEFF/b.mp3")})},
-         TextCase{"ByteOrderMarkInAWindows1252File",
-                  "#EXTM3U\n#EXTINF:1,Caf\xE9\n\xEF\xBB\xBF/a.mp3\n",
+         TextCase{"ByteOrderMarkInAFileNotUtf8",
+                  "#EXTM3U\n#EXTINF:1,Caf\xE9\n\xEF\xBB\xBF/a.mp3\n#EXTINF:2,B\n\xEF\xBB\xBF/b\xE9.mp3\n",
                   true,
-                  {{QStringLiteral("\uFEFF/a.mp3"), QStringLiteral("Caf\u00E9"), 1000}},
-                  M3U({QStringLiteral("#EXTINF:1,Caf\u00E9"), QStringLiteral("\uFEFF/a.mp3")})},
+                  {{QStringLiteral("\uFEFF/a.mp3"), PathFromNative("Caf\xE9"), 1000},
+                   {PathFromNative("\xEF\xBB\xBF/b\xE9.mp3"), "B", 2000}},
+                  M3U({PathFromNative("#EXTINF:1,Caf\xE9"), QStringLiteral("\uFEFF/a.mp3"), "#EXTINF:2,B",
+                       QStringLiteral("\uFEFF/b") + QChar(KeptByteCode(0xE9)) + ".mp3"})},
          TextCase{"TwoByteOrderMarks", "\xEF\xBB\xBF\xEF\xBB\xBF#EXTM3U\n#EXTINF:1,A\n/a.mp3\n", false, {}, {}},
          TextCase{"EmptyFile", "", false, {}, {}},
          TextCase{"HeaderInOtherCase", "#extm3u\n#EXTINF:1,A\n/a.mp3\n", false, {}, {}},
@@ -382,14 +386,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- what a title or path can never do to the text ------------------------------
 
-TEST(PlaylistWriting, LineBreaksAndNulsInTextsBecomeBlanks) {
+TEST(PlaylistWriting, LineBreaksAndNulsInTitlesBecomeBlanks) {
     const PlaylistEntries entries{
-        {QStringLiteral("/a\nb.mp3"), QStringLiteral("One\r\n#EXTINF:1,Injected\r\n/evil.mp3"), 1000},
+        {QStringLiteral("/a.mp3"), QStringLiteral("One\r\n#EXTINF:1,Injected\r\n/evil.mp3"), 1000},
         {QStringLiteral("/c.mp3"), QStringLiteral("Nul") + QChar(0) + QStringLiteral("\rTwo\nFile9=/x.mp3"), 2000}};
-    const PlaylistEntries blanked{{"/a b.mp3", "One  #EXTINF:1,Injected  /evil.mp3", 1000},
+    const PlaylistEntries blanked{{"/a.mp3", "One  #EXTINF:1,Injected  /evil.mp3", 1000},
                                   {"/c.mp3", "Nul  Two File9=/x.mp3", 2000}};
 
-    EXPECT_EQ(ConstructM3UPlaylist(entries), M3U({"#EXTINF:1,One  #EXTINF:1,Injected  /evil.mp3", "/a b.mp3",
+    EXPECT_EQ(ConstructM3UPlaylist(entries), M3U({"#EXTINF:1,One  #EXTINF:1,Injected  /evil.mp3", "/a.mp3",
                                                   "#EXTINF:2,Nul  Two File9=/x.mp3", "/c.mp3"}));
     for (int32_t format : {PlaylistFileFormat::M3U, PlaylistFileFormat::PLS, PlaylistFileFormat::B4S}) {
         const QByteArray bytes = PlaylistFileBytes(ConstructPlaylist(format, entries));
@@ -397,6 +401,89 @@ TEST(PlaylistWriting, LineBreaksAndNulsInTextsBecomeBlanks) {
         ASSERT_TRUE(ReadText(format, bytes, back)) << format;
         EXPECT_EQ(back, blanked) << format;
     }
+}
+
+// A path is written exactly or not at all: each format leaves out the
+// entries whose paths it cannot hold (and says which), and the text read
+// back gives exactly the others, M3U and PLS by the very bytes of each name.
+TEST(PlaylistWriting, APathIsWrittenExactlyOrLeftOut) {
+    const QChar nul(0);
+    const struct {
+        const char* what;
+        QString path;
+        bool m3u, pls, b4s;  // held
+    } cases[] = {
+        {"plain", QStringLiteral("/m/a.mp3"), true, true, true},
+        {"a byte that is no UTF-8", PathFromNative("/m/10 bad\xFF.mp3"), true, true, false},
+        {"a Windows-1252 name", PathFromNative("/m/caf\xE9 \x80.mp3"), true, true, false},
+        {"LF", QStringLiteral("/m/a\nb.mp3"), false, false, true},
+        {"CR LF", QStringLiteral("/m/a\r\nb.mp3"), false, false, true},
+        {"NUL", QStringLiteral("/m/a") + nul + QStringLiteral("b.mp3"), false, false, false},
+        {"VT", QStringLiteral("/m/a\vb.mp3"), true, true, false},
+        {"FF", QStringLiteral("/m/a\fb.mp3"), true, true, false},
+        {"ESC",
+         QStringLiteral("/m/a\x1B"
+                        "b.mp3"),
+         true, true, false},
+        {"U+FFFE", QStringLiteral("/m/a\uFFFEb.mp3"), true, true, false},
+        {"a lone surrogate", QStringLiteral("/m/a") + QChar(0xD800) + QStringLiteral(".mp3"), false, false, false},
+        {"kept bytes that are UTF-8 together",
+         QStringLiteral("/m/") + QChar(KeptByteCode(0xC3)) + QChar(KeptByteCode(0xA9)), false, false, false},
+        {"a TAB inside", QStringLiteral("/m/t\tab.mp3"), true, true, true},
+        {"a TAB at the end", QStringLiteral("/m/a.mp3\t"), true, false, true},
+        {"a blank at the start", QStringLiteral(" rel.mp3"), true, false, true},
+        {"a blank at the end", QStringLiteral("/m/a.mp3 "), true, false, true},
+        {"in quotes", QStringLiteral("\"/m/q.mp3\""), true, false, true},
+        {"an edge %20", QStringLiteral("%20a.mp3"), true, false, true},
+        {"a byte-order mark alone", QStringLiteral("\uFEFF"), false, false, true},
+        {"empty", QString(), true, false, true},
+    };
+    PlaylistEntries entries;
+    for (const auto& c : cases)
+        entries.push_back({c.path, QString::fromLatin1(c.what), int32_t(entries.size()) * 1000});
+    for (int32_t format : {PlaylistFileFormat::M3U, PlaylistFileFormat::PLS, PlaylistFileFormat::B4S}) {
+        SCOPED_TRACE(format);
+        std::vector<size_t> expectedOut, leftOut;
+        PlaylistEntries held;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const auto& c = cases[i];
+            const bool holds = format == PlaylistFileFormat::M3U   ? c.m3u
+                               : format == PlaylistFileFormat::PLS ? c.pls
+                                                                   : c.b4s;
+            EXPECT_EQ(PlaylistFormatHoldsPath(format, c.path), holds) << c.what;
+            if (holds) held.push_back(entries[i]);
+            else expectedOut.push_back(i);
+        }
+        const QString text = ConstructPlaylist(format, entries, nullptr, &leftOut);
+        EXPECT_EQ(leftOut, expectedOut);
+        const QByteArray bytes = PlaylistFileBytes(text);
+        PlaylistEntries back;
+        ASSERT_TRUE(ReadText(format, bytes, back));
+        EXPECT_EQ(back, held);
+        if (format != PlaylistFileFormat::B4S) {
+            // Each name's very bytes, on a line of their own or after "=".
+            for (const PlaylistEntryInfo& entry : held) {
+                const QByteArray name = NativePath(entry.FileName);
+                EXPECT_TRUE(bytes.contains("\r\n" + name + "\r\n") || bytes.contains("=" + name + "\r\n"))
+                    << entry.Title.toStdString();
+            }
+        } else {
+            EXPECT_TRUE(text.contains(QStringLiteral("num_entries=\"%1\"").arg(held.size())));
+        }
+    }
+}
+
+// A title read from a line that is not UTF-8 goes back as its bytes where a
+// file holds bytes, and into XML as the characters it is shown as.
+TEST(PlaylistWriting, ATitleNotUtf8KeepsItsBytesOrShowsAsWindows1252) {
+    const PlaylistEntries entries{{"/m/a.mp3", PathFromNative("Caf\xE9 \x80"), 1000}};
+    EXPECT_TRUE(PlaylistFileBytes(ConstructM3UPlaylist(entries)).contains("#EXTINF:1,Caf\xE9 \x80\r\n"));
+    EXPECT_TRUE(PlaylistFileBytes(ConstructPLSPlaylist(entries)).contains("Title1=Caf\xE9 \x80\r\n"));
+    const QByteArray b4s = PlaylistFileBytes(ConstructB4SPlaylist(entries));
+    EXPECT_TRUE(b4s.contains("<Name>Caf\xC3\xA9 \xE2\x82\xAC</Name>")) << b4s.constData();
+    PlaylistEntries back;
+    ASSERT_TRUE(ReadB4SText(b4s, back));
+    EXPECT_EQ(back[0].Title, QStringLiteral("Caf\u00E9 \u20AC"));
 }
 
 // Every other character of a title or path is written as it is and reads

@@ -332,8 +332,9 @@ TEST_F(LoadSaveTest, SaveRenamesANewFileOverTheOldOneAndLeavesNoTemporaryFile) {
 
 TEST_F(LoadSaveTest, WithTheRecycleBinTheOldFileGoesToTheTrashOnlyWithTheNewOneInPlace) {
     Options().Preferences.blnUseRecycleBin = true;
-    // A name of this run alone, so the trash holds one file of that name.
-    const QString name = QFileInfo(work.path()).fileName() + QStringLiteral(".pls");
+    // A name of this run alone, so the trash holds one file of that name;
+    // it says no playlist format, so the text is saved in the one chosen.
+    const QString name = QFileInfo(work.path()).fileName() + QStringLiteral(".list");
     const QString path = WriteText(name, kPls);
     manager->LoadPlaylist(path);
     manager->ComboPlaylistFormat->setCurrentIndex(2);

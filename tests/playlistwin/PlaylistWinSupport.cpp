@@ -4,7 +4,13 @@
 #include "playlists/ui/AutoTidyResultsDialog.h"
 #include "playlists/ui/PlaylistEntryDialog.h"
 
+#include "foundation/NativePath.h"
+
 #include <QLabel>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QByteArray TaggedMp3(const QString& artist, const QString& title) {
     Mp3Recipe recipe;
@@ -12,6 +18,21 @@ QByteArray TaggedMp3(const QString& artist, const QString& title) {
     recipe.v1Artist = artist;
     recipe.v1Title = title;
     return MakeMp3(recipe);
+}
+
+QString WriteNamed(const QString& folder, const QByteArray& name, const QByteArray& bytes) {
+    const QByteArray folderBytes = NativePath(folder);
+    for (qsizetype slash = folderBytes.indexOf('/', 1); slash >= 0; slash = folderBytes.indexOf('/', slash + 1))
+        ::mkdir(folderBytes.left(slash).constData(), 0755);
+    ::mkdir(folderBytes.constData(), 0755);
+    const QByteArray path = folderBytes + '/' + name;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0) << path.constData();
+    if (fd >= 0) {
+        EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    }
+    return PathFromNative(path);
 }
 
 void PlaylistWindowTest::SetUp() {

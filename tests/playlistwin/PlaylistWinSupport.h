@@ -11,6 +11,10 @@
 
 // A small MP3 file whose ID3v1 tag holds `artist` and `title`.
 QByteArray TaggedMp3(const QString& artist, const QString& title);
+// Writes `bytes` to the file named by the bytes `name` in `folder` (a path
+// text, whose kept bytes name folders that are not UTF-8; made where
+// missing) and returns its path text.
+QString WriteNamed(const QString& folder, const QByteArray& name, const QByteArray& bytes);
 
 class PlaylistWindowTest : public MainWindowTest {
 protected:

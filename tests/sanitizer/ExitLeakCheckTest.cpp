@@ -6,8 +6,8 @@
 // the runtime's interception of those blocks takes the allocator's header in
 // front of the block for the header an old C library put there, and scans a
 // range made of its bytes.  And a block that only such a thread-local
-// variable points to is no leak.  In a build without the sanitizers there is
-// no such check and the tests are skipped.
+// variable points to is no leak.  A build without the sanitizers has no such
+// check, and no such tests.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#ifdef __SANITIZE_ADDRESS__
 namespace {
 
 using CounterAddress = int* (*)();
@@ -54,12 +55,7 @@ void* Probe() {
 
 class ExitLeakCheck : public ::testing::Test {
 protected:
-    void SetUp() override {
-#ifndef __SANITIZE_ADDRESS__
-        GTEST_SKIP() << "only a sanitizer build ends its programs with the leak check";
-#endif
-        ASSERT_TRUE(Probe()) << ::dlerror();
-    }
+    void SetUp() override { ASSERT_TRUE(Probe()) << ::dlerror(); }
 };
 
 TEST_F(ExitLeakCheck, EndsWhereverTheBlockOfALibraryLoadedAtRunTimeLies) {
@@ -87,3 +83,4 @@ TEST_F(ExitLeakCheck, ReportsNoLeakOfABlockOnlyALibrarysThreadLocalVariablePoint
 }
 
 }  // namespace
+#endif

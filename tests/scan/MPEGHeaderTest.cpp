@@ -22,6 +22,14 @@ QByteArray FileWith(const QByteArray& frame, int64_t size, int64_t position = 0)
     return file;
 }
 
+// A file of `size` zero bytes with frames from `position` on: `header` every
+// `frameLength` bytes (the length it gives), up to the end of the file.
+QByteArray StreamWith(const QByteArray& header, int64_t frameLength, int64_t size, int64_t position = 0) {
+    QByteArray file(size, '\0');
+    for (int64_t at = position; at + header.size() <= size; at += frameLength) file.replace(at, header.size(), header);
+    return file;
+}
+
 // Cells 21 to 35 of the results row of an MPEGInfo.
 QStringList MpegCells(const MPEGInfo& info) {
     ScanRecord record;
@@ -81,7 +89,9 @@ TEST(MPEGHeader, HeaderBytesGiveTheColumnTexts) {
     };
     for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.what);
-        MemoryBytes source(FileWith(c.header, c.fileSize));
+        // Free format gives no length: a second free-format header follows.
+        MemoryBytes source(c.frameLength > 0 ? StreamWith(c.header, c.frameLength, c.fileSize)
+                                             : FileWith(c.header, c.fileSize).replace(500, 4, c.header));
         bool found = false;
         const MPEGInfo info = AnalyseMPEG(source, found);
         EXPECT_TRUE(found);
@@ -92,24 +102,26 @@ TEST(MPEGHeader, HeaderBytesGiveTheColumnTexts) {
 }
 
 TEST(MPEGHeader, SearchFindsTheFirstValidHeaderWhereverItStands) {
+    const QByteArray mpeg1 = Bytes({0xFF, 0xFB, 0x90, 0x64});  // 417 bytes a frame
+    // An invalid header at 10, then frames of `header` from `at` on.
+    auto after = [](std::initializer_list<int> invalid, const QByteArray& header, int length, int64_t at) {
+        return StreamWith(header, length, 2000, at).replace(10, 4, Bytes(invalid));
+    };
     struct {
         const char* what;
         QByteArray file;
         int64_t position;
         int32_t version;
     } cases[] = {
-        {"sync pair split over the first two chunks", FileWith(Bytes({0xFF, 0xFB, 0x90, 0x64}), 8192, 4095), 4095, 1},
-        {"header at 5000", FileWith(Bytes({0xFF, 0xF3, 0x80, 0x64}), 8192, 5000), 5000, 2},
-        {"reserved version code skipped",
-         FileWith(Bytes({0xFF, 0xEB, 0x90, 0x64}), 300, 10).replace(100, 4, Bytes({0xFF, 0xFB, 0x90, 0x64})), 100, 1},
-        {"reserved layer code skipped",
-         FileWith(Bytes({0xFF, 0xF9, 0x90, 0x64}), 300, 10).replace(200, 4, Bytes({0xFF, 0xE3, 0x40, 0xC4})), 200, 25},
-        {"forbidden bit-rate index skipped",
-         FileWith(Bytes({0xFF, 0xFB, 0xF0, 0x64}), 300, 10).replace(100, 4, Bytes({0xFF, 0xFB, 0x90, 0x64})), 100, 1},
-        {"reserved sampling rate skipped",
-         FileWith(Bytes({0xFF, 0xFB, 0x9C, 0x64}), 300, 10).replace(100, 4, Bytes({0xFF, 0xFB, 0x90, 0x64})), 100, 1},
+        {"sync pair split over the first two chunks", StreamWith(mpeg1, 417, 8192, 4095), 4095, 1},
+        {"header at 5000", StreamWith(Bytes({0xFF, 0xF3, 0x80, 0x64}), 208, 8192, 5000), 5000, 2},
+        {"reserved version code skipped", after({0xFF, 0xEB, 0x90, 0x64}, mpeg1, 417, 100), 100, 1},
+        {"reserved layer code skipped", after({0xFF, 0xF9, 0x90, 0x64}, Bytes({0xFF, 0xE3, 0x40, 0xC4}), 208, 200), 200,
+         25},
+        {"forbidden bit-rate index skipped", after({0xFF, 0xFB, 0xF0, 0x64}, mpeg1, 417, 100), 100, 1},
+        {"reserved sampling rate skipped", after({0xFF, 0xFB, 0x9C, 0x64}, mpeg1, 417, 100), 100, 1},
         {"a run of 0xFF bytes before the header",
-         FileWith(QByteArray(8, char(0xFF)) + Bytes({0xFB, 0x90, 0x64}), 300, 3), 10, 1},
+         StreamWith(mpeg1, 417, 2000, 10).replace(3, 7, QByteArray(7, char(0xFF))), 10, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,11 +164,11 @@ TEST(MPEGHeader, NoHeaderLeavesOnlySizeAndPosition) {
 }
 
 TEST(MPEGHeader, SearchStartsAfterTheID3v2Tag) {
-    // A tag whose body (a picture, say) holds a sync pattern of its own.
-    QByteArray tag = Bytes({'I', 'D', '3', 3, 0, 0, 0, 0, 0x02, 0x00});  // body of 256 bytes
-    QByteArray body(256, '\0');
-    body.replace(20, 4, Bytes({0xFF, 0xFB, 0x90, 0x64}));
-    const QByteArray audio = FileWith(Bytes({0xFF, 0xF3, 0x80, 0x64}), 20800);
+    // A tag whose body (a picture, say) holds what reads as two frames of its
+    // own.
+    QByteArray tag = Bytes({'I', 'D', '3', 3, 0, 0, 0, 0, 0x02, 0x00});                 // body of 256 bytes
+    const QByteArray body = StreamWith(Bytes({0xFF, 0xF3, 0x40, 0x64}), 104, 256, 20);  // MPEG-2, 32 kbit/s
+    const QByteArray audio = StreamWith(Bytes({0xFF, 0xF3, 0x80, 0x64}), 208, 20800);
     MemoryBytes source(tag + body + audio);
     bool found = false;
     const MPEGInfo info = AnalyseMPEG(source, found);
@@ -170,7 +182,7 @@ TEST(MPEGHeader, SearchStartsAfterTheID3v2Tag) {
     QByteArray tag24 = Bytes({'I', 'D', '3', 4, 0, 0x10, 0, 0, 0, 0x10});
     QByteArray body24(16, char(0xFF));
     QByteArray footer = Bytes({'3', 'D', 'I', 4, 0, 0x10, 0, 0, 0, 0x10});
-    MemoryBytes source24(tag24 + body24 + footer + FileWith(Bytes({0xFF, 0xFB, 0x90, 0x64}), 4170));
+    MemoryBytes source24(tag24 + body24 + footer + StreamWith(Bytes({0xFF, 0xFB, 0x90, 0x64}), 417, 4170));
     const MPEGInfo info24 = AnalyseMPEG(source24, found);
     ASSERT_TRUE(found);
     EXPECT_EQ(info24.HeaderPosition, 36);
@@ -182,7 +194,7 @@ TEST(MPEGHeader, SearchStartsAfterTheID3v2Tag) {
 }
 
 TEST(MPEGHeader, TrailingID3v1TagIsNotCountedAsAudio) {
-    QByteArray file = FileWith(Bytes({0xFF, 0xFB, 0x90, 0x64}), 100000);
+    QByteArray file = StreamWith(Bytes({0xFF, 0xFB, 0x90, 0x64}), 417, 100000);
     QByteArray tag(128, ' ');
     tag.replace(0, 3, "TAG");
     MemoryBytes source(file + tag);
@@ -199,8 +211,8 @@ TEST(MPEGHeader, XingInfoAndVbriFramesGiveCountLengthAndAverageRate) {
     };
     // A VBR file's first frame is its Xing or VBRI frame, at whatever rate;
     // with the stream's byte count the bit rate is the average (bytes x 8 /
-    // length, rounded).  An Info frame marks a file of constant rate, whose
-    // rate stays that of its frames.
+    // length, rounded).  An Info frame marks a file of constant rate; with a
+    // byte count its rate is that of the bytes after the Info frame.
     struct {
         const char* what;
         QByteArray header;
@@ -218,8 +230,10 @@ TEST(MPEGHeader, XingInfoAndVbriFramesGiveCountLengthAndAverageRate) {
          "Xing" + be32(0x02) + be32(600000), 100000 / 417, 100000 * 8 / 128, 128},
         {"Info, MPEG-2 mono", Bytes({0xFF, 0xF3, 0x80, 0xC4}), 13, "Info" + be32(0x01) + be32(500), 500,
          500LL * 576 * 1000 / 22050, 64},
-        {"Info with a byte count keeps the frames' rate", Bytes({0xFF, 0xFB, 0x90, 0x64}), 36,
-         "Info" + be32(0x03) + be32(1000) + be32(440000), 1000, 26122, 128},
+        // Its byte count takes the Info frame in (417 bytes), its frame count
+        // leaves it out: 439,583 bytes in 1000 frames of 1152 samples.
+        {"Info with a byte count", Bytes({0xFF, 0xFB, 0x90, 0x64}), 36, "Info" + be32(0x03) + be32(1000) + be32(440000),
+         1000, 26122, 135},
         {"Xing behind a CRC", Bytes({0xFF, 0xFA, 0x90, 0x64}), 38, "Xing" + be32(0x03) + be32(10) + be32(2000), 10,
          10LL * 1152 * 1000 / 44100, 61},  // 16,000 bits in 261 ms
         {"Xing, MPEG-2.5 stereo", Bytes({0xFF, 0xE3, 0x40, 0x44}), 21, "Xing" + be32(0x01) + be32(77), 77,
@@ -229,7 +243,8 @@ TEST(MPEGHeader, XingInfoAndVbriFramesGiveCountLengthAndAverageRate) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QByteArray file = FileWith(c.header, 100000);
+        const auto* h = reinterpret_cast<const uint8_t*>(c.header.constData());
+        QByteArray file = StreamWith(c.header, MPEGFrameLength(h), 100000);
         file.replace(c.offset, c.tag.size(), c.tag);
         MemoryBytes source(file);
         bool found = false;
@@ -244,7 +259,7 @@ TEST(MPEGHeader, XingInfoAndVbriFramesGiveCountLengthAndAverageRate) {
     }
 
     // A Xing frame without a frame count falls back to the audio bytes.
-    QByteArray file = FileWith(Bytes({0xFF, 0xFB, 0x90, 0x64}), 100000);
+    QByteArray file = StreamWith(Bytes({0xFF, 0xFB, 0x90, 0x64}), 417, 100000);
     file.replace(36, 12, "Xing" + be32(0x0E) + be32(999));
     MemoryBytes source(file);
     bool found = false;
@@ -253,17 +268,91 @@ TEST(MPEGHeader, XingInfoAndVbriFramesGiveCountLengthAndAverageRate) {
     EXPECT_EQ(info.LengthMs, 100000 * 8 / 128);
 }
 
+// A header is the first frame only where the next frame's header follows at
+// the length it gives (or the file or its audio ends there); a free-format
+// header only where a second one of the same stream follows.  Junk before
+// the audio and the bytes of a picture hold lone headers.
+TEST(MPEGHeader, AHeaderIsTheFirstFrameOnlyWhereTheNextFrameConfirmsIt) {
+    const QByteArray mpeg1 = Bytes({0xFF, 0xFB, 0x90, 0x64});  // 128 kbit/s, 44.1 kHz: 417 bytes
+    const QByteArray mpeg2 = Bytes({0xFF, 0xF3, 0x80, 0x64});  // 64 kbit/s, 22.05 kHz: 208 bytes
+    const QByteArray freeFormat = Bytes({0xFF, 0xFB, 0x00, 0x64});
+    QByteArray junk(200, char(0x55));
+    junk.replace(30, 4, Bytes({0xFF, 0xF2, 0x0B, 0x76}));  // MPEG-2, free format, 16 kHz
+    QByteArray id3v1(128, ' ');
+    id3v1.replace(0, 3, "TAG");
+    // A tag whose size runs past the end of the file, a picture's bytes in it
+    // holding a Layer I header (32 bytes a frame, junk after it).
+    QByteArray refusedTag = Bytes({'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F}) + QByteArray(290, char(0x55));
+    refusedTag.replace(40, 4, Bytes({0xFF, 0xFF, 0x10, 0x00}));
+    struct Case {
+        const char* what;
+        QByteArray file;
+        // Size|Header Found At|Length|Version|Layer|Bit Rate|Frames|Frequency|Mode|
+        // Private|CRC's|Copyrighted|Original|Emphasis|Channels
+        const char* cells;
+    };
+    const Case cases[] = {
+        {"a free-format header in junk before the audio", junk + StreamWith(mpeg1, 417, 40 * 417),
+         "16880|200|1042|1|3|128|40|44100|Joint-stereo|No|No|No|Yes|None|2"},
+        {"a header whose next frame is of another stream",
+         StreamWith(mpeg2, 208, 5000, 500).replace(0, 4, mpeg1).replace(417, 4, mpeg2),
+         "5000|500|562|2|3|64|21|22050|Joint-stereo|No|No|No|Yes|None|2"},
+        {"one frame that ends where the file ends", FileWith(mpeg1, 417),
+         "417|0|26|1|3|128|1|44100|Joint-stereo|No|No|No|Yes|None|2"},
+        {"one frame that ends where the ID3v1 tag starts", FileWith(mpeg1, 417) + id3v1,
+         "545|0|26|1|3|128|1|44100|Joint-stereo|No|No|No|Yes|None|2"},
+        {"a free-format frame and another", FileWith(freeFormat, 1400).replace(700, 4, freeFormat),
+         "1400|0|0|1|3|0|0|44100|Joint-stereo|No|No|No|Yes|None|2"},
+        {"a Layer I header in a tag too long for the file", refusedTag + StreamWith(mpeg1, 417, 4170),
+         "4470|300|260|1|3|128|10|44100|Joint-stereo|No|No|No|Yes|None|2"},
+        {"a lone header in junk", junk, "200|200|0|0|0|0|0|0|||||||0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryBytes source(c.file);
+        bool found = false;
+        const MPEGInfo info = AnalyseMPEG(source, found);
+        EXPECT_EQ(found, info.Version != 0);
+        EXPECT_EQ(MpegCells(info), Cells(c.cells));
+        // One rule for every search: the header alone, and Apply's look at a
+        // file without tags.
+        uint8_t header[4];
+        EXPECT_EQ(FindMPEGHeader(source, 0, header), found ? info.HeaderPosition : -1);
+        EXPECT_EQ(HoldsMPEGAudio(source, 64 * 1024), found);
+    }
+}
+
+// An encoder may code the Info frame of a file of constant rate at another
+// rate than the music: the rate shown is that of the bytes after it, the
+// length and frame count the Info frame's.
+TEST(MPEGHeader, AnInfoFrameAtAnotherRateThanTheMusicShowsTheMusicsRate) {
+    auto be32 = [](uint32_t v) {
+        return Bytes({int(v >> 24), int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)});
+    };
+    // 64 kbit/s: 208 bytes; Info at 36, frames and bytes (the whole stream).
+    QByteArray first = FileWith(Bytes({0xFF, 0xFB, 0x50, 0x64}), 208);
+    first.replace(36, 16, "Info" + be32(0x0F) + be32(40) + be32(16888));
+    MemoryBytes source(first + StreamWith(Bytes({0xFF, 0xFB, 0x90, 0x64}), 417, 40 * 417));
+    bool found = false;
+    const MPEGInfo info = AnalyseMPEG(source, found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(MpegCells(info), Cells("16888|0|1044|1|3|128|40|44100|Joint-stereo|No|No|No|Yes|None|2"));
+    EXPECT_EQ(info.FrameLength, 208);  // the first frame's own
+}
+
 namespace {
-// A source as large as a long recording, without the bytes.
+// A source as large as a long recording, without the bytes: a frame header
+// every 417 bytes, zeros between.
 class HugeSource final : public ByteSource {
 public:
     int64_t size() const override { return 3000000000LL; }
     size_t readAt(int64_t offset, uint8_t* buffer, size_t count) override {
         const size_t n = size_t(std::min<int64_t>(int64_t(count), size() - offset));
-        std::memset(buffer, 0, n);
         static const uint8_t header[4] = {0xFF, 0xFB, 0x90, 0x64};
-        for (int i = 0; i < 4; ++i)
-            if (offset <= i && i < offset + int64_t(n)) buffer[i - offset] = header[i];
+        for (size_t i = 0; i < n; ++i) {
+            const int64_t inFrame = (offset + int64_t(i)) % 417;
+            buffer[i] = inFrame < 4 ? header[inFrame] : 0;
+        }
         return n;
     }
 };
@@ -277,7 +366,7 @@ TEST(MPEGHeader, SizesPastTwoGigabytesDoNotOverflow) {
 
     // The same through a real (sparse) file.
     ScanTempDir dir;
-    const QString path = dir.write("big.mp3", Bytes({0xFF, 0xFB, 0x90, 0x64}));
+    const QString path = dir.write("big.mp3", StreamWith(Bytes({0xFF, 0xFB, 0x90, 0x64}), 417, 1000));
     ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 3000000000LL), 0);
     const MPEGInfo fromFile = ReadMPEGInfo(path, found);
     EXPECT_TRUE(found);
@@ -288,7 +377,7 @@ TEST(MPEGHeader, SizesPastTwoGigabytesDoNotOverflow) {
 TEST(MPEGHeader, PathProceduresAndTheSharedHeaderBits) {
     ScriptedUi ui;
     ScanTempDir dir;
-    const QString path = dir.write("a.mp3", FileWith(Bytes({0xFF, 0xFA, 0x92, 0x64}), 8192, 5000));
+    const QString path = dir.write("a.mp3", StreamWith(Bytes({0xFF, 0xFA, 0x92, 0x64}), 418, 8192, 5000));
 
     int64_t position = 0;
     ASSERT_TRUE(GetMPEGHeader(path, position));
@@ -370,7 +459,7 @@ TEST(MPEGHeader, ATaggedFileCostsAFewReads) {
     tag += QByteArray(8192, char(0xFF));
     QByteArray trailer(128, ' ');
     trailer.replace(0, 3, "TAG");
-    CountingSource source(tag + FileWith(Bytes({0xFF, 0xFB, 0x90, 0x64}), 50000) + trailer);
+    CountingSource source(tag + StreamWith(Bytes({0xFF, 0xFB, 0x90, 0x64}), 417, 50000) + trailer);
     bool found = false;
     const MPEGInfo info = AnalyseMPEG(source, found);
     EXPECT_EQ(info.HeaderPosition, 8202);

@@ -275,14 +275,17 @@ private:
 
 TEST(HeaderSearch, HeldBlockAndChunkedReadsFindTheSameHeader) {
     // A frame header placed around the edges of the first block and of the
-    // read chunks, after bytes that hold false syncs.
+    // read chunks, after bytes that hold false syncs.  A whole header is a
+    // frame's where its frame (417 bytes) ends at the end of the data or
+    // where the next frame's header follows (then placed 417 bytes on).
     const QByteArray header("\xFF\xFB\x90\x64", 4);
     for (int at : {0, 1, 4090, 4092, 4093, 4095, 4096, 4097, 8191, 8192, 8194, 9000}) {
         for (int tailBytes : {0, 1, 2, 3, 200}) {
             SCOPED_TRACE(::testing::Message() << at << " + " << tailBytes);
             QByteArray bytes(at, '\x00');
             for (int i = 0; i + 1 < at; i += 97) bytes[i] = '\xFF';  // 0xFF 0x00: no sync
-            bytes += header.left(std::min(4, 1 + tailBytes)) + QByteArray(std::max(0, tailBytes - 3), '\x11');
+            bytes += header.left(std::min(4, 1 + tailBytes));
+            if (tailBytes >= 3) bytes += QByteArray(413, '\x11') + (tailBytes > 3 ? header : QByteArray());
             MemoryBytes held(bytes);
             ChunkedBytes chunked(bytes);
             uint8_t a[4], b[4];

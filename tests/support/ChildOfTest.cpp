@@ -12,8 +12,12 @@
 #include <unistd.h>
 
 void StartThisTestAgain(QProcess& child, const char* variable, const QString& value, const char* test) {
+    StartThisTestAgain(child, {{QString::fromLatin1(variable), value}}, test);
+}
+
+void StartThisTestAgain(QProcess& child, const std::vector<std::pair<QString, QString>>& variables, const char* test) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(variable), value);
+    for (const auto& [name, value] : variables) env.insert(name, value);
     child.setProcessEnvironment(env);
     child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
                 {QStringLiteral("--gtest_filter=") + QString::fromLatin1(test)});

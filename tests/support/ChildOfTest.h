@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 class QProcess;
@@ -17,6 +18,8 @@ class QProcess;
 // environment variable `variable` set to `value`; a failed start fails the
 // calling test (check with ASSERT_NO_FATAL_FAILURE).
 void StartThisTestAgain(QProcess& child, const char* variable, const QString& value, const char* test);
+// The same with each of `variables` (name, value) set.
+void StartThisTestAgain(QProcess& child, const std::vector<std::pair<QString, QString>>& variables, const char* test);
 
 // The processes whose parent is `parent` and one of whose arguments holds
 // `argumentPart` (the file-system bytes of a path, say).

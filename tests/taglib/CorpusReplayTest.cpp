@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <array>
 #include <map>
@@ -20,6 +21,15 @@ using namespace quillmark;
 using namespace tagtest;
 
 namespace {
+
+// Corpus files whose frame walk stops before the end of the tag at a frame
+// ID holding a NUL among other bytes, where other readers read on: their
+// tags read, but are never written back.
+bool NotReadWhole(const QString& name) {
+    static const QStringList names = {"crash-frames-across-a-text-frame-end.mp3", "crash-frames-inside-a-comment.mp3",
+                                      "crash-v24-comment-without-description.mp3"};
+    return names.contains(name);
+}
 
 std::map<eID3FrameIDs, std::string> AllValues(_clsID3v2& tag) {
     std::map<eID3FrameIDs, std::string> out;
@@ -49,6 +59,11 @@ TEST(CorpusReplay, EveryFileReadsAndWritesBack) {
         EXPECT_EQ(fromBytes->HasTag(), tag->HasTag());
         EXPECT_EQ(AllValues(*fromBytes), values);
         if (read != 0) {
+            EXPECT_EQ(ReadFile(file), original);
+            continue;
+        }
+        if (NotReadWhole(name)) {
+            EXPECT_EQ(tag->WriteTag(file), Err::FrameHeaderSize);
             EXPECT_EQ(ReadFile(file), original);
             continue;
         }
@@ -95,11 +110,13 @@ TEST(CorpusReplay, KnownFixturesReadAsExpected) {
 }
 
 // What a reading gives: its status, whether a tag was there, the values of
-// each frame ID (GetFrameValue's, one by one) and the tag a write would put.
+// each frame ID (GetFrameValue's, one by one) and the tag a write would put
+// (refused, as the write is, after a read that failed).
 struct Reading {
     Status status = 0;
     bool hasTag = false;
     std::map<eID3FrameIDs, std::string> values;
+    Status renderStatus = 0;
     Bytes rendered;
     bool operator==(const Reading&) const = default;
 };
@@ -109,7 +126,12 @@ Reading ReadingOf(_clsID3v2& tag, const std::string& file, const Bytes& image) {
     r.status = tag.ReadTagFromBytes(file, image.data(), image.size());
     r.hasTag = tag.HasTag();
     r.values = AllValues(tag);
-    EXPECT_EQ(tag.RenderTag(r.rendered), 0);
+    r.renderStatus = tag.RenderTag(r.rendered);
+    if (r.status != 0) {
+        EXPECT_EQ(r.renderStatus, r.status);
+    } else if (!NotReadWhole(QFileInfo(QString::fromStdString(file)).fileName())) {
+        EXPECT_EQ(r.renderStatus, 0);
+    }
     return r;
 }
 
@@ -285,7 +307,7 @@ TEST(CorpusValues, EveryValueWrittenReadsBack) {
             const std::string file = work.filePath(QString::number(++copies) + ".mp3").toStdString();
             ASSERT_TRUE(QFile::copy(corpus.filePath(name), QString::fromStdString(file)));
             auto tag = NewTag();
-            if (tag->ReadTag(file) != 0) continue;  // the program writes no tag it cannot read
+            if (tag->ReadTag(file) != 0 || NotReadWhole(name)) continue;  // the program writes no tag it cannot read
             std::map<eID3FrameIDs, std::string> values = set.values;
             if (set.extend)
                 for (const auto& [id, frameId] : ids) values[id] = Get(*tag, id) + (id == eURL ? "/x" : "\u00E9\u65E5");

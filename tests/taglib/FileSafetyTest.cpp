@@ -121,6 +121,35 @@ TEST_F(FileSafety, TagLongerThanTheFileIsAnErrorAndChangesNothing) {
     }
 }
 
+// An ID3v1 tag appended to a file whose ID3v2 tag ran past its end makes
+// that tag fit the file again, reaching into the ID3v1 tag: replacing or
+// removing it would cut the ID3v1 tag, so both are refused; a tag that ends
+// where the ID3v1 tag starts is replaced and the ID3v1 tag stays.
+TEST_F(FileSafety, TagRunningIntoTheID3v1TagIsNeitherReplacedNorRemoved) {
+    const Bytes id3v1 = S("TAG") + Bytes(125, 'x');
+    const Bytes whole = Tag(TextFrame("TIT2", "Title"), 300);
+    for (const size_t into : {size_t(0), size_t(4), size_t(127)}) {
+        SCOPED_TRACE(into);
+        const Bytes original = Bytes(whole.begin(), whole.end() - long(into)) + id3v1;
+        const std::string file = put(original);
+        auto tag = NewTag();
+        ASSERT_EQ(tag->ReadTag(file), 0) << tag->LastError().description;
+        ASSERT_EQ(tag->SetFrameValue(eTitle, "New"), 0);
+        if (into == 0) {
+            EXPECT_EQ(tag->WriteTag(file), 0) << tag->LastError().description;
+            EXPECT_EQ(AfterTag(ReadFile(file)), id3v1);
+            continue;
+        }
+        EXPECT_EQ(tag->WriteTag(file), Err::InvalidFileSize);
+        EXPECT_EQ(tag->LastError().source, "ID3v2::WriteTag");
+        EXPECT_EQ(tag->RemoveTag(file), Err::InvalidFileSize);
+        EXPECT_EQ(tag->LastError().source, "clsID3v2::RemoveTag");
+        EXPECT_EQ(tag->LastError().description, "The file " + file + " has an invalid file size.");
+        EXPECT_EQ(ReadFile(file), original);
+    }
+    EXPECT_EQ(entries().size(), 1);
+}
+
 TEST_F(FileSafety, LongestFileNamesCanBeRewritten) {
     // A name of 255 bytes leaves no room for ".new" or a time stamp.
     const std::string name = std::string(251, 'n') + ".mp3";

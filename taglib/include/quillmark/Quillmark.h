@@ -170,18 +170,31 @@ public:
     // version); false after ReadTag of a file without one.
     virtual bool HasTag() const noexcept = 0;
     // Reads the file's tag (versions 2.2, 2.3 and 2.4) into the object: the
-    // reading stops at the end of the tag.
+    // reading stops at the end of the tag.  Every frame is kept, those of
+    // other versions in their ID3v2.3 form.
     virtual Status ReadTag(const std::string& a_sfile) noexcept = 0;
     // Writes the object's frames as the file's ID3v2.3 tag in place of the tag
     // it has.  The file is rewritten through a new file in the same folder
     // that replaces it only once complete, so a failure leaves it as it was.
+    // Refused, the file untouched, while the object holds fewer frames than
+    // the tag it last read: after a read that failed (its error again), and
+    // after a read of a tag whose frames could not all be read (a version
+    // without a known layout, a frame it cannot place, a frame ID holding a
+    // NUL among other bytes: Err::FrameHeaderSize).  Refused too when the
+    // file's tag runs past the file's end or into the ID3v1 tag at its end
+    // (Err::InvalidFileSize).
     virtual Status WriteTag(const std::string& a_sfile, bool a_bIgnoreReadOnly = true) noexcept = 0;
-    // Removes the file's ID3v2 tag (same rewrite) and empties the object.
+    // Removes the file's ID3v2 tag (same rewrite) and empties the object; a
+    // tag that runs past the file's end or into its ID3v1 tag stays
+    // (Err::InvalidFileSize).
     virtual Status RemoveTag(const std::string& a_sfile, bool a_bIgnoreReadOnly = true) noexcept = 0;
     // The text of the first frame of that ID, NUL characters removed; empty
-    // when there is none.
+    // when there is none.  Several values of a text frame, separated by NULs
+    // in the tag, are joined by "/".
     virtual Status GetFrameValue(eID3FrameIDs a_eFrameID, std::string& a_sValue) noexcept = 0;
-    // Sets the text of the first frame of that ID, or appends a new frame.
+    // Sets the text of the first frame of that ID, or appends a new frame.  A
+    // frame that shows that value already is left as it is, its bytes as read
+    // included.
     virtual Status SetFrameValue(eID3FrameIDs a_eFrameID, const std::string& a_sData) noexcept = 0;
     // ReadTag for a caller that has read the file's first bytes already: when
     // the whole tag lies in a_bytes (the file's content from offset 0), it is
@@ -190,7 +203,8 @@ public:
     virtual Status ReadTagFromBytes(const std::string& a_sfile, const uint8_t* a_bytes, size_t a_length) noexcept = 0;
     // The object's frames as the ID3v2.3 tag WriteTag would put in front of a
     // file's audio, for a caller that writes the file itself; no file is
-    // touched.
+    // touched.  Refused as WriteTag is while the object holds fewer frames
+    // than the tag it last read.
     virtual Status RenderTag(std::vector<uint8_t>& a_bytes) noexcept = 0;
     // GetFrameValue of every frame ID at once, for a caller that keeps its
     // texts in UTF-16: the twelve values one after another in a_text (which

@@ -1,0 +1,100 @@
+#include "encoder/LameFileNames.h"
+
+#include "foundation/LiveTemporaries.h"
+
+#include <QList>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kPrefix[] = ".sonivard-lame-";
+constexpr int kRandomLetters = 6;  // mkdtemp's XXXXXX
+
+bool IsPrintableAscii(const QByteArray& bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return false;
+    return true;
+}
+
+// Where the private folders may go, best first: absolute folders whose names
+// pass through LAME's arguments unchanged.
+QList<QByteArray> Places() {
+    QList<QByteArray> places;
+    for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+        QByteArray place = qgetenv(variable);
+        while (place.size() > 1 && place.endsWith('/')) place.chop(1);
+        if (place.startsWith('/') && IsPrintableAscii(place)) places << place;
+    }
+    places << QByteArrayLiteral("/tmp");
+    return places;
+}
+
+}  // namespace
+
+QByteArray LameFileNames::LinkExtension(const QByteArray& name) {
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot < 0) return {};
+    const QByteArray extension = name.mid(dot);
+    return IsPrintableAscii(extension) ? extension : QByteArray();
+}
+
+bool LameFileNames::IsFolderName(const char* name) {
+    const size_t prefix = sizeof kPrefix - 1;
+    if (std::strncmp(name, kPrefix, prefix) != 0 || std::strlen(name) != prefix + kRandomLetters) return false;
+    for (const char* p = name + prefix; *p; ++p)
+        if (!((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') || (*p >= '0' && *p <= '9'))) return false;
+    return true;
+}
+
+void LameFileNames::RemoveAbandonedFolders() {
+    for (const QByteArray& place : Places()) RemoveAbandonedTemporaryFolders(place, &LameFileNames::IsFolderName);
+}
+
+LameFileNames::LameFileNames(int source, const QByteArray& sourceName, int output, const QByteArray& outputName)
+    : m_sourceLink("source" + LinkExtension(sourceName)), m_outputLink("output" + LinkExtension(outputName)) {
+    m_error = ENOENT;
+    for (const QByteArray& place : Places()) {
+        for (int attempt = 0; attempt < 100 && m_folderFd < 0; ++attempt) {
+            QByteArray folder = place + '/' + kPrefix + QByteArray(kRandomLetters, 'X');
+            if (!::mkdtemp(folder.data())) {
+                m_error = errno;
+                break;
+            }
+            const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            // A sweep that took it for a dead one before it was held: another name.
+            if (fd >= 0 && HoldTemporaryFile(fd)) {
+                m_folder = folder;
+                m_folderFd = fd;
+            } else if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        if (m_folderFd >= 0) break;
+    }
+    if (m_folderFd < 0) return;
+    const auto link = [&](int fd, const QByteArray& name) {
+        return ::symlinkat(("/proc/self/fd/" + QByteArray::number(fd)).constData(), m_folderFd, name.constData()) == 0;
+    };
+    if (link(source, m_sourceLink) && link(output, m_outputLink)) {
+        m_error = 0;
+    } else {
+        m_error = errno;
+        remove();
+    }
+}
+
+LameFileNames::~LameFileNames() { remove(); }
+
+void LameFileNames::remove() {
+    if (m_folderFd < 0) return;
+    ::unlinkat(m_folderFd, m_sourceLink.constData(), 0);
+    ::unlinkat(m_folderFd, m_outputLink.constData(), 0);
+    ::rmdir(m_folder.constData());
+    ::close(m_folderFd);
+    m_folderFd = -1;
+}

@@ -1,0 +1,284 @@
+// Tags in the forms other writers leave in users' files: each reads as an
+// independent reader (python3-mutagen) reads it, and the program's write
+// (read, set every value, write) keeps every frame.  A tag whose frames the
+// library cannot all read is never written back.
+
+#include "Oracle.h"
+#include "TagTestKit.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace quillmark;
+using namespace tagtest;
+using namespace std::string_literals;
+
+namespace {
+
+class OtherWriters : public ::testing::Test {
+protected:
+    std::string put(const Bytes& bytes, const std::string& name = "song.mp3") {
+        const std::string file = dir.filePath(QString::fromStdString(name)).toStdString();
+        WriteFile(file, bytes);
+        return file;
+    }
+    QTemporaryDir dir;
+};
+
+std::map<eID3FrameIDs, std::string> AllValues(_clsID3v2& tag) {
+    std::map<eID3FrameIDs, std::string> out;
+    for (int id = eTrack; id <= eEncodedBy; ++id) out[eID3FrameIDs(id)] = Get(tag, eID3FrameIDs(id));
+    return out;
+}
+
+// What the program does on OK: every value as shown, `changes` applied, set
+// again, and the tag written.  The values it set.
+std::map<eID3FrameIDs, std::string> ProgramWrite(_clsID3v2& tag, const std::string& file,
+                                                 const std::map<eID3FrameIDs, std::string>& changes) {
+    std::map<eID3FrameIDs, std::string> values = AllValues(tag);
+    for (const auto& [id, value] : changes) values[id] = value;
+    for (const auto& [id, value] : values) EXPECT_EQ(tag.SetFrameValue(id, value), 0);
+    EXPECT_EQ(tag.WriteTag(file), 0) << tag.LastError().description;
+    return values;
+}
+
+std::vector<std::string> IdsOf(const std::vector<RawFrame>& frames) {
+    std::vector<std::string> ids;
+    for (const RawFrame& f : frames) ids.push_back(f.id);
+    return ids;
+}
+
+const RawFrame* Find(const std::vector<RawFrame>& frames, const std::string& id) {
+    const auto it = std::find_if(frames.begin(), frames.end(), [&](const RawFrame& f) { return f.id == id; });
+    return it == frames.end() ? nullptr : &*it;
+}
+
+// ---- the rule: a tag not read whole is never written back ------------------------------
+
+TEST_F(OtherWriters, ATagWhoseFramesCannotAllBeReadIsNeverWrittenBack) {
+    struct Case {
+        const char* name;
+        Bytes tag;
+        Status read;        // ReadTag's status
+        std::string title;  // as read
+        Status write;       // WriteTag's and RenderTag's status
+    };
+    const Case cases[] = {
+        // Other readers read on past an ID that is not NULs alone.
+        {"a NUL among the letters of a frame ID, a frame after it",
+         Tag(TextFrame("TIT2", "T") + Frame("AB\0\0"s, S("xyz")) + TextFrame("TPE1", "A"), 20), 0, "T",
+         Err::FrameHeaderSize},
+        {"a NUL before the letters of a frame ID",
+         Tag(TextFrame("TIT2", "T") + Frame("\0TPE"s, S("xyz")) + TextFrame("TPE1", "A"), 20), 0, "T",
+         Err::FrameHeaderSize},
+        {"a version without a known layout", Tag(TextFrame("TIT2", "T"), 0, 5), 0, "", Err::FrameHeaderSize},
+        {"a compressed 2.2 tag", Tag(S("TT2") + B({0, 0, 2}) + B({0, 'T'}), 0, 2, 0x40), 0, "", Err::FrameHeaderSize},
+        {"a 2.4 frame shorter than the data length its flags announce",
+         Tag(TextFrame("TIT2", "T", SizeForm::Seven) + Frame("TPE1", B({0, 'A'}), SizeForm::Seven, 0, 0x01), 0, 4), 0,
+         "T", Err::FrameHeaderSize},
+        {"a comment too short to parse", Tag(TextFrame("TIT2", "T") + Frame("COMM", B({0, 'e', 'n', 'g'}))),
+         Err::CommentFrameInvalid, "T", Err::CommentFrameInvalid},
+        // Where every reader stops: padding, whatever bytes it holds, and
+        // frames no reader keeps.
+        {"padding of NULs with other bytes after",
+         Tag(TextFrame("TIT2", "T") + Frame(std::string(4, '\0'), S("zz")) + TextFrame("TPE1", "A")), 0, "T", 0},
+        {"fewer bytes than a frame header after the last frame", Tag(TextFrame("TIT2", "T") + S("junk")), 0, "T", 0},
+        {"a frame of size 0", Tag(Frame("TPE1", {}) + TextFrame("TIT2", "T")), 0, "T", 0},
+    };
+    auto tag = NewTag();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = put(c.tag + Audio(200));
+        const Bytes original = ReadFile(file);
+        EXPECT_EQ(tag->ReadTag(file), c.read);
+        EXPECT_EQ(Get(*tag, eTitle), c.title);
+        Bytes rendered;
+        EXPECT_EQ(tag->RenderTag(rendered), c.write);
+        ASSERT_EQ(tag->SetFrameValue(eTitle, "New"), 0);
+        EXPECT_EQ(tag->WriteTag(file), c.write);
+        if (c.write != 0) {
+            EXPECT_EQ(ReadFile(file), original);
+            EXPECT_EQ(tag->LastError().description, MessageTextFor(c.write));
+        } else {
+            EXPECT_EQ(AfterTag(ReadFile(file)), Audio(200));
+        }
+    }
+    // The refusal ends with the next tag read whole.
+    const std::string whole = put(Tag(TextFrame("TIT2", "T")) + Audio(200), "whole.mp3");
+    ASSERT_EQ(tag->ReadTag(whole), 0);
+    ASSERT_EQ(tag->SetFrameValue(eTitle, "New"), 0);
+    EXPECT_EQ(tag->WriteTag(whole), 0) << tag->LastError().description;
+}
+
+// ---- forms other writers leave --------------------------------------------------------
+
+// The extended-header flag set with no extended header: the frames follow the
+// header directly, and other readers read them from there.
+TEST_F(OtherWriters, FramesRightAfterAHeaderThatAnnouncesAnExtendedHeaderAreRead) {
+    const bool oracle = OracleAvailable();
+    for (const int major : {3, 4}) {
+        SCOPED_TRACE(major);
+        const SizeForm form = major == 3 ? SizeForm::Plain : SizeForm::Seven;
+        const Bytes one = S("owner.one") + B({0, 1, 2, 3}), two = S("owner.two") + B({0, 4, 5});
+        const std::string file = put(Tag(TextFrame("TIT2", "Song", form) + TextFrame("TPE1", "Band", form) +
+                                             Frame("PRIV", one, form) + Frame("PRIV", two, form),
+                                         30, major, 0x40) +
+                                         Audio(300),
+                                     "v2" + std::to_string(major) + ".mp3");
+        auto tag = NewTag();
+        ASSERT_EQ(tag->ReadTag(file), 0) << tag->LastError().description;
+        EXPECT_EQ(Get(*tag, eTitle), "Song");
+        EXPECT_EQ(Get(*tag, eArtist), "Band");
+
+        ProgramWrite(*tag, file, {{eTitle, "New song"}});
+        const Bytes written = ReadFile(file);
+        EXPECT_EQ(AfterTag(written), Audio(300));
+        const std::vector<RawFrame> frames = FramesOf(written);
+        EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const RawFrame& f) { return f.id == "PRIV"; }), 2);
+        EXPECT_NE(std::find(frames.begin(), frames.end(), RawFrame{"PRIV", B({0, 0}), one}), frames.end());
+        EXPECT_NE(std::find(frames.begin(), frames.end(), RawFrame{"PRIV", B({0, 0}), two}), frames.end());
+        if (oracle) {
+            const QJsonObject read = OracleRead(file)["frames"].toObject();
+            EXPECT_EQ(read["TIT2"].toObject()["text"].toString(), "New song");
+            EXPECT_EQ(read["TPE1"].toObject()["text"].toString(), "Band");
+        }
+    }
+}
+
+// One version of a widely used player wrote its first frames with version 2.2
+// IDs and a NUL ("TP1\0") into version 2.3 tags.  They are the 2.3 frames of
+// those IDs: read as such, and written back under their 2.3 IDs.
+TEST_F(OtherWriters, Version22IdsInAVersion23TagReadAsTheirFourLetterFrames) {
+    const Bytes picture = S("x") + B({0}) + Audio(200);
+    const Bytes tagged = Tag(
+        Frame("TP1\0"s, B({0}) + S("Player Artist")) + Frame("TAL\0"s, B({1, 0xFF, 0xFE, 'A', 0, 'l', 0, 0xE9, 0})) +
+            Frame("TEN\0"s, B({0}) + S("Encoder")) + Frame("COM\0"s, B({0}) + S("eng") + B({0}) + S("A comment")) +
+            TextFrame("TIT2", "Real Title") + Frame("PRIV", picture),
+        1800);
+    const std::string file = put(tagged + Audio(300));
+    auto tag = NewTag();
+    ASSERT_EQ(tag->ReadTag(file), 0) << tag->LastError().description;
+    const std::map<eID3FrameIDs, std::string> read = AllValues(*tag);
+    EXPECT_EQ(read.at(eArtist), "Player Artist");
+    EXPECT_EQ(read.at(eAlbum), "Al\u00E9");
+    EXPECT_EQ(read.at(eEncodedBy), "Encoder");
+    EXPECT_EQ(read.at(eComment), "A comment");
+    EXPECT_EQ(read.at(eTitle), "Real Title");
+
+    ProgramWrite(*tag, file, {{eYear, "2001"}});
+    const Bytes written = ReadFile(file);
+    EXPECT_EQ(AfterTag(written), Audio(300));
+    const std::vector<RawFrame> frames = FramesOf(written);
+    const std::vector<std::string> ids = IdsOf(frames);
+    ASSERT_GE(ids.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 6),
+              (std::vector<std::string>{"TPE1", "TALB", "TENC", "COMM", "TIT2", "PRIV"}));
+    EXPECT_EQ(frames[1].body, B({1, 0xFF, 0xFE, 'A', 0, 'l', 0, 0xE9, 0}));  // as it was
+    EXPECT_EQ(frames[5].body, picture);
+    auto again = NewTag();
+    ASSERT_EQ(again->ReadTag(file), 0);
+    std::map<eID3FrameIDs, std::string> expected = read;
+    expected[eYear] = "2001";
+    EXPECT_EQ(AllValues(*again), expected);
+    if (OracleAvailable()) {
+        const QJsonObject oracle = OracleRead(file)["frames"].toObject();
+        EXPECT_EQ(oracle["TPE1"].toObject()["text"].toString(), "Player Artist");
+        EXPECT_EQ(oracle["TALB"].toObject()["text"].toString(), QString::fromUtf8("Al\u00E9"));
+        EXPECT_EQ(oracle["TENC"].toObject()["text"].toString(), "Encoder");
+        EXPECT_EQ(oracle["TIT2"].toObject()["text"].toString(), "Real Title");
+    }
+}
+
+// A 2.2 tag is written back as 2.3: frames the 2.3 table lacks take the 2.3
+// frames other readers know (compilation, sort orders, grouping); the sort
+// frames 2.3 has no place for go as a 2.4 tag's do; any other frame is kept
+// where other readers read it.
+TEST_F(OtherWriters, Version22FramesKeepTheirValuesInVersion23Frames) {
+    auto v22 = [](const std::string& id, const Bytes& body) {
+        const auto n = static_cast<uint32_t>(body.size());
+        return S(id) + B({int(n >> 16), int(n >> 8 & 255), int(n & 255)}) + body;
+    };
+    const Bytes unknown = B({7, 0, 9});
+    const Bytes tagged =
+        Tag(v22("TT2", B({0}) + S("Title")) + v22("TP1", B({0}) + S("Artist")) + v22("TCP", B({0}) + S("1")) +
+                v22("TS2", B({0}) + S("Sort Album Artist")) + v22("TSC", B({0}) + S("Sort Composer")) +
+                v22("GP1", B({0}) + S("Group")) + v22("TST", B({0}) + S("Title, The")) +
+                v22("TXY", B({0}) + S("Own text")) + v22("WXY", S("http://example.org/")) + v22("ABC", unknown) +
+                v22("PIC", B({0}) + S("-->") + B({3}) + S("cover") + B({0}) + S("http://x/c.png")),
+            20, 2);
+    const std::string file = put(tagged + Audio(300));
+    auto tag = NewTag();
+    ASSERT_EQ(tag->ReadTag(file), 0) << tag->LastError().description;
+    EXPECT_EQ(Get(*tag, eTitle), "Title");
+    ProgramWrite(*tag, file, {{eAlbum, "Album"}});
+    const Bytes written = ReadFile(file);
+    EXPECT_EQ(AfterTag(written), Audio(300));
+    const std::vector<RawFrame> frames = FramesOf(written);
+    for (const char* id : {"TCMP", "TSO2", "TSOC", "GRP1", "TXXX", "WXXX", "XABC", "APIC"}) {
+        EXPECT_NE(Find(frames, id), nullptr) << id;
+    }
+    EXPECT_EQ(Find(frames, "TSOT"), nullptr);
+    ASSERT_NE(Find(frames, "XABC"), nullptr);
+    EXPECT_EQ(Find(frames, "XABC")->body, unknown);
+    if (!OracleAvailable()) return;
+    const QJsonObject oracle = OracleRead(file)["frames"].toObject();
+    EXPECT_EQ(oracle["TCMP"].toObject()["text"].toString(), "1");
+    EXPECT_EQ(oracle["TSO2"].toObject()["text"].toString(), "Sort Album Artist");
+    EXPECT_EQ(oracle["TSOC"].toObject()["text"].toString(), "Sort Composer");
+    EXPECT_EQ(oracle["GRP1"].toObject()["text"].toString(), "Group");
+    EXPECT_EQ(oracle["TXXX:TXY"].toObject()["text"].toString(), "Own text");
+    EXPECT_EQ(oracle["WXXX:WXY"].toObject()["url"].toString(), "http://example.org/");
+    EXPECT_EQ(oracle["APIC:cover"].toObject()["mime"].toString(), "-->");
+    EXPECT_EQ(oracle["TIT2"].toObject()["text"].toString(), "Title");
+    EXPECT_EQ(oracle["TPE1"].toObject()["text"].toString(), "Artist");
+}
+
+// Several values in one text frame, separated by NULs, as writers of every
+// version put them: shown joined by "/", and a value the program sets again
+// unchanged goes back with its bytes as they were.
+TEST_F(OtherWriters, SeveralValuesOfAFrameShowJoinedAndGoBackAsTheyWere) {
+    const Bytes artists = B({0}) + S("Artist A\0Artist B"s), years = B({0}) + S("2009\0"
+                                                                                "2009"s);
+    const Bytes albums = B({1, 0xFF, 0xFE, 'O', 0, 'n', 0, 'e', 0, 0, 0, 0xFF, 0xFE, 'T', 0, 'w', 0, 'o', 0});
+    struct Case {
+        const char* name;
+        Bytes tag;
+    };
+    auto v22 = [](const std::string& id, const Bytes& body) {
+        const auto n = static_cast<uint32_t>(body.size());
+        return S(id) + B({int(n >> 16), int(n >> 8 & 255), int(n & 255)}) + body;
+    };
+    const Case cases[] = {
+        {"2.3",
+         Tag(Frame("TPE1", artists) + Frame("TYER", years) + Frame("TALB", albums) + TextFrame("TIT2", "T"), 50)},
+        {"2.2", Tag(v22("TP1", artists) + v22("TYE", years) + v22("TAL", albums) + v22("TT2", B({0, 'T'})), 50, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = put(c.tag + Audio(300));
+        auto tag = NewTag();
+        ASSERT_EQ(tag->ReadTag(file), 0) << tag->LastError().description;
+        EXPECT_EQ(Get(*tag, eArtist), "Artist A/Artist B");
+        EXPECT_EQ(Get(*tag, eYear), "2009/2009");
+        EXPECT_EQ(Get(*tag, eAlbum), "One/Two");
+        std::u16string text;
+        std::array<size_t, kFrameIdCount> ends{};
+        ASSERT_EQ(tag->GetFrameValues(text, ends), 0);
+        EXPECT_EQ(text.substr(ends[eArtist - 2], ends[eArtist - 1] - ends[eArtist - 2]), u"Artist A/Artist B");
+
+        ProgramWrite(*tag, file, {{eTitle, "New"}});
+        const std::vector<RawFrame> frames = FramesOf(ReadFile(file));
+        ASSERT_NE(Find(frames, "TPE1"), nullptr);
+        EXPECT_EQ(Find(frames, "TPE1")->body, artists);
+        EXPECT_EQ(Find(frames, "TYER")->body, years);
+        EXPECT_EQ(Find(frames, "TALB")->body, albums);
+
+        // A value the user changes is written as the text it now is.
+        ProgramWrite(*tag, file, {{eArtist, "Artist A/Artist C"}});
+        EXPECT_EQ(Find(FramesOf(ReadFile(file)), "TPE1")->body, B({0}) + S("Artist A/Artist C") + B({0}));
+    }
+}
+
+}  // namespace
