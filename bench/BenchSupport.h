@@ -123,6 +123,7 @@ inline void UseScratchHome(const QString& home) {
 inline void StartBenchProgram(bool skins, bool firstRun = true) {
     InitialiseTwipsPerPixel();
     InitialiseArrays();
+    ResetOptionRuleArrays();
     ResumeNext([] { InitialiseQuillmarkClass(); });
     if (firstRun) {
         ResumeNext([] {

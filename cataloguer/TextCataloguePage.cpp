@@ -180,8 +180,6 @@ QString TextCataloguePage::CollectionProps_Text() const {
     return text;
 }
 
-QString TextCataloguePage::ListProps_Text() const { return listProps(m_context.now); }
-
 QString TextCataloguePage::listProps(const QDateTime& now) const {
     if (!m_options.blnListProps) return QString();
     QString text;

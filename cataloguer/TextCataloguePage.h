@@ -57,7 +57,6 @@ public:
     QString CreatePageHeader_Text() const;
     QString Title_Text() const;
     QString CollectionProps_Text() const;
-    QString ListProps_Text() const;
     QString ColumnHeadings_Text() const;
     QString CreateList_Text(int page, JobHost& job) const;
     QString CreateFooter_Text() const;

@@ -18,8 +18,6 @@ bool IsLetter(QChar c) {
            (u >= 0xD8 && u <= 0xF6) || (u >= 0xF8 && u <= 0xFF);
 }
 
-bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
 // Blanks as the number reader skips them.
 bool IsNumberBlank(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');

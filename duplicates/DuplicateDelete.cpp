@@ -3,16 +3,81 @@
 #include "foundation/Errors.h"
 #include "foundation/FileIdentity.h"
 #include "foundation/FileUtils.h"
+#include "scanning/engine/ScanRecord.h"
 #include "scanning/engine/ScanResultsModel.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
-DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, JobHost& job, const DeleteFileFunction& deleteFile) {
+namespace {
+
+// The results row an entry was read from, and its file: the one place the
+// deletion reads the results list.  The row at the entry's place is tried
+// first; else the rows are looked up by their file name in a table made when
+// first needed and again after a yield (the list may change meanwhile).
+class EntryRows {
+public:
+    explicit EntryRows(const ScanResultsModel& results) : m_results(results) {}
+
+    // The file of the entry's row; nothing when no row of the list holds the
+    // entry's texts any more.
+    std::optional<RowFile> fileOf(const DuplicateEntry& entry) {
+        const int row = holds(entry.Row, entry) ? entry.Row : find(entry);
+        if (row < 0) return std::nullopt;
+        return m_results.file(row);
+    }
+    // Called after every yield.
+    void forget() { m_byName.clear(); }
+
+private:
+    bool holds(int row, const DuplicateEntry& entry) const {
+        static constexpr std::pair<int, QString DuplicateEntry::*> kCells[] = {
+            {ScanColumn::FileName, &DuplicateEntry::FileName},
+            {ScanColumn::Folder, &DuplicateEntry::Folder},
+            {ScanColumn::ID3v1Title, &DuplicateEntry::ID3v1Title},
+            {ScanColumn::ID3v2Title, &DuplicateEntry::ID3v2Title},
+            {ScanColumn::ID3v1Artist, &DuplicateEntry::ID3v1Artist},
+            {ScanColumn::ID3v2Artist, &DuplicateEntry::ID3v2Artist}};
+        if (row < 0 || row >= m_results.rows()) return false;
+        for (const auto& [column, text] : kCells)
+            if (m_results.cellView(row, column) != entry.*text) return false;
+        return true;
+    }
+    // The first row that holds the entry, -1 for none.
+    int find(const DuplicateEntry& entry) {
+        if (m_byName.empty()) {
+            m_byName.reserve(size_t(m_results.rows()));
+            for (int row = 0; row < m_results.rows(); ++row)
+                m_byName.emplace_back(qHash(m_results.text(row, ScanColumn::FileName)), row);
+            std::sort(m_byName.begin(), m_byName.end());
+        }
+        const size_t hash = qHash(entry.FileName);
+        for (auto it = std::lower_bound(m_byName.begin(), m_byName.end(), std::pair<size_t, int>(hash, -1));
+             it != m_byName.end() && it->first == hash; ++it)
+            if (holds(it->second, entry)) return it->second;
+        return -1;
+    }
+
+    const ScanResultsModel& m_results;
+    // (the hash of a row's file name, the row), in order.
+    std::vector<std::pair<size_t, int>> m_byName;
+};
+
+}  // namespace
+
+DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, const ScanResultsModel& results, JobHost& job,
+                                       const DeleteFileFunction& deleteFile) {
     DeleteRunReport report;
+    EntryRows rows(results);
     YieldClock clock(job.YieldIntervalMs());
     for (int row = list.rows() - 1; row >= 0; --row) {
-        if (clock.due()) job.Yield();
+        if (clock.due()) {
+            job.Yield();
+            rows.forget();
+        }
         if (job.mblnStopAll) {
             report.stopped = true;
             break;
@@ -23,19 +88,21 @@ DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, JobHost& job, cons
         if (!list.isChecked(row)) continue;
         const DuplicateEntry entry = list.entry(row);
         const QString path = JoinPath(entry.Folder, entry.FileName);
-        const FileIdentity now = IdentityOf(entry.File.path);
+        const std::optional<RowFile> file = rows.fileOf(entry);
+        const FileIdentity now = file ? IdentityOf(file->path) : IdentityOf(path);
         if (!now.known()) {
             report.failures.push_back({path, true, false, QString()});
             continue;
         }
-        if (entry.File.identity.known() && !(entry.File.identity == now)) {
+        // Without its row nothing says the file is the one the search saw.
+        if (!file || (file->identity.known() && !(file->identity == now))) {
             report.failures.push_back({path, false, true, QString()});
             continue;
         }
         bool gone = false;
         QString reason;
         try {
-            gone = deleteFile(entry.File.path);
+            gone = deleteFile(file->path);
         } catch (...) {
             reason = CurrentError().description();
         }
@@ -45,7 +112,7 @@ DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, JobHost& job, cons
         }
         list.removeRows(row, 1);
         ++report.deleted;
-        report.deletedFiles << entry.File.path;
+        report.deletedFiles << file->path;
     }
     return report;
 }

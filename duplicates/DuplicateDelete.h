@@ -1,11 +1,19 @@
 #pragma once
 // Delete Selected Files without the window: the ticked rows of the
-// duplicates list, from the bottom up, each row's file (the path bytes its
-// results row kept) deleted through the given delete (the program's
-// DeleteFile with the caller's UseRecycleBin reading: to the trash when it is
-// on, never a permanent delete when the trash fails).  A file that is no
-// longer the one the scan read (changed or replaced since, as its identity
-// shows) is left alone: its titles, which made it a duplicate, may be gone.
+// duplicates list, from the bottom up, each row's file deleted through the
+// given delete (the program's DeleteFile with the caller's UseRecycleBin
+// reading: to the trash when it is on, never a permanent delete when the
+// trash fails).
+//
+// A row's file is the file of the results row its entry was read from (its
+// path bytes and the identity the scan read), asked of the results list when
+// the row is reached: the row at the entry's place, or, when the list has
+// changed since the search (sorted, rows taken out, read again), the row
+// found by its folder and file name; either way a row that no longer holds
+// the entry's six texts is not that row.  A file whose row has left the
+// results list is left alone, and so is a file that is no longer the one
+// its row read (changed or replaced since, as its identity shows): its
+// titles, which made it a duplicate, may be gone.
 // A row whose file is gone afterwards leaves the list and counts; every other
 // ticked row stays, and its file is named in the failures with why (missing,
 // changed since the scan, or not deleted), so nothing that failed is counted
@@ -32,7 +40,7 @@ class ScanResultsModel;
 struct DeleteFailure {
     QString path;
     bool missing = false;  // no file at the path: nothing was tried
-    bool changed = false;  // not the file the scan read: nothing was tried
+    bool changed = false;  // not the file the scan read, or no results row vouches for it: nothing was tried
     QString reason;        // the error's text, where one was raised
 };
 
@@ -44,9 +52,11 @@ struct DeleteRunReport {
 };
 
 // `deleteFile(nativePath)` is true when no file is left at the path; it may
-// raise (the failure is then the error's text).
+// raise (the failure is then the error's text).  `results` is the results
+// list the entries were read from.
 using DeleteFileFunction = std::function<bool(const QByteArray& nativePath)>;
-DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, JobHost& job, const DeleteFileFunction& deleteFile);
+DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, const ScanResultsModel& results, JobHost& job,
+                                       const DeleteFileFunction& deleteFile);
 
 // Removes the rows of `results` whose file (the path bytes the row keeps) is
 // one of `files` (exactly); returns how many went.

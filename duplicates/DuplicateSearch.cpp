@@ -2,6 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
+#include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
 #include "scanning/engine/ScanRecord.h"
 #include "scanning/engine/ScanResultsModel.h"
@@ -48,7 +49,7 @@ std::vector<DuplicateEntry> ReadCheckedResults(const ScanResultsModel& results, 
         for (int row = 0; row < results.rows(); ++row) {
             if (clock.due()) {
                 job.ShowProgress(int64_t(entries.size()), progressMaximum);
-                job.ShowStatus(reading + results.fullPath(row));
+                job.ShowStatus(reading + PathForDisplay(results.fullPath(row)));
                 job.Yield();
             }
             if (job.mblnStopAll) break;
@@ -75,7 +76,7 @@ std::vector<DuplicateEntry> ReadCheckedResults(const ScanResultsModel& results, 
             e.ID3v1Title = read(ScanColumn::ID3v1Title, &DuplicateEntry::ID3v1Title, nullptr);
             e.ID3v2Artist = read(ScanColumn::ID3v2Artist, &DuplicateEntry::ID3v2Artist, &e.ID3v1Artist);
             e.ID3v2Title = read(ScanColumn::ID3v2Title, &DuplicateEntry::ID3v2Title, &e.ID3v1Title);
-            e.File = results.file(row);
+            e.Row = row;
             entries.push_back(std::move(e));
         }
         job.ShowProgress(int64_t(entries.size()), progressMaximum);

@@ -22,7 +22,6 @@
 // duplicates for Result i of n - Please wait..." and leaves when the host's
 // stop flag is set.
 
-#include "foundation/FileIdentity.h"
 #include "foundation/JobHost.h"
 
 #include <QString>
@@ -33,8 +32,9 @@
 class ScanResultsModel;
 
 // One file as the finder sees it: six texts of its results row and the
-// row's file (its path bytes and the identity the scan read), which the
-// deletion acts on.
+// row's place in the results list when it was read, by which the deletion
+// finds the row's file again (duplicates/DuplicateDelete.h); -1 for an entry
+// made otherwise.
 struct DuplicateEntry {
     QString FileName;
     QString Folder;
@@ -42,7 +42,7 @@ struct DuplicateEntry {
     QString ID3v1Title;
     QString ID3v2Artist;
     QString ID3v2Title;
-    RowFile File;
+    int Row = -1;
 
     bool operator==(const DuplicateEntry&) const = default;
 };

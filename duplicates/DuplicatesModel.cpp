@@ -1,6 +1,7 @@
 #include "duplicates/DuplicatesModel.h"
 
 #include "foundation/FileUtils.h"
+#include "foundation/NativePath.h"
 #include "foundation/TextOrder.h"
 #include "scanning/engine/ScanRecord.h"
 
@@ -29,7 +30,9 @@ QString DuplicatesModel::fullPath(int row) const {
 
 QVariant DuplicatesModel::cellData(int row, int column, int role) const {
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-    return text(row, column);
+    // A name that is not UTF-8 is held with its bytes; it shows as the
+    // results list shows it.
+    return PathForDisplay(text(row, column));
 }
 
 QVariant DuplicatesModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -51,7 +51,8 @@ signals:
     void checkToggledByUser(int row, bool checked);
 
 protected:
-    // Display and tool-tip roles: the cell's text.
+    // Display and tool-tip roles: the cell's text as the results list shows
+    // it (PathForDisplay: a name that is not UTF-8 is held with its bytes).
     QVariant cellData(int row, int column, int role) const override;
     void checkedByUser(int row, bool checked) override { emit checkToggledByUser(row, checked); }
 };

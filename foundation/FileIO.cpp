@@ -43,13 +43,11 @@ bool clsFileIO::OpenFile(const QString& strFileName) {
 bool clsFileIO::CloseFile() {
     try {
         if (!IsOpen()) return false;
-        int result = 0;
         if (m_written) {
             const off_t end = ::lseek(m_handle, 0, SEEK_END);
             if (end > m_writtenEnd && ::ftruncate(m_handle, m_writtenEnd) == 0) ::fdatasync(m_handle);
         }
-        result = ::close(m_handle);
-        m_lastResult = result == 0 ? 1 : 0;
+        ::close(m_handle);
         m_handle = -1;
         m_fileName.clear();
         return true;
@@ -68,7 +66,6 @@ bool clsFileIO::WriteBytes(const void* buffer, int32_t count) {
             const ssize_t n = ::write(m_handle, p, size_t(left));
             if (n < 0) {
                 if (errno == EINTR) continue;
-                m_lastResult = 0;
                 return false;
             }
             p += n;
@@ -77,7 +74,7 @@ bool clsFileIO::WriteBytes(const void* buffer, int32_t count) {
         }
         m_written = true;
         m_writtenEnd = std::max<int64_t>(m_writtenEnd, ::lseek(m_handle, 0, SEEK_CUR));
-        m_lastResult = ::fdatasync(m_handle) == 0 ? 1 : 0;
+        ::fdatasync(m_handle);
         return true;
     } catch (...) {
         PropagateError(CallSite(QStringLiteral("WriteBytes"), qint64(reinterpret_cast<quintptr>(buffer)), count));

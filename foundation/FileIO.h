@@ -30,12 +30,10 @@ public:
 
     bool IsOpen() const { return !m_fileName.isEmpty() && m_handle >= 0; }
     int32_t BytesTransferred() const { return m_bytesTransferred; }
-    int32_t LastResult() const { return m_lastResult; }
     const QString& FileName() const { return m_fileName; }
 
 private:
     int m_handle = 0;  // 0 before the first open, -1 after a failed one
-    int32_t m_lastResult = 0;
     int32_t m_bytesTransferred = 0;
     QString m_fileName;
     bool m_written = false;

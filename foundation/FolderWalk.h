@@ -37,8 +37,6 @@ constexpr int32_t Archive = 32;
 class FileNamePattern {
 public:
     explicit FileNamePattern(const QString& pattern);
-    bool matchesAll() const { return m_kind == Kind::All; }
-    bool hasWildcards() const { return m_kind != Kind::Exact; }
     // `name` is the name's bytes as the file system stores them (UTF-8).
     bool matches(const char* name, size_t length) const;
     bool matches(const QString& name) const;

@@ -1,7 +1,6 @@
 #include "foundation/Genres.h"
 
 #include "foundation/Errors.h"
-#include "foundation/OptionRecords.h"
 
 #include <QHash>
 
@@ -48,10 +47,7 @@ const QHash<QString, int>& Index() {
 }  // namespace
 
 void InitialiseArrays() {
-    WithTrail(QStringLiteral("InitialiseArrays"), [&] {
-        gstrGenres = Table();
-        ResetOptionRuleArrays();
-    });
+    WithTrail(QStringLiteral("InitialiseArrays"), [&] { gstrGenres = Table(); });
 }
 
 uint8_t GetIDFromGenre(const QString& name) {

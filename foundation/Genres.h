@@ -14,9 +14,8 @@ constexpr uint8_t kNoGenre = 255;
 // The table, filled by InitialiseArrays() and never changed afterwards.
 extern QStringList gstrGenres;
 
-// Fills gstrGenres and gives the two rule arrays of the option records their
-// single empty element, discarding what they held.  The start procedure calls
-// it once, before the option readers fill the rule arrays.  (The open
+// Fills gstrGenres.  The start procedure calls it once, in the step in which
+// the options also give their rule arrays their first size.  (The open
 // playlist starts empty without it: playlists/PlaylistEntries.h.)
 void InitialiseArrays();
 

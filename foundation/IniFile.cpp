@@ -453,25 +453,6 @@ bool IniDocument::removeSection(const QString& section) {
     return true;
 }
 
-QStringList IniDocument::sectionNames() const {
-    QStringList names;
-    for (const Section& s : m_sections) names << s.name;
-    return names;
-}
-
-void IniDocument::forEachEntry(const QString& section,
-                               const std::function<void(const QString& key, const QString& value)>& visit) const {
-    if (const Section* s = findSection(section))
-        for (const auto& [key, value] : s->entries) visit(key, value);
-}
-
-QStringList IniDocument::keyNames(const QString& section) const {
-    QStringList names;
-    if (const Section* s = findSection(section))
-        for (const auto& e : s->entries) names << e.first;
-    return names;
-}
-
 // ---- escapes and decoding ------------------------------------------------------
 
 QString EscapeStoreValue(QStringView text) { return Escape(text, false); }

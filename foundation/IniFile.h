@@ -56,13 +56,6 @@ public:
     bool removeKey(const QString& section, const QString& key);
     bool removeSection(const QString& section);
 
-    QStringList sectionNames() const;
-    QStringList keyNames(const QString& section) const;
-    // Calls `visit` with every key (first spelling) and value of the section,
-    // in file order; nothing when the section does not exist.
-    void forEachEntry(const QString& section,
-                      const std::function<void(const QString& key, const QString& value)>& visit) const;
-
     // A section or key name as the indexes hold it: compared and hashed
     // ignoring letter case (case folding), without a folded copy.
     struct Name {

@@ -1,5 +1,7 @@
 #include "foundation/NumberText.h"
 
+#include "foundation/StringUtils.h"
+
 #include <QLocale>
 #include <charconv>
 #include <cmath>
@@ -10,7 +12,6 @@ namespace {
 bool IsBlank(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
-bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 int DigitValue(QChar c, int base) {
     int v = -1;

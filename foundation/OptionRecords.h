@@ -15,8 +15,3 @@
 
 // The program's general preferences, held by the aggregate.
 GeneralPreferences& Preferences();
-
-// Gives the program's two rule arrays, the scan rules and the simulate rules,
-// their one empty element each (the start's first sizing of the arrays,
-// InitialiseArrays in foundation/Genres.h).
-void ResetOptionRuleArrays();

@@ -4,6 +4,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/StringUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,8 +56,6 @@ uint64_t ReadRadixDigits(QStringView s, qsizetype& pos, int radix, int& count) {
     }
     return v;
 }
-
-bool IsDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
 struct DecimalParts {
     bool negative = false;
@@ -470,12 +469,6 @@ QVariant LoadFromIni(const QString& section, const QString& key, const QString& 
         PropagateError(CallSite(QStringLiteral("LoadFromIni"), section, key, defaultText, settingType, iniFile,
                                 useDefaultIfEmpty));
     }
-}
-
-QString AnySpaces(QString& text) {
-    if (text.startsWith(QLatin1Char(' '))) text.replace(0, 1, QStringLiteral("%20"));
-    if (text.endsWith(QLatin1Char(' '))) text.replace(text.size() - 1, 1, QStringLiteral("%20"));
-    return text;
 }
 
 QString ReplaceSpaces(QString& text) {

@@ -112,9 +112,8 @@ double LenientNumber(const QString& text);
 // range).
 QVariant ConvertIniText(const QString& text, int settingType);
 
-// The INI edge escapes: one leading and one trailing blank as "%20".
-// Both change `text` as well as returning the result.
-QString AnySpaces(QString& text);
+// The INI edge escapes read back: one leading and one trailing "%20" as a
+// blank.  Changes `text` as well as returning the result.
 QString ReplaceSpaces(QString& text);
 
 // Window positions (WriteWindowPos, ReadWindowPos) are in

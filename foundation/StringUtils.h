@@ -1,6 +1,6 @@
 #pragma once
-// Small pure text helpers shared by the whole program: trimming, padding and
-// hexadecimal texts.  Texts are Unicode strings; "character" means one string
+// Small pure text helpers shared by the whole program: digits, trimming,
+// padding and hexadecimal texts.  Texts are Unicode strings; "character" means one string
 // character (UTF-16 code unit), and comparisons are exact (by character
 // code).  Helpers that take a text by non-const reference leave their result
 // in the caller's variable as well as returning it.
@@ -8,6 +8,10 @@
 #include <QString>
 
 #include <cstdint>
+
+// True for the digits 0 to 9 alone (not the digits of other scripts, which
+// no number the program reads or derives may hold).
+constexpr bool IsDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
 // TrimChars with blank and NUL.
 QString TrimBlanks(QString& text);

@@ -47,3 +47,9 @@ struct OptionRecords {
 
 // The program-wide instance (see the rules above on who may assign it).
 OptionRecords& Options();
+
+// Gives the program's two rule arrays, the scan rules and the simulate rules,
+// their one empty element each, discarding what they held: the start's first
+// sizing of the arrays, before the option readers fill them (the composition
+// root hands it to the start procedure's arrays step, shell/start/ui/StartHost.h).
+void ResetOptionRuleArrays();

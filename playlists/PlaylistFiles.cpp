@@ -462,21 +462,6 @@ size_t BuildEntries(const PlaylistEntries& entries, JobHost* job, int32_t format
 
 // ---- reading ------------------------------------------------------------------------
 
-bool ReadM3UText(QByteArrayView bytes, PlaylistEntries& entries) {
-    const QString text = DecodeTextFile(bytes, MarkOnlyLine::Empty, NotUtf8Line::KeptBytes);
-    const std::vector<QStringView> lines = SplitLines(text);
-    if (lines.empty() || lines.front() != kM3UHeader) return false;
-    size_t line = 1;
-    ParseM3UBody(
-        [&](QStringView& view) {
-            if (line >= lines.size()) return false;
-            view = lines[line++];
-            return true;
-        },
-        entries);
-    return true;
-}
-
 bool ReadPLSText(QByteArrayView bytes, const QString& playlistFile, PlaylistEntries& entries) {
     const QString text = DecodeTextFile(bytes, MarkOnlyLine::Empty, NotUtf8Line::KeptBytes);
     const std::vector<QStringView> lines = SplitLines(text);

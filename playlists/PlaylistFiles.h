@@ -86,7 +86,6 @@ int32_t LoadPlaylistFile(const QString& path, PlaylistEntries& entries, bool cle
 // takes the titles of a PLS file whose Version is not 2 from the files' tags,
 // finding relative entries beside `playlistFile`; an entry whose path can
 // name no file (too long for the system) is kept with its base name.
-bool ReadM3UText(QByteArrayView bytes, PlaylistEntries& entries);
 bool ReadPLSText(QByteArrayView bytes, const QString& playlistFile, PlaylistEntries& entries);
 bool ReadB4SText(QByteArrayView bytes, PlaylistEntries& entries);
 

@@ -9,6 +9,7 @@
 #include "foundation/ToolWindows.h"
 #include "foundation/WindowProtocol.h"
 #include "options/MainOptions.h"
+#include "options/ProgramOptions.h"
 #include "options/ui/OptionsDialog.h"
 #include "playlists/PlaylistFiles.h"
 #include "playlists/ui/PlaylistManager.h"
@@ -41,7 +42,9 @@ void ConnectTools() {
     // The main window releases the tag object on unload, so the start
     // procedure creates it.
     SetTagLibraryStarter(InitialiseQuillmarkClass);
-    // The start reads every option group, some of them beside their tools.
+    // The start sizes the option records' rule arrays after the genre table,
+    // then reads every option group, some of them beside their tools.
+    SetOptionArraysSizer(ResetOptionRuleArrays);
     SetMainOptionsReader([] { GetMainOptions(); });
     // Once the options are read again (the Options dialog's OK), the open
     // Music Cataloguer shows the stored extension of HTML pages.

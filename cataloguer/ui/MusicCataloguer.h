@@ -55,8 +55,6 @@ class UpDownControl : public QWidget {
     Q_OBJECT
 public:
     explicit UpDownControl(QWidget* parent = nullptr);
-    QToolButton* UpButton() const { return m_up; }
-    QToolButton* DownButton() const { return m_down; }
 signals:
     void up();
     void down();

@@ -111,14 +111,7 @@ public:
     // both as they are).
     void UpdateSimResultEntry(int row);
 
-    void CheckOverrideArtist_Click() { mcheckOverrideArtist.Click(); }
-    void ImageOverrideArtist_Click() { mcheckOverrideArtist.Click(); }
-    void CheckChangeFileName_Click() { mcheckChangeFileName.Click(); }
-    void ImageChangeFileName_Click() { mcheckChangeFileName.Click(); }
     void CheckChangeID3v1Tag_Click() { mcheckChangeID3v1Tag.Click(); }
-    void ImageChangeID3v1Tag_Click() { mcheckChangeID3v1Tag.Click(); }
-    void CheckChangeID3v2Tag_Click() { mcheckChangeID3v2Tag.Click(); }
-    void ImageChangeID3v2Tag_Click() { mcheckChangeID3v2Tag.Click(); }
 
     // ---- commands ----
     void BtnSimulate_Click();

@@ -19,7 +19,6 @@ public:
     explicit SimResultsView(QWidget* parent = nullptr);
 
     void setResultsModel(SimResultsModel* model);
-    SimResultsModel* resultsModel() const { return m_model; }
 
     // Asked on every drag over the list with the files the drag carries (never
     // empty): whether a drop would be taken.

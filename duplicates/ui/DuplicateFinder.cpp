@@ -8,6 +8,7 @@
 #include "foundation/Help.h"
 #include "foundation/LongJob.h"
 #include "foundation/MessageUi.h"
+#include "foundation/NativePath.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
@@ -91,7 +92,7 @@ QString FailuresText(const std::vector<DeleteFailure>& failures) {
                             : f.changed           ? GetResourceString(TextId::Duplicates::FileChanged)
                             : !f.reason.isEmpty() ? f.reason
                                                   : GetResourceString(TextId::Duplicates::FileNotRemoved);
-        lines << f.path + QStringLiteral(" (") + why + QStringLiteral(")");
+        lines << PathForDisplay(f.path) + QStringLiteral(" (") + why + QStringLiteral(")");
     }
     if (failures.size() > size_t(kFailuresNamed))
         lines << GetResourceString(TextId::Duplicates::MoreFilesNotDeleted) +
@@ -296,11 +297,14 @@ void FormDuplicateFinder::BtnDelete_Click() {
             MsgBox(GetResourceString(TextId::Duplicates::DeleteSelectedFilesText), Mb::YesNo | Mb::Exclamation,
                    GetResourceString(TextId::Duplicates::DeleteSelectedFilesTitle));
         if (answer != Mb::Yes) return;
+        // Each row's file is the one its results row holds.
+        IScanResultsSource* centre = ScanningCentre();
+        if (!centre) RaiseError(ErrNo::ObjectNotSet);
         DeleteRunReport report;
         // The preference as it stands when the run starts serves every file.
         const bool toTrash = Preferences().blnUseRecycleBin;
         ResumeNext([&] {
-            report = DeleteTickedDuplicates(*m_list, job,
+            report = DeleteTickedDuplicates(*m_list, *centre->ScanResults(), job,
                                             [toTrash](const QByteArray& file) { return DeleteFile(file, toTrash); });
         });
         ResumeNext([&] { ForgetDeletedFiles(report.deletedFiles); });

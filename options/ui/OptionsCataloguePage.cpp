@@ -31,20 +31,22 @@ QListView* OptionsCataloguePage::ColumnList(const QString& name) {
     return list;
 }
 
-const OptionsCataloguePage::ColumnControls& OptionsCataloguePage::BuildColumnControls(const QString& page,
-                                                                                      QAbstractItemView* notIncluded,
-                                                                                      QAbstractItemView* included) {
+void OptionsCataloguePage::BuildColumnControls(const QString& page, QAbstractItemView* notIncluded,
+                                               QAbstractItemView* included) {
     m_notIncludedView = notIncluded;
     m_includedView = included;
     ColumnControls& c = m_controls;
+    QPushButton* ColumnControls::*const moves[4] = {&ColumnControls::addAll, &ColumnControls::add,
+                                                    &ColumnControls::remove, &ColumnControls::removeAll};
     const QString moveNames[4] = {QStringLiteral("BtnAddAll"), QStringLiteral("BtnAdd"), QStringLiteral("BtnRemove"),
                                   QStringLiteral("BtnRemoveAll")};
     const QString moveCaptions[4] = {QStringLiteral(">>"), QStringLiteral("&>"), QStringLiteral("&<"),
                                      QStringLiteral("<<")};
     for (int m = 0; m < 4; ++m) {
-        c.moves[m] = Named(new QPushButton(moveCaptions[m], this), moveNames[m] + page);
-        c.moves[m]->setFixedWidth(44);
-        connect(c.moves[m], &QPushButton::clicked, this, [this, m] { ResumeNext([&] { MoveColumns(m); }); });
+        QPushButton*& button = c.*moves[m];
+        button = Named(new QPushButton(moveCaptions[m], this), moveNames[m] + page);
+        button->setFixedWidth(44);
+        connect(button, &QPushButton::clicked, this, [this, m] { ResumeNext([&] { MoveColumns(m); }); });
     }
     c.up = ArrowButton(this, QStringLiteral("BtnUp") + page, Qt::UpArrow);
     c.down = ArrowButton(this, QStringLiteral("BtnDown") + page, Qt::DownArrow);
@@ -60,7 +62,6 @@ const OptionsCataloguePage::ColumnControls& OptionsCataloguePage::BuildColumnCon
     c.order->setEnabled(false);
     c.sortBy->setEnabled(false);
     connect(c.sortBy, &QCheckBox::toggled, this, [this] { ResumeNext([&] { SortBy_Click(); }); });
-    return c;
 }
 
 QGridLayout* OptionsCataloguePage::ColumnListsLayout(QLabel* notIncludedLabel, QLabel* includedLabel) const {
@@ -69,7 +70,7 @@ QGridLayout* OptionsCataloguePage::ColumnListsLayout(QLabel* notIncludedLabel, Q
     lists->addWidget(m_notIncludedView, 1, 0);
     auto* moveColumn = new QVBoxLayout;
     moveColumn->addStretch(1);
-    for (QPushButton* b : m_controls.moves) moveColumn->addWidget(b);
+    for (QPushButton* b : m_controls.moves()) moveColumn->addWidget(b);
     moveColumn->addStretch(1);
     lists->addLayout(moveColumn, 1, 1);
     lists->addWidget(includedLabel, 0, 2);

@@ -5,8 +5,9 @@
 // sort controls, built and laid out alike on both pages, with their
 // handling of the lists; the sort key that follows the included columns;
 // and the selection helpers.  Each page (options/ui/OptionsHtmlPage.h,
-// options/ui/OptionsTextPage.h) builds its own lists and its other controls
-// and keeps the shared controls under their own names.
+// options/ui/OptionsTextPage.h) builds its own lists and its other controls;
+// the shared ones are named after the page ("BtnAddHTML", "ComboOrderText")
+// and reached through Columns().
 
 #include "options/OptionRules.h"
 #include "options/ui/OptionsPage.h"
@@ -25,6 +26,24 @@ class QPushButton;
 class QToolButton;
 
 class OptionsCataloguePage : public OptionsPage {
+public:
+    // The controls both pages have, named after the page ("HTML", "Text").
+    struct ColumnControls {
+        QPushButton* addAll = nullptr;     // ">>"
+        QPushButton* add = nullptr;        // "&>"
+        QPushButton* remove = nullptr;     // "&<"
+        QPushButton* removeAll = nullptr;  // "<<"
+        QToolButton* up = nullptr;
+        QToolButton* down = nullptr;
+        QCheckBox* sortBy = nullptr;
+        QComboBox* sortKey = nullptr;
+        QLabel* in = nullptr;
+        QComboBox* order = nullptr;
+        // The move buttons in their order, that of MoveColumns.
+        std::array<QPushButton*, 4> moves() const { return {addAll, add, remove, removeAll}; }
+    };
+    const ColumnControls& Columns() const { return m_controls; }
+
 protected:
     // `widths`: the text catalogue's lists, whose included rows carry a width.
     OptionsCataloguePage(OptionDialogBase& dialog, bool widths);
@@ -32,21 +51,11 @@ protected:
     // A column list of the page, one row selectable, not editable.
     QListView* ColumnList(const QString& name);
 
-    // The controls both pages have, named after the page ("HTML", "Text").
-    struct ColumnControls {
-        std::array<QPushButton*, 4> moves{};  // ">>" add all, "&>" add, "&<" remove, "<<" remove all
-        QToolButton* up = nullptr;
-        QToolButton* down = nullptr;
-        QCheckBox* sortBy = nullptr;
-        QComboBox* sortKey = nullptr;
-        QLabel* in = nullptr;
-        QComboBox* order = nullptr;
-    };
-    // Builds them once the page's two lists are built (they come next in the
-    // dialog's focus order), wired to the handling below over `notIncluded`
-    // and `included`: the sort controls start switched off, ascending.
-    const ColumnControls& BuildColumnControls(const QString& page, QAbstractItemView* notIncluded,
-                                              QAbstractItemView* included);
+    // Builds the shared controls once the page's two lists are built (they
+    // come next in the dialog's focus order), wired to the handling below
+    // over `notIncluded` and `included`: the sort controls start switched
+    // off, ascending.
+    void BuildColumnControls(const QString& page, QAbstractItemView* notIncluded, QAbstractItemView* included);
     // The lists under their labels with the move buttons between them and the
     // arrows under the included list; the sort row.
     QGridLayout* ColumnListsLayout(QLabel* notIncludedLabel, QLabel* includedLabel) const;

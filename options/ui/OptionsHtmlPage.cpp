@@ -41,17 +41,7 @@ OptionsHtmlPage::OptionsHtmlPage(OptionDialogBase& dialog)
     LabelIncludedHTML->setBuddy(ListIncludedHTML);
     ListNotIncludedHTML->setModel(m_notIncluded);
     ListIncludedHTML->setModel(m_included);
-    const ColumnControls& shared = BuildColumnControls(QStringLiteral("HTML"), ListNotIncludedHTML, ListIncludedHTML);
-    BtnAddAllHTML = shared.moves[0];
-    BtnAddHTML = shared.moves[1];
-    BtnRemoveHTML = shared.moves[2];
-    BtnRemoveAllHTML = shared.moves[3];
-    BtnUpHTML = shared.up;
-    BtnDownHTML = shared.down;
-    CheckSortByHTML = shared.sortBy;
-    ComboSortKeyHTML = shared.sortKey;
-    LabelinHTML = shared.in;
-    ComboOrderHTML = shared.order;
+    BuildColumnControls(QStringLiteral("HTML"), ListNotIncludedHTML, ListIncludedHTML);
 
     LabelListText = Named(new QLabel(page), QStringLiteral("LabelListText"));
     LabelFont = Named(new QLabel(kDefaultListTextFont, page), QStringLiteral("LabelFont"));

@@ -29,16 +29,6 @@ public:
     QListView* ListNotIncludedHTML = nullptr;
     QLabel* LabelIncludedHTML = nullptr;
     QListView* ListIncludedHTML = nullptr;
-    QPushButton* BtnAddAllHTML = nullptr;
-    QPushButton* BtnAddHTML = nullptr;
-    QPushButton* BtnRemoveHTML = nullptr;
-    QPushButton* BtnRemoveAllHTML = nullptr;
-    QToolButton* BtnUpHTML = nullptr;
-    QToolButton* BtnDownHTML = nullptr;
-    QCheckBox* CheckSortByHTML = nullptr;
-    QComboBox* ComboSortKeyHTML = nullptr;
-    QLabel* LabelinHTML = nullptr;
-    QComboBox* ComboOrderHTML = nullptr;
     QLabel* LabelListText = nullptr;
     QLabel* LabelFont = nullptr;
     QPushButton* BtnChangeFont = nullptr;

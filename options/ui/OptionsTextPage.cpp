@@ -57,17 +57,7 @@ OptionsTextPage::OptionsTextPage(OptionDialogBase& dialog) : OptionsCataloguePag
     connect(UpDownWidthTextDown, &QToolButton::clicked, this,
             [this] { ResumeNext([&] { UpDownWidthText_DownClick(); }); });
 
-    const ColumnControls& shared = BuildColumnControls(QStringLiteral("Text"), ListNotIncludedText, ListIncludedText);
-    BtnAddAllText = shared.moves[0];
-    BtnAddText = shared.moves[1];
-    BtnRemoveText = shared.moves[2];
-    BtnRemoveAllText = shared.moves[3];
-    BtnUpText = shared.up;
-    BtnDownText = shared.down;
-    CheckSortByText = shared.sortBy;
-    ComboSortKeyText = shared.sortKey;
-    LabelinText = shared.in;
-    ComboOrderText = shared.order;
+    BuildColumnControls(QStringLiteral("Text"), ListNotIncludedText, ListIncludedText);
     BtnHeaderText = Named(new QPushButton(page), QStringLiteral("BtnHeaderText"));
     connect(BtnHeaderText, &QPushButton::clicked, this, [this] { ResumeNext([&] { BtnHeaderText_Click(); }); });
 

@@ -29,16 +29,6 @@ public:
     QWidget* UpDownWidthText = nullptr;  // the width spinner, shown on demand
     QToolButton* UpDownWidthTextUp = nullptr;
     QToolButton* UpDownWidthTextDown = nullptr;
-    QPushButton* BtnAddAllText = nullptr;
-    QPushButton* BtnAddText = nullptr;
-    QPushButton* BtnRemoveText = nullptr;
-    QPushButton* BtnRemoveAllText = nullptr;
-    QToolButton* BtnUpText = nullptr;
-    QToolButton* BtnDownText = nullptr;
-    QCheckBox* CheckSortByText = nullptr;
-    QComboBox* ComboSortKeyText = nullptr;
-    QLabel* LabelinText = nullptr;
-    QComboBox* ComboOrderText = nullptr;
     QPushButton* BtnHeaderText = nullptr;
 
     // The spinner of the width column hides this long after the last click.

@@ -142,12 +142,8 @@ ReadPlan FolderScan::planFor(const QString& folder) {
 void FolderScan::ProcessFiles(bool clearFirst) { ProcessFiles(clearFirst, ScanningCentreOptions(m_options)); }
 
 void FolderScan::ProcessFiles(bool clearFirst, const ScanningCentreOptions& filters) {
-    auto flush = [&] {
-        m_rowsAdded += m_results.stagedRows();
-        m_results.commitStaged();
-    };
+    auto flush = [&] { m_results.commitStaged(); };
     m_processed = 0;
-    m_rowsAdded = 0;
     try {
         if (clearFirst) m_results.clear();
         const int64_t total = static_cast<int64_t>(workList.size());

@@ -83,14 +83,12 @@ public:
 
     // What the last ProcessFiles did.
     int64_t filesProcessed() const { return m_processed; }
-    int64_t rowsAdded() const { return m_rowsAdded; }
 
 private:
     ScanResultsModel& m_results;
     JobHost& m_host;
     const ScanningCentreOptions& m_options;
     int64_t m_processed = 0;
-    int64_t m_rowsAdded = 0;
     ReadPlan m_readPlan{0, 0};  // readers 0: the disk's plan
     // The readers' tag objects, made once and kept for the next scans; a
     // place a reader let go at a stop emptied is filled anew.

@@ -462,20 +462,6 @@ bool GetMPEGHeader(const QString& path, int64_t& position) {
     }
 }
 
-bool GetBitrate(int32_t version, int32_t layer, int32_t& bitrate) {
-    BitrateTable table;
-    if (!GetBitrateTable(version, layer, table)) {
-        bitrate = 0;
-        return false;
-    }
-    int index = 0;
-    const QString bits = gstrMPEGHeaderBits.mid(16, 4);
-    for (QChar c : bits) index = index * 2 + (c == QLatin1Char('1') ? 1 : 0);
-    if (index > 14) return false;
-    bitrate = table[static_cast<size_t>(index)];
-    return true;
-}
-
 bool GetBitrateTable(int32_t version, int32_t layer, BitrateTable& table) {
     const BitrateTable* row = TableFor(version, layer);
     if (!row) return false;

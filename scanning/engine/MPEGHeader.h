@@ -91,10 +91,6 @@ MPEGInfo ReadMPEGInfo(ByteSource& file, const QString& path, bool& found, int64_
 // tag.  On a find `position` is the header's offset and gstrMPEGHeaderBits its
 // bits; otherwise `position` is the file's length.
 bool GetMPEGHeader(const QString& path, int64_t& position);
-// The bit rate of the header in gstrMPEGHeaderBits for `version` and `layer`:
-// False with `bitrate` 0 when there is no table, False with `bitrate` unchanged
-// for the forbidden index 15.
-bool GetBitrate(int32_t version, int32_t layer, int32_t& bitrate);
 // The bit-rate table (kbit/s, index 0 to 14) of a version (1, 2, 25) and layer
 // (1, 2, 3); False and `table` untouched for any other pair.
 bool GetBitrateTable(int32_t version, int32_t layer, BitrateTable& table);

@@ -12,9 +12,5 @@
 bool ApplyScanRules(const std::vector<ScanRule>& rules, const ID3v1Tag& id3v1, const ID3v2Tag& id3v2,
                     const QString& fileName);
 
-// Whether the include options keep a file by one tag's state: `withTag`
-// when the file has that tag, `withoutTag` when it has not.
-inline bool IncludedByTagState(bool hasTag, bool withTag, bool withoutTag) { return hasTag ? withTag : withoutTag; }
-
 // Whether one rule's comparison holds for `value` (Choice aside).
 bool ScanRuleMatches(const ScanRule& rule, const QString& value);

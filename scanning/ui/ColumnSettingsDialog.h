@@ -34,9 +34,6 @@ public:
     QPushButton* OKButton = nullptr;
     QPushButton* CancelButton = nullptr;
 
-    // The width (twips) each column gets when it is shown on OK.
-    const std::vector<float>& ColumnWidths() const { return msngColumnWidths; }
-
     void BtnShow_Click();
     void BtnHide_Click();
     void OKButton_Click();

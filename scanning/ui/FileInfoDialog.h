@@ -68,9 +68,6 @@ public:
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnCancel = nullptr;
 
-    bool HadID3v1Tag() const { return mblnHadID3v1Tag; }
-    bool HadID3v2Tag() const { return mblnHadID3v2Tag; }
-
     void BtnOK_Click();
     void BtnCancel_Click();
     void CheckID3v1Tag_Click();

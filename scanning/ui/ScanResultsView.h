@@ -21,7 +21,6 @@ public:
     // is also the list as the list-file reader and writer see it, so code
     // that knows only the list (the command line's ".scn") can load it.
     void setResultsModel(ScanResultsModel* model);
-    ScanResultsModel* resultsModel() const { return m_model; }
 
     // The selected rows in list order.
     QList<int> SelectedRows() const;

@@ -325,10 +325,6 @@ void FormMP3ScanningCentre::BtnScan_Click() {
     });
 }
 
-void FormMP3ScanningCentre::CheckIncSubfolders_Click() { mcheckIncSubfolders.Click(); }
-
-void FormMP3ScanningCentre::ImageIncSubfolders_Click() { mcheckIncSubfolders.Click(); }
-
 void FormMP3ScanningCentre::InitialiseScan() {
     WithTrail(QStringLiteral("InitialiseScan"), [&] {
         EnableControls(false);

@@ -92,8 +92,6 @@ public:
 
     // ---- commands ----
     void BtnScan_Click();
-    void CheckIncSubfolders_Click();
-    void ImageIncSubfolders_Click();
     void mnuActionsFileInfo_Click() override;
     void mnuActionsPlay_Click() override;
     void mnuActionsScanFromPlaylist_Click();

@@ -35,8 +35,6 @@ public:
     float SplitterMinPos() const { return m_minPos; }
     void SetSplitterMinPos(float twips);
 
-    // The stored fraction of the free length given to the first pane.
-    float Fraction() const { return m_fraction; }
     // The bar control.
     QWidget* SplitterBar() const { return m_bar; }
 

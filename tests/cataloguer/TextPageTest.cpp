@@ -100,6 +100,19 @@ TEST(TextPage, CollectionPropertiesTotalTheWholeCatalogue) {
 
 TEST(TextPage, ListPropertiesFollowTheirSwitches) {
     const Catalogue catalogue = WithSizes({{"1", "1"}});
+    // The whole page, the other pieces of the header off: two empty lines,
+    // the list properties, then the rows as a page without them has them.
+    const auto page = [&](CataloguerTextOptions o, const CataloguePageContext& context) {
+        o.blnHeaderTitle = o.blnCollectionProps = o.blnColumnHeadings = false;
+        JobHost job;
+        return TextCataloguePage(catalogue, o, context).page(1, job);
+    };
+    CataloguerTextOptions none = FirstRunTextOptions();
+    none.blnListProps = false;
+    const QString withoutProps = page(none, FixedContext());
+    ASSERT_TRUE(withoutProps.startsWith("\r\n\r\n"));
+    const auto withProps = [&](const QString& props) { return "\r\n\r\n" + props + withoutProps.mid(4); };
+
     struct Case {
         bool list, date, time, pages;
         const char* expected;
@@ -117,14 +130,13 @@ TEST(TextPage, ListPropertiesFollowTheirSwitches) {
         o.blnListCreationDate = c.date;
         o.blnListCreationTime = c.time;
         o.blnNumPagesInList = c.pages;
-        EXPECT_EQ(TextCataloguePage(catalogue, o, FixedContext()).ListProps_Text(), c.expected)
-            << c.list << c.date << c.time << c.pages;
+        EXPECT_EQ(page(o, FixedContext()), withProps(c.expected)) << c.list << c.date << c.time << c.pages;
     }
     // The long formats of another locale, without a time zone.
     CataloguePageContext british = FixedContext();
     british.locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
-    EXPECT_EQ(TextCataloguePage(catalogue, FirstRunTextOptions(), british).ListProps_Text(),
-              "List Created: Monday, 4 March 2024, 15:04:05\r\nNumber of Pages: 1\r\n\r\n");
+    EXPECT_EQ(page(FirstRunTextOptions(), british),
+              withProps("List Created: Monday, 4 March 2024, 15:04:05\r\nNumber of Pages: 1\r\n\r\n"));
 }
 
 TEST(TextPage, HeaderWithEverythingOffIsTwoEmptyLines) {

@@ -8,7 +8,6 @@
 #include "cataloguer/ui/HeaderOptionsDialogs.h"
 
 #include "foundation/FirstRun.h"
-#include "foundation/IniFile.h"
 #include "options/ProgramOptions.h"
 #include "foundation/ReadOptions.h"
 #include "foundation/ResourceStrings.h"
@@ -17,6 +16,7 @@
 #include "support/ScopedOptions.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedUi.h"
+#include "support/StoreEntries.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,11 +39,8 @@ const QString kText = QStringLiteral("MusicCataloguerText");
 
 // Every key and value of a section as the store file holds them.
 QMap<QString, QString> Section(const QString& section) {
-    QFile file(SettingsStorePath());
     QMap<QString, QString> entries;
-    if (!file.open(QIODevice::ReadOnly)) return entries;
-    const IniDocument doc = IniDocument::parse(QString::fromUtf8(file.readAll()), IniSyntax::Store);
-    doc.forEachEntry(section, [&](const QString& key, const QString& value) { entries.insert(key, value); });
+    for (const StoreEntry& e : StoreSectionEntries(SettingsStorePath(), section)) entries.insert(e.key, e.value);
     return entries;
 }
 

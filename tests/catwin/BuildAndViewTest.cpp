@@ -4,12 +4,9 @@
 
 #include "catwin/CatWinSupport.h"
 
-#include "CatalogueFixtures.h"
 #include "app/ui/ProgramWindows.h"
 #include "foundation/SettingsStore.h"
 #include "options/MainOptions.h"
-#include "cataloguer/HtmlCataloguePage.h"
-#include "cataloguer/TextCataloguePage.h"
 #include "options/ProgramOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "scanning/engine/ScanResultsModel.h"
@@ -19,8 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -30,17 +29,6 @@ QStringList TabCaptions(const QTabBar* tabs) {
     QStringList captions;
     for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
     return captions;
-}
-
-// The page as the core's writer makes it from the same catalogue.
-QString CorePage(const FormMusicCataloguer& w, int page) {
-    JobHost job;
-    CataloguePageContext context =
-        FixedContext(w.moptionID3v1Pref.Value() ? TagPreference::ID3v1 : TagPreference::ID3v2);
-    context.outputFileName = w.TextOutputFileName->text();
-    if (w.Entries().output() == CatalogueOutput::HTML)
-        return HtmlCataloguePage(w.Entries(), Options().CataloguerHTML, context).page(page, job);
-    return TextCataloguePage(w.Entries(), Options().CataloguerText, context).page(page, job);
 }
 
 TEST_F(BuildAndViewTest, FirstOpeningShowsTheDefaultsAndNothingBuilt) {
@@ -107,7 +95,6 @@ TEST_F(BuildAndViewTest, BuildMakesOneTabPerPageAndShowsTheFirstPage) {
     EXPECT_EQ(w.Entries().entryCount(), 7);
     EXPECT_EQ(TabCaptions(w.TabStripViewer), (QStringList{"Output 001", "Output 002", "Output 003"}));
     EXPECT_EQ(w.ShownPage(), 1);
-    EXPECT_EQ(w.PageText(), CorePage(w, 1));
     EXPECT_EQ(w.PageText().toUtf8(), Golden("html-first-run-1.html"));
     // The viewer shows the page's lines.
     EXPECT_EQ(w.RichViewer->toPlainText(), QString(w.PageText()).remove(QLatin1Char('\r')));
@@ -143,7 +130,23 @@ TEST_F(BuildAndViewTest, TextBuildUsesTheTextWriterAndTheTagPreferenceOfTheMomen
     // The preference is read when a page is rendered, not at Build.
     w.OptionReliabilityPref_Click(1);
     w.TabStripViewer->setCurrentIndex(1);
-    EXPECT_EQ(w.PageText(), CorePage(w, 2));
+    // Page 2 as the ID3v2 tags give it: the rows keep their places (sorted
+    // at Build), a row without ID3v2 texts shows its ID3v1 ones.
+    const QStringList page2 = {
+        "My Music Collection\t\t7 Files, 23.0MB, 00:16:31 Total Length",
+        "",
+        "List Created: Monday, March 4, 2024, 3:04:05 PM",
+        "Number of Pages: 3",
+        "",
+        "File Name                            Artist               Title                     Length   File Size ",
+        "",
+        "03 - Reprise.mp3                     Alpha                Reprise                   00:02:00 2097152   ",
+        QStringLiteral("Bj\u00f6rk - J\u00f3ga.mp3                     Bj\u00f6rk                J\u00f3ga "
+                       "\U0001F3B5                   00:05:05 7340032   "),
+        "<script>alert('x')</script>.mp3      zed                  <script>alert(\"x\")</scrip 00:00:00 1048575   ",
+        "",
+        "Generated using Sonivard 1.0.0 by Brellick Software"};
+    EXPECT_EQ(w.PageText(), page2.join("\r\n"));
     EXPECT_TRUE(StatusIs("Text output created"));
 }
 
@@ -215,9 +218,19 @@ TEST_F(BuildAndViewTest, StopDuringBuildKeepsTheRowsReadAndShowsTheFirstPageWhol
     EXPECT_TRUE(StatusIs("Music cataloguing interrupted by user"));
     // A box whatever the preference.
     EXPECT_TRUE(WasShown(w.windowTitle())) << Shown();
-    if (w.Entries().entryCount() > 0) {
-        // The first page has every row it should (not cut by the stop).
-        EXPECT_EQ(w.PageText(), CorePage(w, 1));
+    const int read = w.Entries().entryCount();
+    EXPECT_EQ(w.TabStripViewer->count(), (read + 99) / 100);
+    if (read > 0) {
+        // The first page has every row it should (not cut by the stop): the
+        // first hundred of those read, in order, and counts them all.
+        QStringList expected, shown;
+        for (int i = 1; i <= std::min(read, 100); ++i)
+            expected << QStringLiteral("Song %1.mp3").arg(i, 4, 10, QLatin1Char('0'));
+        static const QRegularExpression cell(QStringLiteral(">(Song \\d{4}\\.mp3)<"));
+        for (const QRegularExpressionMatch& m : cell.globalMatch(w.PageText())) shown << m.captured(1);
+        EXPECT_EQ(shown, expected);
+        EXPECT_TRUE(w.PageText().contains(QStringLiteral(">%1 Files, ").arg(read))) << read;
+        EXPECT_TRUE(w.PageText().contains(QStringLiteral("Number of Pages: %1<").arg((read + 99) / 100))) << read;
     }
     EXPECT_FALSE(w.mblnStopAll);
     EXPECT_FALSE(w.mblnProcessRunning);

@@ -4,6 +4,7 @@
 // deleted files.
 
 #include "duplicates/DuplicateDelete.h"
+#include "duplicates/DuplicateSearch.h"
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
 #include "scanning/engine/ScanRecord.h"
@@ -18,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -34,14 +36,20 @@ protected:
         file.write("ID3 bytes of " + name.toUtf8());
         return file.fileName();
     }
-    // A list of the given files, in this order (they share one title), with
-    // the ticks given; each entry's file is as a scan would read it now.
+    // A results row of each file (they share one title), its file as a scan
+    // would read it now; the list holds their entries, in this order, with
+    // the ticks given.
     void fill(const QStringList& names, const std::vector<bool>& ticks) {
-        std::vector<DuplicateEntry> entries;
-        for (const QString& name : names)
-            entries.push_back(DuplicateEntry{name, folder(), {}, "Song", {}, {}, RowFileAt(folder() + "/" + name)});
-        list.setEntries(entries);
+        for (const QString& name : names) results.appendRow(true, Row(name));
+        list.setEntries(ReadCheckedResults(results, job, 0));
         list.setTicks(ticks);
+    }
+    ScanRowTexts Row(const QString& name, const QString& title = "Song") const {
+        ScanRowTexts t;
+        t[ScanColumn::FileName] = name;
+        t[ScanColumn::Folder] = folder();
+        t[ScanColumn::ID3v1Title] = title;
+        return t;
     }
     QStringList listed() const {
         QStringList names;
@@ -51,6 +59,7 @@ protected:
     }
 
     TempHome home;
+    ScanResultsModel results;
     DuplicatesModel list;
     JobHost job;
 };
@@ -65,7 +74,7 @@ TEST_F(DuplicateDelete, DeletesTheTickedFilesAndTakesOnlyTheirRowsOut) {
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}) make(name);
     fill({"a.mp3", "b.mp3", "c.mp3", "d.mp3"}, {true, false, true, false});
 
-    const DeleteRunReport report = DeleteTickedDuplicates(list, job, RealDelete(false));
+    const DeleteRunReport report = DeleteTickedDuplicates(list, results, job, RealDelete(false));
     EXPECT_EQ(report.deleted, 2);
     EXPECT_TRUE(report.failures.empty());
     EXPECT_EQ(listed(), QStringList({"b.mp3", "d.mp3"}));
@@ -90,7 +99,7 @@ TEST_F(DuplicateDelete, FailuresStayListedAreNamedAndAreNotCounted) {
         return DeleteFile(file, false);
     };
 
-    const DeleteRunReport report = DeleteTickedDuplicates(list, job, deleteSome);
+    const DeleteRunReport report = DeleteTickedDuplicates(list, results, job, deleteSome);
     EXPECT_EQ(report.deleted, 1);
     EXPECT_EQ(listed(), QStringList({"gone-later.mp3+", "kept.mp3+", "missing.mp3+", "raises.mp3+"}));
     ASSERT_EQ(report.failures.size(), 4u);
@@ -109,7 +118,7 @@ TEST_F(DuplicateDelete, ARecycleThatFailsNeverDeletesForGood) {
     fill({"a.mp3"}, {true});
     const DeleteRunReport report = [&] {
         const TestTrash trash(home.path(), TestTrash::Kind::Blocked);
-        return DeleteTickedDuplicates(list, job, RealDelete(true));
+        return DeleteTickedDuplicates(list, results, job, RealDelete(true));
     }();
     EXPECT_EQ(report.deleted, 0);
     ASSERT_EQ(report.failures.size(), 1u);
@@ -121,7 +130,7 @@ TEST_F(DuplicateDelete, RecyclingMovesTheFileToTheTrash) {
     make("a.mp3");
     fill({"a.mp3"}, {true});
     const TestTrash trash(home.path());
-    const DeleteRunReport report = DeleteTickedDuplicates(list, job, RealDelete(true));
+    const DeleteRunReport report = DeleteTickedDuplicates(list, results, job, RealDelete(true));
     EXPECT_EQ(report.deleted, 1);
     EXPECT_FALSE(FileExists(folder() + "/a.mp3"));
     EXPECT_TRUE(FileExists(trash.files() + "/a.mp3"));
@@ -139,7 +148,7 @@ TEST_F(DuplicateDelete, AStopLeavesTheRowsAboveAlone) {
         int yields = 0;
     } stopping;
 
-    const DeleteRunReport report = DeleteTickedDuplicates(list, stopping, RealDelete(false));
+    const DeleteRunReport report = DeleteTickedDuplicates(list, results, stopping, RealDelete(false));
     EXPECT_TRUE(report.stopped);
     EXPECT_EQ(report.deleted, 1);
     EXPECT_EQ(listed(), QStringList({"a.mp3+", "b.mp3+"}));
@@ -160,7 +169,7 @@ TEST_F(DuplicateDelete, AFileChangedOrReplacedSinceTheScanIsLeftAloneAndNamed) {
     const QByteArray replacedBytes = ReadBytes(folder() + "/replaced.mp3");
     const QByteArray retaggedBytes = ReadBytes(folder() + "/retagged.mp3");
 
-    const DeleteRunReport report = DeleteTickedDuplicates(list, job, RealDelete(false));
+    const DeleteRunReport report = DeleteTickedDuplicates(list, results, job, RealDelete(false));
     EXPECT_EQ(report.deleted, 1);
     EXPECT_FALSE(FileExists(folder() + "/same.mp3"));
     EXPECT_EQ(ReadBytes(folder() + "/replaced.mp3"), replacedBytes);
@@ -185,19 +194,74 @@ TEST_F(DuplicateDelete, TheFileOfARowIsDeletedByItsPathBytes) {
     ASSERT_EQ(::write(fd, "ID3 bytes", 9), 9);
     ::close(fd);
     make("cafe.mp3");
-    const QString text = PathFromNative(path);
-    std::vector<DuplicateEntry> entries{
-        DuplicateEntry{FileNamePart(text), folder(), {}, "Song", {}, {}, RowFileAt(text)},
-        DuplicateEntry{"cafe.mp3", folder(), {}, "Song", {}, {}, RowFileAt(folder() + "/cafe.mp3")}};
-    list.setEntries(entries);
-    list.setTicks({true, false});
+    fill({FileNamePart(PathFromNative(path)), "cafe.mp3"}, {true, false});
 
-    const DeleteRunReport report = DeleteTickedDuplicates(list, job, RealDelete(false));
+    const DeleteRunReport report = DeleteTickedDuplicates(list, results, job, RealDelete(false));
     EXPECT_EQ(report.deleted, 1);
     EXPECT_TRUE(report.failures.empty());
     EXPECT_EQ(report.deletedFiles, QList<QByteArray>({path}));
     EXPECT_NE(::access(path.constData(), F_OK), 0);
     EXPECT_TRUE(FileExists(folder() + "/cafe.mp3"));
+}
+
+TEST_F(DuplicateDelete, EachRowActsOnlyThroughTheResultsRowItWasReadFrom) {
+    // Four files, every one ticked but b.mp3; then the results list changes
+    // before the Delete.
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        QStringList left;     // the files still there afterwards
+        QStringList changed;  // the rows named as changed, bottom up
+    };
+    const auto refill = [this](const QStringList& names) {
+        results.clear();
+        for (const QString& name : names) {
+            make(name);
+            results.appendRow(true, Row(name));
+        }
+    };
+    const Case cases[] = {
+        {"sorted the other way", [this] { results.sort(ScanColumn::FileName, Qt::DescendingOrder); }, {"b.mp3"}, {}},
+        {"rows above taken out", [this] { results.removeRows(0, 2); }, {"a.mp3", "b.mp3"}, {"a.mp3"}},
+        {"a title changed",
+         [this] { results.setText(2, ScanColumn::ID3v1Title, "Other"); },
+         {"b.mp3", "c.mp3"},
+         {"c.mp3"}},
+        {"emptied", [this] { results.clear(); }, {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}, {"d.mp3", "c.mp3", "a.mp3"}},
+        // Other files in the very places of the rows: none of them is touched.
+        {"read again with other files",
+         [&] {
+             refill({"w.mp3", "x.mp3", "y.mp3", "z.mp3"});
+         },
+         {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "w.mp3", "x.mp3", "y.mp3", "z.mp3"},
+         {"d.mp3", "c.mp3", "a.mp3"}},
+        // The same files read again in another order: each row finds its own.
+        {"read again in another order",
+         [&] {
+             refill({"d.mp3", "c.mp3", "b.mp3", "a.mp3"});
+         },
+         {"b.mp3"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        QDir(folder()).removeRecursively();
+        results.clear();
+        for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}) make(name);
+        fill({"a.mp3", "b.mp3", "c.mp3", "d.mp3"}, {true, false, true, true});
+        c.apply();
+
+        const DeleteRunReport report = DeleteTickedDuplicates(list, results, job, RealDelete(false));
+        QStringList changed;
+        for (const DeleteFailure& f : report.failures) {
+            EXPECT_TRUE(f.changed) << qPrintable(f.path);
+            changed << FileNamePart(f.path);
+        }
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files, QDir::Name), c.left);
+        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(report.deleted, 3 - changed.size());
+        EXPECT_EQ(list.rows(), 1 + changed.size());
+    }
 }
 
 TEST(DuplicateDeleteResults, TheResultsListLosesExactlyTheRowsOfDeletedFiles) {

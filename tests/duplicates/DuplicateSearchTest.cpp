@@ -4,6 +4,7 @@
 // pass), plus the cases a user meets.
 
 #include "duplicates/DuplicateSearch.h"
+#include "foundation/NativePath.h"
 #include "duplicates/DuplicatesModel.h"
 #include "scanning/engine/ScanRecord.h"
 #include "scanning/engine/ScanResultsModel.h"
@@ -67,7 +68,7 @@ private:
 
 DuplicateEntry Entry(const QString& folder, const QString& file, const QString& v1Title, const QString& v2Title,
                      const QString& v1Artist = {}, const QString& v2Artist = {}) {
-    return DuplicateEntry{file, folder, v1Artist, v1Title, v2Artist, v2Title, {}};
+    return DuplicateEntry{file, folder, v1Artist, v1Title, v2Artist, v2Title};
 }
 
 QStringList Names(const std::vector<DuplicateEntry>& entries) {
@@ -271,16 +272,18 @@ TEST(DuplicateSearch, ReadsTheCheckedRowsInListOrderAndStopsWhenAsked) {
     results.appendRow(true, row("a.mp3", "One", "Uno"));
     results.appendRow(false, row("b.mp3", "Two", ""));
     results.appendRow(true, row("c.mp3", "", "Three"));
+    // A name that is not UTF-8.
+    results.appendRow(true, row(PathFromNative(QByteArray("caf\xE9.mp3")), "Four", ""));
 
     StoppingHost job;
     const std::vector<DuplicateEntry> read = ReadCheckedResults(results, job, 4);
-    ASSERT_EQ(read.size(), 2u);
-    // Each entry carries its row's file (no file stands at these paths).
-    EXPECT_EQ(read[0], (DuplicateEntry{"a.mp3", "/music", "Artist a.mp3", "One", "Artist2 a.mp3", "Uno",
-                                       RowFile{"/music/a.mp3", {}}}));
-    EXPECT_EQ(read[1], (DuplicateEntry{"c.mp3", "/music", "Artist c.mp3", "", "Artist2 c.mp3", "Three",
-                                       RowFile{"/music/c.mp3", {}}}));
+    ASSERT_EQ(read.size(), 3u);
+    // Each entry keeps its row's place in the results list.
+    EXPECT_EQ(read[0], (DuplicateEntry{"a.mp3", "/music", "Artist a.mp3", "One", "Artist2 a.mp3", "Uno", 0}));
+    EXPECT_EQ(read[1], (DuplicateEntry{"c.mp3", "/music", "Artist c.mp3", "", "Artist2 c.mp3", "Three", 2}));
     EXPECT_EQ(job.statuses.front(), "Reading Results: /music/a.mp3");
+    // The status shows a name as the lists show it.
+    EXPECT_EQ(job.statuses.back(), QStringLiteral("Reading Results: /music/caf\u00e9.mp3"));
 
     StoppingHost stopped(2);  // Stop pressed while the second row is reached
     EXPECT_EQ(ReadCheckedResults(results, stopped, 4).size(), 1u);

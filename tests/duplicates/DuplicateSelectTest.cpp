@@ -12,7 +12,7 @@ namespace {
 
 // Title v1, title v2, artist v1, artist v2.
 DuplicateEntry Row(const QString& t1, const QString& t2, const QString& a1 = {}, const QString& a2 = {}) {
-    return DuplicateEntry{"f.mp3", "/m", a1, t1, a2, t2, {}};
+    return DuplicateEntry{"f.mp3", "/m", a1, t1, a2, t2};
 }
 
 std::vector<bool> Ticks(const char* pattern) {

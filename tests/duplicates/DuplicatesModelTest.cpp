@@ -8,7 +8,7 @@
 
 namespace {
 DuplicateEntry Entry(const QString& name, const QString& title) {
-    return {name, QStringLiteral("/m"), QStringLiteral("Artist"), title, QStringLiteral("Artist"), title, {}};
+    return {name, QStringLiteral("/m"), QStringLiteral("Artist"), title, QStringLiteral("Artist"), title};
 }
 }  // namespace
 

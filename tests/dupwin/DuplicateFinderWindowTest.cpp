@@ -16,11 +16,14 @@
 #include "shell/menus/KeyboardState.h"
 #include "support/RecordingDesktop.h"
 #include "support/TestFiles.h"
+#include "support/TestTrash.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QStandardPaths>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -204,6 +207,76 @@ TEST_F(DuplicateFinderTest, AFileChangedSinceTheScanIsNotDeletedAndIsNamed) {
     EXPECT_EQ(FileNames(*window->ScanResults()), QStringList({"1.mp3", "2.mp3"}));
 }
 
+TEST_F(DuplicateFinderTest, DeleteReachesEachRowsFileAfterTheResultsListChanged) {
+    Options().Preferences.blnUseRecycleBin = false;
+    ScanFiles({{"1.mp3", "Song", "", ""},
+               {"2.mp3", "song", "", ""},
+               {"3.mp3", "SONG", "", ""},
+               {"4.mp3", "Tune", "", ""},
+               {"5.mp3", "tune", "", ""}});
+    OpenFinder();
+    finder->BtnFind_Click();
+    finder->mnuActionsSelectAllDupsBarOne_Click();
+    ASSERT_EQ(Listed(), QStringList({"1.mp3", "2.mp3+", "3.mp3+", "4.mp3", "5.mp3+"}));
+
+    // The results list sorted the other way and a row taken out after the
+    // Find: every ticked file still in the list is deleted, and only it.
+    ScanResultsModel& results = *window->ScanResults();
+    results.sort(ScanColumn::FileName, Qt::DescendingOrder);
+    results.removeRows(RowOf(results, "5.mp3"), 1);
+    ui.answers = {Mb::Yes};
+    finder->BtnDelete_Click();
+    EXPECT_EQ(QDir(music).entryList(QDir::Files, QDir::Name), QStringList({"1.mp3", "4.mp3", "5.mp3"}));
+    EXPECT_EQ(FileNames(results), QStringList({"4.mp3", "1.mp3"}));
+    EXPECT_EQ(Listed(), QStringList({"1.mp3", "4.mp3", "5.mp3+"}));
+    EXPECT_EQ(Status(), "2 files successfully deleted");
+    // A file whose row has left the results list is not taken on trust.
+    EXPECT_EQ(ui.shown.back().prompt, "2 files successfully deleted. These files were not deleted:\n" + music +
+                                          "/5.mp3 (changed or replaced since the scan, so it was left as it is)");
+
+    // The results list emptied: nothing is deleted.
+    results.clear();
+    finder->mnuActionsSelectAllDups_Click();
+    ui.answers = {Mb::Yes};
+    finder->BtnDelete_Click();
+    EXPECT_EQ(QDir(music).entryList(QDir::Files, QDir::Name), QStringList({"1.mp3", "4.mp3", "5.mp3"}));
+    EXPECT_EQ(Status(), "0 files successfully deleted");
+}
+
+TEST_F(DuplicateFinderTest, ANameThatIsNotUtf8ShowsAsInTheResultsList) {
+    Options().Preferences.blnUseRecycleBin = false;
+    Mp3Recipe r;
+    r.v1 = true;
+    r.v1Title = "Song";
+    WriteFile(music, "plain.mp3", MakeMp3(r));
+    const QString written = WriteFile(music, "latin.mp3", MakeMp3(r));
+    // The name in Latin-1 bytes.
+    const QByteArray latin1 = QFile::encodeName(music) + "/caf\xE9.mp3";
+    ASSERT_EQ(::rename(QFile::encodeName(written).constData(), latin1.constData()), 0);
+    Scan(music);
+    const ScanResultsModel& results = *window->ScanResults();
+    ASSERT_EQ(results.rows(), 2);
+    const int resultsRow = results.text(0, ScanColumn::FileName) == "plain.mp3" ? 1 : 0;
+    OpenFinder();
+    finder->BtnFind_Click();
+    const DuplicatesModel& list = *finder->Duplicates();
+    ASSERT_EQ(list.rows(), 2);
+    const int row = list.text(0, DuplicateColumn::FileName) == "plain.mp3" ? 1 : 0;
+
+    const QString shown = QStringLiteral("caf\u00e9.mp3");
+    EXPECT_EQ(results.data(results.index(resultsRow, ScanColumn::FileName)).toString(), shown);
+    for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)})
+        EXPECT_EQ(list.data(list.index(row, DuplicateColumn::FileName), role).toString(), shown) << role;
+
+    // The report of a file it could not delete names it the same way.
+    ASSERT_EQ(::unlink(latin1.constData()), 0);
+    finder->mnuActionsSelectAllDups_Click();
+    ui.answers = {Mb::Yes};
+    finder->BtnDelete_Click();
+    EXPECT_TRUE(ui.shown.back().prompt.endsWith("\n" + music + "/" + shown + " (file not found)"))
+        << qPrintable(ui.shown.back().prompt);
+}
+
 TEST_F(DuplicateFinderTest, FilesThatCannotBeDeletedAreNamedAndNotCounted) {
     ScanFiles({{"1.mp3", "Song", "", ""}, {"2.mp3", "song", "", ""}, {"3.mp3", "SONG", "", ""}});
     OpenFinder();
@@ -212,16 +285,11 @@ TEST_F(DuplicateFinderTest, FilesThatCannotBeDeletedAreNamedAndNotCounted) {
     QFile::remove(music + "/2.mp3");  // gone since the scan
     // Recycling is on and the trash cannot be made: no permanent delete instead.
     Options().Preferences.blnUseRecycleBin = true;
-    QFile blocker(home.file("blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", home.file("blocker/data").toUtf8());
-    QStandardPaths::setTestModeEnabled(false);
-    ui.answers = {Mb::Yes};
-    finder->BtnDelete_Click();
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("XDG_DATA_HOME", oldData);
+    {
+        const TestTrash trash(home.path(), TestTrash::Kind::Blocked);
+        ui.answers = {Mb::Yes};
+        finder->BtnDelete_Click();
+    }
 
     EXPECT_TRUE(FileExists(music + "/1.mp3"));
     EXPECT_TRUE(FileExists(music + "/3.mp3"));

@@ -1,7 +1,7 @@
 // A line that holds nothing but a byte-order mark, past the start of a file
 // (two files joined end to end, an editor that marks every piece it saves):
-// the results-list readers and the M3U and PLS readers, each on a file and
-// on bytes, read it as an empty line.  Whatever a format makes of an empty
+// the results-list readers, the M3U reader and the PLS readers on a file
+// and on bytes read it as an empty line.  Whatever a format makes of an empty
 // line there, it makes of that line too: no row, no entry, no title.
 
 #include "FilesTestSupport.h"
@@ -65,8 +65,6 @@ QStringList Read(Format format, Reader reader, const QString& path, const QByteA
     int32_t found = PlaylistFileFormat::NotAPlaylist;
     if (reader == Reader::File) {
         found = LoadPlaylistFile(path, entries, true);
-    } else if (format == Format::M3U) {
-        found = ReadM3UText(bytes, entries) ? PlaylistFileFormat::M3U : PlaylistFileFormat::NotAPlaylist;
     } else {
         found = ReadPLSText(bytes, path, entries) ? PlaylistFileFormat::PLS : PlaylistFileFormat::NotAPlaylist;
     }
@@ -110,7 +108,7 @@ TEST(ByteOrderMarkLine, ALineOfOnlyAMarkPastTheStartReadsAsAnEmptyLineInEveryFor
         SCOPED_TRACE(std::string(Name(c.format)) + ": " + c.what);
         const QString path = dir.filePath(QStringLiteral("list.") + QLatin1String(Name(c.format)));
         std::vector<Reader> readers{Reader::File};
-        if (c.format == Format::M3U || c.format == Format::PLS) readers.push_back(Reader::Bytes);
+        if (c.format == Format::PLS) readers.push_back(Reader::Bytes);
         std::vector<QStringList> read;
         for (const Reader reader : readers) {
             SCOPED_TRACE(reader == Reader::File ? "on a file" : "on bytes");

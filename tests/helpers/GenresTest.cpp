@@ -2,6 +2,7 @@
 #include "foundation/Genres.h"
 #include "options/ProgramOptions.h"
 #include "foundation/ui/GenreCombo.h"
+#include "support/ScopedOptions.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>
@@ -70,16 +71,16 @@ TEST(Genres, ComboBoxItems) {
     EXPECT_EQ(GenreComboItems(true).size(), 149);
 }
 
-TEST(Genres, InitialiseArraysLeavesOneEmptyElementEach) {
+TEST(Genres, InitialiseArraysFillsTheTableAndLeavesTheOptionRecordsAlone) {
+    ScopedOptions kept;
     std::vector<ScanRule>& scanRules = Options().ScanningCentre.udtScanRules;
     std::vector<SimulateRule>& simulateRules = Options().Coordinator.udtSimulateRules;
     scanRules.assign(4, ScanRule{"Only include files", "equal to", "x", "in File Name", true});
     simulateRules.assign(3, SimulateRule{"Only include", "up to", 2, 3, "character"});
+    gstrGenres.clear();
     InitialiseArrays();
-    ASSERT_EQ(scanRules.size(), 1u);
-    EXPECT_TRUE(scanRules[0].Choice.isEmpty() && scanRules[0].Filter.isEmpty());
-    EXPECT_FALSE(scanRules[0].CaseSensitive);
-    ASSERT_EQ(simulateRules.size(), 1u);
-    EXPECT_EQ(simulateRules[0].Point1, 0);
-    EXPECT_TRUE(simulateRules[0].Range.isEmpty());
+    EXPECT_EQ(gstrGenres.size(), kGenreCount);
+    // The options size their own arrays (the start procedure's same step).
+    EXPECT_EQ(scanRules.size(), 4u);
+    EXPECT_EQ(simulateRules.size(), 3u);
 }

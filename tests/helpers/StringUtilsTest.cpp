@@ -1,5 +1,6 @@
 // Text trimming and padding, hexadecimal texts.
 #include "foundation/Errors.h"
+#include "foundation/NumberText.h"
 #include "foundation/StringUtils.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,20 @@ TEST(Text, PadChars) {
         EXPECT_TRUE(e.description().endsWith("|PadChars;7;3;;1")) << e.description().toStdString();
     }
     EXPECT_THROW(PadChars("7", -1, "0", 1), SvError);
+}
+
+TEST(Digits, OnlyTheTenAsciiDigits) {
+    // Digits of other scripts, superscripts and full-width forms are letters
+    // here: no number the program reads holds them.
+    struct {
+        char16_t c;
+        bool digit;
+    } cases[] = {{u'0', true},  {u'5', true},    {u'9', true},    {u'/', false},   {u':', false},
+                 {u'O', false}, {0x00B2, false}, {0x0660, false}, {0x0967, false}, {0xFF10, false}};
+    for (const auto& c : cases) EXPECT_EQ(IsDigit(QChar(c.c)), c.digit) << int(c.c);
+    // The number readers agree: a full-width "12" is no number.
+    EXPECT_EQ(LeadingNumber(QStringLiteral("\uFF11\uFF12")), 0.0);
+    EXPECT_EQ(LeadingNumber(QStringLiteral("12")), 12.0);
 }
 
 TEST(Radix, HexTexts) {

@@ -381,7 +381,9 @@ TEST_F(FileInfoWindowTest, AnID3v2TagRunningPastTheEndStaysRefusedAfterTheID3v1W
     const QString path = WriteFile(folder, QStringLiteral("long.mp3"), bytes);
     const QString invalid = "The file " + path + " has an invalid file size.";
     Show(path, [&](FormFileInfo& w) {
-        EXPECT_FALSE(w.HadID3v2Tag());
+        // Shown as a file without an ID3v2 tag: box unticked, its fields shut.
+        EXPECT_FALSE(w.CheckID3v2Tag->isChecked());
+        EXPECT_FALSE(w.TextID3v2Title->isEnabled());
         ASSERT_EQ(ui.shown.size(), 1u) << Shown();
         EXPECT_TRUE(ui.shown[0].prompt.endsWith("Cannot read ID3v2 Tag. " + invalid)) << Shown();
         w.CheckID3v1Tag->click();

@@ -38,7 +38,9 @@ void MainWindowTest::SetUp() {
     // The texts the tests expect are the US table's, whatever the desktop's
     // language; a test that looks at the UK texts picks that table itself.
     SetStringTableLanguage(StringTableLanguage::US);
+    // The start's arrays step: the genre table and one empty rule of each kind.
     InitialiseArrays();
+    ResetOptionRuleArrays();
     GeneralPreferences& preferences = Options().Preferences;
     preferences.blnUseSkins = false;
     preferences.strSkinScheme = QStringLiteral("Fun Blue");

@@ -8,6 +8,7 @@
 #include "foundation/SettingsStore.h"
 #include "options/FileAssociations.h"
 #include "support/ScriptedUi.h"
+#include "support/StoreEntries.h"
 
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -35,9 +36,7 @@ protected:
     // Every (section, key) in the store.
     static QList<QPair<QString, QString>> StoredKeys() {
         QList<QPair<QString, QString>> keys;
-        const auto doc = ReadIniFile(SettingsStorePath(), IniSyntax::Store);
-        for (const QString& section : doc->sectionNames())
-            for (const QString& key : doc->keyNames(section)) keys.append({section, key});
+        for (const StoreEntry& e : StoreEntries(SettingsStorePath())) keys.append({e.section, e.key});
         return keys;
     }
 

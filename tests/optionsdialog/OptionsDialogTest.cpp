@@ -159,9 +159,9 @@ TEST_F(OptionsDialogTest, OpensInTheDesignStateOnTheChosenPageWithTheOtherPagesD
     EXPECT_TRUE(d->CoordinatorPage->CheckDoubleBarrel->isChecked());
     EXPECT_EQ(Rows(d->HtmlPage->ListNotIncludedHTML).size(), 27);
     EXPECT_TRUE(Rows(d->HtmlPage->ListIncludedHTML).isEmpty());
-    EXPECT_FALSE(d->HtmlPage->CheckSortByHTML->isChecked());
-    EXPECT_FALSE(d->HtmlPage->CheckSortByHTML->isEnabled());
-    EXPECT_EQ(d->HtmlPage->ComboOrderHTML->currentIndex(), 0);
+    EXPECT_FALSE(d->HtmlPage->Columns().sortBy->isChecked());
+    EXPECT_FALSE(d->HtmlPage->Columns().sortBy->isEnabled());
+    EXPECT_EQ(d->HtmlPage->Columns().order->currentIndex(), 0);
     EXPECT_EQ(d->HtmlPage->LabelFont->text(), "Font: Default, Size Default, Colour Default");
     EXPECT_EQ(d->HtmlPage->TextOutputFileNameExtension->text(), "html");
     EXPECT_EQ(d->HtmlPage->ComboFill->count(), 141);
@@ -199,12 +199,12 @@ TEST_F(OptionsDialogTest, EveryPageStoredByOKIsReadBackByTheOptionReadersAndTheN
     // HTML catalogue
     d->SelectTab(3);
     Select(d->HtmlPage->ListNotIncludedHTML, "Title");
-    d->HtmlPage->BtnAddHTML->click();
+    d->HtmlPage->Columns().add->click();
     Select(d->HtmlPage->ListNotIncludedHTML, "Artist");
-    d->HtmlPage->BtnAddHTML->click();
-    d->HtmlPage->CheckSortByHTML->setChecked(true);
-    EXPECT_EQ(d->HtmlPage->ComboSortKeyHTML->currentText(), "Artist");
-    d->HtmlPage->ComboOrderHTML->setCurrentIndex(1);
+    d->HtmlPage->Columns().add->click();
+    d->HtmlPage->Columns().sortBy->setChecked(true);
+    EXPECT_EQ(d->HtmlPage->Columns().sortKey->currentText(), "Artist");
+    d->HtmlPage->Columns().order->setCurrentIndex(1);
     d->HtmlPage->ComboFill->setEditText("ff0000");
     d->HtmlPage->ComboFill_LostFocus();
     EXPECT_EQ(d->HtmlPage->ComboFill->currentText(), "#ff0000");
@@ -212,9 +212,9 @@ TEST_F(OptionsDialogTest, EveryPageStoredByOKIsReadBackByTheOptionReadersAndTheN
     // Text catalogue
     d->SelectTab(4);
     Select(d->TextPage->ListNotIncludedText, "Year");
-    d->TextPage->BtnAddText->click();
+    d->TextPage->Columns().add->click();
     Select(d->TextPage->ListNotIncludedText, "Path");
-    d->TextPage->BtnAddText->click();
+    d->TextPage->Columns().add->click();
     Select(d->TextPage->ListIncludedText, "Path");
     d->TextPage->UpDownWidthText_UpClick();
     // Preferences
@@ -290,9 +290,9 @@ TEST_F(OptionsDialogTest, EveryPageStoredByOKIsReadBackByTheOptionReadersAndTheN
     EXPECT_FALSE(again->CoordinatorPage->CheckSourceSeparator[5]->isChecked());
     EXPECT_EQ(Rows(again->HtmlPage->ListIncludedHTML), (QStringList{"Title", "Artist"}));
     EXPECT_EQ(Rows(again->HtmlPage->ListNotIncludedHTML).size(), 25);
-    EXPECT_TRUE(again->HtmlPage->CheckSortByHTML->isChecked());
-    EXPECT_EQ(again->HtmlPage->ComboSortKeyHTML->currentText(), "Artist");
-    EXPECT_EQ(again->HtmlPage->ComboOrderHTML->currentIndex(), 1);
+    EXPECT_TRUE(again->HtmlPage->Columns().sortBy->isChecked());
+    EXPECT_EQ(again->HtmlPage->Columns().sortKey->currentText(), "Artist");
+    EXPECT_EQ(again->HtmlPage->Columns().order->currentIndex(), 1);
     EXPECT_EQ(Rows(again->TextPage->ListIncludedText, 1), (QStringList{"7", "16"}));
     EXPECT_EQ(again->PreferencesPage->SkinSchemesModel->item(0)->checkState(), Qt::Checked);
     EXPECT_TRUE(again->PreferencesPage->CheckPLSPlaylistFiles->isChecked());
@@ -527,28 +527,28 @@ TEST_F(OptionsDialogTest, HtmlPageMovesColumnsKeepsTheSortKeyAndFiltersTheExtens
     auto d = Open(3);
     for (const char* name : {"Title", "Artist", "Year"}) {
         Select(d->HtmlPage->ListNotIncludedHTML, name);
-        d->HtmlPage->BtnAddHTML->click();
+        d->HtmlPage->Columns().add->click();
     }
     EXPECT_EQ(Rows(d->HtmlPage->ListIncludedHTML), (QStringList{"Title", "Artist", "Year"}));
-    EXPECT_EQ(Entries(d->HtmlPage->ComboSortKeyHTML), (QStringList{"Artist", "Title", "Year"}));
-    EXPECT_TRUE(d->HtmlPage->CheckSortByHTML->isEnabled());
-    d->HtmlPage->CheckSortByHTML->setChecked(true);
-    EXPECT_EQ(d->HtmlPage->ComboSortKeyHTML->currentText(), "Artist");
-    EXPECT_TRUE(d->HtmlPage->ComboSortKeyHTML->isEnabled());
+    EXPECT_EQ(Entries(d->HtmlPage->Columns().sortKey), (QStringList{"Artist", "Title", "Year"}));
+    EXPECT_TRUE(d->HtmlPage->Columns().sortBy->isEnabled());
+    d->HtmlPage->Columns().sortBy->setChecked(true);
+    EXPECT_EQ(d->HtmlPage->Columns().sortKey->currentText(), "Artist");
+    EXPECT_TRUE(d->HtmlPage->Columns().sortKey->isEnabled());
     Select(d->HtmlPage->ListIncludedHTML, "Year");
-    d->HtmlPage->BtnUpHTML->click();
+    d->HtmlPage->Columns().up->click();
     EXPECT_EQ(Rows(d->HtmlPage->ListIncludedHTML), (QStringList{"Title", "Year", "Artist"}));
-    EXPECT_EQ(Entries(d->HtmlPage->ComboSortKeyHTML), (QStringList{"Artist", "Title", "Year"}));
-    d->HtmlPage->ComboOrderHTML->setCurrentIndex(1);
+    EXPECT_EQ(Entries(d->HtmlPage->Columns().sortKey), (QStringList{"Artist", "Title", "Year"}));
+    d->HtmlPage->Columns().order->setCurrentIndex(1);
     // Removing the sort key unticks the box; the order keeps its selection.
     Select(d->HtmlPage->ListIncludedHTML, "Artist");
-    d->HtmlPage->BtnRemoveHTML->click();
-    EXPECT_FALSE(d->HtmlPage->CheckSortByHTML->isChecked());
-    EXPECT_FALSE(d->HtmlPage->ComboSortKeyHTML->isEnabled());
-    EXPECT_EQ(d->HtmlPage->ComboOrderHTML->currentIndex(), 1);
+    d->HtmlPage->Columns().remove->click();
+    EXPECT_FALSE(d->HtmlPage->Columns().sortBy->isChecked());
+    EXPECT_FALSE(d->HtmlPage->Columns().sortKey->isEnabled());
+    EXPECT_EQ(d->HtmlPage->Columns().order->currentIndex(), 1);
     EXPECT_EQ(Rows(d->HtmlPage->ListNotIncludedHTML).indexOf("Artist"), 1);
-    d->HtmlPage->BtnRemoveAllHTML->click();
-    EXPECT_FALSE(d->HtmlPage->CheckSortByHTML->isEnabled());
+    d->HtmlPage->Columns().removeAll->click();
+    EXPECT_FALSE(d->HtmlPage->Columns().sortBy->isEnabled());
     EXPECT_EQ(Rows(d->HtmlPage->ListNotIncludedHTML).size(), 27);
 
     beeps = 0;
@@ -600,7 +600,7 @@ TEST_F(OptionsDialogTest, TextPageWidthsAndTheSpinnerOnTheWidthColumn) {
     d->show();
     for (const char* name : {"Year", "Path"}) {
         Select(d->TextPage->ListNotIncludedText, name);
-        d->TextPage->BtnAddText->click();
+        d->TextPage->Columns().add->click();
     }
     EXPECT_EQ(Rows(d->TextPage->ListIncludedText, 1), (QStringList{"7", "15"}));
     Select(d->TextPage->ListIncludedText, "Year");
@@ -608,7 +608,7 @@ TEST_F(OptionsDialogTest, TextPageWidthsAndTheSpinnerOnTheWidthColumn) {
     EXPECT_EQ(Rows(d->TextPage->ListIncludedText, 1), (QStringList{"7", "15"}));  // at its maximum
     d->TextPage->UpDownWidthText_DownClick();
     EXPECT_EQ(Rows(d->TextPage->ListIncludedText, 1), (QStringList{"6", "15"}));
-    d->TextPage->BtnDownText->click();  // moves with its width
+    d->TextPage->Columns().down->click();  // moves with its width
     EXPECT_EQ(Rows(d->TextPage->ListIncludedText), (QStringList{"Path", "Year"}));
     EXPECT_EQ(Rows(d->TextPage->ListIncludedText, 1), (QStringList{"15", "6"}));
 
@@ -684,8 +684,8 @@ TEST_F(OptionsDialogTest, StoredSortKeyNoLongerIncludedLeavesTheFirstKeyChosen) 
                                                                     {"SortKey", "Genre"}})
         SaveOptionSetting("MusicCataloguerText", key, value, SettingType::String);
     auto d = Open(4);
-    EXPECT_TRUE(d->TextPage->CheckSortByText->isChecked());
-    EXPECT_EQ(d->TextPage->ComboSortKeyText->currentText(), "Artist");
+    EXPECT_TRUE(d->TextPage->Columns().sortBy->isChecked());
+    EXPECT_EQ(d->TextPage->Columns().sortKey->currentText(), "Artist");
 }
 
 TEST_F(OptionsDialogTest, StoredSchemeInAnotherCaseLeavesTheFirstTicked) {
@@ -749,7 +749,7 @@ TEST_F(OptionsDialogTest, EnterPressesOKFromATextBoxAndAFocusedButtonItself) {
     auto d = Open(3);
     d->show();
     Select(d->HtmlPage->ListNotIncludedHTML, "Album");
-    Key(d->HtmlPage->BtnAddHTML, Qt::Key_Return);
+    Key(d->HtmlPage->Columns().add, Qt::Key_Return);
     EXPECT_EQ(Rows(d->HtmlPage->ListIncludedHTML), QStringList{"Album"});
     EXPECT_TRUE(d->isVisible());
     Key(d->HtmlPage->TextOutputFileNameExtension, Qt::Key_Return);

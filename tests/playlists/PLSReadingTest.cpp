@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -78,12 +79,26 @@ bool ReferencePLS(QByteArrayView bytes, const QString& playlistFile, PlaylistEnt
     };
     std::vector<Key> keys;
     std::optional<QString> version, count;
-    doc.forEachEntry(QStringLiteral("playlist"), [&](const QString& key, const QString& value) {
-        Key k{0, Field::File, value};
+    // Every name a line of the text gives, once (ignoring case); the INI
+    // reader says which of them the section holds, and their values.
+    QSet<QString> names;
+    // (Split without a regular expression, which matches nothing in a text
+    // that holds kept bytes.)
+    const QString lines =
+        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString& line : lines.split(QLatin1Char('\n'))) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0) continue;
+        const QString key = line.left(equals).trimmed();
+        if (names.contains(key.toCaseFolded())) continue;
+        names.insert(key.toCaseFolded());
+        const QString* value = doc.value(QStringLiteral("playlist"), key);
+        if (!value) continue;
+        Key k{0, Field::File, *value};
         if (ReferenceEntryKey(key, k.kind, k.number)) keys.push_back(k);
-        else if (key.compare(QLatin1String("Version"), Qt::CaseInsensitive) == 0) version = value;
-        else if (key.compare(QLatin1String("NumberOfEntries"), Qt::CaseInsensitive) == 0) count = value;
-    });
+        else if (key.compare(QLatin1String("Version"), Qt::CaseInsensitive) == 0) version = *value;
+        else if (key.compare(QLatin1String("NumberOfEntries"), Qt::CaseInsensitive) == 0) count = *value;
+    }
     const int32_t versionNumber = version ? ReferenceWholeNumber(*version).value_or(2) : 2;
     const int64_t entryCount = count ? std::max<int32_t>(ReferenceWholeNumber(*count).value_or(0), 0) : 0;
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.number < b.number; });

@@ -1,7 +1,8 @@
 // Playlist texts as users' files hold them -> the entries read -> the text
 // written for those entries, for each of the three formats, with damaged
-// and hostile inputs among them.  Every text goes through both readers of
-// its format, the one on bytes and the one on a file, which must agree.
+// and hostile inputs among them.  Every text goes through the reader of a
+// file, and a PLS or B4S text through the reader on bytes as well, which
+// must agree.
 
 #include "PlaylistTestSupport.h"
 #include "foundation/NativePath.h"
@@ -31,10 +32,14 @@ std::vector<TextCase> InFormat(int32_t format, std::vector<TextCase> cases) {
     return cases;
 }
 
-// The reader of a format on bytes.
-bool ReadText(int32_t format, QByteArrayView bytes, PlaylistEntries& entries) {
+// The reader of a format on bytes; an M3U file, which is read line by line,
+// through the file reader.
+bool ReadText(int32_t format, const QByteArray& bytes, PlaylistEntries& entries) {
     switch (format) {
-    case PlaylistFileFormat::M3U: return ReadM3UText(bytes, entries);
+    case PlaylistFileFormat::M3U: {
+        MusicFolder folder;
+        return LoadPlaylistFile(folder.write(QStringLiteral("list.m3u"), bytes), entries, false) == format;
+    }
     case PlaylistFileFormat::PLS: return ReadPLSText(bytes, QString(), entries);
     default: return ReadB4SText(bytes, entries);
     }

@@ -383,17 +383,6 @@ TEST(MPEGHeader, PathProceduresAndTheSharedHeaderBits) {
     ASSERT_TRUE(GetMPEGHeader(path, position));
     EXPECT_EQ(position, 5000);
     EXPECT_EQ(gstrMPEGHeaderBits, "11111111111110101001001001100100");
-    int32_t bitrate = -1;
-    EXPECT_TRUE(GetBitrate(1, 3, bitrate));
-    EXPECT_EQ(bitrate, 128);
-    EXPECT_FALSE(GetBitrate(0, 3, bitrate));
-    EXPECT_EQ(bitrate, 0);
-
-    // The forbidden index in the shared bits leaves the bit rate alone.
-    gstrMPEGHeaderBits = QStringLiteral("11111111111110111111000001100100");
-    bitrate = 77;
-    EXPECT_FALSE(GetBitrate(1, 3, bitrate));
-    EXPECT_EQ(bitrate, 77);
 
     const QString none = dir.write("n.mp3", QByteArray(600, 'x'));
     position = 0;
@@ -405,8 +394,11 @@ TEST(MPEGHeader, PathProceduresAndTheSharedHeaderBits) {
     EXPECT_TRUE(found);  // left as passed
     EXPECT_EQ(MpegCells(missing), Cells("0|0|0|0|0|0|0|0|||||||0"));
     found = false;
-    EXPECT_EQ(ReadMPEGInfo(path, found).HeaderPosition, 5000);
+    const MPEGInfo info = ReadMPEGInfo(path, found);
     EXPECT_TRUE(found);
+    EXPECT_EQ(info.HeaderPosition, 5000);
+    // Bit-rate index 9 of MPEG-1 Layer III.
+    EXPECT_EQ(info.Bitrate, 128);
     EXPECT_TRUE(ui.shown.empty());
 }
 

@@ -114,25 +114,17 @@ TEST_F(Ini, EachLineReadsInItsOwnEncodingAndLineEnd) {
     }
 }
 
-TEST(EdgeEscapes, OneBlankAtEachEnd) {
+TEST(EdgeEscapes, AStoredTextReadsOneEscapedBlankAtEachEnd) {
     struct {
-        const char* plain;
-        const char* escaped;
+        const char* stored;
+        const char* read;
     } cases[] = {
-        {"  ab ", "%20 ab%20"}, {" ", "%20"},   {"", ""},       {"ab", "ab"},
-        {" a", "%20a"},         {"a ", "a%20"}, {"a b", "a b"}, {"  ", "%20%20"},
+        {"%20 ab%20", "  ab "}, {"%20", " "},           {"", ""},       {"ab", "ab"},
+        {"%20a", " a"},         {"a%20", "a "},         {"a b", "a b"}, {"%20%20", "  "},
+        {"a%20b", "a%20b"},     {"%20%20%20", " %20 "}, {" %20", "  "}, {"%2", "%2"},
     };
-    for (const auto& c : cases) {
-        QString text = QString::fromUtf8(c.plain);
-        const QString result = AnySpaces(text);
-        EXPECT_EQ(result, QString::fromUtf8(c.escaped)) << c.plain;
-        EXPECT_EQ(text, result);  // the caller's variable holds it too
-        QString back = result;
-        EXPECT_EQ(ReplaceSpaces(back), QString::fromUtf8(c.plain)) << c.escaped;
-        EXPECT_EQ(back, QString::fromUtf8(c.plain));
-    }
-    QString single = QStringLiteral("%20");
-    EXPECT_EQ(ReplaceSpaces(single), QStringLiteral(" "));
-    QString inner = QStringLiteral("a%20b");
-    EXPECT_EQ(ReplaceSpaces(inner), QStringLiteral("a%20b"));
+    for (const auto& c : cases)
+        EXPECT_EQ(ConvertIniText(QString::fromUtf8(c.stored), SettingType::String).toString(),
+                  QString::fromUtf8(c.read))
+            << c.stored;
 }

@@ -48,9 +48,7 @@ TEST_F(Store, NamesMatchIgnoringCaseAndKeepTheFirstSpelling) {
     EXPECT_EQ(GetOptionSetting(QStringLiteral("combofilenameformat"), QStringLiteral("listindex"), QStringLiteral("0"),
                                SettingType::Integer),
               QVariant(4));
-    const IniDocument doc = IniDocument::parse(QString::fromUtf8(ReadBytes(SettingsStorePath())), IniSyntax::Store);
-    EXPECT_EQ(doc.sectionNames(), QStringList{QStringLiteral("ComboFilenameFormat")});
-    EXPECT_EQ(doc.keyNames(QStringLiteral("COMBOFILENAMEFORMAT")), QStringList{QStringLiteral("ListIndex")});
+    EXPECT_EQ(ReadBytes(SettingsStorePath()), "[ComboFilenameFormat]\nListIndex=4\n");
 }
 
 TEST_F(Store, EveryTextRoundTripsThroughTheFile) {

@@ -5,6 +5,7 @@
 
 #include "coordinator/ui/FileNameTagCoordinator.h"
 #include "coordinator/ui/MassTaggingOverrideTool.h"
+#include "foundation/Genres.h"
 #include "foundation/ListFiles.h"
 #include "options/ProgramOptions.h"
 #include "foundation/SettingsStore.h"
@@ -491,7 +492,8 @@ TEST(ProgramLife, ARunningJobKeepsTheProgramOpen) {
 }
 
 // The window list also wires the tools together (ConnectTools): without these
-// hooks the start would create no tag object, Scan From Playlist would take no
+// hooks the start would create no tag object, would leave the option records'
+// rule arrays as they were, Scan From Playlist would take no
 // file for a playlist, the Tools menu would open no options dialog, the
 // Options dialog's cataloguer buttons would show nothing and an open Music
 // Cataloguer would not follow the options read again.
@@ -500,6 +502,7 @@ TEST(ProgramLife, TheWindowListInstallsEveryHookBetweenTheTools) {
     ScriptedUi ui;
     CloseAll closeAll;
     SetTagLibraryStarter({});
+    SetOptionArraysSizer({});
     SetMainOptionsReader({});
     SetPlaylistFileReader({});
     SetOptionDialogHandler({});
@@ -511,6 +514,18 @@ TEST(ProgramLife, TheWindowListInstallsEveryHookBetweenTheTools) {
     StartHost host;
     host.InitialiseQuillmarkClass();
     EXPECT_TRUE(gobjID3v2Tag.isSet());
+    // The arrays step: the genre table, then one empty rule of each kind.
+    std::vector<ScanRule>& scanRules = Options().ScanningCentre.udtScanRules;
+    std::vector<SimulateRule>& simulateRules = Options().Coordinator.udtSimulateRules;
+    scanRules.assign(4, ScanRule{"Only include files", "equal to", "x", "in File Name", true});
+    simulateRules.assign(3, SimulateRule{"Only include", "up to", 2, 3, "character"});
+    gstrGenres.clear();
+    host.InitialiseArrays();
+    EXPECT_EQ(gstrGenres.size(), kGenreCount);
+    ASSERT_EQ(scanRules.size(), 1u);
+    EXPECT_TRUE(scanRules[0].Choice.isEmpty() && scanRules[0].Filter.isEmpty() && !scanRules[0].CaseSensitive);
+    ASSERT_EQ(simulateRules.size(), 1u);
+    EXPECT_TRUE(simulateRules[0].Point1 == 0 && simulateRules[0].Range.isEmpty());
     Options().Preferences.strSkinScheme = QStringLiteral("not read yet");
     host.GetMainOptions();
     EXPECT_NE(Options().Preferences.strSkinScheme, QStringLiteral("not read yet"));

@@ -4,9 +4,9 @@
 // store and to see everything it holds.
 
 #include "foundation/Errors.h"
-#include "foundation/IniFile.h"
 #include "foundation/SettingsStore.h"
 #include "support/ScriptedUi.h"
+#include "support/StoreEntries.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -32,9 +32,7 @@ public:
     // written, keys likewise within their section.
     static std::vector<StoredRow> Contents() {
         std::vector<StoredRow> rows;
-        const auto doc = ReadIniFile(SettingsStorePath(), IniSyntax::Store);
-        for (const QString& section : doc->sectionNames())
-            for (const QString& key : doc->keyNames(section)) rows.push_back({section, key, *doc->value(section, key)});
+        for (const StoreEntry& e : StoreEntries(SettingsStorePath())) rows.push_back({e.section, e.key, e.value});
         return rows;
     }
     // The stored text, or "(none)".

@@ -21,9 +21,15 @@ std::function<void()>& MainOptionsReader() {
     static std::function<void()> reader;
     return reader;
 }
+std::function<void()>& OptionArraysSizer() {
+    static std::function<void()> sizer;
+    return sizer;
+}
 }  // namespace
 
 void SetMainOptionsReader(std::function<void()> reader) { MainOptionsReader() = std::move(reader); }
+
+void SetOptionArraysSizer(std::function<void()> sizer) { OptionArraysSizer() = std::move(sizer); }
 
 void SetTagLibraryStarter(std::function<void()> starter) { TagLibraryStarter() = std::move(starter); }
 
@@ -31,7 +37,10 @@ void StartHost::InitialiseQuillmarkClass() {
     if (TagLibraryStarter()) TagLibraryStarter()();
 }
 
-void StartHost::InitialiseArrays() { ::InitialiseArrays(); }
+void StartHost::InitialiseArrays() {
+    ::InitialiseArrays();
+    if (OptionArraysSizer()) OptionArraysSizer()();
+}
 
 void StartHost::GetMainOptions() {
     if (MainOptionsReader()) MainOptionsReader()();

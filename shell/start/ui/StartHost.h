@@ -38,3 +38,8 @@ void SetTagLibraryStarter(std::function<void()> starter);
 // beside their tools, which the start procedure does not know; the program's
 // wiring sets it.  Unset, the step reads nothing.
 void SetMainOptionsReader(std::function<void()> reader);
+// How InitialiseArrays, after the genre table, gives the option records' rule
+// arrays their first size: the records belong to the options, which the start
+// procedure does not know; the program's wiring sets it.  Unset, the step
+// fills the genre table alone.
+void SetOptionArraysSizer(std::function<void()> sizer);
