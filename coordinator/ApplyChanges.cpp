@@ -174,7 +174,8 @@ private:
     }
     // Whether the file now at a row's path, of identity `now`, is the row's
     // own as this run put it back after an interrupted change of letter
-    // case: its renames moved only its status-change time.
+    // case, or finished an interrupted move to it: that moved only its
+    // status-change time.
     bool putBackUnchanged(FileIdentity made, const FileIdentity& now) const {
         made.changedNs = now.changedNs;
         return made == now && std::find(m_putBack.begin(), m_putBack.end(), now) != m_putBack.end();

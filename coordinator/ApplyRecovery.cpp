@@ -158,6 +158,18 @@ std::vector<FileIdentity> RemoveStaleTemporaries(const QByteArray& folder) {
         if (!path.isEmpty() && ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
             putBack.push_back(IdentityOf(st));
     }
+    // Finishes the move whose new file the hidden name `hidden` names and
+    // removes that name.  The new file then loses a link, which moves its
+    // status-change time: a row made since the kill names it under its new
+    // name, so it counts as put back as it then stands.
+    const auto finishMove = [&](const QByteArray& oldName, const QByteArray& hidden, uint64_t inode) {
+        const int fd = ::open(hidden.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (FinishInterruptedMove(base, oldName, hidden, inode) && ::unlink(hidden.constData()) == 0 && fd >= 0) {
+            struct stat now;
+            if (::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && now.st_nlink > 0) putBack.push_back(IdentityOf(now));
+        }
+        if (fd >= 0) ::close(fd);
+    };
     for (const Stale& s : stale) {
         const QByteArray path = base + '/' + QByteArray::fromStdString(s.name);
         struct stat st;
@@ -165,15 +177,13 @@ std::vector<FileIdentity> RemoveStaleTemporaries(const QByteArray& folder) {
         if (s.hidingFolder) {
             QByteArray inside;
             if (!S_ISDIR(st.st_mode) || !HidingFolderEntry(dfd, s.name.c_str(), inside)) continue;
-            const QByteArray hidden = path + '/' + inside;
-            if (!inside.isEmpty() && FinishInterruptedMove(base, inside, hidden, s.inode)) ::unlink(hidden.constData());
+            if (!inside.isEmpty()) finishMove(inside, path + '/' + inside, s.inode);
             ::rmdir(path.constData());  // only once it is empty
             continue;
         }
         if (!S_ISREG(st.st_mode)) continue;
-        if (!s.oldName.empty() && !FinishInterruptedMove(base, QByteArray::fromStdString(s.oldName), path, s.inode))
-            continue;
-        ::unlink(path.constData());
+        if (s.oldName.empty()) ::unlink(path.constData());
+        else finishMove(QByteArray::fromStdString(s.oldName), path, s.inode);
     }
     ::closedir(dir);
     return putBack;

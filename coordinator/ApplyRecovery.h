@@ -40,7 +40,8 @@ constexpr qsizetype kLongestRecordedName = 200;
 // Removes the hidden files (and hiding folders) an interrupted run left in
 // `folder`, first finishing a move that was cut short, and puts back a file
 // a change of letter case left under its intermediate name.  Gives the
-// identities of the files it put back, as they stand now: the renames moved
+// identities of the files it put back, and of the new files of the moves it
+// finished, as they stand now: the renames, and the hidden names going, moved
 // their status-change times, which the rows naming them still hold from
 // before.
 std::vector<FileIdentity> RemoveStaleTemporaries(const QByteArray& folder);

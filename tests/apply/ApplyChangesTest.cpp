@@ -1262,7 +1262,8 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
         const QString record = QStringLiteral("q0z9-") + QString::number(recorded, 36);
         const QString hiddenName = c.longName ? QStringLiteral(".svtag-") + record + QLatin1Char('/') + oldName
                                               : QLatin1Char('.') + oldName + QStringLiteral(".svtag-") + record;
-        const QString hidden = caseFolder.write(hiddenName, QByteArrayLiteral("new file"));
+        const QByteArray newFile = ReadBytes(MusicFolder().mp3(QStringLiteral("new.mp3")));
+        const QString hidden = caseFolder.write(hiddenName, newFile);
         const QString renamed = caseFolder.file(QStringLiteral("New Name.mp3"));
         if (c.linked) {
             ASSERT_EQ(::link(QFile::encodeName(hidden).constData(), QFile::encodeName(renamed).constData()), 0);
@@ -1270,9 +1271,15 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
         if (c.oldMoved) {
             ASSERT_EQ(::rename(QFile::encodeName(old).constData(), QFile::encodeName(hidden).constData()), 0);
         }
+        // The rows of a scan made since the kill: the new file under its new
+        // name is its row's own, though finishing the move takes a name of
+        // it away, and is tagged.
         SimResultsModel rows;
         AddRow(rows, caseFolder.path(), {QStringLiteral("song.mp3")});
-        ApplyChanges(rows, Switches(false, false, false), host);
+        if (c.linked)
+            AddRow(rows, caseFolder.path(),
+                   {.oldName = QStringLiteral("New Name.mp3"), .title = QStringLiteral("Finished")});
+        EXPECT_EQ(ApplyChanges(rows, Switches(false, true, false), host).failed, 0);
         QStringList expected{"song.mp3"};
         if (!c.oldRemoved) expected << oldName;
         if (c.linked) expected << "New Name.mp3";
@@ -1284,7 +1291,11 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
             EXPECT_EQ(ReadBytes(old), QByteArrayLiteral("old file"));
         }
         if (c.linked) {
-            EXPECT_EQ(ReadBytes(renamed), QByteArrayLiteral("new file"));
+            const QByteArray tagged = ReadBytes(renamed);
+            // An ID3v1 tag added to the file without tags.
+            EXPECT_EQ(tagged.size(), newFile.size() + 128);
+            EXPECT_TRUE(tagged.startsWith(newFile));
+            EXPECT_TRUE(tagged.right(128).mid(3).startsWith("Finished"));
         }
     }
 }
