@@ -117,6 +117,9 @@ private:
 constexpr int64_t kWorkersFrom = 256;
 // Lookups a worker takes at once: the files of a folder or two.
 constexpr int64_t kRun = 64;
+// Lookups handed to the workers at once: waking them costs far more than a
+// lookup, so they are woken for many runs at a time.
+constexpr int64_t kHandOver = 1024;
 // Lookups kept in one block of storage.
 constexpr int64_t kBlock = 4096;
 // Workers looking up at once: a few while the folders come from memory, and
@@ -188,7 +191,8 @@ void IdentityLookups::add(QAnyStringView folder, QAnyStringView name) {
     }
     m_blocks.back().push_back({folder, name});
     ++m_added;
-    if (m_workers ? m_added - m_handed >= kRun || m_added % kBlock == 0 : m_added - m_taken >= kWorkersFrom) handOver();
+    if (m_workers ? m_added - m_handed >= kHandOver || m_added % kBlock == 0 : m_added - m_taken >= kWorkersFrom)
+        handOver();
 }
 
 void IdentityLookups::handOver() {
@@ -208,6 +212,17 @@ void IdentityLookups::handOver() {
         w.runEnds.push_back(end);
         m_handed = end;
     }
+}
+
+bool IdentityLookups::nextReady() {
+    if (m_workers && m_taken >= m_handed) handOver();
+    if (!m_workers || m_taken >= m_handed) return true;  // the taker's own lookup
+    Workers& w = *m_workers;
+    if (!w.current) {
+        w.current = w.pool.take(w.nextRun, 0);
+        if (w.current) w.currentFirst = m_taken;
+    }
+    return w.current != nullptr;
 }
 
 FileIdentity IdentityLookups::take() {

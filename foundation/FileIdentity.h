@@ -75,6 +75,9 @@ public:
     // The identity of the first file asked for and not taken yet (waiting
     // for it where need be).  Only after an add() not yet taken.
     FileIdentity take();
+    // Whether take() would give the next identity now, without waiting for
+    // a worker.  Only after an add() not yet taken.
+    bool nextReady();
     // Files asked for and not taken yet.
     int64_t pending() const { return m_added - m_taken; }
 

@@ -208,7 +208,8 @@ void RowStore::PutIdentity(uint32_t* block, const FileIdentity& id) {
 }
 
 void RowStore::SetIdentity(const uint32_t* block, const FileIdentity& identity) {
-    // Only a block no reader has yet, packed with room for the whole form.
+    // Only a block whose file no reader has looked at yet, packed with room
+    // for the whole form.
     PutIdentity(const_cast<uint32_t*>(block), identity);
 }
 

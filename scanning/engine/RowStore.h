@@ -46,7 +46,7 @@ struct RowFileFacts {
     uint8_t id3v1Track = 0;
     uint8_t id3v1Genre = 255;
     // The identity is not known yet: the block keeps room for it, and
-    // SetIdentity writes it before the block is handed out.
+    // SetIdentity writes it before the row's file or whole block is read.
     bool identityToCome = false;
 };
 
@@ -71,7 +71,8 @@ public:
     // pack each file's row this way, and the store takes it with copy().
     static void Encode(const QStringView* cells, std::vector<uint32_t>& block, const RowFileFacts& file);
     // Writes the identity of a block packed with its identity to come,
-    // before the block is handed out to any reader.
+    // before its file or the whole block is read (its texts may be read
+    // meanwhile, by other threads too: the identity lies apart from them).
     static void SetIdentity(const uint32_t* block, const FileIdentity& identity);
     // Counts `block` as no longer used.
     void release(const uint32_t* block) { m_wasted += BlockWords(block); }

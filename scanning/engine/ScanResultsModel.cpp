@@ -58,17 +58,31 @@ void ScanResultsModel::stageBlock(const uint32_t* block, bool checked) {
     m_identityToCome.push_back(false);
 }
 
-void ScanResultsModel::settleStaged() {
-    if (!m_lookups || m_lookups->pending() == 0) return;
-    for (size_t i = 0; i < m_staged.size(); ++i) {
-        if (!m_identityToCome[i]) continue;
-        RowStore::SetIdentity(m_staged[i].block, m_lookups->take());
-        m_identityToCome[i] = false;
+void ScanResultsModel::settle(bool wait) const {
+    // Lookups ahead of the taker are bounded well within what the workers
+    // hold, so a slow disk never leaves the rest to the taker alone.
+    constexpr int64_t kAhead = 8192;
+    while (m_firstUnsettled < m_unsettled.size()) {
+        if (!wait && m_lookups->pending() <= kAhead && !m_lookups->nextReady()) break;
+        RowStore::SetIdentity(m_unsettled[m_firstUnsettled++], m_lookups->take());
+    }
+    if (m_firstUnsettled == m_unsettled.size()) {
+        m_unsettled.clear();
+        m_firstUnsettled = 0;
     }
 }
 
+void ScanResultsModel::queueStaged() {
+    for (size_t i = 0; i < m_staged.size(); ++i)
+        if (m_identityToCome[i]) {
+            m_unsettled.push_back(m_staged[i].block);
+            m_identityToCome[i] = false;
+        }
+}
+
 void ScanResultsModel::commitStaged(bool moreToCome) {
-    settleStaged();
+    queueStaged();
+    if (!m_unsettled.empty()) settle(!moreToCome);
     if (!moreToCome) m_lookups.reset();
     if (m_staged.empty()) return;
     const int first = rows();
@@ -103,6 +117,8 @@ void ScanResultsModel::appendRows(std::vector<NewRow>&& newRows) {
 }
 
 void ScanResultsModel::replaceTexts(Row& row, int firstColumn, const QString* texts, int count) {
+    // The row's block is replaced: an identity still to come goes in first.
+    settleAll();
     QAnyStringView cells[kScanColumnCount];
     for (int i = 0; i < kScanColumnCount; ++i)
         cells[i] = i >= firstColumn && i < firstColumn + count ? QAnyStringView(texts[i - firstColumn])
@@ -122,7 +138,8 @@ void ScanResultsModel::compactIfWasteful() {
     // Worth a copy only when most of a sizeable store is waste.
     if (m_store.wastedWords() < (size_t(1) << 20) || m_store.wastedWords() * 2 < m_store.usedWords()) return;
     // The staged rows are copied whole, identities and all.
-    settleStaged();
+    queueStaged();
+    settleAll();
     RowStore fresh;
     for (std::vector<Row>* rows : {&m_rows, &m_staged})
         for (Row& r : *rows) r.block = fresh.copy(r.block);
@@ -155,6 +172,7 @@ QVariant ScanResultsModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 void ScanResultsModel::eraseRows(int first, int count) {
+    settleAll();
     for (int i = first; i < first + count; ++i) m_store.release(m_rows[static_cast<size_t>(i)].block);
     CheckedRowModel::eraseRows(first, count);
     compactIfWasteful();
@@ -169,6 +187,8 @@ void ScanResultsModel::clear() {
     m_lookups.reset();
     m_staged.clear();
     m_identityToCome.clear();
+    m_unsettled.clear();
+    m_firstUnsettled = 0;
     if (m_rows.empty()) {
         m_store.clear();
         return;
@@ -198,6 +218,7 @@ QString ScanResultsModel::fullPath(int row) const {
 }
 
 RowFile ScanResultsModel::file(int row) const {
+    settleAll();
     return RowFile{NativePath(fullPath(row)), RowStore::File(m_rows[size_t(row)].block).identity};
 }
 
@@ -207,6 +228,7 @@ uint8_t ScanResultsModel::id3v1Genre(int row) const { return RowStore::ID3v1Genr
 
 void ScanResultsModel::updateRowFromBlock(int row, const uint32_t* block) {
     constexpr int first = ScanColumn::ID3v1Title;
+    settleAll();
     Row& r = m_rows[static_cast<size_t>(row)];
     QAnyStringView all[kScanColumnCount];
     for (int i = 0; i < kScanColumnCount; ++i) all[i] = RowStore::Cell(i < first ? r.block : block, i);

@@ -72,9 +72,13 @@ public:
     // by commitStaged.
     void stageRow(bool checked, std::span<const QStringView> cells);
     int stagedRows() const { return static_cast<int>(m_staged.size()); }
-    // Adds the held rows with one insertion notice, once each has its
-    // identity.  With `moreToCome` (a load between two of its batches) the
-    // threads that take the identities stay for the next rows.
+    // Adds the held rows with one insertion notice.  Without `moreToCome`
+    // every row has its identity then.  With it (a load between two of its
+    // batches) the threads that take the identities stay for the next rows,
+    // and the rows go in with the identities taken so far: the others are
+    // written in as they come, at the latest by the commit that ends the
+    // load (or by the first look at a row's file or packed texts before it),
+    // so the load never waits for the lookups of a batch it just read.
     void commitStaged(bool moreToCome = false);
     // Room for `count` rows in all, so a scan that knows its file count
     // never moves the rows it has added.
@@ -89,7 +93,10 @@ public:
     // The row's packed texts (RowStore.h), valid until the row changes: for
     // a reader that copies whole rows into a store of its own, or keeps them
     // readable past any change with keepRowTexts.
-    const uint32_t* rowBlock(int row) const { return m_rows[size_t(row)].block; }
+    const uint32_t* rowBlock(int row) const {
+        settleAll();
+        return m_rows[size_t(row)].block;
+    }
     // Adds to `kept` a share of the storage of every row's texts so far, so
     // blocks taken from rowBlock() stay readable while `kept` holds it, even
     // after the rows change or go.
@@ -127,15 +134,26 @@ private:
     void replaceTexts(Row& row, int firstColumn, const QString* texts, int count);
     // The ID3v1 genre a cell of a row of texts shows, remembering the last.
     uint8_t GenreOfCell(QStringView cell);
-    // Writes the identities asked for into the staged rows that wait for them.
-    void settleStaged();
+    // Writes the identities asked for into the rows that wait for them, in
+    // the order asked: all of them when `wait`, else those taken already by
+    // the workers (and more while too many are ahead of the taker).
+    void settle(bool wait) const;
+    // Has the staged rows' identities still to come written in by settle().
+    void queueStaged();
+    void settleAll() const {
+        if (!m_unsettled.empty()) settle(true);
+    }
     void compactIfWasteful();
 
     RowStore m_store;
     std::vector<Row> m_staged;
     std::vector<bool> m_identityToCome;  // of each staged row
+    // Rows added whose identities are still to be written in, in the order
+    // they were asked for, from m_firstUnsettled on.
+    mutable std::vector<const uint32_t*> m_unsettled;
+    mutable size_t m_firstUnsettled = 0;
     QString m_lastGenreText;
     uint8_t m_lastGenre = 255;
-    // Last: its threads read staged rows of m_store until they stop.
+    // Last: its threads read rows of m_store until they stop.
     std::unique_ptr<IdentityLookups> m_lookups;
 };

@@ -511,13 +511,15 @@ TEST(ScanResultsListFile, RowsRoundTripThroughAScanResultsFile) {
 
 // A loaded row holds the identity of the file its folder and file-name cells
 // name, as it is at the load, however many rows there are (past a few
-// hundred, the look-ups run beside the reading) and however their cells
-// spell the path.
+// hundred, the look-ups run beside the reading, and past a few thousand the
+// rows go into the list in batches before all of them are taken) and
+// however their cells spell the path.
 TEST(ScanResultsListFile, EveryLoadedRowHoldsTheIdentityOfTheFileItsCellsName) {
     ScriptedUi ui;
     MusicFolder music;
+    constexpr int kRows = 9000;
     std::vector<std::pair<QString, QString>> rows;  // folder and name cells
-    for (int i = 0; i < 700; ++i) {
+    for (int i = 0; i < kRows; ++i) {
         // Folders of a few files each, some met again further on.
         const QString folder = music.file(QStringLiteral("d%1").arg(i / 25 % 20));
         const QString name = QStringLiteral("%1.mp3").arg(i);
@@ -563,7 +565,7 @@ TEST(ScanResultsListFile, EveryLoadedRowHoldsTheIdentityOfTheFileItsCellsName) {
     EXPECT_EQ(loaded.file(300).path, NativePath(music.path()) + "/caf\xe9/\xEF\xBB\xBF\xFF.mp3");
     EXPECT_TRUE(loaded.file(300).identity.known());
     // The files that stand there, through the link too; no folder, nothing gone.
-    EXPECT_EQ(known, 700 - 78 - 1 + 4);
+    EXPECT_EQ(known, kRows - (kRows + 4) / 9 - 1 + 4);
     EXPECT_TRUE(ui.shown.empty());
 }
 
