@@ -170,15 +170,22 @@ private:
     void cleanFolder(const QByteArray& folder) {
         if (m_cleaned.contains(folder)) return;
         m_cleaned.insert(folder);
-        for (const FileIdentity& file : RemoveStaleTemporaries(folder)) m_putBack.push_back(file);
+        for (const CleanedFile& file : RemoveStaleTemporaries(folder)) m_putBack.push_back(file);
     }
     // Whether the file now at a row's path, of identity `now`, is the row's
-    // own as this run put it back after an interrupted change of letter
-    // case, or finished an interrupted move to it: that moved only its
-    // status-change time.
-    bool putBackUnchanged(FileIdentity made, const FileIdentity& now) const {
-        made.changedNs = now.changedNs;
-        return made == now && std::find(m_putBack.begin(), m_putBack.end(), now) != m_putBack.end();
+    // own as this run's cleanup left it: put back after an interrupted change
+    // of letter case (which moved only its status-change time), or the new
+    // file of an interrupted move the cleanup finished, which must have been
+    // just as the row found it.
+    bool putBackUnchanged(const FileIdentity& made, const FileIdentity& now) const {
+        for (const CleanedFile& file : m_putBack) {
+            if (!(file.now == now)) continue;
+            if (file.before.known()) return made == file.before;
+            FileIdentity moved = made;
+            moved.changedNs = now.changedNs;
+            return moved == now;
+        }
+        return false;
     }
 
     const ApplySettings& m_settings;
@@ -195,7 +202,7 @@ private:
     // it): every step acts on it only while it is so.
     FileIdentity m_checked;
     QSet<QByteArray> m_cleaned;
-    std::vector<FileIdentity> m_putBack;  // files put back by cleanFolder
+    std::vector<CleanedFile> m_putBack;  // files cleanFolder put back or finished
 };
 
 void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) {

@@ -128,8 +128,8 @@ bool HidingFolderEntry(int folderFd, const char* name, QByteArray& entry) {
 // finishing a move that was cut short, and puts back a file a change of
 // letter case left under its intermediate name.  The folder is read once
 // per run anyway, so finding them costs no call per file.
-std::vector<FileIdentity> RemoveStaleTemporaries(const QByteArray& folder) {
-    std::vector<FileIdentity> putBack;
+std::vector<CleanedFile> RemoveStaleTemporaries(const QByteArray& folder) {
+    std::vector<CleanedFile> putBack;
     DIR* dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
     if (!dir) return putBack;
     const int dfd = ::dirfd(dir);
@@ -156,17 +156,19 @@ std::vector<FileIdentity> RemoveStaleTemporaries(const QByteArray& folder) {
         const QByteArray path = RestoreInterruptedCaseChange(folder, name.c_str());
         struct stat st;
         if (!path.isEmpty() && ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
-            putBack.push_back(IdentityOf(st));
+            putBack.push_back({FileIdentity{}, IdentityOf(st)});
     }
     // Finishes the move whose new file the hidden name `hidden` names and
     // removes that name.  The new file then loses a link, which moves its
     // status-change time: a row made since the kill names it under its new
-    // name, so it counts as put back as it then stands.
+    // name as it stood just before, which it still is.
     const auto finishMove = [&](const QByteArray& oldName, const QByteArray& hidden, uint64_t inode) {
         const int fd = ::open(hidden.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (FinishInterruptedMove(base, oldName, hidden, inode) && ::unlink(hidden.constData()) == 0 && fd >= 0) {
+        struct stat before;
+        const bool known = fd >= 0 && ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
+        if (FinishInterruptedMove(base, oldName, hidden, inode) && ::unlink(hidden.constData()) == 0 && known) {
             struct stat now;
-            if (::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && now.st_nlink > 0) putBack.push_back(IdentityOf(now));
+            if (::fstat(fd, &now) == 0 && now.st_nlink > 0) putBack.push_back({IdentityOf(before), IdentityOf(now)});
         }
         if (fd >= 0) ::close(fd);
     };

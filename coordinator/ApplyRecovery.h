@@ -37,13 +37,21 @@ constexpr const char kTempMarker[] = ".svtag-";
 // one goes into a hiding folder.
 constexpr qsizetype kLongestRecordedName = 200;
 
+// A file the cleanup of an interrupted run moved or took a name of, which
+// moved its status-change time only: as it stood just before (unknown for a
+// file put back after a change of letter case, whose rows were made before
+// the interrupted run) and as it stands now.
+struct CleanedFile {
+    FileIdentity before;
+    FileIdentity now;
+};
+
 // Removes the hidden files (and hiding folders) an interrupted run left in
 // `folder`, first finishing a move that was cut short, and puts back a file
-// a change of letter case left under its intermediate name.  Gives the
-// identities of the files it put back, and of the new files of the moves it
-// finished, as they stand now: the renames, and the hidden names going, moved
-// their status-change times, which the rows naming them still hold from
-// before.
-std::vector<FileIdentity> RemoveStaleTemporaries(const QByteArray& folder);
+// a change of letter case left under its intermediate name.  Gives the files
+// it put back, and the new files of the moves it finished (a hidden name of
+// theirs went): rows made before still name them with the old status-change
+// times.
+std::vector<CleanedFile> RemoveStaleTemporaries(const QByteArray& folder);
 
 }  // namespace ApplyInternal

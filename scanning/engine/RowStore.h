@@ -11,8 +11,9 @@
 // counted as waste; the owner compacts the store (copies the live blocks to
 // a fresh one) when the waste outgrows what is in use.
 //
-// A block is never written after it is handed out, so a reader may keep
-// blocks instead of copying them: keepBlocks() gives it a share of the
+// A block's texts are never written after it is handed out, nor its file
+// once a reader could have looked at it (an identity still to come is
+// written in first), so a reader may keep blocks instead of copying them: keepBlocks() gives it a share of the
 // store's memory, which then stays readable (and allocated) until the reader
 // lets go, whatever the store does meanwhile (clear, compaction,
 // destruction).

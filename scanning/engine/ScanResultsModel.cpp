@@ -64,7 +64,9 @@ void ScanResultsModel::settle(bool wait) const {
     constexpr int64_t kAhead = 8192;
     while (m_firstUnsettled < m_unsettled.size()) {
         if (!wait && m_lookups->pending() <= kAhead && !m_lookups->nextReady()) break;
-        RowStore::SetIdentity(m_unsettled[m_firstUnsettled++], m_lookups->take());
+        // Taken first: a lookup that raises leaves the row still waiting.
+        const FileIdentity identity = m_lookups->take();
+        RowStore::SetIdentity(m_unsettled[m_firstUnsettled++], identity);
     }
     if (m_firstUnsettled == m_unsettled.size()) {
         m_unsettled.clear();

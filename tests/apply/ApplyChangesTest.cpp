@@ -1238,16 +1238,20 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
         bool inodeMatches;  // the old file is still the one recorded
         bool oldMoved;      // the old file was moved over the hidden name already
         bool oldRemoved;
+        bool edited;  // another program edited the new file in place since its row was made
     };
     const std::vector<Case> cases = {
-        {"cut short after the new name", false, true, true, false, true},
-        {"the old name now holds another file", false, true, false, false, false},
-        {"cut short before the new name", false, false, true, false, false},
-        {"cut short after the old file was moved over the hidden name", false, true, true, true, true},
-        {"a long name, cut short after the new name", true, true, true, false, true},
-        {"a long name, the old name now holds another file", true, true, false, false, false},
-        {"a long name, cut short before the new name", true, false, true, false, false},
-        {"a long name, cut short after the old file was moved over the hidden name", true, true, true, true, true},
+        {"cut short after the new name", false, true, true, false, true, false},
+        {"the old name now holds another file", false, true, false, false, false, false},
+        {"cut short before the new name", false, false, true, false, false, false},
+        {"cut short after the old file was moved over the hidden name", false, true, true, true, true, false},
+        {"a long name, cut short after the new name", true, true, true, false, true, false},
+        {"a long name, the old name now holds another file", true, true, false, false, false, false},
+        {"a long name, cut short before the new name", true, false, true, false, false, false},
+        {"a long name, cut short after the old file was moved over the hidden name", true, true, true, true, true,
+         false},
+        {"cut short after the new name, the new file edited since its row", false, true, true, false, true, true},
+        {"a long name, the new file edited since its row", true, true, true, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1273,13 +1277,28 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
         }
         // The rows of a scan made since the kill: the new file under its new
         // name is its row's own, though finishing the move takes a name of
-        // it away, and is tagged.
+        // it away, and is tagged; unless another program edited it since
+        // (in place, its modification time put back).
         SimResultsModel rows;
         AddRow(rows, caseFolder.path(), {QStringLiteral("song.mp3")});
         if (c.linked)
             AddRow(rows, caseFolder.path(),
                    {.oldName = QStringLiteral("New Name.mp3"), .title = QStringLiteral("Finished")});
-        EXPECT_EQ(ApplyChanges(rows, Switches(false, true, false), host).failed, 0);
+        QByteArray edited;
+        if (c.edited) {
+            struct stat times {};
+            ASSERT_EQ(::stat(QFile::encodeName(renamed).constData(), &times), 0);
+            QFile file(renamed);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.seek(file.size() - 1));
+            ASSERT_TRUE(file.putChar('\x5A'));
+            file.close();
+            const struct timespec put[2] = {times.st_atim, times.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(renamed).constData(), put, 0), 0);
+            edited = ReadBytes(renamed);
+            ASSERT_NE(edited, newFile);
+        }
+        EXPECT_EQ(ApplyChanges(rows, Switches(false, true, false), host).failed, c.edited ? 1 : 0);
         QStringList expected{"song.mp3"};
         if (!c.oldRemoved) expected << oldName;
         if (c.linked) expected << "New Name.mp3";
@@ -1290,7 +1309,9 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
         if (!c.oldRemoved) {
             EXPECT_EQ(ReadBytes(old), QByteArrayLiteral("old file"));
         }
-        if (c.linked) {
+        if (c.edited) {
+            EXPECT_EQ(ReadBytes(renamed), edited);
+        } else if (c.linked) {
             const QByteArray tagged = ReadBytes(renamed);
             // An ID3v1 tag added to the file without tags.
             EXPECT_EQ(tagged.size(), newFile.size() + 128);
