@@ -103,13 +103,17 @@ Timed FastFind(const ScanResultsModel& results) {
     QElapsedTimer timer;
     timer.start();
     JobHost job;
-    const std::vector<DuplicateEntry> entries = ReadCheckedResults(results, job, 2 * results.rows());
+    const ReadResults entries = ReadCheckedResults(results, job, 2 * results.rows());
     const qint64 read = timer.nsecsElapsed();
-    DuplicateSearchResult found = FindDuplicates(entries, job, int64_t(entries.size()), 2 * results.rows());
+    DuplicateSearchResult found =
+        FindDuplicates(entries.entries, job, int64_t(entries.entries.size()), 2 * results.rows());
     const qint64 searched = timer.nsecsElapsed();
     t.found = found.duplicates.size();
+    std::vector<int> resultsRows;
+    resultsRows.reserve(found.found.size());
+    for (const int64_t i : found.found) resultsRows.push_back(entries.rows[size_t(i)]);
     DuplicatesModel list;
-    list.setEntries(std::move(found.duplicates));
+    list.setEntries(std::move(found.duplicates), resultsRows);
     const qint64 listed = timer.nsecsElapsed();
     t.ms = double(listed) / 1e6;
     t.readMs = double(read) / 1e6;
@@ -211,7 +215,7 @@ int main(int argc, char** argv) {
     Fill(small, pairwiseRows, 2);
     const Timed fastSmall = FastFind(small);
     JobHost job;
-    const std::vector<DuplicateEntry> smallEntries = ReadCheckedResults(small, job, 0);
+    const std::vector<DuplicateEntry> smallEntries = ReadCheckedResults(small, job, 0).entries;
     timer.restart();
     const size_t pairwiseFound = Pairwise(smallEntries).size();
     const double pairwiseMs = double(timer.nsecsElapsed()) / 1e6;

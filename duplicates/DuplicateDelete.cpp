@@ -22,10 +22,10 @@ class EntryRows {
 public:
     explicit EntryRows(const ScanResultsModel& results) : m_results(results) {}
 
-    // The file of the entry's row; nothing when no row of the list holds the
-    // entry's texts any more.
-    std::optional<RowFile> fileOf(const DuplicateEntry& entry) {
-        const int row = holds(entry.Row, entry) ? entry.Row : find(entry);
+    // The file of the entry's row, read from the results list's row `at`;
+    // nothing when no row of the list holds the entry's texts any more.
+    std::optional<RowFile> fileOf(const DuplicateEntry& entry, int at) {
+        const int row = holds(at, entry) ? at : find(entry);
         if (row < 0) return std::nullopt;
         return m_results.file(row);
     }
@@ -88,7 +88,7 @@ DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, const ScanResultsM
         if (!list.isChecked(row)) continue;
         const DuplicateEntry entry = list.entry(row);
         const QString path = JoinPath(entry.Folder, entry.FileName);
-        const std::optional<RowFile> file = rows.fileOf(entry);
+        const std::optional<RowFile> file = rows.fileOf(entry, list.resultsRow(row));
         const FileIdentity now = file ? IdentityOf(file->path) : IdentityOf(path);
         if (!now.known()) {
             report.failures.push_back({path, true, false, QString()});

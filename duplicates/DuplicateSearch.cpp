@@ -40,10 +40,12 @@ FoldedKey FoldCaseKey(const QString& text) {
     return key;
 }
 
-std::vector<DuplicateEntry> ReadCheckedResults(const ScanResultsModel& results, JobHost& job, int64_t progressMaximum) {
+ReadResults ReadCheckedResults(const ScanResultsModel& results, JobHost& job, int64_t progressMaximum) {
     return WithTrail(QStringLiteral("ReadCheckedResults"), [&] {
-        std::vector<DuplicateEntry> entries;
+        ReadResults readRows;
+        std::vector<DuplicateEntry>& entries = readRows.entries;
         entries.reserve(size_t(std::max<int64_t>(0, results.checkedCount())));
+        readRows.rows.reserve(entries.capacity());
         const QString reading = GetResourceString(TextId::Duplicates::ReadingResults);
         StepYieldClock clock(job.YieldIntervalMs());
         for (int row = 0; row < results.rows(); ++row) {
@@ -76,11 +78,11 @@ std::vector<DuplicateEntry> ReadCheckedResults(const ScanResultsModel& results, 
             e.ID3v1Title = read(ScanColumn::ID3v1Title, &DuplicateEntry::ID3v1Title, nullptr);
             e.ID3v2Artist = read(ScanColumn::ID3v2Artist, &DuplicateEntry::ID3v2Artist, &e.ID3v1Artist);
             e.ID3v2Title = read(ScanColumn::ID3v2Title, &DuplicateEntry::ID3v2Title, &e.ID3v1Title);
-            e.Row = row;
             entries.push_back(std::move(e));
+            readRows.rows.push_back(row);
         }
         job.ShowProgress(int64_t(entries.size()), progressMaximum);
-        return entries;
+        return readRows;
     });
 }
 
@@ -246,6 +248,7 @@ DuplicateSearchResult FindDuplicates(const std::vector<DuplicateEntry>& entries,
         // it was first found; the slots hold the entries listed.
         KeySlots listed(byPlace.size());
         result.duplicates.reserve(byPlace.size());
+        result.found.reserve(byPlace.size());
         const QString searching = GetResourceString(TextId::Duplicates::SearchingForDuplicates);
         const QString of = GetResourceString(TextId::Duplicates::Of);
         const QString wait = GetResourceString(TextId::Duplicates::PleaseWait);
@@ -270,7 +273,10 @@ DuplicateSearchResult FindDuplicates(const std::vector<DuplicateEntry>& entries,
                     const DuplicateEntry& o = entries[size_t(other)];
                     return SameFolded(o.FileName, e.FileName) && SameFolded(o.Folder, e.Folder);
                 });
-                if (before < 0) result.duplicates.push_back(e);
+                if (before < 0) {
+                    result.duplicates.push_back(e);
+                    result.found.push_back(i);
+                }
             }
             result.passes = pass + 1;
         }

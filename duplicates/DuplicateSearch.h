@@ -31,10 +31,7 @@
 
 class ScanResultsModel;
 
-// One file as the finder sees it: six texts of its results row and the
-// row's place in the results list when it was read, by which the deletion
-// finds the row's file again (duplicates/DuplicateDelete.h); -1 for an entry
-// made otherwise.
+// One file as the finder sees it: six texts of its results row.
 struct DuplicateEntry {
     QString FileName;
     QString Folder;
@@ -42,7 +39,6 @@ struct DuplicateEntry {
     QString ID3v1Title;
     QString ID3v2Artist;
     QString ID3v2Title;
-    int Row = -1;
 
     bool operator==(const DuplicateEntry&) const = default;
 };
@@ -54,14 +50,25 @@ struct DuplicateEntry {
 using FoldedKey = std::u32string;
 FoldedKey FoldCaseKey(const QString& text);
 
+// The checked rows of the results list as read: each one's entry, and beside
+// it the row's place in the results list when it was read, by which the
+// deletion finds the row's file again (duplicates/DuplicateDelete.h).  Kept
+// apart, so that the search goes over entries of their texts alone.
+struct ReadResults {
+    std::vector<DuplicateEntry> entries;
+    std::vector<int> rows;
+};
+
 // Reads the checked rows of `results` in row order.  Before each row it may
 // yield (showing "Reading Results: " and the row's path, and progress over
 // `progressMaximum`); it leaves as soon as the stop flag is set.
-std::vector<DuplicateEntry> ReadCheckedResults(const ScanResultsModel& results, JobHost& job, int64_t progressMaximum);
+ReadResults ReadCheckedResults(const ScanResultsModel& results, JobHost& job, int64_t progressMaximum);
 
 struct DuplicateSearchResult {
     // The found entries, in the order they were found.
     std::vector<DuplicateEntry> duplicates;
+    // Beside each, its place in the entries searched.
+    std::vector<int64_t> found;
     // The passes that ran (n - 1 for a search that was not stopped).
     int64_t passes = 0;
     bool stopped = false;

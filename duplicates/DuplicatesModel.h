@@ -24,6 +24,7 @@ constexpr int kDuplicateColumnCount = 6;
 // One row of the list.
 struct DuplicatesRow {
     DuplicateEntry entry;
+    int resultsRow = -1;  // the entry's place in the results list when it was read
     bool checked = false;
 };
 
@@ -35,9 +36,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // ---- rows ----
-    // Replaces the rows with `found` (in the order found), sorted into place.
-    void setEntries(std::vector<DuplicateEntry> found);
+    // Replaces the rows with `found` (in the order found), sorted into place;
+    // `resultsRows` gives beside each its place in the results list when it
+    // was read (none: -1 for each).
+    void setEntries(std::vector<DuplicateEntry> found, const std::vector<int>& resultsRows = {});
     const DuplicateEntry& entry(int row) const { return m_rows[size_t(row)].entry; }
+    int resultsRow(int row) const { return m_rows[size_t(row)].resultsRow; }
     // Every row's entry, from the top.
     std::vector<DuplicateEntry> entries() const;
     QString text(int row, int column) const;

@@ -279,12 +279,16 @@ void FormDuplicateFinder::BtnFind_Click() {
         if (maximum > 0) ResumeNext([&] { job.ShowProgress(0, maximum); });
         ResumeNext([&] { m_list->clear(); });
         ResumeNext([&] { mbuttonDelete.SetEnabled(false); });
-        std::vector<DuplicateEntry> entries;
-        ResumeNext([&] { entries = ReadCheckedResults(results, job, maximum); });
+        ReadResults read;
+        ResumeNext([&] { read = ReadCheckedResults(results, job, maximum); });
         DuplicateSearchResult found;
-        ResumeNext([&] { found = FindDuplicates(entries, job, int64_t(entries.size()), maximum); });
+        ResumeNext([&] { found = FindDuplicates(read.entries, job, int64_t(read.entries.size()), maximum); });
         const size_t count = found.duplicates.size();
-        ResumeNext([&] { m_list->setEntries(std::move(found.duplicates)); });
+        // Each listed file keeps the place of the results row it was read from.
+        std::vector<int> resultsRows;
+        resultsRows.reserve(count);
+        for (const int64_t i : found.found) resultsRows.push_back(read.rows[size_t(i)]);
+        ResumeNext([&] { m_list->setEntries(std::move(found.duplicates), resultsRows); });
         job.ReportComplete(QString::number(count) + GetResourceString(TextId::Duplicates::DuplicatesFound));
     });
 }

@@ -41,7 +41,8 @@ protected:
     // the ticks given.
     void fill(const QStringList& names, const std::vector<bool>& ticks) {
         for (const QString& name : names) results.appendRow(true, Row(name));
-        list.setEntries(ReadCheckedResults(results, job, 0));
+        ReadResults read = ReadCheckedResults(results, job, 0);
+        list.setEntries(std::move(read.entries), read.rows);
         list.setTicks(ticks);
     }
     ScanRowTexts Row(const QString& name, const QString& title = "Song") const {

@@ -276,17 +276,19 @@ TEST(DuplicateSearch, ReadsTheCheckedRowsInListOrderAndStopsWhenAsked) {
     results.appendRow(true, row(PathFromNative(QByteArray("caf\xE9.mp3")), "Four", ""));
 
     StoppingHost job;
-    const std::vector<DuplicateEntry> read = ReadCheckedResults(results, job, 4);
+    const ReadResults readRows = ReadCheckedResults(results, job, 4);
+    const std::vector<DuplicateEntry>& read = readRows.entries;
     ASSERT_EQ(read.size(), 3u);
-    // Each entry keeps its row's place in the results list.
-    EXPECT_EQ(read[0], (DuplicateEntry{"a.mp3", "/music", "Artist a.mp3", "One", "Artist2 a.mp3", "Uno", 0}));
-    EXPECT_EQ(read[1], (DuplicateEntry{"c.mp3", "/music", "Artist c.mp3", "", "Artist2 c.mp3", "Three", 2}));
+    EXPECT_EQ(read[0], (DuplicateEntry{"a.mp3", "/music", "Artist a.mp3", "One", "Artist2 a.mp3", "Uno"}));
+    EXPECT_EQ(read[1], (DuplicateEntry{"c.mp3", "/music", "Artist c.mp3", "", "Artist2 c.mp3", "Three"}));
+    // Beside each entry, its row's place in the results list.
+    EXPECT_EQ(readRows.rows, (std::vector<int>{0, 2, 3}));
     EXPECT_EQ(job.statuses.front(), "Reading Results: /music/a.mp3");
     // The status shows a name as the lists show it.
     EXPECT_EQ(job.statuses.back(), QStringLiteral("Reading Results: /music/caf\u00e9.mp3"));
 
     StoppingHost stopped(2);  // Stop pressed while the second row is reached
-    EXPECT_EQ(ReadCheckedResults(results, stopped, 4).size(), 1u);
+    EXPECT_EQ(ReadCheckedResults(results, stopped, 4).entries.size(), 1u);
     // The search then sees the flag at its first pass: nothing is listed.
     const DuplicateSearchResult result = FindDuplicates({read[0], read[0], read[1]}, stopped);
     EXPECT_TRUE(result.duplicates.empty());

@@ -81,9 +81,7 @@ TEST(CheckedLists, ShareTheCheckBoxAndKeepTheirOwnDifferences) {
          [] {
              auto m = std::make_unique<DuplicatesModel>();
              // Filled in title order: the file names stay out of order.
-             m->setEntries({{"b", "/m", "", "1", "", "", {}},
-                            {"C", "/m", "", "2", "", "", {}},
-                            {"a", "/m", "", "3", "", "", {}}});
+             m->setEntries({{"b", "/m", "", "1", "", ""}, {"C", "/m", "", "2", "", ""}, {"a", "/m", "", "3", "", ""}});
              m->setChecked(0, true);
              return m;
          },
