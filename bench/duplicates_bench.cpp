@@ -109,9 +109,7 @@ Timed FastFind(const ScanResultsModel& results) {
         FindDuplicates(entries.entries, job, int64_t(entries.entries.size()), 2 * results.rows());
     const qint64 searched = timer.nsecsElapsed();
     t.found = found.duplicates.size();
-    std::vector<int> resultsRows;
-    resultsRows.reserve(found.found.size());
-    for (const int64_t i : found.found) resultsRows.push_back(entries.rows[size_t(i)]);
+    const std::vector<int> resultsRows = FoundResultsRows(found, entries);
     DuplicatesModel list;
     list.setEntries(std::move(found.duplicates), resultsRows);
     const qint64 listed = timer.nsecsElapsed();

@@ -224,6 +224,13 @@ std::vector<int64_t> DuplicatePlaces(const std::vector<DuplicateEntry>& entries)
     return places;
 }
 
+std::vector<int> FoundResultsRows(const DuplicateSearchResult& found, const ReadResults& read) {
+    std::vector<int> rows;
+    rows.reserve(found.found.size());
+    for (const int64_t i : found.found) rows.push_back(read.rows[size_t(i)]);
+    return rows;
+}
+
 DuplicateSearchResult FindDuplicates(const std::vector<DuplicateEntry>& entries, JobHost& job, int64_t progressBase,
                                      int64_t progressMaximum) {
     return WithTrail(QStringLiteral("FindDuplicates"), [&] {

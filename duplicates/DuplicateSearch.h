@@ -74,6 +74,9 @@ struct DuplicateSearchResult {
     bool stopped = false;
 };
 
+// The results rows of the entries `found` in those `read`, in found order.
+std::vector<int> FoundResultsRows(const DuplicateSearchResult& found, const ReadResults& read);
+
 // Searches `entries` as above.  Progress runs from `progressBase` (the rows
 // read) by one per pass, over `progressMaximum`.
 DuplicateSearchResult FindDuplicates(const std::vector<DuplicateEntry>& entries, JobHost& job, int64_t progressBase = 0,

@@ -214,28 +214,26 @@ void IdentityLookups::handOver() {
     }
 }
 
-bool IdentityLookups::nextReady() {
+bool IdentityLookups::reachRun(int waitMs) {
+    // The workers' run that holds the next lookup, handed over now if it is
+    // not yet.
     if (m_workers && m_taken >= m_handed) handOver();
-    if (!m_workers || m_taken >= m_handed) return true;  // the taker's own lookup
+    if (!m_workers || m_taken >= m_handed) return false;
     Workers& w = *m_workers;
     if (!w.current) {
-        w.current = w.pool.take(w.nextRun, 0);
+        w.current = w.pool.take(w.nextRun, waitMs);
         if (w.current) w.currentFirst = m_taken;
     }
-    return w.current != nullptr;
+    return true;
 }
+
+bool IdentityLookups::nextReady() { return !reachRun(0) || m_workers->current; }
 
 FileIdentity IdentityLookups::take() {
     FileIdentity identity;
-    // The workers' run that holds it, handed over now if it is not yet.
-    if (m_workers && m_taken >= m_handed) handOver();
-    if (m_workers && m_taken < m_handed) {
+    if (reachRun(1000)) {
         Workers& w = *m_workers;
-        if (!w.current) {
-            while (!(w.current = w.pool.take(w.nextRun, 1000))) {
-            }
-            w.currentFirst = m_taken;
-        }
+        while (!w.current) reachRun(1000);
         identity = w.current->of[m_taken - w.currentFirst];
         if (m_taken + 1 == w.runEnds.front()) {
             w.pool.release(w.nextRun++);

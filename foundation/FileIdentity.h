@@ -92,6 +92,10 @@ private:
     // Hands a run of the lookups asked for, from m_handed on, to the
     // workers (starting them when there are none yet).
     void handOver();
+    // Whether the next lookup is the workers' (else the taker does it
+    // itself); if so, its run's results are made current once they are done
+    // within `waitMs`.
+    bool reachRun(int waitMs);
 
     // Lookups in blocks that never move (each filled within the room it
     // was given), so workers read them while more are asked for; those

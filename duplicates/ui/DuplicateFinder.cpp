@@ -285,10 +285,7 @@ void FormDuplicateFinder::BtnFind_Click() {
         ResumeNext([&] { found = FindDuplicates(read.entries, job, int64_t(read.entries.size()), maximum); });
         const size_t count = found.duplicates.size();
         // Each listed file keeps the place of the results row it was read from.
-        std::vector<int> resultsRows;
-        resultsRows.reserve(count);
-        for (const int64_t i : found.found) resultsRows.push_back(read.rows[size_t(i)]);
-        ResumeNext([&] { m_list->setEntries(std::move(found.duplicates), resultsRows); });
+        ResumeNext([&] { m_list->setEntries(std::move(found.duplicates), FoundResultsRows(found, read)); });
         job.ReportComplete(QString::number(count) + GetResourceString(TextId::Duplicates::DuplicatesFound));
     });
 }
