@@ -9,6 +9,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Genres.h"
 #include "foundation/MessageUi.h"
+#include "foundation/NativePath.h"
 #include "resources/StringIds.h"
 #include "foundation/ResourceStrings.h"
 #include "support/QtPrinters.h"
@@ -68,8 +69,8 @@ const TestRow kRow{QStringLiteral("song.mp3"),  QStringLiteral("New Name.mp3"), 
 class ApplyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (LameAudio().isEmpty()) GTEST_SKIP() << "lame is not installed";
-        if (!OracleAvailable()) GTEST_SKIP() << "python3-mutagen is not installed";
+        ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
+        ASSERT_TRUE(OracleAvailable()) << "python3-mutagen is not installed (scripts/install-deps.sh installs it)";
         InitialiseArrays();
     }
 
@@ -664,8 +665,8 @@ TEST_F(ApplyTest, AFileSwappedWithAnotherBetweenItsCheckAndItsStepIsNeverTheOneA
         row.newName = c.newName;
         row.action = c.action;
         AddRow(rows, here.path(), row);
-        g_swapFrom = QFile::encodeName(path);
-        g_swapWith = QFile::encodeName(here.file(QStringLiteral("notes.txt")));
+        g_swapFrom = NativePath(path);
+        g_swapWith = NativePath(here.file(QStringLiteral("notes.txt")));
         g_swaps = 0;
         SetApplyStepHookForTesting(&SwapOnceBeforeTheStep);
         ScriptedUi boxes;
@@ -740,7 +741,7 @@ TEST_F(ApplyTest, FilesSwappedOverAndOverByAnotherProgramAreNeitherLostNorWritte
     std::atomic<int> swaps = 0;
     std::thread swapper([&] {
         QRandomGenerator random(QRandomGenerator::global()->generate());
-        const QByteArray base = QFile::encodeName(folder.path()) + '/';
+        const QByteArray base = NativePath(folder.path()) + '/';
         while (!stop) {
             const QByteArray number = QByteArray::number(random.bounded(kPairs)).rightJustified(3, '0');
             if (::renameat2(AT_FDCWD, (base + number + " song.mp3").constData(), AT_FDCWD,
@@ -781,7 +782,7 @@ TEST_F(ApplyTest, APathThatIsNotUtf8ShowsInEveryBoxAsTheListsShowIt) {
     folder.writeNative("M\xFCsik/b.mp3", audio);
     const QString changed = folder.writeNative("M\xFCsik/c.mp3", audio);
     folder.writeNative("M\xFCsik/d.mp3", audio);
-    const QString music = PathFromNative(QFile::encodeName(folder.path()) + "/M\xFCsik");
+    const QString music = PathFromNative(NativePath(folder.path()) + "/M\xFCsik");
     const QString shown = folder.path() + QStringLiteral("/M\u00FCsik");
     ASSERT_NE(music, shown);
     AddRow(table, music, {QStringLiteral("gone.mp3")});
@@ -895,9 +896,9 @@ TEST_F(ApplyTest, DeleteRowsDeleteOnlyWhenTickedAndNeverRenameOrTag) {
 
     // For good: a read-only file stays and is reported; a link goes, and the
     // file it leads to stays.
-    ::chmod(QFile::encodeName(song(QStringLiteral("ro.mp3"))).constData(), 0444);
+    ::chmod(NativePath(song(QStringLiteral("ro.mp3"))).constData(), 0444);
     song(QStringLiteral("target.mp3"));
-    ASSERT_EQ(::symlink("target.mp3", QFile::encodeName(folder.file("link.mp3")).constData()), 0);
+    ASSERT_EQ(::symlink("target.mp3", NativePath(folder.file("link.mp3")).constData()), 0);
     SimResultsModel forGood;
     for (const char* name : {"ro.mp3", "link.mp3"}) {
         TestRow row{QString::fromLatin1(name)};
@@ -1367,7 +1368,7 @@ TEST_F(ApplyTest, OnAFullDiskAFileToRenameAndRetagKeepsItsOldNameAndBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SmallFileSystem disk("1m");
-        if (!disk.mounted()) GTEST_SKIP() << "no small file system to fill: " << disk.reason;
+        ASSERT_TRUE(disk.mounted()) << "no small file system to fill: " << disk.reason;
         const QString& name = c.name;
         const QString path = WriteFile(disk.path(), name, audio);
         ASSERT_TRUE(disk.fill(QStringLiteral("filler")));

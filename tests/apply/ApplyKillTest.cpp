@@ -176,7 +176,7 @@ TEST(ApplyKillChild, CaseChange) {
 // puts the file back under its very name: a short name from its hidden
 // intermediate name, a name too long for one from its hiding folder.
 TEST(ApplyKill, ACaseChangeKilledBetweenItsTwoRenamesIsPutBackByTheNextRun) {
-    if (LameAudio().isEmpty()) GTEST_SKIP() << "lame is not installed";
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     const QString longStem = QStringLiteral("song") + QString(242, QLatin1Char('x'));
     ASSERT_EQ(QFile::encodeName(longStem + QStringLiteral(".mp3")).size(), 250);
     struct Case {
@@ -242,7 +242,7 @@ TEST(ApplyKill, ACaseChangeKilledBetweenItsTwoRenamesIsPutBackByTheNextRun) {
 // the two renames of a change of letter case, the next run puts the link
 // itself back (never the file it leads to), whatever the name's length.
 TEST(ApplyKill, ALinksCaseChangeKilledBetweenItsTwoRenamesPutsTheLinkItselfBack) {
-    if (LameAudio().isEmpty()) GTEST_SKIP() << "lame is not installed";
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     struct Case {
         const char* what;
         QString name;
@@ -285,7 +285,7 @@ TEST(ApplyKill, ALinksCaseChangeKilledBetweenItsTwoRenamesPutsTheLinkItselfBack)
 }
 
 TEST(ApplyKill, AKilledRunLeavesEveryFileAsItWasOrAsItShouldBe) {
-    if (LameAudio().isEmpty()) GTEST_SKIP() << "lame is not installed";
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     ScanOptions options;
     ScriptedUi ui;
     InitialiseArrays();

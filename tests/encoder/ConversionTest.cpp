@@ -135,7 +135,7 @@ class RealLameTest : public ConversionTest {
 protected:
     void SetUp() override {
         ConversionTest::SetUp();
-        if (LameProgram().isEmpty()) GTEST_SKIP() << "lame is not installed";
+        ASSERT_FALSE(LameProgram().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
         converter.lameProgram = LameProgram();
         WriteFile(path(QStringLiteral("tone.wav")), MakeWav(44100, 2, 400));
     }
@@ -340,7 +340,7 @@ TEST_F(RealLameTest, ANewOutputGetsTheUmasksModeAndAReplacedOneKeepsItsModeAndOw
 
 TEST_F(RealLameTest, ADecodeOntoADiskThatFillsUpFailsAndKeepsTheOldOutput) {
     SmallFileSystem disk("64k");
-    if (!disk.mounted()) GTEST_SKIP() << "no small file system to fill: " << disk.reason;
+    ASSERT_TRUE(disk.mounted()) << "no small file system to fill: " << disk.reason;
     WriteFile(path(QStringLiteral("long.wav")), MakeWav(44100, 2, 2000));
     ASSERT_TRUE(RunLame({QStringLiteral("-b"), QStringLiteral("128"), path(QStringLiteral("long.wav")),
                          path(QStringLiteral("long.mp3"))}));
@@ -439,7 +439,7 @@ TEST_F(ConversionTest, RunsFromAnArgumentVectorWithNamesLeadingToItsFiles) {
 }
 
 TEST_F(ConversionTest, DecodingPassesNoEncodingSwitches) {
-    if (LameProgram().isEmpty()) GTEST_SKIP() << "lame is not installed";
+    ASSERT_FALSE(LameProgram().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     WriteFile(path(QStringLiteral("t.wav")), MakeWav(44100, 1, 200));
     ASSERT_TRUE(RunLame(
         {QStringLiteral("-b"), QStringLiteral("64"), path(QStringLiteral("t.wav")), path(QStringLiteral("t.mp3"))}));

@@ -81,7 +81,7 @@ TEST(EncoderKillChild, Batch) {
 }
 
 TEST(EncoderKill, NoLameOutlivesAKilledBatch) {
-    if (LameProgram().isEmpty()) GTEST_SKIP() << "lame is not installed";
+    ASSERT_FALSE(LameProgram().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const char* name : {"noise1.wav", "noise2.wav", "noise3.wav"})

@@ -45,7 +45,7 @@ protected:
         files()["decoded"] = ReadBytes(decoded);
     }
     void SetUp() override {
-        if (LameProgram().isEmpty()) GTEST_SKIP() << "lame is not installed";
+        ASSERT_FALSE(LameProgram().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     }
     static std::map<std::string, QByteArray>& files() {
         static std::map<std::string, QByteArray> made;

@@ -99,7 +99,7 @@ protected:
 };
 
 TEST_F(EncoderWindowTest, EncodeAllConvertsTheCheckedRowsNotYetMP3) {
-    if (LameProgram().isEmpty()) GTEST_SKIP() << "lame is not installed";
+    ASSERT_FALSE(LameProgram().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     encoder->AddFilesToEncoderList({Wav("a.wav"), Wav("b.wav"), Wav("c.wav"), WriteFile(music, "d.mp3", MakeMp3({}))});
     encoder->Files()->setChecked(1, false);
     ui.answers = {Mb::OK};
@@ -122,7 +122,7 @@ TEST_F(EncoderWindowTest, EncodeAllConvertsTheCheckedRowsNotYetMP3) {
 }
 
 TEST_F(EncoderWindowTest, DecodeAllWritesWavFilesBesideTheirMP3s) {
-    if (LameProgram().isEmpty()) GTEST_SKIP() << "lame is not installed";
+    ASSERT_FALSE(LameProgram().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     const QString wav = Wav("tone.wav");
     ASSERT_TRUE(RunLame({"-b", "128", wav, music + "/tone.mp3"}));
     QFile::remove(wav);

@@ -82,7 +82,7 @@ TEST_F(FileOperations, DeleteForGood) {
     WriteBytes(path("locked.mp3"), "x");
     SetMode(path("locked.mp3"), 0444);
     WriteBytes(path("target.mp3"), "x");
-    ASSERT_EQ(::symlink("target.mp3", QFile::encodeName(path("link.mp3")).constData()), 0);
+    ASSERT_EQ(::symlink("target.mp3", NativePath(path("link.mp3")).constData()), 0);
 
     EXPECT_TRUE(DeleteFile(dir.path(), "plain.mp3", false));
     EXPECT_FALSE(Exists(path("plain.mp3")));

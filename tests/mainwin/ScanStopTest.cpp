@@ -65,7 +65,7 @@ class ScanStopTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        if (LameAudio().isEmpty()) GTEST_SKIP() << "lame is not installed";
+        ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
         folder = work.path() + QStringLiteral("/Large");
         // In name order: real MP3s among the large files, so readers have
         // later small files done while earlier large ones are still read.

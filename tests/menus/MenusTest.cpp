@@ -383,7 +383,8 @@ TEST(MusicPlayer, ARegisteredProgramWithoutAReadableEntryCountsAsNone) {
 
 TEST(DesktopEntries, TheDesktopsDefaultForMp3IsReadWithXdgMime) {
     TempHome home;
-    if (QStandardPaths::findExecutable("xdg-mime").isEmpty()) GTEST_SKIP() << "xdg-mime is not installed";
+    ASSERT_FALSE(QStandardPaths::findExecutable("xdg-mime").isEmpty())
+        << "xdg-mime is not installed (scripts/install-deps.sh installs it)";
     EXPECT_TRUE(ExternalPrograms().DefaultApplicationFor("audio/mpeg").isEmpty());
     WriteFile(home.path() + "/config/mimeapps.list", "[Default Applications]\naudio/mpeg=acme-player.desktop\n");
     WriteFile(home.path() + "/data/applications/acme-player.desktop",

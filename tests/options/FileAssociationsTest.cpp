@@ -212,7 +212,7 @@ TEST_F(FileAssociationsTest, ProgramPathIsQuotedForTheExecLine) {
     EXPECT_TRUE(IsFileTypeAssociated(AssociatedType::ScanResults));
 
     const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
-    if (validator.isEmpty()) GTEST_SKIP() << "desktop-file-validate is not installed";
+    ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate is not installed (scripts/install-deps.sh installs it)";
     QProcess check;
     check.start(validator, {AssociationDesktopFile(AssociatedType::ScanResults)});
     ASSERT_TRUE(check.waitForFinished(20000));

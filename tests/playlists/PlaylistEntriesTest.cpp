@@ -382,7 +382,7 @@ TEST(PlaylistPaths, AnEntryNotUtf8IsItsBytesElseItsWindows1252Name) {
 class PlaylistTitles : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (LameAudio().isEmpty()) GTEST_SKIP() << "lame is not installed";
+        ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     }
     // An MP3 with the tags given; a null pointer is no tag of that kind.
     QString song(const QString& name, const char* v1Artist, const char* v1Title, const char* v2Artist,

@@ -233,7 +233,7 @@ sys.stdout.write(json.dumps(out))
 }
 
 TEST(PlaylistFiles, PLSOfAnotherVersionTakesTitlesFromTheFiles) {
-    if (LameAudio().isEmpty()) GTEST_SKIP() << "lame is not installed";
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     ScanOptions options;
     MusicFolder folder;
     ID3v2Tag tag;

@@ -24,7 +24,7 @@ struct Encoding {
 class LameFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (LameProgram().isEmpty()) GTEST_SKIP() << "lame is not installed";
+        ASSERT_FALSE(LameProgram().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     }
     // Encodes a tone with `args` and returns the MP3's path.
     QString encode(const Encoding& e, const QString& name) {

@@ -35,7 +35,7 @@ namespace {
 class FolderScanTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (LameAudio().isEmpty()) GTEST_SKIP() << "lame is not installed";
+        ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     }
     // Scans the test folder (or `folder`) and returns the file names of the
     // rows in order.

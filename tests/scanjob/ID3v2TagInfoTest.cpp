@@ -15,7 +15,7 @@ namespace {
 class ID3v2TagInfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (LameAudio().isEmpty()) GTEST_SKIP() << "lame is not installed";
+        ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     }
     ID3v2Tag read(const QString& path, bool* hasTag = nullptr) {
         ID3v2Tag tag;

@@ -140,7 +140,7 @@ int MakeVariedCollection(const MusicFolder& music, int count) {
 class ReadAheadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (LameAudio().isEmpty()) GTEST_SKIP() << "lame is not installed";
+        ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     }
 
     // Scans `work` (a walked work list) with a plan and records the outcome;

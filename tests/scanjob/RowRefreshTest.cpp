@@ -15,7 +15,7 @@ namespace {
 class RowRefreshTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (LameAudio().isEmpty()) GTEST_SKIP() << "lame is not installed";
+        ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
         v1 = SampleID3v1();
         v2 = SampleID3v2();
         path = music.mp3(QStringLiteral("song.mp3"), &v1, &v2);

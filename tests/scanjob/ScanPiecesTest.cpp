@@ -161,7 +161,7 @@ QStringList CellsByPath(const FolderListEntry& entry) {
 }
 
 TEST(FileReader, RowsHaveTheCellsOfThePathReaders) {
-    if (LameAudio().isEmpty()) GTEST_SKIP() << "lame is not installed";
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     ScanOptions options;
     InitialiseQuillmarkClass();
     MusicFolder music;

@@ -160,7 +160,7 @@ TEST(SessionEndChild, Run) {
 }
 
 TEST(SessionEnd, ASignalDuringABatchStopsItKeepsEveryFileWholeSavesAndEndsWithNoBox) {
-    if (LameProgram().isEmpty()) GTEST_SKIP() << "lame is not installed";
+    ASSERT_FALSE(LameProgram().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     TempHome home;
     StartOptions();
     QTemporaryDir music;

@@ -319,7 +319,7 @@ TEST(CorpusValues, EveryValueWrittenReadsBack) {
             written.push_back({file, trace, values});
         }
     }
-    if (!oracle) GTEST_SKIP() << "python3-mutagen is not installed";
+    ASSERT_TRUE(oracle) << "python3-mutagen is not installed (scripts/install-deps.sh installs it)";
     QStringList args{QString()};
     for (const auto& [key, id] : ids) args[0] += (args[0].isEmpty() ? "" : ",") + QString::fromLatin1(id);
     for (const Written& w : written) args << QString::fromStdString(w.file);

@@ -41,7 +41,7 @@ t.save(path, v2_version=4 if v24 else 3, padding=lambda info: 1024)
 class IndependentWriter : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        if (!OracleAvailable()) GTEST_SKIP() << "python3-mutagen is not installed";
+        ASSERT_TRUE(OracleAvailable()) << "python3-mutagen is not installed (scripts/install-deps.sh installs it)";
     }
     QTemporaryDir dir;
 };
@@ -115,7 +115,7 @@ TEST_P(IndependentWriter, ReadsItsTagsAndWritesBackEverythingItDoesNotChange) {
 INSTANTIATE_TEST_SUITE_P(Shapes, IndependentWriter, ::testing::Values("v23", "v23big", "v24"));
 
 TEST(IndependentReader, ReadsWhatThisLibraryWritesFromScratch) {
-    if (!OracleAvailable()) GTEST_SKIP() << "python3-mutagen is not installed";
+    ASSERT_TRUE(OracleAvailable()) << "python3-mutagen is not installed (scripts/install-deps.sh installs it)";
     QTemporaryDir dir;
     const std::string file = dir.filePath("new.mp3").toStdString();
     const Bytes audio = Audio(1000);

@@ -21,7 +21,7 @@ namespace {
 class OtherReaders : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!OracleAvailable()) GTEST_SKIP() << "python3-mutagen is not installed";
+        ASSERT_TRUE(OracleAvailable()) << "python3-mutagen is not installed (scripts/install-deps.sh installs it)";
     }
     std::string path(const char* name = "song.mp3") const { return dir.filePath(name).toStdString(); }
     QTemporaryDir dir;
