@@ -313,10 +313,10 @@ std::optional<bool> ApplyRun::deleteForGood(const Path& path) {
     if (::stat(aside.constData(), &moved) == 0 && IsFileOf(moved, m_checked)) {
         if (::unlink(aside.constData()) == 0) return true;
         const int unlinked = errno;
-        if (RenameWithoutReplacing(aside, path.native) != 0) PutBackUnderFreeName(aside, folder, name);
+        PutBackUnderFreeName(aside, folder, name);
         RaiseWrite(unlinked);
     }
-    if (RenameWithoutReplacing(aside, path.native) != 0) PutBackUnderFreeName(aside, folder, name);
+    PutBackUnderFreeName(aside, folder, name);
     skip(path.text, TextId::Coordinator::FileReplacedText);
     return std::nullopt;
 }
@@ -424,9 +424,8 @@ bool ApplyRun::renameWithTags(const QString& folder, const Path& fromPath, const
             // The new name taken meanwhile, say: the rename with its dialogue.
             if (!MoveFile(fromNative, toNative)) failed = true;
         } else if (!(::lstat(toNative.constData(), &st) == 0 && IsFileOf(st, m_checked))) {
-            if (RenameWithoutReplacing(toNative, fromNative) != 0)
-                PutBackUnderFreeName(toNative, Staging::NativeParentOf(fromNative),
-                                     fromNative.mid(fromNative.lastIndexOf('/') + 1));
+            PutBackUnderFreeName(toNative, Staging::NativeParentOf(fromNative),
+                                 fromNative.mid(fromNative.lastIndexOf('/') + 1));
             skip(from, TextId::Coordinator::FileReplacedText);
         }
     } catch (...) {
@@ -464,9 +463,8 @@ bool ApplyRun::planID3v1(const QString& path, FileBytes& file, const SimRowTexts
     }
     ID3v1Tag tag;
     bool hadTag = false, ignored = false;
-    if (!(file.isOpen() ? ReadID3v1TagInfo(file, path, tag, hadTag, ignored, nullptr)
-                        : ReadID3v1TagInfo(path, tag, hadTag, ignored, nullptr)))
-        return false;
+    // The file the row checked, held open since.
+    if (!ReadID3v1TagInfo(file, path, tag, hadTag, ignored, nullptr)) return false;
     const ID3v1Tag before = tag;
     const bool fromRow = m_settings.changeID3v1Tag;
     const auto value = [&](int field) -> const QString& { return o.id3v1[size_t(field)].value; };

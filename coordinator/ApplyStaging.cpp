@@ -491,7 +491,7 @@ bool Staging::moveInPlace(StagedFile& f, const struct stat& made) {
         }
         // Another file stood under the old name: back it goes (under a name
         // of its own when yet another took the old name meanwhile).
-        if (RenameWithoutReplacing(f.temp, f.target) != 0) PutBackUnderFreeName(f.temp, f.folder, f.name);
+        PutBackUnderFreeName(f.temp, f.folder, f.name);
     } else {
         ::unlink(f.temp.constData());  // the new file's second name: it keeps its new one
     }

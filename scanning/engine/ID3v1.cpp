@@ -111,8 +111,8 @@ int OpenForWriting(const QString& path) {
 // The write itself, on a file open for reading and writing: one write of the
 // whole block.  An existing tag is overwritten in place, a new one appended;
 // a failed append is cut off again so the file never ends in half a tag.
-// False when the file is too short to hold a tag behind any audio: nothing
-// is written then, and the caller learns that the tag was not stored.
+// False when the file is too short to hold a tag behind any audio, or its
+// tag already equals `tag`: nothing is written then.
 bool WriteBlockTo(int fd, const ID3v1Tag& tag) {
     const int64_t length = FileSizeOf(fd);
     if (length <= kID3v1Size) return false;
@@ -121,6 +121,7 @@ bool WriteBlockTo(int fd, const ID3v1Tag& tag) {
     ReadExactly(fd, length - kID3v1Size, block.data(), block.size());
     int64_t offset = length - kID3v1Size;
     const bool append = std::memcmp(block.data(), "TAG", 3) != 0;
+    if (!append && CompareID3v1(ParseID3v1Block(block.data()), tag)) return false;
     if (append) {
         block = NewID3v1Block();
         offset = length;
@@ -273,13 +274,6 @@ bool WriteID3v1TagInfo(const QString& path, const ID3v1Tag& tag, bool writeReadO
 
 bool WriteID3v1TagInfo(int fd, const QString& path, const ID3v1Tag& tag) {
     try {
-        const int64_t length = FileSizeOf(fd);
-        if (length > kID3v1Size) {
-            ID3v1Block block;
-            ReadExactly(fd, length - kID3v1Size, block.data(), block.size());
-            if (std::memcmp(block.data(), "TAG", 3) == 0 && CompareID3v1(ParseID3v1Block(block.data()), tag))
-                return false;
-        }
         return WriteBlockTo(fd, tag);
     } catch (...) {
         if (ReportFileError(path, FileAction::ModifyID3v1)) return false;
