@@ -17,7 +17,8 @@ namespace {
 // The results row an entry was read from, and its file: the one place the
 // deletion reads the results list.  The row at the entry's place is tried
 // first; else the rows are looked up by their file name in a table made when
-// first needed and again after a yield (the list may change meanwhile).
+// first needed, and made again when it misses an entry after a yield (the
+// list may have changed meanwhile; a row found is always checked).
 class EntryRows {
 public:
     explicit EntryRows(const ScanResultsModel& results) : m_results(results) {}
@@ -30,7 +31,7 @@ public:
         return m_results.file(row);
     }
     // Called after every yield.
-    void forget() { m_byName.clear(); }
+    void forget() { m_stale = true; }
 
 private:
     bool holds(int row, const DuplicateEntry& entry) const {
@@ -48,12 +49,23 @@ private:
     }
     // The first row that holds the entry, -1 for none.
     int find(const DuplicateEntry& entry) {
-        if (m_byName.empty()) {
-            m_byName.reserve(size_t(m_results.rows()));
-            for (int row = 0; row < m_results.rows(); ++row)
-                m_byName.emplace_back(qHash(m_results.text(row, ScanColumn::FileName)), row);
-            std::sort(m_byName.begin(), m_byName.end());
+        if (m_byName.empty()) index();
+        int row = lookUp(entry);
+        if (row < 0 && m_stale) {
+            index();
+            row = lookUp(entry);
         }
+        return row;
+    }
+    void index() {
+        m_byName.clear();
+        m_byName.reserve(size_t(m_results.rows()));
+        for (int row = 0; row < m_results.rows(); ++row)
+            m_byName.emplace_back(qHash(m_results.text(row, ScanColumn::FileName)), row);
+        std::sort(m_byName.begin(), m_byName.end());
+        m_stale = false;
+    }
+    int lookUp(const DuplicateEntry& entry) const {
         const size_t hash = qHash(entry.FileName);
         for (auto it = std::lower_bound(m_byName.begin(), m_byName.end(), std::pair<size_t, int>(hash, -1));
              it != m_byName.end() && it->first == hash; ++it)
@@ -64,6 +76,7 @@ private:
     const ScanResultsModel& m_results;
     // (the hash of a row's file name, the row), in order.
     std::vector<std::pair<size_t, int>> m_byName;
+    bool m_stale = false;  // the list may have changed since m_byName was made
 };
 
 }  // namespace

@@ -235,16 +235,18 @@ void FormDuplicateFinder::ResizeColumns() {
     });
 }
 
+int FormDuplicateFinder::ClientWidthForColumns(int columns) const {
+    return TwipsToPixelsX(kListMargins + kListUnshared) + columns + 2;
+}
+
 int FormDuplicateFinder::WorkingWidth() const {
     if (!ListViewDuplicates) return 0;
-    return TwipsToPixelsX(kListMargins + kListUnshared) +
-           ListViewDuplicates->WidthToShowWhole(kColumnFractions, WholeValues()) + 2;
+    return ClientWidthForColumns(ListViewDuplicates->WidthToShowWhole(kColumnFractions, WholeValues()));
 }
 
 int FormDuplicateFinder::AmpleWidth() const {
     if (!ListViewDuplicates) return 0;
-    return TwipsToPixelsX(kListMargins + kListUnshared) +
-           ListViewDuplicates->WidthToShareFully(kColumnFractions, WholeValues()) + 2;
+    return ClientWidthForColumns(ListViewDuplicates->WidthToShareFully(kColumnFractions, WholeValues()));
 }
 
 // ---- job mode -----------------------------------------------------------------------

@@ -88,6 +88,8 @@ private:
     std::vector<QStringList> WholeValues() const;
     int WorkingWidth() const;
     int AmpleWidth() const;
+    // The window's client width whose list gives its columns `columns` pixels.
+    int ClientWidthForColumns(int columns) const;
     void ApplySelectRule(int rule);
     // The full path of the list's current row ("" without one).
     QString CurrentRowPath() const;
