@@ -57,22 +57,7 @@ namespace {
 // text as a decimal number, 0 when it is empty or holds none.
 int64_t CellNumber(QAnyStringView cell) {
     // Nearly every cell is a few plain digits, which read the same directly.
-    const int64_t plain = cell.visit([](auto view) -> int64_t {
-        using View = decltype(view);
-        if constexpr (std::is_same_v<View, QLatin1StringView> || std::is_same_v<View, QStringView>) {
-            const qsizetype n = view.size();
-            if (n == 0 || n > 18) return -1;
-            int64_t value = 0;
-            for (qsizetype i = 0; i < n; ++i) {
-                const char16_t c = char16_t(view[i].unicode());
-                if (c < '0' || c > '9') return -1;
-                value = value * 10 + (c - '0');
-            }
-            return value;
-        } else {
-            return -1;
-        }
-    });
+    const int64_t plain = PlainDecimal(cell);
     if (plain >= 0) return plain;
     bool ok = false;
     const qlonglong value = cell.visit([&ok](auto view) -> qlonglong {

@@ -150,21 +150,21 @@ struct IdentityLookups::Workers {
     };
     using Pool = OrderedWorkers<Run, Identities>;
 
-    // The workers of `self`, which call them only once it is made.
-    static std::vector<Pool::Work> Make(Workers* self) {
-        std::vector<Pool::Work> work;
+    static std::vector<Pool::LinkedWork> Make() {
+        std::vector<Pool::LinkedWork> work;
         for (int i = 0; i < kWorkerCount; ++i)
-            work.push_back([self, lookup = std::make_shared<FolderLookup>()](const Run& run, Identities& out) {
-                const bool watch = !self->pool.allActive();
-                const long before = watch ? BlocksRead() : 0;
-                for (int64_t i = 0; i < run.count; ++i)
-                    out.of[i] = lookup->identity(run.first[i].folder, run.first[i].name);
-                if (watch && BlocksRead() != before) self->pool.activate();
-            });
+            work.push_back(
+                [lookup = std::make_shared<FolderLookup>()](const Run& run, Identities& out, const Pool::Link& link) {
+                    const bool watch = !link.allActive();
+                    const long before = watch ? BlocksRead() : 0;
+                    for (int64_t i = 0; i < run.count; ++i)
+                        out.of[i] = lookup->identity(run.first[i].folder, run.first[i].name);
+                    if (watch && BlocksRead() != before) link.activate();
+                });
         return work;
     }
 
-    Pool pool{Make(this), kWindow, "sv-identity", INT64_MAX, kActiveWorkers};
+    Pool pool{Make(), kWindow, "sv-identity", INT64_MAX, kActiveWorkers};
     std::deque<int64_t> runEnds;  // the lookup after each run handed over and not yet taken
     int64_t nextRun = 0;          // the run taken from
     Identities* current = nullptr;

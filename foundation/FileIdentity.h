@@ -56,10 +56,10 @@ RowFile RowFileAt(const QString& path);
 // The identities of many files, each named by a folder and a name as the
 // rows of a list name them (the path is the two joined by JoinPath), taken
 // in the order asked for.  Past a few hundred files they are taken on
-// worker threads while the caller goes on asking, each worker looking the
-// names up in their folder opened once rather than walking every path from
-// the root: a list of 100,000 rows then costs little more to load than its
-// texts, and on a cold disk many lookups are in flight at once.  Each is
+// worker threads while the caller goes on asking, each worker looking up
+// the whole paths of a folder's files with its folder's bytes made once:
+// the caller then hardly waits for them, and on a cold disk many lookups
+// are in flight at once.  Each is
 // the identity of the file at the time it is taken, as IdentityOf would give
 // it then.
 class IdentityLookups {

@@ -177,3 +177,22 @@ bool IsNumericText(const QString& text) {
     }
     return i == n;
 }
+
+int64_t PlainDecimal(QAnyStringView text) {
+    return text.visit([](auto view) -> int64_t {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QLatin1StringView> || std::is_same_v<View, QStringView>) {
+            const qsizetype n = view.size();
+            if (n == 0 || n > 18) return -1;
+            int64_t value = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                const char16_t c = char16_t(view[i].unicode());
+                if (c < u'0' || c > u'9') return -1;
+                value = value * 10 + (c - u'0');
+            }
+            return value;
+        } else {
+            return -1;
+        }
+    });
+}

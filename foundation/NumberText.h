@@ -3,7 +3,9 @@
 // do: the value of the number a text begins with, and whether a whole text is
 // a number.
 
+#include <QAnyStringView>
 #include <QString>
+#include <cstdint>
 
 // The value of the number that `text` begins with: blanks (space, tab, line
 // feed, carriage return) are skipped wherever they stand, then an optional
@@ -21,3 +23,7 @@ double LeadingNumber(const QString& text);
 // in front or behind, digits with the locale's group separators, the locale's
 // decimal separator, an exponent; or an "&H"/"&O" number.
 bool IsNumericText(const QString& text);
+
+// The value of a text that is nothing but decimal digits (at most 18 of
+// them), else -1: the quick path of cells that hold numbers.
+int64_t PlainDecimal(QAnyStringView text);

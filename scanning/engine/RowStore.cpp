@@ -1,5 +1,7 @@
 #include "scanning/engine/RowStore.h"
 
+#include "foundation/NumberText.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -149,28 +151,6 @@ size_t RowStore::TextBlockWords(const uint32_t* block) {
 
 size_t RowStore::BlockWords(const uint32_t* block) { return TextBlockWords(block) + IdentityWords(block[0]); }
 
-namespace {
-// A cell's number when it is plain decimal digits (at most 18), else -1.
-int64_t PlainNumber(QAnyStringView cell) {
-    const qsizetype n = cell.size();
-    if (n == 0 || n > 18) return -1;
-    return cell.visit([n](auto view) -> int64_t {
-        using View = decltype(view);
-        if constexpr (std::is_same_v<View, QLatin1StringView> || std::is_same_v<View, QStringView>) {
-            int64_t value = 0;
-            for (qsizetype i = 0; i < n; ++i) {
-                const char16_t c = char16_t(view[i].unicode());
-                if (c < u'0' || c > u'9') return -1;
-                value = value * 10 + (c - u'0');
-            }
-            return value;
-        } else {
-            return -1;
-        }
-    });
-}
-}  // namespace
-
 uint32_t RowStore::IdentityForm(const RowFileFacts& file, QAnyStringView sizeCell) {
     if (file.identityToCome) return kFullIdentity;
     const FileIdentity& id = file.identity;
@@ -178,7 +158,7 @@ uint32_t RowStore::IdentityForm(const RowFileFacts& file, QAnyStringView sizeCel
     uint32_t form = kIdentity;
     if (id.device > UINT32_MAX) form |= kWideDevice;
     if (id.inode > UINT32_MAX) form |= kWideInode;
-    if (id.size != PlainNumber(sizeCell)) form |= kOwnSize;
+    if (id.size != PlainDecimal(sizeCell)) form |= kOwnSize;
     return form;
 }
 
@@ -228,7 +208,7 @@ RowFileFacts RowStore::File(const uint32_t* block) {
     FileIdentity& id = file.identity;
     id.device = get(header & kWideDevice);
     id.inode = get(header & kWideInode);
-    id.size = header & kOwnSize ? int64_t(get(true)) : PlainNumber(Cell(block, ScanColumn::Size));
+    id.size = header & kOwnSize ? int64_t(get(true)) : PlainDecimal(Cell(block, ScanColumn::Size));
     id.modifiedNs = int64_t(get(true));
     id.changedNs = int64_t(get(true));
     return file;

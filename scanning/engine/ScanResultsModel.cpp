@@ -2,6 +2,7 @@
 
 #include "foundation/FilePaths.h"
 #include "foundation/NativePath.h"
+#include "foundation/StringUtils.h"
 #include "scanning/engine/GenreLookup.h"
 #include "scanning/engine/ID3v1.h"
 
@@ -22,8 +23,7 @@ namespace {
 // The ID3v1 track a cell shows: most cells are empty or a few digits.
 uint8_t TrackOfCell(QStringView cell) {
     if (cell.isEmpty()) return 0;
-    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    if (cell.size() <= 2 && std::all_of(cell.begin(), cell.end(), digit)) return uint8_t(cell.toInt());
+    if (cell.size() <= 2 && std::all_of(cell.begin(), cell.end(), IsDigit)) return uint8_t(cell.toInt());
     return GetID3v1Track(cell.toString());
 }
 }  // namespace
@@ -47,7 +47,7 @@ void ScanResultsModel::stageRow(bool checked, std::span<const QStringView> cells
     facts.identityToCome = true;
     const uint32_t* block = m_store.pack(all, facts);
     m_staged.push_back(Row{block, checked});
-    m_identityToCome.push_back(true);
+    m_unsettled.push_back(block);
     // Looked up from the row's own texts, which stay where they are.
     if (!m_lookups) m_lookups = std::make_unique<IdentityLookups>();
     m_lookups->add(RowStore::Cell(block, ScanColumn::Folder), RowStore::Cell(block, ScanColumn::FileName));
@@ -55,7 +55,6 @@ void ScanResultsModel::stageRow(bool checked, std::span<const QStringView> cells
 
 void ScanResultsModel::stageBlock(const uint32_t* block, bool checked) {
     m_staged.push_back(Row{m_store.copy(block), checked});
-    m_identityToCome.push_back(false);
 }
 
 void ScanResultsModel::settle(bool wait) const {
@@ -74,16 +73,7 @@ void ScanResultsModel::settle(bool wait) const {
     }
 }
 
-void ScanResultsModel::queueStaged() {
-    for (size_t i = 0; i < m_staged.size(); ++i)
-        if (m_identityToCome[i]) {
-            m_unsettled.push_back(m_staged[i].block);
-            m_identityToCome[i] = false;
-        }
-}
-
 void ScanResultsModel::commitStaged(bool moreToCome) {
-    queueStaged();
     if (!m_unsettled.empty()) settle(!moreToCome);
     if (!moreToCome) m_lookups.reset();
     if (m_staged.empty()) return;
@@ -95,7 +85,6 @@ void ScanResultsModel::commitStaged(bool moreToCome) {
         m_rows.reserve(std::max(m_rows.size() + m_staged.size(), m_rows.capacity() * 2));
     m_rows.insert(m_rows.end(), m_staged.begin(), m_staged.end());
     m_staged.clear();
-    m_identityToCome.clear();
     endInsertRows();
 }
 
@@ -140,7 +129,6 @@ void ScanResultsModel::compactIfWasteful() {
     // Worth a copy only when most of a sizeable store is waste.
     if (m_store.wastedWords() < (size_t(1) << 20) || m_store.wastedWords() * 2 < m_store.usedWords()) return;
     // The staged rows are copied whole, identities and all.
-    queueStaged();
     settleAll();
     RowStore fresh;
     for (std::vector<Row>* rows : {&m_rows, &m_staged})
@@ -188,7 +176,6 @@ void ScanResultsModel::clear() {
     // Its threads stop before the rows they read go.
     m_lookups.reset();
     m_staged.clear();
-    m_identityToCome.clear();
     m_unsettled.clear();
     m_firstUnsettled = 0;
     if (m_rows.empty()) {

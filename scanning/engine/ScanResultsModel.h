@@ -138,8 +138,6 @@ private:
     // the order asked: all of them when `wait`, else those taken already by
     // the workers (and more while too many are ahead of the taker).
     void settle(bool wait) const;
-    // Has the staged rows' identities still to come written in by settle().
-    void queueStaged();
     void settleAll() const {
         if (!m_unsettled.empty()) settle(true);
     }
@@ -147,9 +145,8 @@ private:
 
     RowStore m_store;
     std::vector<Row> m_staged;
-    std::vector<bool> m_identityToCome;  // of each staged row
-    // Rows added whose identities are still to be written in, in the order
-    // they were asked for, from m_firstUnsettled on.
+    // Rows staged or added whose identities are still to be written in, in
+    // the order they were asked for, from m_firstUnsettled on.
     mutable std::vector<const uint32_t*> m_unsettled;
     mutable size_t m_firstUnsettled = 0;
     QString m_lastGenreText;
