@@ -131,8 +131,6 @@ void EndAsTheSessionEnds() {
     QTimer::singleShot(0, qApp, &ExitOnceIdle);
 }
 
-bool ProgramEnding() { return g_ending; }
-
 void MessageLoopRuns() {
     g_messageLoopRunning = true;
     if (std::exchange(g_endPending, false)) QTimer::singleShot(0, qApp, &EndAsTheSessionEnds);

@@ -28,6 +28,3 @@ void MessageLoopRuns();
 
 // Ends the program as a signal does (the signal's work, on the message loop).
 void EndAsTheSessionEnds();
-
-// True once an end by signal has begun.
-bool ProgramEnding();
