@@ -182,7 +182,7 @@ void DialogAutoTidyResults::SizeToContents() {
         const QMargins margins = layout()->contentsMargins();
         int wanted = 0, rowsHeight = 0;
         for (const QTreeView* list : {ListViewFound, ListViewUnfound}) {
-            const std::vector<int> needed = NeededWidths(list);
+            const std::vector<int>& needed = Needed(list);
             wanted = std::max(wanted, std::accumulate(needed.begin(), needed.end(), 0) + ListChromeWidth(list));
             const int rows = list->model()->rowCount();
             const int rowHeight = rows > 0 ? std::max(list->sizeHintForRow(0), 1) : 0;
@@ -202,9 +202,13 @@ void DialogAutoTidyResults::SizeToContents() {
 }
 
 bool DialogAutoTidyResults::eventFilter(QObject* watched, QEvent* event) {
-    // A list laid out anew shares its new width out.
-    if (event->type() == QEvent::Resize && (watched == ListViewFound || watched == ListViewUnfound))
-        ResumeNext([&] { ResizeColumns(); });
+    for (QTreeView* list : {ListViewFound, ListViewUnfound}) {
+        if (watched != list) continue;
+        if (event->type() == QEvent::FontChange) (list == ListViewFound ? m_neededFound : m_neededUnfound).clear();
+        // A list laid out anew shares its new width out.
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
+            ResumeNext([&] { ShareColumns(list); });
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -223,13 +227,21 @@ void DialogAutoTidyResults::InitialiseDialogText() {
     });
 }
 
+const std::vector<int>& DialogAutoTidyResults::Needed(const QTreeView* list) {
+    std::vector<int>& needed = list == ListViewFound ? m_neededFound : m_neededUnfound;
+    if (needed.empty()) needed = NeededWidths(list);
+    return needed;
+}
+
+void DialogAutoTidyResults::ShareColumns(QTreeView* list) {
+    // The room beside the frame and a scroll bar, as the list is laid out.
+    const int room = list->width() - ListChromeWidth(list);
+    const std::vector<int> widths = SharedWidths(Needed(list), room);
+    for (size_t c = 0; c < widths.size(); ++c) list->header()->resizeSection(int(c), widths[c]);
+}
+
 void DialogAutoTidyResults::ResizeColumns() {
-    for (QTreeView* list : {ListViewFound, ListViewUnfound}) {
-        // The room beside the frame and a scroll bar, as the list is laid out.
-        const int room = list->width() - ListChromeWidth(list);
-        const std::vector<int> widths = SharedWidths(NeededWidths(list), room);
-        for (size_t c = 0; c < widths.size(); ++c) list->header()->resizeSection(int(c), widths[c]);
-    }
+    for (QTreeView* list : {ListViewFound, ListViewUnfound}) ShareColumns(list);
 }
 
 void DialogAutoTidyResults::keyPressEvent(QKeyEvent* event) {

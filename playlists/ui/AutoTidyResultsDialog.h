@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -39,6 +40,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The width each column of `list` needs, measured once (the lists never
+    // change) and again after a change of font.
+    const std::vector<int>& Needed(const QTreeView* list);
+    void ShareColumns(QTreeView* list);
+    std::vector<int> m_neededFound, m_neededUnfound;
 };
 
 void SetAutoTidyResultsDialogDriver(std::function<void(DialogAutoTidyResults&)> driver);
