@@ -419,6 +419,41 @@ TEST_F(FileInfoWindowTest, TheMPEGTextDescribesTheFirstFrameTheNextOneConfirms) 
     });
 }
 
+// A file of one header and zero bytes is described by that header; a file
+// whose ID3v2 tag runs past its end holds no audio, whatever the tag's
+// bytes read as.
+TEST_F(FileInfoWindowTest, TheMPEGTextOfAFileOfOneHeaderAndOfATagRunningPastTheEnd) {
+    auto utf16 = [](const QByteArray& id, const QString& text) {
+        QByteArray body("\x01\xFF\xFE", 3);
+        for (const QChar c : text) body += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+        return Frame23(id, body);
+    };
+    const QByteArray frames = utf16("TIT2", QStringLiteral("Elevator Music Attempt #1")) +
+                              utf16("TPE1", QString::fromUtf8("\u0106ma")) +
+                              utf16("TALB", QString::fromUtf8("\u0106wiczenia"));
+    const struct {
+        QString name;
+        QByteArray bytes;
+        const char* text;
+    } cases[] = {
+        {QStringLiteral("header.mp3"), QByteArray("\xFF\xFB\x90\x64", 4) + QByteArray(9996, '\0'),
+         "Size: 10000 bytes\nHeader found at: 0 bytes\nLength: 0 seconds\nMPEG 1.0 layer 3\n128 kbps, 23 frames\n"
+         "44100 Hz Joint-stereo\nPrivate: No\nCRCs: No\nCopyrighted: No\nOriginal: Yes\nEmphasis: None"},
+        {QStringLiteral("crc.mp3"), QByteArray("\xFF\xFA\xB2\xC0", 4) + QByteArray(999996, '\0'),
+         "Size: 1000000 bytes\nHeader found at: 0 bytes\nLength: 41 seconds\nMPEG 1.0 layer 3\n192 kbps, 1594 frames\n"
+         "44100 Hz Mono\nPrivate: No\nCRCs: Yes\nCopyrighted: No\nOriginal: No\nEmphasis: None"},
+        {QStringLiteral("past.mp3"), Tag23(frames, 40, 20), "No information available"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString path = WriteFile(folder, c.name, c.bytes);
+        Show(path, [&](FormFileInfo& w) {
+            EXPECT_EQ(w.TextMPEGInfo->toPlainText(), c.text);
+            w.BtnCancel_Click();
+        });
+    }
+}
+
 TEST_F(FileInfoWindowTest, AMissingFileIsReportedAndItsRowKept) {
     OpenWindow();
     Scan(folder);
