@@ -3,6 +3,7 @@
 
 #include "mainwin/MainWinSupport.h"
 
+#include "playlists/PlaylistEntries.h"
 #include "scanning/engine/ID3v1.h"
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/engine/ScanResultsModel.h"
@@ -375,31 +376,74 @@ TEST_F(FileInfoWindowTest, ATagNotReadWholeIsNeverWrittenBack) {
 // An ID3v2 tag that runs past the end of the file by less than 128 bytes is
 // refused on opening; the ID3v1 tag that OK appends makes it reach into that
 // tag, and it stays refused: the ID3v1 tag is written, the ID3v2 tag left.
+// Afterwards every reader refuses it as the writer does, or its values would
+// hold the ID3v1 tag's bytes: File Information, a scan, a playlist's titles.
 TEST_F(FileInfoWindowTest, AnID3v2TagRunningPastTheEndStaysRefusedAfterTheID3v1Write) {
     const QByteArray audio = MakeMp3({});
-    const QByteArray bytes = Tag23(Frame23("TIT2", QByteArray("\0Old", 4)), 60, int(audio.size()) + 4) + audio;
-    const QString path = WriteFile(folder, QStringLiteral("long.mp3"), bytes);
-    const QString invalid = "The file " + path + " has an invalid file size.";
-    Show(path, [&](FormFileInfo& w) {
-        // Shown as a file without an ID3v2 tag: box unticked, its fields shut.
-        EXPECT_FALSE(w.CheckID3v2Tag->isChecked());
-        EXPECT_FALSE(w.TextID3v2Title->isEnabled());
+    // A title frame whose size, like the tag's, says 20 bytes more than the
+    // file holds: once the ID3v1 tag follows, its first 20 bytes would end
+    // the title.
+    const QByteArray title = QByteArray("\0Elevator Music Attempt #1", 26);
+    const QByteArray titleFrame = Frame23("PRIV", QByteArray("owner\0", 6) + QByteArray(120, 'x')) +
+                                  QByteArray("TIT2") + Be32(uint32_t(title.size() + 20)) + QByteArray(2, '\0') + title;
+    const std::pair<QString, QByteArray> files[] = {
+        {QStringLiteral("audio.mp3"),
+         Tag23(Frame23("TIT2", QByteArray("\0Old", 4)), 60, int(audio.size()) + 4) + audio},
+        {QStringLiteral("elevator.mp3"), Tag23(titleFrame, 0, 20)},
+    };
+    const QString cut = folder + QStringLiteral("/cut");
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        ui.shown.clear();
+        const QString path = WriteFile(cut, name, bytes);
+        const QString refused = "Cannot read ID3v2 Tag. The file " + path + " has an invalid file size.";
+        Show(path, [&](FormFileInfo& w) {
+            // Shown as a file without an ID3v2 tag: box unticked, its fields shut.
+            EXPECT_FALSE(w.CheckID3v2Tag->isChecked());
+            EXPECT_FALSE(w.TextID3v2Title->isEnabled());
+            ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+            EXPECT_TRUE(ui.shown[0].prompt.endsWith(refused)) << Shown();
+            w.CheckID3v1Tag->click();
+            w.TextID3v1Title->setText("New");
+            w.BtnCopyFromID3v1_Click();  // ticks the ID3v2 tag too
+            w.BtnOK_Click();
+        });
+        const QByteArray written = ReadBytes(path);
+        ASSERT_EQ(written.size(), bytes.size() + 128);
+        EXPECT_EQ(written.left(bytes.size()), bytes);
+        bool has = false;
+        EXPECT_EQ(V1(path, &has).Title, "New");
+        EXPECT_TRUE(has);
+        // The ID3v2 write reads the file's tag first, which is refused.
+        ASSERT_EQ(ui.shown.size(), 2u) << Shown();
+        EXPECT_EQ(ui.shown[1].title, "ID3v2 Tag Error");
+        EXPECT_TRUE(ui.shown[1].prompt.endsWith(refused)) << Shown();
+
+        // Opened again: refused as before.
+        ui.shown.clear();
+        Show(path, [&](FormFileInfo& w) {
+            EXPECT_FALSE(w.CheckID3v2Tag->isChecked());
+            EXPECT_EQ(w.TextID3v2Title->text(), "");
+            EXPECT_EQ(w.TextID3v1Title->text(), "New");
+            w.BtnCancel_Click();
+        });
         ASSERT_EQ(ui.shown.size(), 1u) << Shown();
-        EXPECT_TRUE(ui.shown[0].prompt.endsWith("Cannot read ID3v2 Tag. " + invalid)) << Shown();
-        w.CheckID3v1Tag->click();
-        w.TextID3v1Title->setText("New");
-        w.BtnCopyFromID3v1_Click();  // ticks the ID3v2 tag too
-        w.BtnOK_Click();
-    });
-    const QByteArray written = ReadBytes(path);
-    ASSERT_EQ(written.size(), bytes.size() + 128);
-    EXPECT_EQ(written.left(bytes.size()), bytes);
-    bool has = false;
-    EXPECT_EQ(V1(path, &has).Title, "New");
-    EXPECT_TRUE(has);
+        EXPECT_TRUE(ui.shown[0].prompt.endsWith(refused)) << Shown();
+        // A playlist's title: the ID3v1 tag's, the ID3v2 tag refused.
+        ui.shown.clear();
+        QString playlistTitle;
+        EXPECT_TRUE(GetTitleFromID3(path, playlistTitle, true));
+        EXPECT_EQ(playlistTitle, "New");
+        ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+        EXPECT_TRUE(ui.shown[0].prompt.endsWith(refused)) << Shown();
+    }
+    // A scan reports each file and lists no row for it.
+    ui.shown.clear();
+    OpenWindow();
+    Scan(cut);
+    EXPECT_EQ(window->ScanResults()->rows(), 0);
     ASSERT_EQ(ui.shown.size(), 2u) << Shown();
-    EXPECT_EQ(ui.shown[1].title, "ID3v2 Tag Error");
-    EXPECT_TRUE(ui.shown[1].prompt.endsWith("Cannot modify ID3v2 Tag. " + invalid)) << Shown();
+    for (const ShownBox& box : ui.shown) EXPECT_TRUE(box.prompt.endsWith(" has an invalid file size.")) << Shown();
 }
 
 // The MPEG text describes the first frame that the next one confirms, not a

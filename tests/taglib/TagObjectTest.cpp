@@ -105,13 +105,19 @@ TEST_F(TagObject, ReadsTheFramesOfEveryVersion) {
     }
 }
 
-TEST_F(TagObject, BytesThatHoldTheWholeTagAreEnoughWithoutTheFile) {
-    const Bytes image = Tag(TextFrame("TIT2", "From memory"), 10) + Audio(20);
+// Bytes that hold the whole tag and the 128 bytes after it (where an ID3v1
+// tag at the file's end could start) are enough without the file.
+TEST_F(TagObject, BytesThatHoldTheWholeTagAndMoreAreEnoughWithoutTheFile) {
+    const Bytes tagBytes = Tag(TextFrame("TIT2", "From memory"), 10);
+    const Bytes image = tagBytes + Audio(200);
     auto tag = NewTag();
     ASSERT_EQ(tag->ReadTagFromBytes(path("never-written.mp3"), image.data(), image.size()), 0);
     EXPECT_EQ(Get(*tag, eTitle), "From memory");
-    // Cut inside the tag: the file is needed, and there is none.
+    ASSERT_EQ(tag->ReadTagFromBytes(path("never-written.mp3"), image.data(), tagBytes.size() + 128), 0);
+    // Cut inside the tag, or fewer than 128 bytes after it: the file is
+    // needed, and there is none.
     EXPECT_EQ(tag->ReadTagFromBytes(path("never-written.mp3"), image.data(), 15), Err::FileNotFound);
+    EXPECT_EQ(tag->ReadTagFromBytes(path("never-written.mp3"), image.data(), tagBytes.size() + 127), Err::FileNotFound);
 }
 
 TEST_F(TagObject, TheRenderedTagIsTheOneAWriteWouldPutInFrontOfTheAudio) {
