@@ -312,10 +312,10 @@ QByteArray Tag23(const QByteArray& frames, int padding, int extra = 0) {
     return tag + frames + QByteArray(padding, '\0');
 }
 
-// Several values of a text frame, NULs between them, show joined by "/"; OK
-// writes back, as it was, each frame the user left alone, the year too,
-// whose box keeps digits only.
-TEST_F(FileInfoWindowTest, ValuesOfSeveralPartsShowJoinedAndGoBackAsTheyWere) {
+// A text frame whose value holds NULs (several values, as some writers put
+// them) shows the value without them; OK writes back, as it was, each frame
+// the user left alone, the year too, whose box keeps digits only.
+TEST_F(FileInfoWindowTest, ValuesWithNULsInsideShowWithoutThemAndGoBackAsTheyWere) {
     const QByteArray artists = QByteArray("\0Artist A\0Artist B", 18), years = QByteArray(
                                                                            "\0"
                                                                            "2009\0"
@@ -327,8 +327,8 @@ TEST_F(FileInfoWindowTest, ValuesOfSeveralPartsShowJoinedAndGoBackAsTheyWere) {
     const QString path = WriteFile(folder, QStringLiteral("values.mp3"), bytes);
     // Nothing changed: nothing written.
     Show(path, [](FormFileInfo& w) {
-        EXPECT_EQ(w.TextID3v2Artist->text(), "Artist A/Artist B");
-        EXPECT_EQ(w.TextID3v2Year->text(), "200920");  // 7 characters at most, digits only
+        EXPECT_EQ(w.TextID3v2Artist->text(), "Artist AArtist B");
+        EXPECT_EQ(w.TextID3v2Year->text(), "2009201");  // 7 characters at most, digits only
         w.BtnOK_Click();
     });
     EXPECT_EQ(ReadBytes(path), bytes);
@@ -347,8 +347,14 @@ TEST_F(FileInfoWindowTest, ValuesOfSeveralPartsShowJoinedAndGoBackAsTheyWere) {
         w.BtnOK_Click();
     });
     EXPECT_EQ(V2(path).Year, "1999");
-    EXPECT_EQ(V2(path).Artist, "Artist A/Artist B");
+    EXPECT_EQ(V2(path).Artist, "Artist AArtist B");
     EXPECT_TRUE(ui.shown.empty()) << Shown();
+
+    // The scan's row shows the values as the window does.
+    OpenWindow();
+    Scan(folder);
+    EXPECT_EQ(CellOf(*window->ScanResults(), QStringLiteral("values.mp3"), ScanColumn::ID3v2Artist),
+              "Artist AArtist B");
 }
 
 // A tag whose frames the library cannot all read (its walk stops at a frame

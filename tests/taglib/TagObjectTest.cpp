@@ -59,7 +59,7 @@ TEST_F(TagObject, ReadsTheFramesOfEveryVersion) {
          true, "", "A"},
         {"frame past the end of the tag reads zeros",
          Tag(TextFrame("TPE1", "A") + S("TIT2") + Be32(20) + B({0, 0}) + B({0}) + S("abcd")), true, "abcd", "A"},
-        {"text with NULs inside", Tag(TextFrame("TIT2", "a\0b\0"s)), true, "a/b", ""},
+        {"text with NULs inside", Tag(TextFrame("TIT2", "a\0b\0"s)), true, "ab", ""},
         {"UTF-16 title", Tag(Frame("TIT2", B({1, 0xFF, 0xFE, 0xE9, 0, 't', 0, 0, 0}))), true, "\u00E9t", ""},
         // The whole 2.3 tag is unsynchronised; frame sizes count the bytes
         // before that.

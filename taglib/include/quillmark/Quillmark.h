@@ -190,9 +190,10 @@ public:
     // tag that runs past the file's end or into its ID3v1 tag stays
     // (Err::InvalidFileSize).
     virtual Status RemoveTag(const std::string& a_sfile, bool a_bIgnoreReadOnly = true) noexcept = 0;
-    // The text of the first frame of that ID, NUL characters removed; empty
-    // when there is none.  Several values of a text frame, separated by NULs
-    // in the tag, are joined by "/".
+    // The text of the first frame of that ID, every NUL character removed
+    // wherever it stands; empty when there is none.  Several values of a
+    // text frame of a version 2.4 tag, which separates them by NULs, are
+    // joined by "/".
     virtual Status GetFrameValue(eID3FrameIDs a_eFrameID, std::string& a_sValue) noexcept = 0;
     // Sets the text of the first frame of that ID, or appends a new frame.  A
     // frame that shows that value already is left as it is, its bytes as read
