@@ -121,6 +121,15 @@ int32_t SamplesPerFrame(int32_t version, int32_t layer) {
 }
 }  // namespace
 
+namespace {
+// A header that is valid but for its forbidden bit-rate index: it still says
+// its version, layer, rate and mode, though no length.
+bool IsHeaderOfForbiddenRate(const uint8_t* b) {
+    return b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && ((b[1] >> 3) & 3) != 1 && ((b[1] >> 1) & 3) != 0 &&
+           (b[2] >> 4) == 15 && ((b[2] >> 2) & 3) != 3;
+}
+}  // namespace
+
 bool IsMPEGFrameHeader(const uint8_t* b) {
     return b[0] == 0xFF && (b[1] & 0xE0) == 0xE0  // frame sync
            && ((b[1] >> 3) & 3) != 1              // version not reserved
@@ -274,7 +283,8 @@ bool StartsAudio(Window& bytes, int64_t size, AudioEnd& audioEnd, int64_t pos, c
 
 // The search: the first valid header at or after `start` (and before
 // `searchEnd`) that StartsAudio confirms; without one, the first valid
-// header.  `frame` receives up to kFrameProbe bytes from the header on (what
+// header, and without that the first header that fails only by its
+// forbidden bit-rate index.  `frame` receives up to kFrameProbe bytes from the header on (what
 // the chunk holds of them, zeros after) and `frameBytes` their count.
 MPEGHeaderFind Search(ByteSource& source, int64_t start, int64_t searchEnd, AudioEnd& audioEnd, uint8_t* frame,
                       size_t& frameBytes) {
@@ -283,6 +293,7 @@ MPEGHeaderFind Search(ByteSource& source, int64_t start, int64_t searchEnd, Audi
     uint8_t buffer[kChunk + 3];
     int64_t pos = std::max<int64_t>(start, 0);
     int64_t firstValid = -1;
+    int64_t firstForbidden = -1;
     while (pos < stop) {
         // A block the source holds already (the file's first bytes) is
         // searched where it lies; otherwise a chunk is read with the 3 bytes
@@ -316,16 +327,19 @@ MPEGHeaderFind Search(ByteSource& source, int64_t start, int64_t searchEnd, Audi
                     std::memcpy(frame, p, frameBytes);
                     return {at, true};
                 }
+            } else if (firstValid < 0 && firstForbidden < 0 && IsHeaderOfForbiddenRate(p)) {
+                firstForbidden = pos + static_cast<int64_t>(i);
             }
             ++p;
         }
         pos += static_cast<int64_t>(limit);
     }
-    if (firstValid < 0) return {};
     // No frame confirms another: a header alone is all the data holds.
+    const int64_t lone = firstValid >= 0 ? firstValid : firstForbidden;
+    if (lone < 0) return {};
     std::memset(frame, 0, kFrameProbe);
-    frameBytes = source.readAt(firstValid, frame, kFrameProbe);
-    return {firstValid, false};
+    frameBytes = source.readAt(lone, frame, kFrameProbe);
+    return {lone, false};
 }
 }  // namespace
 

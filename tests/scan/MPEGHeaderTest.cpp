@@ -168,9 +168,8 @@ TEST(MPEGHeader, NoHeaderLeavesOnlySizeAndPosition) {
         {"0xFF bytes past the first chunk", QByteArray(4099, char(0xFF))},
         {"three bytes of a header at the end", syncAtTheEnd},
         {"three bytes of a header and nothing else", Bytes({0xFF, 0xFB, 0x90})},
-        // Four bytes that no valid header holds are no header, the rest of
-        // the file zeros.
-        {"the forbidden bit-rate index", FileWith(Bytes({0xFF, 0xFB, 0xF0, 0x64}), 10000)},
+        // A reserved sampling rate says nothing of the stream: no header,
+        // the rest of the file zeros.
         {"the reserved sampling rate", FileWith(Bytes({0xFF, 0xFB, 0x9C, 0x64}), 10000)},
     };
     for (const auto& c : cases) {
@@ -182,6 +181,26 @@ TEST(MPEGHeader, NoHeaderLeavesOnlySizeAndPosition) {
         const QString size = QString::number(c.file.size());
         EXPECT_EQ(MpegCells(info), (size + "|" + size + "|0|0|0|0|0|0|||||||0").split(QLatin1Char('|')));
     }
+}
+
+// A header whose bit-rate index is the forbidden one still says its version,
+// layer, rate and mode, but no length; it is taken only where the file holds
+// no valid header at all.
+TEST(MPEGHeader, AHeaderOfTheForbiddenBitRateIndexGivesNoBitRateAndNoLength) {
+    const QByteArray forbidden = Bytes({0xFF, 0xFB, 0xF0, 0x64});
+    MemoryBytes alone(FileWith(forbidden, 10000));
+    bool found = false;
+    const MPEGInfo info = AnalyseMPEG(alone, found);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(MpegCells(info), Cells("10000|0|0|1|3|0|0|44100|Joint-stereo|No|No|No|Yes|None|2"));
+    EXPECT_EQ(info.FrameLength, 0);
+
+    // A valid header after it, even a lone one, is the one taken.
+    QByteArray thenValid = FileWith(forbidden, 10000);
+    thenValid.replace(300, 4, Bytes({0xFF, 0xFB, 0x90, 0x64}));
+    MemoryBytes later(thenValid);
+    EXPECT_EQ(AnalyseMPEG(later, found).HeaderPosition, 300);
+    EXPECT_TRUE(found);
 }
 
 TEST(MPEGHeader, SearchStartsAfterTheID3v2Tag) {
