@@ -9,6 +9,7 @@
 #include "scanning/engine/RowStore.h"
 #include "scanning/engine/ScanRules.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -74,14 +75,17 @@ void FileReader::readTag() {
     const QByteArrayView head = m_file.head();
     const auto* h = reinterpret_cast<const uint8_t*>(head.data());
     if (head.size() >= 10) {
-        // A tag longer than the first block is read whole here; anything
-        // else (no tag, a header that is none) the library takes from the
-        // first block, reading on by itself where it finds more.
+        // A tag that does not end 128 bytes before the end of the first
+        // block is read here with the 128 bytes after it, which show the
+        // library that it ends before any ID3v1 tag; anything else (no tag,
+        // a header that is none) the library takes from the first block,
+        // reading on by itself where it finds more.
         const int64_t total = ID3v2TagLength(h);
+        const int64_t wanted = std::min(total + kID3v1Size, m_file.size());
         constexpr int64_t kLargest = int64_t(64) << 20;
         // A tag the file does not hold is left to the library, which reports it.
-        if (total > head.size() && total <= m_file.size() && total <= kLargest) {
-            m_tagBytes.resize(size_t(total));
+        if (wanted > head.size() && total <= m_file.size() && total <= kLargest) {
+            m_tagBytes.resize(size_t(wanted));
             const size_t got = m_file.readAt(0, m_tagBytes.data(), m_tagBytes.size());
             m_tag.ReadTagFromBytes(m_path, reinterpret_cast<const char*>(m_tagBytes.data()), qsizetype(got));
             if (m_tagBytes.size() > (size_t(1) << 20)) std::vector<uint8_t>().swap(m_tagBytes);

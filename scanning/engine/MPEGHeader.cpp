@@ -121,6 +121,15 @@ int32_t SamplesPerFrame(int32_t version, int32_t layer) {
 }
 }  // namespace
 
+namespace {
+// A header that is valid but for its forbidden bit-rate index: it still says
+// its version, layer, rate and mode, though no length.
+bool IsHeaderOfForbiddenRate(const uint8_t* b) {
+    return b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && ((b[1] >> 3) & 3) != 1 && ((b[1] >> 1) & 3) != 0 &&
+           (b[2] >> 4) == 15 && ((b[2] >> 2) & 3) != 3;
+}
+}  // namespace
+
 bool IsMPEGFrameHeader(const uint8_t* b) {
     return b[0] == 0xFF && (b[1] & 0xE0) == 0xE0  // frame sync
            && ((b[1] >> 3) & 3) != 1              // version not reserved
@@ -155,9 +164,13 @@ int64_t ID3v2TagLength(const uint8_t* h) {
     return 10 + body + footer;
 }
 
-int64_t ID3v2TagEnd(ByteSource& source) {
+namespace {
+// The end of the ID3v2 tags at the start of the data; `pastEnd` tells
+// whether the walk stopped at a tag whose size runs past the end of the data.
+int64_t WalkID3v2Tags(ByteSource& source, bool& pastEnd) {
     const int64_t size = source.size();
     int64_t end = 0;
+    pastEnd = false;
     // Stacked tags are skipped one after another; a handful is plenty.
     for (int tags = 0; tags < 8; ++tags) {
         uint8_t h[10];
@@ -165,10 +178,25 @@ int64_t ID3v2TagEnd(ByteSource& source) {
         const int64_t length = ID3v2TagLength(h);
         if (length == 0) break;
         const int64_t next = end + length;
-        if (next > size) return end;  // a size past the end of the data is no tag to trust
+        if (next > size) {
+            pastEnd = true;
+            break;
+        }
         end = next;
     }
     return end;
+}
+}  // namespace
+
+int64_t ID3v2TagEnd(ByteSource& source) {
+    bool pastEnd = false;
+    return WalkID3v2Tags(source, pastEnd);
+}
+
+int64_t MPEGSearchStart(ByteSource& source) {
+    bool pastEnd = false;
+    const int64_t end = WalkID3v2Tags(source, pastEnd);
+    return pastEnd ? -1 : end;
 }
 
 namespace {
@@ -253,16 +281,19 @@ bool StartsAudio(Window& bytes, int64_t size, AudioEnd& audioEnd, int64_t pos, c
     return false;
 }
 
-// The search: the offset of the first frame at or after `start` (and before
-// `searchEnd`) that StartsAudio confirms, or -1.  `frame` receives up to
-// kFrameProbe bytes from the header on (what the chunk holds of them, zeros
-// after) and `frameBytes` their count.
-int64_t Search(ByteSource& source, int64_t start, int64_t searchEnd, AudioEnd& audioEnd, uint8_t* frame,
-               size_t& frameBytes) {
+// The search: the first valid header at or after `start` (and before
+// `searchEnd`) that StartsAudio confirms; without one, the first valid
+// header, and without that the first header that fails only by its
+// forbidden bit-rate index.  `frame` receives up to kFrameProbe bytes from the header on (what
+// the chunk holds of them, zeros after) and `frameBytes` their count.
+MPEGHeaderFind Search(ByteSource& source, int64_t start, int64_t searchEnd, AudioEnd& audioEnd, uint8_t* frame,
+                      size_t& frameBytes) {
     const int64_t size = source.size();
     const int64_t stop = searchEnd < 0 ? size : std::min(size, searchEnd);
     uint8_t buffer[kChunk + 3];
     int64_t pos = std::max<int64_t>(start, 0);
+    int64_t firstValid = -1;
+    int64_t firstForbidden = -1;
     while (pos < stop) {
         // A block the source holds already (the file's first bytes) is
         // searched where it lies; otherwise a chunk is read with the 3 bytes
@@ -288,34 +319,49 @@ int64_t Search(ByteSource& source, int64_t start, int64_t searchEnd, AudioEnd& a
             const size_t i = static_cast<size_t>(p - data);
             if (IsMPEGFrameHeader(p)) {
                 const int64_t at = pos + static_cast<int64_t>(i);
+                if (firstValid < 0) firstValid = at;
                 Window bytes(source, data, pos, got);
                 if (StartsAudio(bytes, size, audioEnd, at, p)) {
                     std::memset(frame, 0, kFrameProbe);
                     frameBytes = std::min(kFrameProbe, got - i);
                     std::memcpy(frame, p, frameBytes);
-                    return at;
+                    return {at, true};
                 }
+            } else if (firstValid < 0 && firstForbidden < 0 && IsHeaderOfForbiddenRate(p)) {
+                firstForbidden = pos + static_cast<int64_t>(i);
             }
             ++p;
         }
         pos += static_cast<int64_t>(limit);
     }
-    return -1;
+    // No frame confirms another: a header alone is all the data holds.
+    const int64_t lone = firstValid >= 0 ? firstValid : firstForbidden;
+    if (lone < 0) return {};
+    std::memset(frame, 0, kFrameProbe);
+    frameBytes = source.readAt(lone, frame, kFrameProbe);
+    return {lone, false};
 }
 }  // namespace
 
-int64_t FindMPEGHeader(ByteSource& source, int64_t start, uint8_t header[4], int64_t searchEnd) {
+MPEGHeaderFind SearchMPEGHeader(ByteSource& source, int64_t start, uint8_t header[4], int64_t searchEnd) {
     uint8_t frame[kFrameProbe];
     size_t frameBytes = 0;
     AudioEnd audioEnd(source);
-    const int64_t position = Search(source, start, searchEnd, audioEnd, frame, frameBytes);
-    if (position >= 0) std::memcpy(header, frame, 4);
-    return position;
+    const MPEGHeaderFind find = Search(source, start, searchEnd, audioEnd, frame, frameBytes);
+    if (find.position >= 0) std::memcpy(header, frame, 4);
+    return find;
+}
+
+int64_t FindMPEGHeader(ByteSource& source, int64_t start, uint8_t header[4], int64_t searchEnd) {
+    const MPEGHeaderFind find = SearchMPEGHeader(source, start, header, searchEnd);
+    return find.confirmed ? find.position : -1;
 }
 
 bool HoldsMPEGAudio(ByteSource& source, int64_t searchBytes) {
+    const int64_t start = MPEGSearchStart(source);
+    if (start < 0) return false;
     uint8_t header[4];
-    return FindMPEGHeader(source, 0, header, searchBytes) >= 0;
+    return SearchMPEGHeader(source, start, header, start + searchBytes).confirmed;
 }
 
 void DecodeMPEGFrame(MPEGInfo& info, const uint8_t* frame, size_t frameBytes, int64_t audioEnd) {
@@ -380,11 +426,11 @@ namespace {
 MPEGInfo Analyse(ByteSource& source, bool& found, int64_t searchStart, uint8_t header[4]) {
     MPEGInfo info;
     info.FileSize = source.size();
-    const int64_t start = searchStart >= 0 ? searchStart : ID3v2TagEnd(source);
+    const int64_t start = searchStart >= 0 ? searchStart : MPEGSearchStart(source);
     uint8_t frame[kFrameProbe];
     size_t frameBytes = 0;
     AudioEnd audioEnd(source);
-    const int64_t position = Search(source, start, -1, audioEnd, frame, frameBytes);
+    const int64_t position = start < 0 ? -1 : Search(source, start, -1, audioEnd, frame, frameBytes).position;
     found = position >= 0;
     if (!found) {
         info.HeaderPosition = info.FileSize;
@@ -447,9 +493,9 @@ bool GetMPEGHeader(const QString& path, int64_t& position) {
     try {
         FileBytes file;
         if (!file.open(path)) RaiseError(ErrNo::FileNotFound);
-        const int64_t start = position > 0 ? position : ID3v2TagEnd(file);
+        const int64_t start = position > 0 ? position : MPEGSearchStart(file);
         uint8_t header[4];
-        const int64_t found = FindMPEGHeader(file, start, header);
+        const int64_t found = start < 0 ? -1 : SearchMPEGHeader(file, start, header).position;
         if (found < 0) {
             position = file.size();
             return false;

@@ -1,9 +1,11 @@
 #pragma once
 // The first MPEG audio frame of a file: where it is, what its 4-byte header
 // says, and the playing time and frame count that follow.  The search starts
-// after the ID3v2 tag (cover pictures hold false syncs) and accepts every
-// MPEG-1, -2 and -2.5 header of layers I to III that the next frame confirms
-// ("two consecutive frames": junk before the audio holds false headers too).
+// after the ID3v2 tag (cover pictures hold false syncs; a file whose tag runs
+// past its end holds no audio) and takes the first MPEG-1, -2 or -2.5 header
+// of layers I to III that the next frame confirms (junk before the audio
+// holds false headers too); where no frame confirms another, the first valid
+// header.
 // Frame count and length come from a Xing/Info or VBRI frame when the first
 // frame is one (and when that frame gives the byte count too, the bit rate is
 // the stream's average: its first frame, at whatever rate, says nothing of
@@ -59,17 +61,31 @@ int64_t ID3v2TagLength(const uint8_t* header);
 // start of the data, 0 when there is none.  A tag whose size runs past the end
 // of the data counts as none.
 int64_t ID3v2TagEnd(ByteSource& source);
-// The offset of the first frame at or after `start`, with its 4 header bytes;
-// -1 when there is none.  A valid header is a frame's only where the next
-// frame's header (the same version, layer and sampling rate) stands at the
-// length it gives, or the data or its audio (the data less an ID3v1 tag at
-// its end) ends exactly there; a free-format header, which gives no length,
-// only where another free-format header of the same stream follows.  With
+// Where the search for the first frame starts: ID3v2TagEnd, or -1 when a tag
+// there runs past the end of the data (nothing after it can be audio).
+int64_t MPEGSearchStart(ByteSource& source);
+// What the search for the first frame found: the offset of its header (-1
+// when there is none) and whether the next frame confirmed it.
+struct MPEGHeaderFind {
+    int64_t position = -1;
+    bool confirmed = false;
+};
+// The search for the first frame at or after `start`, with its 4 header
+// bytes.  A valid header is confirmed where the next frame's header (the same
+// version, layer and sampling rate) stands at the length it gives, or the
+// data or its audio (the data less an ID3v1 tag at its end) ends exactly
+// there; a free-format header, which gives no length, where another
+// free-format header of the same stream follows.  The first confirmed header
+// wins; where none is, the first valid header is taken, unconfirmed.  With
 // `searchEnd` (not -1) only headers that start before it are looked at; the
 // frame after one may lie beyond.
+MPEGHeaderFind SearchMPEGHeader(ByteSource& source, int64_t start, uint8_t header[4], int64_t searchEnd = -1);
+// The first confirmed frame alone: SearchMPEGHeader's offset where the next
+// frame confirmed its header, else -1.
 int64_t FindMPEGHeader(ByteSource& source, int64_t start, uint8_t header[4], int64_t searchEnd = -1);
-// Whether the data holds MPEG audio: a first frame, by FindMPEGHeader's
-// rule, among its first `searchBytes` bytes.
+// Whether the data holds MPEG audio: a confirmed first frame among the first
+// `searchBytes` bytes after the ID3v2 tag.  A lone header is no proof: a
+// picture or a text a few thousand bytes long holds one by chance.
 bool HoldsMPEGAudio(ByteSource& source, int64_t searchBytes);
 // Fills `info` from the frame at `info.HeaderPosition`: `frame` holds the bytes
 // from the header on (as many as are at hand, at least 4), `audioEnd` the end
@@ -77,8 +93,8 @@ bool HoldsMPEGAudio(ByteSource& source, int64_t searchBytes);
 // `info.FileSize` and `info.HeaderPosition` must be set already.
 void DecodeMPEGFrame(MPEGInfo& info, const uint8_t* frame, size_t frameBytes, int64_t audioEnd);
 // The whole analysis on a source: FileSize, the search from `searchStart` (-1:
-// after the ID3v2 tag), the decoding.  `found` tells whether a header was found;
-// without one HeaderPosition is the data's size.
+// MPEGSearchStart), the decoding.  `found` tells whether a header was found,
+// confirmed or not; without one HeaderPosition is the data's size.
 MPEGInfo AnalyseMPEG(ByteSource& source, bool& found, int64_t searchStart = -1);
 
 // Reads the file's MPEG facts.  A missing file gives a fresh record and leaves
@@ -87,9 +103,9 @@ MPEGInfo AnalyseMPEG(ByteSource& source, bool& found, int64_t searchStart = -1);
 MPEGInfo ReadMPEGInfo(const QString& path, bool& found);
 // The same on bytes the caller has open (the folder scan's file).
 MPEGInfo ReadMPEGInfo(ByteSource& file, const QString& path, bool& found, int64_t searchStart = -1);
-// The search alone: from `position` when it is above 0, else after the ID3v2
-// tag.  On a find `position` is the header's offset and gstrMPEGHeaderBits its
-// bits; otherwise `position` is the file's length.
+// The search alone: from `position` when it is above 0, else from
+// MPEGSearchStart.  On a find `position` is the header's offset and
+// gstrMPEGHeaderBits its bits; otherwise `position` is the file's length.
 bool GetMPEGHeader(const QString& path, int64_t& position);
 // The bit-rate table (kbit/s, index 0 to 14) of a version (1, 2, 25) and layer
 // (1, 2, 3); False and `table` untouched for any other pair.

@@ -103,20 +103,20 @@ void TextFrameCore::parse(const uint8_t* p, size_t n, int version) {
     if (n == 0) RaiseError(Msg::TextFrameInvalid, kParseSource);
     m_encoding = p[0];
     text::DecodeInto(m_encoding, p + 1, n - 1, m_data);
-    // Several values are separated by NULs (as version 2.4 has it, and
-    // writers of the other versions too); they are shown joined by "/", the
-    // separator of the form this library writes.
+    keepRaw(p, n);
+    // Only a 2.4 tag separates several values by NULs: it is written back in
+    // the 2.3 form, the values joined by "/" and the NULs of empty ones gone.
+    // In a frame of the other versions a NUL separates nothing: the value is
+    // the text without it, and the frame goes back as it was until its value
+    // changes.
+    if (version != 4) return;
     bool joined = false;
     for (size_t i = 0; i + 1 < m_data.size(); ++i)
         if (m_data[i] == u'\0' && m_data[i + 1] != u'\0') {
             m_data[i] = u'/';
             joined = true;
         }
-    keepRaw(p, n);
-    // A 2.4 tag is written back in the 2.3 form: its values with "/", the
-    // NULs of empty ones gone.  A frame of the others goes back as it was
-    // until its value changes.
-    if (joined && version == 4) {
+    if (joined) {
         const bool terminated = m_data.back() == u'\0';
         std::erase(m_data, u'\0');
         if (terminated) m_data.push_back(u'\0');

@@ -13,6 +13,21 @@ namespace quillmark {
 namespace {
 constexpr const char* kIds[kFrameIdCount] = {"TRCK", "TIT2", "TPE1", "TALB", "TYER", "TCON",
                                              "COMM", "TCOM", "TOPE", "TCOP", "WXXX", "TENC"};
+
+constexpr uint64_t kID3v1Size = 128;
+
+// Whether a tag of `length` bytes at the start of the open file (`size`
+// bytes) lies in the file and ends before the ID3v1 tag at its end (when it
+// has one).  A tag that runs into that tag holds the ID3v1 tag's bytes as
+// its own: it is neither read nor replaced (the rewrite would cut the ID3v1
+// tag).
+bool TagFitsFile(int fd, uint64_t size, uint64_t length) {
+    if (length > size) return false;
+    if (length == 0 || size <= kID3v1Size || length <= size - kID3v1Size) return true;
+    uint8_t marker[3];
+    return files::ReadAt(fd, marker, sizeof marker, size - kID3v1Size) != sizeof marker ||
+           std::memcmp(marker, "TAG", 3) != 0;
+}
 }  // namespace
 
 const char* LookupFrameID(int32_t value) {
@@ -75,8 +90,9 @@ void TagCore::readTag(const std::string& path) {
         return;
     }
     try {
-        // The size field decides how much is read: never more than the file holds.
-        if (header.totalLength() > static_cast<uint64_t>(st.st_size))
+        // The size field decides how much is read: never more than the file
+        // holds, and never the ID3v1 tag at its end.
+        if (!TagFitsFile(fd.get(), static_cast<uint64_t>(st.st_size), header.totalLength()))
             RaiseError(Msg::InvalidFileSize, "ID3v2::ReadTag", {"%FILE%"}, {path});
         std::vector<uint8_t> body(header.size);
         if (files::ReadAt(fd.get(), body.data(), body.size(), 10) != body.size())
@@ -96,8 +112,10 @@ void TagCore::readTagFromBytes(const std::string& path, const uint8_t* bytes, si
         hasTag = false;
         return;
     }
-    if (!header.present || header.totalLength() > length) {
-        readTag(path);  // the tag goes on beyond what the caller has read
+    // Bytes that hold the tag and the 128 after it show that the tag ends
+    // before any ID3v1 tag; otherwise the file says where it ends.
+    if (!header.present || header.totalLength() + kID3v1Size > length) {
+        readTag(path);
         return;
     }
     parseImage(header, bytes, length);
@@ -124,18 +142,6 @@ void OpenTarget(const std::string& path, bool ignoreReadOnly, std::string_view s
     t.header = ParseTagHeader(head, files::ReadAt(t.fd.get(), head, sizeof head, 0));
 }
 
-// Whether the file's old tag, of `length` bytes, lies in the file and ends
-// before the ID3v1 tag at its end (when it has one): a tag that runs into
-// that tag is no tag to replace, or the rewrite would cut the ID3v1 tag.
-bool OldTagFits(const OpenedTarget& t, uint64_t length) {
-    constexpr uint64_t kID3v1Size = 128;
-    if (length > t.size) return false;
-    if (length == 0 || t.size <= kID3v1Size || length <= t.size - kID3v1Size) return true;
-    uint8_t marker[3];
-    return files::ReadAt(t.fd.get(), marker, sizeof marker, t.size - kID3v1Size) != sizeof marker ||
-           std::memcmp(marker, "TAG", 3) != 0;
-}
-
 }  // namespace
 
 void TagCore::writeTag(const std::string& path, bool ignoreReadOnly) {
@@ -143,7 +149,8 @@ void TagCore::writeTag(const std::string& path, bool ignoreReadOnly) {
     OpenTarget(path, ignoreReadOnly, "clsID3v2::WriteTag", t);
     // The old tag, whatever its version, gives way to the new one.
     const uint64_t oldLength = t.header.totalLength();
-    if (!OldTagFits(t, oldLength)) RaiseError(Msg::InvalidFileSize, "ID3v2::WriteTag", {"%FILE%"}, {path});
+    if (!TagFitsFile(t.fd.get(), t.size, oldLength))
+        RaiseError(Msg::InvalidFileSize, "ID3v2::WriteTag", {"%FILE%"}, {path});
     const std::vector<uint8_t> tag = renderTag("clsID3v2::WriteTag");
     files::Rewrite(t.target, t.fd.get(), t.size, tag, oldLength, ignoreReadOnly);
     hasTag = true;
@@ -154,7 +161,8 @@ void TagCore::removeTag(const std::string& path, bool ignoreReadOnly) {
     OpenTarget(path, ignoreReadOnly, "clsID3v2::RemoveTag", t);
     if (!t.header.present) return;  // nothing to remove: nothing changes
     const uint64_t oldLength = t.header.totalLength();
-    if (!OldTagFits(t, oldLength)) RaiseError(Msg::InvalidFileSize, "clsID3v2::RemoveTag", {"%FILE%"}, {path});
+    if (!TagFitsFile(t.fd.get(), t.size, oldLength))
+        RaiseError(Msg::InvalidFileSize, "clsID3v2::RemoveTag", {"%FILE%"}, {path});
     files::Rewrite(t.target, t.fd.get(), t.size, {}, oldLength, ignoreReadOnly);
     startRead();
     hasTag = false;

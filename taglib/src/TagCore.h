@@ -20,7 +20,11 @@ public:
     bool hasTag = false;
     FrameCollection frames;
 
+    // Reads the file's tag.  A tag that runs past the file's end or into the
+    // ID3v1 tag at its end is refused (112), as writeTag refuses it.
     void readTag(const std::string& path);
+    // readTag from the file's first `length` bytes, when they hold the tag
+    // and the 128 bytes after it; otherwise from the file.
     void readTagFromBytes(const std::string& path, const uint8_t* bytes, size_t length);
     // Writes the frames in place of the file's tag.  Refused, the file
     // untouched, when the last read did not take in the whole tag (readWhole)

@@ -394,6 +394,42 @@ TEST_F(ApplyTest, AFileHoldingNeitherAudioNorATagIsNeverWrittenRenamedOrDeleted)
     EXPECT_EQ(v2(OracleRead(here.file("retitled.mp3")), "TIT2"), "New Title");
 }
 
+// A file of one MPEG header and zero bytes: the scan shows what the header
+// says, but one header is no proof of audio (a picture or a text holds one
+// by chance), so Apply leaves the file as it is and reports it.
+TEST_F(ApplyTest, AFileOfOneHeaderScansWithItsFactsAndApplyLeavesIt) {
+    MusicFolder music;
+    const QString name = QStringLiteral("01 - Row Artist - Row Title.mp3");
+    const QByteArray bytes = QByteArray("\xFF\xFB\x90\x64", 4) + QByteArray(9996, '\0');
+    const QString path = music.write(name, bytes);
+    ScanResultsModel results;
+    RecordingHost scanHost;
+    const ScanningCentreOptions scanOptions = FirstRunScanOptions();
+    FolderScan(results, scanHost, scanOptions).ScanFolder(music.path(), false);
+    ASSERT_EQ(results.rows(), 1);
+    QStringList cells;
+    for (int c = ScanColumn::Size; c <= ScanColumn::Channels; ++c) cells << results.text(0, c);
+    EXPECT_EQ(cells.join(QLatin1Char('|')), "10000|0|625|1|3|128|23|44100|Joint-stereo|No|No|No|Yes|None|2");
+
+    SimResultsModel rows;
+    JobHost simulateHost;
+    const NameDeriver deriver(Options().Coordinator, Options().CoordinatorAdv);
+    ASSERT_EQ(SimulateResultsRows(
+                  results, [](int) { return true; }, 1, deriver, rows, Options().CoordinatorAdv, simulateHost)
+                  .added,
+              1);
+    rows.setChecked(0, true);
+    rows.setText(0, SimColumn::Action, QStringLiteral("Change"));
+    const ApplyReport report = ApplyChanges(rows, Switches(true, true, true), host);
+    EXPECT_EQ(report.failed, 1);
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_EQ(QDir(music.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, GetResourceString(TextId::Common::PathFileAccessError));
+    EXPECT_EQ(ui.shown[0].prompt, name + QStringLiteral("\r\n\r\nCannot read MPEG information. ") +
+                                      GetResourceString(TextId::Coordinator::NoAudioNorTagText));
+}
+
 // A row's folder is a full path: a list file from elsewhere may hold
 // "victim", which names a folder only against wherever the program runs.
 TEST_F(ApplyTest, ARowWhoseFolderIsNoFullPathIsReportedAndSkipped) {

@@ -3,6 +3,7 @@
 
 #include "mainwin/MainWinSupport.h"
 
+#include "playlists/PlaylistEntries.h"
 #include "scanning/engine/ID3v1.h"
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/engine/ScanResultsModel.h"
@@ -311,10 +312,10 @@ QByteArray Tag23(const QByteArray& frames, int padding, int extra = 0) {
     return tag + frames + QByteArray(padding, '\0');
 }
 
-// Several values of a text frame, NULs between them, show joined by "/"; OK
-// writes back, as it was, each frame the user left alone, the year too,
-// whose box keeps digits only.
-TEST_F(FileInfoWindowTest, ValuesOfSeveralPartsShowJoinedAndGoBackAsTheyWere) {
+// A text frame whose value holds NULs (several values, as some writers put
+// them) shows the value without them; OK writes back, as it was, each frame
+// the user left alone, the year too, whose box keeps digits only.
+TEST_F(FileInfoWindowTest, ValuesWithNULsInsideShowWithoutThemAndGoBackAsTheyWere) {
     const QByteArray artists = QByteArray("\0Artist A\0Artist B", 18), years = QByteArray(
                                                                            "\0"
                                                                            "2009\0"
@@ -326,8 +327,8 @@ TEST_F(FileInfoWindowTest, ValuesOfSeveralPartsShowJoinedAndGoBackAsTheyWere) {
     const QString path = WriteFile(folder, QStringLiteral("values.mp3"), bytes);
     // Nothing changed: nothing written.
     Show(path, [](FormFileInfo& w) {
-        EXPECT_EQ(w.TextID3v2Artist->text(), "Artist A/Artist B");
-        EXPECT_EQ(w.TextID3v2Year->text(), "200920");  // 7 characters at most, digits only
+        EXPECT_EQ(w.TextID3v2Artist->text(), "Artist AArtist B");
+        EXPECT_EQ(w.TextID3v2Year->text(), "2009201");  // 7 characters at most, digits only
         w.BtnOK_Click();
     });
     EXPECT_EQ(ReadBytes(path), bytes);
@@ -346,8 +347,14 @@ TEST_F(FileInfoWindowTest, ValuesOfSeveralPartsShowJoinedAndGoBackAsTheyWere) {
         w.BtnOK_Click();
     });
     EXPECT_EQ(V2(path).Year, "1999");
-    EXPECT_EQ(V2(path).Artist, "Artist A/Artist B");
+    EXPECT_EQ(V2(path).Artist, "Artist AArtist B");
     EXPECT_TRUE(ui.shown.empty()) << Shown();
+
+    // The scan's row shows the values as the window does.
+    OpenWindow();
+    Scan(folder);
+    EXPECT_EQ(CellOf(*window->ScanResults(), QStringLiteral("values.mp3"), ScanColumn::ID3v2Artist),
+              "Artist AArtist B");
 }
 
 // A tag whose frames the library cannot all read (its walk stops at a frame
@@ -375,31 +382,74 @@ TEST_F(FileInfoWindowTest, ATagNotReadWholeIsNeverWrittenBack) {
 // An ID3v2 tag that runs past the end of the file by less than 128 bytes is
 // refused on opening; the ID3v1 tag that OK appends makes it reach into that
 // tag, and it stays refused: the ID3v1 tag is written, the ID3v2 tag left.
+// Afterwards every reader refuses it as the writer does, or its values would
+// hold the ID3v1 tag's bytes: File Information, a scan, a playlist's titles.
 TEST_F(FileInfoWindowTest, AnID3v2TagRunningPastTheEndStaysRefusedAfterTheID3v1Write) {
     const QByteArray audio = MakeMp3({});
-    const QByteArray bytes = Tag23(Frame23("TIT2", QByteArray("\0Old", 4)), 60, int(audio.size()) + 4) + audio;
-    const QString path = WriteFile(folder, QStringLiteral("long.mp3"), bytes);
-    const QString invalid = "The file " + path + " has an invalid file size.";
-    Show(path, [&](FormFileInfo& w) {
-        // Shown as a file without an ID3v2 tag: box unticked, its fields shut.
-        EXPECT_FALSE(w.CheckID3v2Tag->isChecked());
-        EXPECT_FALSE(w.TextID3v2Title->isEnabled());
+    // A title frame whose size, like the tag's, says 20 bytes more than the
+    // file holds: once the ID3v1 tag follows, its first 20 bytes would end
+    // the title.
+    const QByteArray title = QByteArray("\0Elevator Music Attempt #1", 26);
+    const QByteArray titleFrame = Frame23("PRIV", QByteArray("owner\0", 6) + QByteArray(120, 'x')) +
+                                  QByteArray("TIT2") + Be32(uint32_t(title.size() + 20)) + QByteArray(2, '\0') + title;
+    const std::pair<QString, QByteArray> files[] = {
+        {QStringLiteral("audio.mp3"),
+         Tag23(Frame23("TIT2", QByteArray("\0Old", 4)), 60, int(audio.size()) + 4) + audio},
+        {QStringLiteral("elevator.mp3"), Tag23(titleFrame, 0, 20)},
+    };
+    const QString cut = folder + QStringLiteral("/cut");
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        ui.shown.clear();
+        const QString path = WriteFile(cut, name, bytes);
+        const QString refused = "Cannot read ID3v2 Tag. The file " + path + " has an invalid file size.";
+        Show(path, [&](FormFileInfo& w) {
+            // Shown as a file without an ID3v2 tag: box unticked, its fields shut.
+            EXPECT_FALSE(w.CheckID3v2Tag->isChecked());
+            EXPECT_FALSE(w.TextID3v2Title->isEnabled());
+            ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+            EXPECT_TRUE(ui.shown[0].prompt.endsWith(refused)) << Shown();
+            w.CheckID3v1Tag->click();
+            w.TextID3v1Title->setText("New");
+            w.BtnCopyFromID3v1_Click();  // ticks the ID3v2 tag too
+            w.BtnOK_Click();
+        });
+        const QByteArray written = ReadBytes(path);
+        ASSERT_EQ(written.size(), bytes.size() + 128);
+        EXPECT_EQ(written.left(bytes.size()), bytes);
+        bool has = false;
+        EXPECT_EQ(V1(path, &has).Title, "New");
+        EXPECT_TRUE(has);
+        // The ID3v2 write reads the file's tag first, which is refused.
+        ASSERT_EQ(ui.shown.size(), 2u) << Shown();
+        EXPECT_EQ(ui.shown[1].title, "ID3v2 Tag Error");
+        EXPECT_TRUE(ui.shown[1].prompt.endsWith(refused)) << Shown();
+
+        // Opened again: refused as before.
+        ui.shown.clear();
+        Show(path, [&](FormFileInfo& w) {
+            EXPECT_FALSE(w.CheckID3v2Tag->isChecked());
+            EXPECT_EQ(w.TextID3v2Title->text(), "");
+            EXPECT_EQ(w.TextID3v1Title->text(), "New");
+            w.BtnCancel_Click();
+        });
         ASSERT_EQ(ui.shown.size(), 1u) << Shown();
-        EXPECT_TRUE(ui.shown[0].prompt.endsWith("Cannot read ID3v2 Tag. " + invalid)) << Shown();
-        w.CheckID3v1Tag->click();
-        w.TextID3v1Title->setText("New");
-        w.BtnCopyFromID3v1_Click();  // ticks the ID3v2 tag too
-        w.BtnOK_Click();
-    });
-    const QByteArray written = ReadBytes(path);
-    ASSERT_EQ(written.size(), bytes.size() + 128);
-    EXPECT_EQ(written.left(bytes.size()), bytes);
-    bool has = false;
-    EXPECT_EQ(V1(path, &has).Title, "New");
-    EXPECT_TRUE(has);
+        EXPECT_TRUE(ui.shown[0].prompt.endsWith(refused)) << Shown();
+        // A playlist's title: the ID3v1 tag's, the ID3v2 tag refused.
+        ui.shown.clear();
+        QString playlistTitle;
+        EXPECT_TRUE(GetTitleFromID3(path, playlistTitle, true));
+        EXPECT_EQ(playlistTitle, "New");
+        ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+        EXPECT_TRUE(ui.shown[0].prompt.endsWith(refused)) << Shown();
+    }
+    // A scan reports each file and lists no row for it.
+    ui.shown.clear();
+    OpenWindow();
+    Scan(cut);
+    EXPECT_EQ(window->ScanResults()->rows(), 0);
     ASSERT_EQ(ui.shown.size(), 2u) << Shown();
-    EXPECT_EQ(ui.shown[1].title, "ID3v2 Tag Error");
-    EXPECT_TRUE(ui.shown[1].prompt.endsWith("Cannot modify ID3v2 Tag. " + invalid)) << Shown();
+    for (const ShownBox& box : ui.shown) EXPECT_TRUE(box.prompt.endsWith(" has an invalid file size.")) << Shown();
 }
 
 // The MPEG text describes the first frame that the next one confirms, not a
@@ -417,6 +467,41 @@ TEST_F(FileInfoWindowTest, TheMPEGTextDescribesTheFirstFrameTheNextOneConfirms) 
         EXPECT_EQ(lines[5], "44100 Hz Joint-stereo");
         w.BtnCancel_Click();
     });
+}
+
+// A file of one header and zero bytes is described by that header; a file
+// whose ID3v2 tag runs past its end holds no audio, whatever the tag's
+// bytes read as.
+TEST_F(FileInfoWindowTest, TheMPEGTextOfAFileOfOneHeaderAndOfATagRunningPastTheEnd) {
+    auto utf16 = [](const QByteArray& id, const QString& text) {
+        QByteArray body("\x01\xFF\xFE", 3);
+        for (const QChar c : text) body += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+        return Frame23(id, body);
+    };
+    const QByteArray frames = utf16("TIT2", QStringLiteral("Elevator Music Attempt #1")) +
+                              utf16("TPE1", QString::fromUtf8("\u0106ma")) +
+                              utf16("TALB", QString::fromUtf8("\u0106wiczenia"));
+    const struct {
+        QString name;
+        QByteArray bytes;
+        const char* text;
+    } cases[] = {
+        {QStringLiteral("header.mp3"), QByteArray("\xFF\xFB\x90\x64", 4) + QByteArray(9996, '\0'),
+         "Size: 10000 bytes\nHeader found at: 0 bytes\nLength: 0 seconds\nMPEG 1.0 layer 3\n128 kbps, 23 frames\n"
+         "44100 Hz Joint-stereo\nPrivate: No\nCRCs: No\nCopyrighted: No\nOriginal: Yes\nEmphasis: None"},
+        {QStringLiteral("crc.mp3"), QByteArray("\xFF\xFA\xB2\xC0", 4) + QByteArray(999996, '\0'),
+         "Size: 1000000 bytes\nHeader found at: 0 bytes\nLength: 41 seconds\nMPEG 1.0 layer 3\n192 kbps, 1594 frames\n"
+         "44100 Hz Mono\nPrivate: No\nCRCs: Yes\nCopyrighted: No\nOriginal: No\nEmphasis: None"},
+        {QStringLiteral("past.mp3"), Tag23(frames, 40, 20), "No information available"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString path = WriteFile(folder, c.name, c.bytes);
+        Show(path, [&](FormFileInfo& w) {
+            EXPECT_EQ(w.TextMPEGInfo->toPlainText(), c.text);
+            w.BtnCancel_Click();
+        });
+    }
 }
 
 TEST_F(FileInfoWindowTest, AMissingFileIsReportedAndItsRowKept) {

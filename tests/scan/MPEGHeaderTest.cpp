@@ -2,6 +2,7 @@
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/MPEGHeader.h"
 #include "scanning/engine/ScanRecord.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 
 #include <QFile>
@@ -54,10 +55,16 @@ struct HeaderCase {
 };
 }  // namespace
 
+// Each header as the whole file's first frame: alone, followed by zero bytes,
+// and as the first of a stream of frames.
 TEST(MPEGHeader, HeaderBytesGiveTheColumnTexts) {
     const HeaderCase cases[] = {
         {"MPEG-1 Layer III 128 kbit/s", Bytes({0xFF, 0xFB, 0x90, 0x64}), 5000000,
          "5000000|0|312500|1|3|128|11990|44100|Joint-stereo|No|No|No|Yes|None|2", 417, 0},
+        {"the same, 10,000 bytes", Bytes({0xFF, 0xFB, 0x90, 0x64}), 10000,
+         "10000|0|625|1|3|128|23|44100|Joint-stereo|No|No|No|Yes|None|2", 417, 0},
+        {"192 kbit/s, padding, CRC, mono", Bytes({0xFF, 0xFA, 0xB2, 0xC0}), 1000000,
+         "1000000|0|41666|1|3|192|1594|44100|Mono|No|Yes|No|No|None|1", 627, 1},
         {"padding bit set", Bytes({0xFF, 0xFB, 0x92, 0x64}), 5000000,
          "5000000|0|312500|1|3|128|11961|44100|Joint-stereo|No|No|No|Yes|None|2", 418, 1},
         {"index 14 is 320 kbit/s", Bytes({0xFF, 0xFB, 0xE0, 0x64}), 1000000,
@@ -88,49 +95,59 @@ TEST(MPEGHeader, HeaderBytesGiveTheColumnTexts) {
          "8640|0|720|2|2|96|10|16000|Stereo|No|No|No|No|None|2", 864, 0},
     };
     for (const HeaderCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        // Free format gives no length: a second free-format header follows.
-        MemoryBytes source(c.frameLength > 0 ? StreamWith(c.header, c.frameLength, c.fileSize)
-                                             : FileWith(c.header, c.fileSize).replace(500, 4, c.header));
-        bool found = false;
-        const MPEGInfo info = AnalyseMPEG(source, found);
-        EXPECT_TRUE(found);
-        EXPECT_EQ(MpegCells(info), Cells(c.cells));
-        EXPECT_EQ(info.FrameLength, c.frameLength);
-        EXPECT_EQ(info.Padding, c.padding);
+        // Free format gives no length: in a stream a second free-format
+        // header follows.
+        const QByteArray alone = FileWith(c.header, c.fileSize);
+        const QByteArray stream = c.frameLength > 0 ? StreamWith(c.header, c.frameLength, c.fileSize)
+                                                    : FileWith(c.header, c.fileSize).replace(500, 4, c.header);
+        for (const auto& [form, file] : {std::pair{"alone", alone}, std::pair{"a stream", stream}}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + form);
+            MemoryBytes source(file);
+            bool found = false;
+            const MPEGInfo info = AnalyseMPEG(source, found);
+            EXPECT_TRUE(found);
+            EXPECT_EQ(MpegCells(info), Cells(c.cells));
+            EXPECT_EQ(info.FrameLength, c.frameLength);
+            EXPECT_EQ(info.Padding, c.padding);
+        }
     }
 }
 
+// The header alone among zero bytes, and as the first frame of a stream.
 TEST(MPEGHeader, SearchFindsTheFirstValidHeaderWhereverItStands) {
     const QByteArray mpeg1 = Bytes({0xFF, 0xFB, 0x90, 0x64});  // 417 bytes a frame
-    // An invalid header at 10, then frames of `header` from `at` on.
-    auto after = [](std::initializer_list<int> invalid, const QByteArray& header, int length, int64_t at) {
-        return StreamWith(header, length, 2000, at).replace(10, 4, Bytes(invalid));
-    };
     struct {
         const char* what;
-        QByteArray file;
+        int64_t size;
+        int64_t beforeAt;
+        QByteArray before;  // what the search passes over
+        QByteArray header;
         int64_t position;
         int32_t version;
     } cases[] = {
-        {"sync pair split over the first two chunks", StreamWith(mpeg1, 417, 8192, 4095), 4095, 1},
-        {"header at 5000", StreamWith(Bytes({0xFF, 0xF3, 0x80, 0x64}), 208, 8192, 5000), 5000, 2},
-        {"reserved version code skipped", after({0xFF, 0xEB, 0x90, 0x64}, mpeg1, 417, 100), 100, 1},
-        {"reserved layer code skipped", after({0xFF, 0xF9, 0x90, 0x64}, Bytes({0xFF, 0xE3, 0x40, 0xC4}), 208, 200), 200,
+        {"sync pair split over the first two chunks", 8192, 0, {}, mpeg1, 4095, 1},
+        {"header at 5000", 8192, 0, {}, Bytes({0xFF, 0xF3, 0x80, 0x64}), 5000, 2},
+        {"reserved version code skipped", 2000, 10, Bytes({0xFF, 0xEB, 0x90, 0x64}), mpeg1, 100, 1},
+        {"reserved layer code skipped", 2000, 10, Bytes({0xFF, 0xF9, 0x90, 0x64}), Bytes({0xFF, 0xE3, 0x40, 0xC4}), 200,
          25},
-        {"forbidden bit-rate index skipped", after({0xFF, 0xFB, 0xF0, 0x64}, mpeg1, 417, 100), 100, 1},
-        {"reserved sampling rate skipped", after({0xFF, 0xFB, 0x9C, 0x64}, mpeg1, 417, 100), 100, 1},
-        {"a run of 0xFF bytes before the header",
-         StreamWith(mpeg1, 417, 2000, 10).replace(3, 7, QByteArray(7, char(0xFF))), 10, 1},
+        {"forbidden bit-rate index skipped", 2000, 10, Bytes({0xFF, 0xFB, 0xF0, 0x64}), mpeg1, 100, 1},
+        {"reserved sampling rate skipped", 2000, 10, Bytes({0xFF, 0xFB, 0x9C, 0x64}), mpeg1, 100, 1},
+        {"a run of 0xFF bytes before the header", 2000, 3, QByteArray(7, char(0xFF)), mpeg1, 10, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        MemoryBytes source(c.file);
-        bool found = false;
-        const MPEGInfo info = AnalyseMPEG(source, found);
-        ASSERT_TRUE(found);
-        EXPECT_EQ(info.HeaderPosition, c.position);
-        EXPECT_EQ(info.Version, c.version);
+        const auto* h = reinterpret_cast<const uint8_t*>(c.header.constData());
+        QByteArray alone = FileWith(c.header, c.size, c.position);
+        QByteArray stream = StreamWith(c.header, MPEGFrameLength(h), c.size, c.position);
+        for (QByteArray* file : {&alone, &stream}) file->replace(c.beforeAt, c.before.size(), c.before);
+        for (const auto& [form, file] : {std::pair{"alone", alone}, std::pair{"a stream", stream}}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + form);
+            MemoryBytes source(file);
+            bool found = false;
+            const MPEGInfo info = AnalyseMPEG(source, found);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(info.HeaderPosition, c.position);
+            EXPECT_EQ(info.Version, c.version);
+        }
     }
 }
 
@@ -151,6 +168,9 @@ TEST(MPEGHeader, NoHeaderLeavesOnlySizeAndPosition) {
         {"0xFF bytes past the first chunk", QByteArray(4099, char(0xFF))},
         {"three bytes of a header at the end", syncAtTheEnd},
         {"three bytes of a header and nothing else", Bytes({0xFF, 0xFB, 0x90})},
+        // A reserved sampling rate says nothing of the stream: no header,
+        // the rest of the file zeros.
+        {"the reserved sampling rate", FileWith(Bytes({0xFF, 0xFB, 0x9C, 0x64}), 10000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,6 +181,26 @@ TEST(MPEGHeader, NoHeaderLeavesOnlySizeAndPosition) {
         const QString size = QString::number(c.file.size());
         EXPECT_EQ(MpegCells(info), (size + "|" + size + "|0|0|0|0|0|0|||||||0").split(QLatin1Char('|')));
     }
+}
+
+// A header whose bit-rate index is the forbidden one still says its version,
+// layer, rate and mode, but no length; it is taken only where the file holds
+// no valid header at all.
+TEST(MPEGHeader, AHeaderOfTheForbiddenBitRateIndexGivesNoBitRateAndNoLength) {
+    const QByteArray forbidden = Bytes({0xFF, 0xFB, 0xF0, 0x64});
+    MemoryBytes alone(FileWith(forbidden, 10000));
+    bool found = false;
+    const MPEGInfo info = AnalyseMPEG(alone, found);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(MpegCells(info), Cells("10000|0|0|1|3|0|0|44100|Joint-stereo|No|No|No|Yes|None|2"));
+    EXPECT_EQ(info.FrameLength, 0);
+
+    // A valid header after it, even a lone one, is the one taken.
+    QByteArray thenValid = FileWith(forbidden, 10000);
+    thenValid.replace(300, 4, Bytes({0xFF, 0xFB, 0x90, 0x64}));
+    MemoryBytes later(thenValid);
+    EXPECT_EQ(AnalyseMPEG(later, found).HeaderPosition, 300);
+    EXPECT_TRUE(found);
 }
 
 TEST(MPEGHeader, SearchStartsAfterTheID3v2Tag) {
@@ -268,11 +308,13 @@ TEST(MPEGHeader, XingInfoAndVbriFramesGiveCountLengthAndAverageRate) {
     EXPECT_EQ(info.LengthMs, 100000 * 8 / 128);
 }
 
-// A header is the first frame only where the next frame's header follows at
-// the length it gives (or the file or its audio ends there); a free-format
-// header only where a second one of the same stream follows.  Junk before
-// the audio and the bytes of a picture hold lone headers.
-TEST(MPEGHeader, AHeaderIsTheFirstFrameOnlyWhereTheNextFrameConfirmsIt) {
+// A header is the first frame where the next frame's header follows at the
+// length it gives (or the file or its audio ends there); a free-format
+// header where a second one of the same stream follows.  Junk before the
+// audio and the bytes of a picture hold lone headers: a confirmed header
+// after them wins.  Where no header is confirmed, the first valid one is the
+// first frame, though no proof of audio.
+TEST(MPEGHeader, AConfirmedHeaderWinsAndOtherwiseTheFirstValidOne) {
     const QByteArray mpeg1 = Bytes({0xFF, 0xFB, 0x90, 0x64});  // 128 kbit/s, 44.1 kHz: 417 bytes
     const QByteArray mpeg2 = Bytes({0xFF, 0xF3, 0x80, 0x64});  // 64 kbit/s, 22.05 kHz: 208 bytes
     const QByteArray freeFormat = Bytes({0xFF, 0xFB, 0x00, 0x64});
@@ -280,45 +322,93 @@ TEST(MPEGHeader, AHeaderIsTheFirstFrameOnlyWhereTheNextFrameConfirmsIt) {
     junk.replace(30, 4, Bytes({0xFF, 0xF2, 0x0B, 0x76}));  // MPEG-2, free format, 16 kHz
     QByteArray id3v1(128, ' ');
     id3v1.replace(0, 3, "TAG");
-    // A tag whose size runs past the end of the file, a picture's bytes in it
-    // holding a Layer I header (32 bytes a frame, junk after it).
-    QByteArray refusedTag = Bytes({'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F}) + QByteArray(290, char(0x55));
-    refusedTag.replace(40, 4, Bytes({0xFF, 0xFF, 0x10, 0x00}));
     struct Case {
         const char* what;
         QByteArray file;
         // Size|Header Found At|Length|Version|Layer|Bit Rate|Frames|Frequency|Mode|
         // Private|CRC's|Copyrighted|Original|Emphasis|Channels
         const char* cells;
+        bool confirmed;
     };
     const Case cases[] = {
         {"a free-format header in junk before the audio", junk + StreamWith(mpeg1, 417, 40 * 417),
-         "16880|200|1042|1|3|128|40|44100|Joint-stereo|No|No|No|Yes|None|2"},
+         "16880|200|1042|1|3|128|40|44100|Joint-stereo|No|No|No|Yes|None|2", true},
         {"a header whose next frame is of another stream",
          StreamWith(mpeg2, 208, 5000, 500).replace(0, 4, mpeg1).replace(417, 4, mpeg2),
-         "5000|500|562|2|3|64|21|22050|Joint-stereo|No|No|No|Yes|None|2"},
+         "5000|500|562|2|3|64|21|22050|Joint-stereo|No|No|No|Yes|None|2", true},
         {"one frame that ends where the file ends", FileWith(mpeg1, 417),
-         "417|0|26|1|3|128|1|44100|Joint-stereo|No|No|No|Yes|None|2"},
+         "417|0|26|1|3|128|1|44100|Joint-stereo|No|No|No|Yes|None|2", true},
         {"one frame that ends where the ID3v1 tag starts", FileWith(mpeg1, 417) + id3v1,
-         "545|0|26|1|3|128|1|44100|Joint-stereo|No|No|No|Yes|None|2"},
+         "545|0|26|1|3|128|1|44100|Joint-stereo|No|No|No|Yes|None|2", true},
         {"a free-format frame and another", FileWith(freeFormat, 1400).replace(700, 4, freeFormat),
-         "1400|0|0|1|3|0|0|44100|Joint-stereo|No|No|No|Yes|None|2"},
-        {"a Layer I header in a tag too long for the file", refusedTag + StreamWith(mpeg1, 417, 4170),
-         "4470|300|260|1|3|128|10|44100|Joint-stereo|No|No|No|Yes|None|2"},
-        {"a lone header in junk", junk, "200|200|0|0|0|0|0|0|||||||0"},
+         "1400|0|0|1|3|0|0|44100|Joint-stereo|No|No|No|Yes|None|2", true},
+        {"a header and zeros", FileWith(mpeg1, 1000), "1000|0|62|1|3|128|2|44100|Joint-stereo|No|No|No|Yes|None|2",
+         false},
+        {"a header whose next frame is of another stream, and nothing after",
+         FileWith(mpeg1, 1000).replace(417, 4, mpeg2), "1000|0|62|1|3|128|2|44100|Joint-stereo|No|No|No|Yes|None|2",
+         false},
+        {"a lone free-format header in junk", junk, "200|30|0|2|3|0|0|16000|Joint-stereo|Yes|Yes|No|Yes|Reserved|2",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MemoryBytes source(c.file);
         bool found = false;
         const MPEGInfo info = AnalyseMPEG(source, found);
-        EXPECT_EQ(found, info.Version != 0);
+        EXPECT_TRUE(found);
         EXPECT_EQ(MpegCells(info), Cells(c.cells));
-        // One rule for every search: the header alone, and Apply's look at a
-        // file without tags.
+        // One search for every reader, which says whether its header was
+        // confirmed: Apply's look at a file without tags asks for that.
         uint8_t header[4];
-        EXPECT_EQ(FindMPEGHeader(source, 0, header), found ? info.HeaderPosition : -1);
-        EXPECT_EQ(HoldsMPEGAudio(source, 64 * 1024), found);
+        const MPEGHeaderFind find = SearchMPEGHeader(source, 0, header);
+        EXPECT_EQ(find.position, info.HeaderPosition);
+        EXPECT_EQ(find.confirmed, c.confirmed);
+        EXPECT_EQ(FindMPEGHeader(source, 0, header), c.confirmed ? info.HeaderPosition : -1);
+        EXPECT_EQ(HoldsMPEGAudio(source, 64 * 1024), c.confirmed);
+    }
+}
+
+// Nothing after an ID3v2 tag whose size runs past the end of the file can be
+// audio, whatever its bytes hold: the byte-order mark of a UTF-16 text (FF
+// FE) and the low byte of a letter such as U+0106 read as a free-format
+// Layer I header, the next text's mark as the next one; a picture's bytes
+// hold frames of any kind.
+TEST(MPEGHeader, ATagRunningPastTheEndOfTheFileLeavesNoHeaderToFind) {
+    auto utf16 = [](const char* id, const QString& text) {
+        QByteArray body = Bytes({1, 0xFF, 0xFE});
+        for (const QChar c : text) body += Bytes({c.unicode() & 0xFF, c.unicode() >> 8});
+        const auto n = body.size();
+        return QByteArray(id) + Bytes({0, 0, int(n >> 8), int(n & 0xFF), 0, 0}) + body;
+    };
+    const QByteArray frames =
+        utf16("TIT2", QStringLiteral("Elevator Music Attempt #1")) + utf16("TPE1", QString::fromUtf8("\u0106ma")) +
+        utf16("TALB", QString::fromUtf8("\u0106wiczenia")) + utf16("TCON", QStringLiteral("Easy Listening"));
+    // A v2.3 tag whose size field says 20 bytes more than the file holds.
+    auto tag = [](const QByteArray& body, int64_t size) {
+        QByteArray header = Bytes({'I', 'D', '3', 3, 0, 0});
+        for (int shift : {21, 14, 7, 0}) header += char((size >> shift) & 0x7F);
+        return header + body;
+    };
+    QByteArray picture = QByteArray(290, char(0x55));
+    picture.replace(40, 4, Bytes({0xFF, 0xFF, 0x10, 0x00}));  // MPEG-1 Layer I, 32 bytes a frame
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"UTF-16 texts", tag(frames + QByteArray(60, '\0'), frames.size() + 60 + 20)},
+        // A whole stream after the picture's bytes: still inside the tag.
+        {"a picture, then a stream",
+         tag(picture + StreamWith(Bytes({0xFF, 0xFB, 0x90, 0x64}), 417, 4170), 290 + 4170 + 20)},
+    };
+    for (const auto& [what, file] : cases) {
+        SCOPED_TRACE(what);
+        MemoryBytes source(file);
+        uint8_t header[4];
+        ASSERT_GE(SearchMPEGHeader(source, 0, header).position, 0);  // the bytes hold what reads as one
+        EXPECT_EQ(MPEGSearchStart(source), -1);
+        bool found = true;
+        const MPEGInfo info = AnalyseMPEG(source, found);
+        EXPECT_FALSE(found);
+        const QString size = QString::number(file.size());
+        EXPECT_EQ(MpegCells(info), Cells(qPrintable(size + "|" + size + "|0|0|0|0|0|0|||||||0")));
+        EXPECT_FALSE(HoldsMPEGAudio(source, 64 * 1024));
     }
 }
 
@@ -377,7 +467,7 @@ TEST(MPEGHeader, SizesPastTwoGigabytesDoNotOverflow) {
 TEST(MPEGHeader, PathProceduresAndTheSharedHeaderBits) {
     ScriptedUi ui;
     ScanTempDir dir;
-    const QString path = dir.write("a.mp3", StreamWith(Bytes({0xFF, 0xFA, 0x92, 0x64}), 418, 8192, 5000));
+    const QString path = dir.write("a.mp3", FileWith(Bytes({0xFF, 0xFA, 0x92, 0x64}), 8192, 5000));
 
     int64_t position = 0;
     ASSERT_TRUE(GetMPEGHeader(path, position));

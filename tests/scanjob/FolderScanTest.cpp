@@ -136,6 +136,41 @@ TEST_F(FolderScanTest, TagLongerThanTheFirstBlockIsReadWhole) {
     EXPECT_EQ(model.text(0, ScanColumn::BitRate), QStringLiteral("128"));
 }
 
+// Files of one MPEG header and zero bytes: each row shows what its header
+// says, wherever the header stands.
+TEST_F(FolderScanTest, AFileOfOneHeaderAndZerosShowsWhatTheHeaderSays) {
+    const QByteArray header("\xFF\xFB\x90\x64", 4);
+    const struct {
+        QString name;
+        QByteArray bytes;
+        // Size|Header Found At|Length|Version|Layer|Bit Rate|Frames|Frequency|Mode|
+        // Private|CRC's|Copyrighted|Original|Emphasis|Channels
+        const char* cells;
+    } files[] = {
+        {QStringLiteral("a-10000.mp3"), header + QByteArray(9996, '\0'),
+         "10000|0|625|1|3|128|23|44100|Joint-stereo|No|No|No|Yes|None|2"},
+        {QStringLiteral("b-crc-mono.mp3"), QByteArray("\xFF\xFA\xB2\xC0", 4) + QByteArray(999996, '\0'),
+         "1000000|0|41666|1|3|192|1594|44100|Mono|No|Yes|No|No|None|1"},
+        {QStringLiteral("c-at-4095.mp3"), QByteArray(4095, '\0') + header + QByteArray(4093, '\0'),
+         "8192|4095|256|1|3|128|9|44100|Joint-stereo|No|No|No|Yes|None|2"},
+        {QStringLiteral("d-at-5000.mp3"), QByteArray(5000, '\0') + header + QByteArray(3188, '\0'),
+         "8192|5000|199|1|3|128|7|44100|Joint-stereo|No|No|No|Yes|None|2"},
+        {QStringLiteral("e-5000000.mp3"), header + QByteArray(4999996, '\0'),
+         "5000000|0|312500|1|3|128|11990|44100|Joint-stereo|No|No|No|Yes|None|2"},
+    };
+    for (const auto& f : files) music.write(f.name, f.bytes);
+    scan();
+    EXPECT_TRUE(ui.shown.empty());
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name.toStdString());
+        const int row = rowOf(f.name);
+        ASSERT_GE(row, 0);
+        QStringList cells;
+        for (int c = ScanColumn::Size; c <= ScanColumn::Channels; ++c) cells << model.text(row, c);
+        EXPECT_EQ(cells.join(QLatin1Char('|')), QString::fromUtf8(f.cells));
+    }
+}
+
 TEST_F(FolderScanTest, StatusTextsProgressAndLastFolder) {
     music.mp3(QStringLiteral("a.mp3"));
     music.mp3(QStringLiteral("b.mp3"));

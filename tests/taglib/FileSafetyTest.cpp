@@ -122,29 +122,38 @@ TEST_F(FileSafety, TagLongerThanTheFileIsAnErrorAndChangesNothing) {
 }
 
 // An ID3v1 tag appended to a file whose ID3v2 tag ran past its end makes
-// that tag fit the file again, reaching into the ID3v1 tag: replacing or
-// removing it would cut the ID3v1 tag, so both are refused; a tag that ends
-// where the ID3v1 tag starts is replaced and the ID3v1 tag stays.
-TEST_F(FileSafety, TagRunningIntoTheID3v1TagIsNeitherReplacedNorRemoved) {
+// that tag fit the file again, reaching into the ID3v1 tag: its values would
+// hold the ID3v1 tag's bytes, and replacing or removing it would cut that
+// tag, so reading, replacing and removing it are all refused; a tag that
+// ends where the ID3v1 tag starts is read and replaced, and the ID3v1 tag
+// stays.
+TEST_F(FileSafety, TagRunningIntoTheID3v1TagIsNeitherReadNorReplacedNorRemoved) {
     const Bytes id3v1 = S("TAG") + Bytes(125, 'x');
     const Bytes whole = Tag(TextFrame("TIT2", "Title"), 300);
     for (const size_t into : {size_t(0), size_t(4), size_t(127)}) {
         SCOPED_TRACE(into);
         const Bytes original = Bytes(whole.begin(), whole.end() - long(into)) + id3v1;
         const std::string file = put(original);
-        auto tag = NewTag();
-        ASSERT_EQ(tag->ReadTag(file), 0) << tag->LastError().description;
-        ASSERT_EQ(tag->SetFrameValue(eTitle, "New"), 0);
+        auto reader = NewTag();
+        auto writer = NewTag();
+        ASSERT_EQ(writer->SetFrameValue(eTitle, "New"), 0);
         if (into == 0) {
-            EXPECT_EQ(tag->WriteTag(file), 0) << tag->LastError().description;
+            EXPECT_EQ(reader->ReadTag(file), 0) << reader->LastError().description;
+            EXPECT_EQ(Get(*reader, eTitle), "Title");
+            EXPECT_EQ(writer->WriteTag(file), 0) << writer->LastError().description;
             EXPECT_EQ(AfterTag(ReadFile(file)), id3v1);
             continue;
         }
-        EXPECT_EQ(tag->WriteTag(file), Err::InvalidFileSize);
-        EXPECT_EQ(tag->LastError().source, "ID3v2::WriteTag");
-        EXPECT_EQ(tag->RemoveTag(file), Err::InvalidFileSize);
-        EXPECT_EQ(tag->LastError().source, "clsID3v2::RemoveTag");
-        EXPECT_EQ(tag->LastError().description, "The file " + file + " has an invalid file size.");
+        EXPECT_EQ(reader->ReadTag(file), Err::InvalidFileSize);
+        EXPECT_EQ(reader->LastError().source, "ID3v2::ReadTag");
+        EXPECT_EQ(reader->LastError().description, "The file " + file + " has an invalid file size.");
+        // From bytes the caller read, the whole file among them: the same.
+        EXPECT_EQ(reader->ReadTagFromBytes(file, original.data(), original.size()), Err::InvalidFileSize);
+        EXPECT_EQ(writer->WriteTag(file), Err::InvalidFileSize);
+        EXPECT_EQ(writer->LastError().source, "ID3v2::WriteTag");
+        EXPECT_EQ(writer->RemoveTag(file), Err::InvalidFileSize);
+        EXPECT_EQ(writer->LastError().source, "clsID3v2::RemoveTag");
+        EXPECT_EQ(writer->LastError().description, "The file " + file + " has an invalid file size.");
         EXPECT_EQ(ReadFile(file), original);
     }
     EXPECT_EQ(entries().size(), 1);

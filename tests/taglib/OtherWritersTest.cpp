@@ -235,10 +235,11 @@ TEST_F(OtherWriters, Version22FramesKeepTheirValuesInVersion23Frames) {
     EXPECT_EQ(oracle["TPE1"].toObject()["text"].toString(), "Artist");
 }
 
-// Several values in one text frame, separated by NULs, as writers of every
-// version put them: shown joined by "/", and a value the program sets again
-// unchanged goes back with its bytes as they were.
-TEST_F(OtherWriters, SeveralValuesOfAFrameShowJoinedAndGoBackAsTheyWere) {
+// Several values in one text frame of a 2.3 or 2.2 tag, separated by NULs,
+// as some writers put them: shown with every NUL removed (NUL separates
+// values in 2.4 tags only), and a value the program sets again unchanged
+// goes back with its bytes as they were.
+TEST_F(OtherWriters, SeveralValuesOfAFrameShowRunTogetherAndGoBackAsTheyWere) {
     const Bytes artists = B({0}) + S("Artist A\0Artist B"s), years = B({0}) + S("2009\0"
                                                                                 "2009"s);
     const Bytes albums = B({1, 0xFF, 0xFE, 'O', 0, 'n', 0, 'e', 0, 0, 0, 0xFF, 0xFE, 'T', 0, 'w', 0, 'o', 0});
@@ -260,13 +261,13 @@ TEST_F(OtherWriters, SeveralValuesOfAFrameShowJoinedAndGoBackAsTheyWere) {
         const std::string file = put(c.tag + Audio(300));
         auto tag = NewTag();
         ASSERT_EQ(tag->ReadTag(file), 0) << tag->LastError().description;
-        EXPECT_EQ(Get(*tag, eArtist), "Artist A/Artist B");
-        EXPECT_EQ(Get(*tag, eYear), "2009/2009");
-        EXPECT_EQ(Get(*tag, eAlbum), "One/Two");
+        EXPECT_EQ(Get(*tag, eArtist), "Artist AArtist B");
+        EXPECT_EQ(Get(*tag, eYear), "20092009");
+        EXPECT_EQ(Get(*tag, eAlbum), "OneTwo");
         std::u16string text;
         std::array<size_t, kFrameIdCount> ends{};
         ASSERT_EQ(tag->GetFrameValues(text, ends), 0);
-        EXPECT_EQ(text.substr(ends[eArtist - 2], ends[eArtist - 1] - ends[eArtist - 2]), u"Artist A/Artist B");
+        EXPECT_EQ(text.substr(ends[eArtist - 2], ends[eArtist - 1] - ends[eArtist - 2]), u"Artist AArtist B");
 
         ProgramWrite(*tag, file, {{eTitle, "New"}});
         const std::vector<RawFrame> frames = FramesOf(ReadFile(file));

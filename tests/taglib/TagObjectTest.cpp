@@ -59,7 +59,7 @@ TEST_F(TagObject, ReadsTheFramesOfEveryVersion) {
          true, "", "A"},
         {"frame past the end of the tag reads zeros",
          Tag(TextFrame("TPE1", "A") + S("TIT2") + Be32(20) + B({0, 0}) + B({0}) + S("abcd")), true, "abcd", "A"},
-        {"text with NULs inside", Tag(TextFrame("TIT2", "a\0b\0"s)), true, "a/b", ""},
+        {"text with NULs inside", Tag(TextFrame("TIT2", "a\0b\0"s)), true, "ab", ""},
         {"UTF-16 title", Tag(Frame("TIT2", B({1, 0xFF, 0xFE, 0xE9, 0, 't', 0, 0, 0}))), true, "\u00E9t", ""},
         // The whole 2.3 tag is unsynchronised; frame sizes count the bytes
         // before that.
@@ -105,13 +105,19 @@ TEST_F(TagObject, ReadsTheFramesOfEveryVersion) {
     }
 }
 
-TEST_F(TagObject, BytesThatHoldTheWholeTagAreEnoughWithoutTheFile) {
-    const Bytes image = Tag(TextFrame("TIT2", "From memory"), 10) + Audio(20);
+// Bytes that hold the whole tag and the 128 bytes after it (where an ID3v1
+// tag at the file's end could start) are enough without the file.
+TEST_F(TagObject, BytesThatHoldTheWholeTagAndMoreAreEnoughWithoutTheFile) {
+    const Bytes tagBytes = Tag(TextFrame("TIT2", "From memory"), 10);
+    const Bytes image = tagBytes + Audio(200);
     auto tag = NewTag();
     ASSERT_EQ(tag->ReadTagFromBytes(path("never-written.mp3"), image.data(), image.size()), 0);
     EXPECT_EQ(Get(*tag, eTitle), "From memory");
-    // Cut inside the tag: the file is needed, and there is none.
+    ASSERT_EQ(tag->ReadTagFromBytes(path("never-written.mp3"), image.data(), tagBytes.size() + 128), 0);
+    // Cut inside the tag, or fewer than 128 bytes after it: the file is
+    // needed, and there is none.
     EXPECT_EQ(tag->ReadTagFromBytes(path("never-written.mp3"), image.data(), 15), Err::FileNotFound);
+    EXPECT_EQ(tag->ReadTagFromBytes(path("never-written.mp3"), image.data(), tagBytes.size() + 127), Err::FileNotFound);
 }
 
 TEST_F(TagObject, TheRenderedTagIsTheOneAWriteWouldPutInFrontOfTheAudio) {

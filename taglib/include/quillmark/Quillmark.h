@@ -171,7 +171,9 @@ public:
     virtual bool HasTag() const noexcept = 0;
     // Reads the file's tag (versions 2.2, 2.3 and 2.4) into the object: the
     // reading stops at the end of the tag.  Every frame is kept, those of
-    // other versions in their ID3v2.3 form.
+    // other versions in their ID3v2.3 form.  A tag that runs past the file's
+    // end or into the ID3v1 tag at its end is refused, as WriteTag refuses
+    // it (Err::InvalidFileSize).
     virtual Status ReadTag(const std::string& a_sfile) noexcept = 0;
     // Writes the object's frames as the file's ID3v2.3 tag in place of the tag
     // it has.  The file is rewritten through a new file in the same folder
@@ -188,18 +190,20 @@ public:
     // tag that runs past the file's end or into its ID3v1 tag stays
     // (Err::InvalidFileSize).
     virtual Status RemoveTag(const std::string& a_sfile, bool a_bIgnoreReadOnly = true) noexcept = 0;
-    // The text of the first frame of that ID, NUL characters removed; empty
-    // when there is none.  Several values of a text frame, separated by NULs
-    // in the tag, are joined by "/".
+    // The text of the first frame of that ID, every NUL character removed
+    // wherever it stands; empty when there is none.  Several values of a
+    // text frame of a version 2.4 tag, which separates them by NULs, are
+    // joined by "/".
     virtual Status GetFrameValue(eID3FrameIDs a_eFrameID, std::string& a_sValue) noexcept = 0;
     // Sets the text of the first frame of that ID, or appends a new frame.  A
     // frame that shows that value already is left as it is, its bytes as read
     // included.
     virtual Status SetFrameValue(eID3FrameIDs a_eFrameID, const std::string& a_sData) noexcept = 0;
     // ReadTag for a caller that has read the file's first bytes already: when
-    // the whole tag lies in a_bytes (the file's content from offset 0), it is
-    // parsed from there without touching the file; otherwise the file is read
-    // as ReadTag does.
+    // a_bytes (the file's content from offset 0) hold the whole tag and the
+    // 128 bytes after it (so the tag ends before any ID3v1 tag), it is parsed
+    // from there without touching the file; otherwise the file is read as
+    // ReadTag does.
     virtual Status ReadTagFromBytes(const std::string& a_sfile, const uint8_t* a_bytes, size_t a_length) noexcept = 0;
     // The object's frames as the ID3v2.3 tag WriteTag would put in front of a
     // file's audio, for a caller that writes the file itself; no file is
