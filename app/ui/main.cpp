@@ -1,7 +1,8 @@
 // sonivard [FILE]: the program's entry.  Hands the option records down,
 // creates the application, installs the platform's message boxes and file
 // dialogs, registers the windows, runs the start procedure and then the
-// message loop, which ends when the main window unloads.
+// message loop, which ends when the main window unloads (and then says
+// which settings the end could not save).
 
 #include "foundation/Dialogs.h"
 #include "foundation/MessageUi.h"
@@ -48,10 +49,7 @@ int main(int argc, char** argv) {
     // Without a main window (it could not be created) nothing would ever end
     // the message loop.
     int rc = 1;
-    if (WindowRegistry::Find(WindowNames::ScanningCentre)) {
-        MessageLoopRuns();
-        rc = QApplication::exec();
-    }
+    if (WindowRegistry::Find(WindowNames::ScanningCentre)) rc = RunMessageLoop();
     SetDialogUi(nullptr);
     SetMessageUi(nullptr);
     return rc;
