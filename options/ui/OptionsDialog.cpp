@@ -248,9 +248,10 @@ int DialogOptions::HelpTopicOf(const QWidget* control) const {
 }
 
 void DialogOptions::keyPressEvent(QKeyEvent* event) {
-    // Escape does not cancel this dialog.
+    // Escape is Cancel: the place is stored, nothing else.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        ResumeNext([&] { CancelButton_Click(); });
         return;
     }
     QDialog::keyPressEvent(event);
