@@ -134,10 +134,13 @@ QRect DefaultWindowPlace(const WindowPlaceRequest& request, const QRect& screen,
         else if (const auto side = SideFor(screen, *bar, smallest, working)) room = *side;
         free = room != screen;
     }
-    // A window of a long list grows into free room only, never over the bar.
+    // A window of a long list grows into free room only, never over the bar,
+    // and leaves its step free on both sides: windows opened one after the
+    // other in the same part then all show their corners.
     const bool grows = free || !request.largestRoom;
-    const int ample = grows ? std::min(FrameWidth(request.ampleWidth, request), room.width()) : 0;
     const int step = WindowCascadeStep(request) * CascadeSlot(request.name);
+    const int widthStep = request.largestRoom ? step : 0;
+    const int ample = grows ? std::min(FrameWidth(request.ampleWidth, request), room.width() - widthStep) : 0;
     const int ampleHeight = grows ? std::min(FrameHeight(request.ampleHeight, request), room.height() - step) : 0;
     return PlaceInRoom(request, wanted.expandedTo(QSize(std::max(working, ample), ampleHeight)), smallest, room);
 }

@@ -20,10 +20,11 @@
 // room holds that, and as wide as its ample width (from which no column of
 // its list gives way to another) where the room holds that, else as wide as
 // the room, and as high as its ample height where the room holds that, else
-// as high as the room less its step.  The tool windows each have their own
-// step down and to the right of the side's corner, so windows opened one
-// after the other do not lie exactly on top of each other.  When no side
-// holds the window (a very small screen), the whole screen is used.
+// as high as the room less its step (a window of a long list grows no wider
+// than the room less its step either).  The tool windows each have their
+// own step down and to the right of the side's corner, so windows opened
+// one after the other do not lie exactly on top of each other.  When no
+// side holds the window (a very small screen), the whole screen is used.
 //
 // A stored place is used as stored while the window lies wholly on the
 // screen.  Otherwise the window is moved onto the screen (a sizable window

@@ -379,9 +379,9 @@ TEST(WindowPlaces, DefaultPlacesUseTheFreeRoomAndSqueezeNoWindowBesideTheBar) {
 
 // A window of a long list goes into the largest free part of the screen
 // beside the launcher bar that holds it, and grows there up to its ample
-// size (its height less its own step, so that the title bars of windows
-// opened one after the other show); where no part holds it, it opens where
-// any other window would, but grows no larger over the bar.
+// size, less its own step each way (so that windows opened one after the
+// other show their corners); where no part holds it, it opens where any
+// other window would, but grows no larger over the bar.
 TEST(WindowPlaces, AWindowOfALongListGrowsIntoTheLargestFreePartBesideTheBar) {
     const QMargins frame(1, 22, 1, 1);
     const QRect barTopLeft(0, 0, 407, 294), barBottomRight(393, 306, 407, 294);
@@ -397,11 +397,11 @@ TEST(WindowPlaces, AWindowOfALongListGrowsIntoTheLargestFreePartBesideTheBar) {
          barTopLeft,
          "FormMP3ScanningCentre",
          {0, 302, 1024, 466}},
-        {"a tool window one step down in it",
+        {"a tool window one step in from its corner",
          {0, 0, 1024, 768},
          barTopLeft,
          "FormFileNameTagCoordinator",
-         {0, 302 + 34, 1024, 466 - 34}},
+         {34, 302 + 34, 1024 - 34, 466 - 34}},
         {"the part beside the bar, 951 x 768, is larger than the one below it",
          {0, 0, 1366, 768},
          barTopLeft,
