@@ -25,6 +25,7 @@
 #include "foundation/Genres.h"
 #include "foundation/MessageUi.h"
 #include "scanning/engine/ID3v2TagInfo.h"
+#include "options/ProgramOptions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -151,6 +152,7 @@ bool MeasureFloor(const QString& script, const QString& corpus, const QString& w
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     QCoreApplication app(argc, argv);
     if (argc != 4 && argc != 5) {
         std::fprintf(stderr, "usage: apply_bench CORPUS WORKDIR DURABLE_REPLACE [RUNS]\n");

@@ -21,6 +21,7 @@
 #include "cataloguer/HtmlCataloguePage.h"
 #include "cataloguer/TextCataloguePage.h"
 #include "scanning/engine/ScanResultsModel.h"
+#include "options/ProgramOptions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -118,6 +119,7 @@ double RunFloor(const QString& program, const QString& dir, qint64 bytes, int pa
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? atoi(argv[1]) : 100000;
     const QString perPage = argc > 2 ? QString::fromLatin1(argv[2]) : QStringLiteral("100");

@@ -218,6 +218,7 @@ int RenderPages(const QString& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonivard"));
     QApplication::setStyle(QStringLiteral("Fusion"));

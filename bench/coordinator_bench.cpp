@@ -205,6 +205,7 @@ int RunScreenshot(const QString& folder, const QString& file, const QString& dia
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonivard"));
     QApplication::setStyle(QStringLiteral("Fusion"));

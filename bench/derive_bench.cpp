@@ -16,6 +16,7 @@
 #include "foundation/ReadOptions.h"
 #include "options/FileAssociations.h"
 #include "scanning/engine/ScanResultsModel.h"
+#include "options/ProgramOptions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -113,6 +114,7 @@ qint64 ThreadCpuNs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
 

@@ -18,6 +18,7 @@
 #include "duplicates/DuplicatesModel.h"
 #include "scanning/engine/ScanRecord.h"
 #include "scanning/engine/ScanResultsModel.h"
+#include "options/ProgramOptions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -150,6 +151,7 @@ bool SameRows(const ScanResultsModel& results, const QString& tsv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int pairwiseRows = argc > 2 ? std::atoi(argv[2]) : 5000;

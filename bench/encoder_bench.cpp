@@ -60,6 +60,7 @@ void RemoveOutputs(const QString& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonivard"));
     SetStringTableLanguage(StringTableLanguage::US);

@@ -5,6 +5,7 @@
 
 #include "foundation/FileDetails.h"
 #include "foundation/FileUtils.h"
+#include "options/ProgramOptions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.path();

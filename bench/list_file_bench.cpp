@@ -2,6 +2,7 @@
 // the reader and prints rows per second.
 
 #include "foundation/ListFiles.h"
+#include "options/ProgramOptions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -80,6 +81,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     QCoreApplication app(argc, argv);
     Rows source;
     for (int r = 0; r < 100000; ++r) {

@@ -173,6 +173,7 @@ int RunScreenshot(const QString& folder, const QString& file, int delay) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonivard"));
     QApplication::setStyle(QStringLiteral("Fusion"));

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -16,6 +16,7 @@
 
 #include "bench/BenchSupport.h"
 #include "playlists/PlaylistFiles.h"
+#include "options/ProgramOptions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -156,6 +157,7 @@ bool FloorRound(const QString& script, Figures& floor) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     QCoreApplication app(argc, argv);
     const int rounds = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
     const QString floorScript = YardstickFolder() + QStringLiteral("/playlist_floor.py");

@@ -251,6 +251,7 @@ int RunScreenshot(const QString& folder, const QString& file, int delay, const Q
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     const bool screenshot = [&] {
         for (int i = 1; i < argc; ++i)
             if (qstrcmp(argv[i], "--screenshot") == 0) return true;

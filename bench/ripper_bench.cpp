@@ -8,6 +8,7 @@
 #include "ripper/CdDrive.h"
 #include "ripper/TrackRip.h"
 #include "tests/support/DiscImage.h"
+#include "options/ProgramOptions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -34,6 +35,7 @@ double CopyYardstick(const QString& from, const QString& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const int32_t half = 5 * 60 * 75;  // five minutes a track

@@ -21,6 +21,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonivard"));
     QApplication::setStyle(QStringLiteral("Fusion"));

@@ -169,6 +169,7 @@ int FillRows(long wanted, const QString& from) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     QCoreApplication app(argc, argv);
     QString folder, scnPath, from;
     const char* floorProgram = nullptr;

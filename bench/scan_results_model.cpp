@@ -4,12 +4,14 @@
 
 #include "bench/BenchSupport.h"
 #include "scanning/engine/ScanResultsModel.h"
+#include "options/ProgramOptions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? atoi(argv[1]) : 100000;
     const long before = ResidentKiB();

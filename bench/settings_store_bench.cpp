@@ -1,6 +1,7 @@
 // Settings store speed: the start-up pattern (hundreds of typed reads) and a
 // window's unload (a burst of writes).  Prints reads and writes per second.
 #include "foundation/SettingsStore.h"
+#include "options/ProgramOptions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());

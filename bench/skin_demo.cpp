@@ -156,6 +156,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonivard"));
     QApplication::setStyle(QStringLiteral("Fusion"));

@@ -8,6 +8,7 @@
 // for a longer tag) + the twelve values.  Each pass walks the folder anew.
 
 #include "quillmark/Quillmark.h"
+#include "options/ProgramOptions.h"
 
 #include <chrono>
 #include <cstdio>
@@ -96,6 +97,7 @@ double Pass(const char* name, const std::string& root, const std::function<void(
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandDownOptionRecords();
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s FOLDER [ROUNDS]\n", argv[0]);
         return 2;

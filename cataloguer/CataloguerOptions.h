@@ -8,8 +8,9 @@
 //
 // The program's records are reached through MusicCataloguerHTMLOptions() and
 // MusicCataloguerTextOptions(): the program-wide aggregate of the option
-// records (options/ProgramOptions.h) holds them and defines the accessors, so
-// the cataloguer never sees the other groups.  The catalogue and its page
+// records (options/ProgramOptions.h) holds them and the composition root
+// hands them down (foundation/HandedDownRecord.h), so the cataloguer never
+// sees the other groups.  The catalogue and its page
 // writers take records as parameters and never call the accessors.
 
 #include <QString>
@@ -77,3 +78,4 @@ struct CataloguerTextOptions {
 // The program's records (see options/ProgramOptions.h on who may assign them).
 CataloguerHTMLOptions& MusicCataloguerHTMLOptions();
 CataloguerTextOptions& MusicCataloguerTextOptions();
+void SetCataloguerOptionsRecords(CataloguerHTMLOptions& html, CataloguerTextOptions& text);

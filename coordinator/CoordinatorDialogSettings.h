@@ -7,12 +7,13 @@
 // (below) reads into the coordinator's options: their keys and defaults are
 // written once, in CoordinatorDialogSettings.cpp, for both.
 //
-// A dialog uses its pair as every window does (foundation/ControlSettings.h):
-// start a record from the controls, ReadThenShow it on load, and on OK (the
-// advanced dialog) or unload (the override tool) take the record from the
-// controls and Write it.  For the override tool use the control binding of
-// coordinator/ui/MassTaggingSettingsUi.h, which sets the values before the
-// field checks so that each check ends as stored.
+// The advanced dialog uses its pair as every window does
+// (foundation/ControlSettings.h): start a record from the controls,
+// ReadThenShow it on load, and on OK take the record from the controls and
+// Write it.  The override tool keeps its values in the set of overrides it
+// shares with Apply, which it reads from its record on load and writes as
+// its record at unload (FromStoredSettings, ToStoredSettings in
+// coordinator/MassTaggingOverrides.h).
 //
 // Kinds of entry: truth ("True"/"False"; other text is error 13), check
 // state ("1"/"0", read by number: any number but 0 is ticked), list position

@@ -11,8 +11,9 @@
 //
 // The program's records are reached through FileNameTagCoordinatorOptions()
 // and FileNameTagCoordinatorAdvOptions(): the program-wide aggregate of the
-// option records (options/ProgramOptions.h) holds them and defines the
-// accessors, so the coordinator never sees the other groups.  Its engines
+// option records (options/ProgramOptions.h) holds them and the composition
+// root hands them down (foundation/HandedDownRecord.h), so the coordinator
+// never sees the other groups.  Its engines
 // (name derivation, simulation, Apply) take records as parameters and never
 // call the accessors.
 
@@ -86,3 +87,4 @@ struct CoordinatorAdvOptions {
 // The program's records (see options/ProgramOptions.h on who may assign them).
 CoordinatorOptions& FileNameTagCoordinatorOptions();
 CoordinatorAdvOptions& FileNameTagCoordinatorAdvOptions();
+void SetCoordinatorOptionsRecords(CoordinatorOptions& options, CoordinatorAdvOptions& adv);

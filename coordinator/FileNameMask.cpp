@@ -1,6 +1,7 @@
 #include "coordinator/FileNameMask.h"
 
 #include "foundation/Errors.h"
+#include "foundation/NativePath.h"
 #include "foundation/StringUtils.h"
 
 #include <QTextBoundaryFinder>
@@ -140,21 +141,6 @@ MaskPlan PlanFor(const QString& mask, unsigned emptyBits) {
     return plan;
 }
 
-// The length of a text in UTF-8.
-qsizetype Utf8Length(QStringView text) {
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (u < 0x80) n += 1;
-        else if (u < 0x800) n += 2;
-        else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            n += 4;
-            ++i;
-        } else n += 3;
-    }
-    return n;
-}
-
 }  // namespace
 
 std::array<MaskPlan, 16> CompileMask(const QString& mask) {
@@ -190,7 +176,7 @@ QString FillFileNameMask(const QString& mask, const QString& album, const QStrin
 
 bool IsPlainFileName(QStringView name) {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(QLatin1Char('/')) &&
-           !name.contains(QChar(0)) && Utf8Length(name) <= kMaxFileNameBytes;
+           !name.contains(QChar(0)) && NativeLength(name) <= kMaxFileNameBytes;
 }
 
 bool IsPlainNewFileName(QStringView name) {
@@ -210,7 +196,7 @@ void RequirePlainFileName(const QString& name) {
 }
 
 QString PlainFileName(const QString& stem, const QString& extension) {
-    const auto bytes = Utf8Length;
+    const auto bytes = NativeLength;
     QString name = stem + QLatin1Char('.') + extension;
     if (bytes(name) > kMaxFileNameBytes) {
         // Shorten the stem at a character boundary until the whole fits.

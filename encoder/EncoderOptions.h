@@ -7,7 +7,8 @@
 //
 // The program's record is reached through EncoderOptions(): the
 // program-wide aggregate of the option records (options/ProgramOptions.h)
-// holds it and defines the accessor, so the encoder never sees the other
+// holds it and the composition root hands it down
+// (foundation/HandedDownRecord.h), so the encoder never sees the other
 // groups.  The LAME command building and the conversions take a record as a
 // parameter and never call the accessor; a batch copies the record once, at
 // its start.
@@ -55,3 +56,4 @@ struct EncoderDecoderOptions {
 
 // The program's record (see options/ProgramOptions.h on who may assign it).
 EncoderDecoderOptions& EncoderOptions();
+void SetEncoderOptionsRecord(EncoderDecoderOptions& record);

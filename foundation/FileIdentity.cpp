@@ -34,13 +34,6 @@ FileIdentity IdentityOf(const struct statx& st) {
             static_cast<int64_t>(st.stx_ctime.tv_sec) * 1000000000 + st.stx_ctime.tv_nsec};
 }
 
-RowFile RowFileAt(const QString& path) {
-    RowFile file;
-    file.path = NativePath(path);
-    file.identity = IdentityOf(file.path);
-    return file;
-}
-
 // ---- many at once ---------------------------------------------------------------
 
 namespace {

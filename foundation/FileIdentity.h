@@ -49,10 +49,6 @@ struct RowFile {
     bool operator==(const RowFile&) const = default;
 };
 
-// The file a row names by its path text, as it is now: the path's bytes and
-// the identity of the file there.
-RowFile RowFileAt(const QString& path);
-
 // The identities of many files, each named by a folder and a name as the
 // rows of a list name them (the path is the two joined by JoinPath), taken
 // in the order asked for.  Past a few hundred files they are taken on

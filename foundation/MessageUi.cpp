@@ -42,6 +42,18 @@ int DefaultAnswer(int style) {
     return answers[buttons][which];
 }
 
+int DecliningAnswer(int style) {
+    switch (style & Mb::ButtonsMask) {
+    case Mb::OKCancel:
+    case Mb::YesNoCancel:
+    case Mb::RetryCancel:
+    case Mb::YesYesToAllNoCancel: return Mb::Cancel;
+    case Mb::AbortRetryIgnore: return Mb::Abort;
+    case Mb::YesNo: return Mb::No;
+    default: return Mb::OK;
+    }
+}
+
 void WarnAbout(const QString& subject, int32_t textId, int32_t titleId) {
     MsgBox(subject + QStringLiteral("\r\n\r\n") + GetResourceString(textId), Mb::OKOnly | Mb::Exclamation,
            GetResourceString(titleId));

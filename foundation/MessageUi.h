@@ -46,6 +46,10 @@ inline int MsgBox(const QString& prompt, int style, const QString& title) {
 
 // The answer a box gives when nobody is asked: its default button.
 int DefaultAnswer(int style);
+// The answer that declines what a box asks, for a box nobody can answer
+// (the program ending, the box gone with its window): Cancel where it has
+// one, else No, else Abort, else OK.
+int DecliningAnswer(int style);
 
 // The warning that names a file or page: `subject`, a blank line, then the
 // text of `textId`, under the title of `titleId`, with OK alone.

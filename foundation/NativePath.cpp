@@ -99,6 +99,22 @@ QByteArray NativePath(QStringView path) {
     return bytes;
 }
 
+qsizetype NativeLength(QStringView path) {
+    qsizetype n = 0;
+    const qsizetype size = path.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = path[i].unicode();
+        if (c < 0x80) n += 1;
+        else if (c < 0x800) n += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(path[i + 1].unicode())) {
+            n += 4;
+            ++i;
+        } else if (QChar::isSurrogate(c)) n += 1;  // a kept byte, or the "?" UTF-8 makes of a lone half
+        else n += 3;
+    }
+    return n;
+}
+
 QString PathForDisplay(const QString& path) {
     if (!HasRawBytes(path)) return path;
     QString shown = path;

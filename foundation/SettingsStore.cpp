@@ -6,7 +6,6 @@
 #include "foundation/ResourceStrings.h"
 #include "foundation/StringUtils.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 
@@ -325,15 +324,11 @@ SettingsSaveRound::SettingsSaveRound(Report report) {
 }
 
 SettingsSaveRound::~SettingsSaveRound() {
-    if (--g_round.depth > 0 || !g_round.first) return;
-    if (!g_round.holdReport) {
-        ShowHeldSettingsReport();
-        return;
-    }
-    static bool waiting = false;
-    if (QCoreApplication* app = QCoreApplication::instance(); app && !std::exchange(waiting, true))
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { ShowHeldSettingsReport(); });
+    if (--g_round.depth > 0 || !g_round.first || g_round.holdReport) return;
+    ShowHeldSettingsReport();
 }
+
+bool SettingsSaveRound::failed() const { return g_round.first.has_value(); }
 
 void ShowHeldSettingsReport() {
     if (g_round.depth > 0 || !g_round.first) return;

@@ -80,14 +80,17 @@ void DeleteOptionSetting(const QString& section, const QString& key = QString())
 // fails when it cannot be made.)
 class SettingsSaveRound {
 public:
-    // The program's end quits the message loop before its round ends, and
-    // no box shows after that: its report waits for the loop to have ended
-    // (QCoreApplication::aboutToQuit) or for ShowHeldSettingsReport.
+    // The program's end quits the message loop before its round ends, while
+    // the windows a box would stand over are going: its report is held for
+    // ShowHeldSettingsReport, which the program's entry calls once the
+    // message loop has ended and every window is gone.
     enum class Report { AtItsEnd, AfterMessageLoop };
     explicit SettingsSaveRound(Report report = Report::AtItsEnd);
     ~SettingsSaveRound();
     SettingsSaveRound(const SettingsSaveRound&) = delete;
     SettingsSaveRound& operator=(const SettingsSaveRound&) = delete;
+    // Whether a write failed since the outermost round began.
+    bool failed() const;
 };
 // Shows the report a round held for after the message loop, if there is one.
 void ShowHeldSettingsReport();

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -26,18 +27,34 @@ bool Holds(const QRect& side, const QSize& frameSize) {
 // never before `from`: a window longer than the room starts at its start.
 int Within(int start, int length, int from, int room) { return std::max(from, std::min(start, from + room - length)); }
 
-// The free part of `screen` beside the launcher bar `bar` that holds a frame
-// of `smallest`: right of the bar, else below, left or above it.
-std::optional<QRect> SideBeside(const QRect& screen, const QRect& bar, const QSize& smallest) {
-    const std::array<QRect, 4> sides = {
+// The free parts of `screen` beside the launcher bar `bar`, in the order
+// they are tried: right of the bar, below, left of it and above it.
+std::array<QRect, 4> Sides(const QRect& screen, const QRect& bar) {
+    return {
         QRect(QPoint(bar.right() + 1 + kGap, screen.top()), screen.bottomRight()),    // right
         QRect(QPoint(screen.left(), bar.bottom() + 1 + kGap), screen.bottomRight()),  // below
         QRect(screen.topLeft(), QPoint(bar.left() - 1 - kGap, screen.bottom())),      // left
         QRect(screen.topLeft(), QPoint(screen.right(), bar.top() - 1 - kGap)),        // above
     };
-    for (const QRect& side : sides)
+}
+
+// The free part of `screen` beside the launcher bar `bar` that holds a frame
+// of `smallest`: right of the bar, else below, left or above it.
+std::optional<QRect> SideBeside(const QRect& screen, const QRect& bar, const QSize& smallest) {
+    for (const QRect& side : Sides(screen, bar))
         if (Holds(side, smallest)) return side;
     return std::nullopt;
+}
+
+// The largest of the free parts of `screen` beside the launcher bar `bar`
+// that hold a frame of `smallest`.
+std::optional<QRect> LargestSideBeside(const QRect& screen, const QRect& bar, const QSize& smallest) {
+    std::optional<QRect> largest;
+    for (const QRect& side : Sides(screen, bar)) {
+        const auto area = [](const QRect& r) { return int64_t(r.width()) * r.height(); };
+        if (Holds(side, smallest) && (!largest || area(side) > area(*largest))) largest = side;
+    }
+    return largest;
 }
 
 // The side beside `bar` for a window of `smallest` frame that would rather
@@ -57,6 +74,12 @@ std::optional<QRect> SideFor(const QRect& screen, const QRect& bar, const QSize&
 int FrameWidth(int clientWidth, const WindowPlaceRequest& request) {
     if (clientWidth <= 0) return 0;
     return clientWidth + request.frame.left() + request.frame.right();
+}
+
+// A client height as the frame's height; 0 stays 0.
+int FrameHeight(int clientHeight, const WindowPlaceRequest& request) {
+    if (clientHeight <= 0) return 0;
+    return clientHeight + request.frame.top() + request.frame.bottom();
 }
 
 // The frame width from which the window shows whole what the user decides by.
@@ -104,10 +127,22 @@ QRect DefaultWindowPlace(const WindowPlaceRequest& request, const QRect& screen,
     const QSize smallest = Grown(request.minimumSize, request.frame);
     const int working = WorkingFrameWidth(request);
     QRect room = screen;
-    if (const auto bar = BarOn(screen, launcherFrame))
-        if (const auto side = SideFor(screen, *bar, smallest, working)) room = *side;
-    const int ample = std::min(FrameWidth(request.ampleWidth, request), room.width());
-    return PlaceInRoom(request, wanted.expandedTo(QSize(std::max(working, ample), 0)), smallest, room);
+    bool free = true;  // no part of the room lies under the bar
+    if (const auto bar = BarOn(screen, launcherFrame)) {
+        const auto largest = request.largestRoom ? LargestSideBeside(screen, *bar, smallest) : std::nullopt;
+        if (largest) room = *largest;
+        else if (const auto side = SideFor(screen, *bar, smallest, working)) room = *side;
+        free = room != screen;
+    }
+    // A window of a long list grows into free room only, never over the bar,
+    // and leaves its step free on both sides: windows opened one after the
+    // other in the same part then all show their corners.
+    const bool grows = free || !request.largestRoom;
+    const int step = WindowCascadeStep(request) * CascadeSlot(request.name);
+    const int widthStep = request.largestRoom ? step : 0;
+    const int ample = grows ? std::min(FrameWidth(request.ampleWidth, request), room.width() - widthStep) : 0;
+    const int ampleHeight = grows ? std::min(FrameHeight(request.ampleHeight, request), room.height() - step) : 0;
+    return PlaceInRoom(request, wanted.expandedTo(QSize(std::max(working, ample), ampleHeight)), smallest, room);
 }
 
 QRect StoredWindowPlace(const WindowPlaceRequest& request, const QPoint& stored, const QRect& screen,

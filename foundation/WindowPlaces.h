@@ -12,13 +12,19 @@
 // from which it shows whole what the user decides by, where it names one)
 // wins; where no side does but the screen does, the whole screen (the bar
 // gives way to a window over it) rather than a side that would squeeze it;
-// else the first side that holds it at its smallest size.  A sizable window
-// is made narrower or shorter (never below its minimum) to stay inside its
-// room, but opens no narrower than its working width where the room holds
-// that, and as wide as its ample width (from which no column of its list
-// gives way to another) where the room holds that, else as wide as the room.  The tool windows each have their own step
-// down and to the right of the side's corner, so windows opened one after the other do not lie exactly on top of each
-// other.  When no side holds the window (a very small screen), the whole screen is used.
+// else the first side that holds it at its smallest size.  A window of a
+// long list (the results of a whole collection, a list of paths), which any
+// room serves, goes instead into the largest side that holds it.  A sizable
+// window is made narrower or shorter (never below its minimum) to stay
+// inside its room, but opens no narrower than its working width where the
+// room holds that, and as wide as its ample width (from which no column of
+// its list gives way to another) where the room holds that, else as wide as
+// the room, and as high as its ample height where the room holds that, else
+// as high as the room less its step (a window of a long list grows no wider
+// than the room less its step either).  The tool windows each have their
+// own step down and to the right of the side's corner, so windows opened
+// one after the other do not lie exactly on top of each other.  When no
+// side holds the window (a very small screen), the whole screen is used.
 //
 // A stored place is used as stored while the window lies wholly on the
 // screen.  Otherwise the window is moved onto the screen (a sizable window
@@ -61,10 +67,25 @@ struct WindowPlaceRequest {
     // as far as the room it opens in allows; 0 where it names none (or its
     // size was stored).
     int ampleWidth = 0;
+    // The client height a window opened at its default size is made up to,
+    // as far as the room it opens in allows less its own step (so windows
+    // opened one after the other still show their title bars); 0 where it
+    // names none (or its size was stored).
+    int ampleHeight = 0;
+    // It goes into the largest free part of the screen beside the launcher
+    // bar that holds it, rather than the first: a window of a long list,
+    // which any room serves.
+    bool largestRoom = false;
 };
 
 // The launcher bar's object name.
 inline const QString& kLauncherWindowName = WindowNames::Integrator;
+// The size up to which a window of a long list grows into free room, in
+// twips: a core tool window's size on a 1920 x 1080 screen (two thirds of
+// its width, half of its height), where the screen is smaller.
+constexpr double kLongListWidthTwips = 19200;
+constexpr double kLongListHeightTwips = 8100;
+
 // The smallest client area of the main window, in twips, which the launcher
 // bar's first place leaves room for where the screen allows.
 constexpr double kMainWindowMinWidthTwips = 8000;

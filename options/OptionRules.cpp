@@ -238,11 +238,6 @@ void CatalogueColumnLists::WidthDown(int row) {
     column.width = QString::number(std::min(width - 1, TextColumnMaxWidth(column.name)));
 }
 
-void CatalogueColumnLists::SetWidth(int row, const QString& width) {
-    if (row < 0 || row >= static_cast<int>(m_included.size())) return;
-    m_included[static_cast<size_t>(row)].width = width;
-}
-
 QStringList CatalogueColumnLists::SortKeys() const {
     QStringList keys;
     for (const IncludedColumn& column : m_included) keys << column.name;

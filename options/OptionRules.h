@@ -116,7 +116,6 @@ public:
     // off down to 1, and raises error 13 for a width that is no number.
     void WidthUp(int row);
     void WidthDown(int row);
-    void SetWidth(int row, const QString& width);
 
     // The sort-key choices: the included names in alphabetical order.
     QStringList SortKeys() const;

@@ -5,14 +5,13 @@ OptionRecords& Options() {
     return options;
 }
 
-// Each part's accessor names its own field of the one instance.
-GeneralPreferences& Preferences() { return Options().Preferences; }
-ScanningCentreOptions& ScanningOptions() { return Options().ScanningCentre; }
-CoordinatorOptions& FileNameTagCoordinatorOptions() { return Options().Coordinator; }
-CoordinatorAdvOptions& FileNameTagCoordinatorAdvOptions() { return Options().CoordinatorAdv; }
-CataloguerHTMLOptions& MusicCataloguerHTMLOptions() { return Options().CataloguerHTML; }
-CataloguerTextOptions& MusicCataloguerTextOptions() { return Options().CataloguerText; }
-EncoderDecoderOptions& EncoderOptions() { return Options().EncoderDecoder; }
+void HandDownOptionRecords(OptionRecords& records) {
+    SetPreferencesRecord(records.Preferences);
+    SetScanningOptionsRecord(records.ScanningCentre);
+    SetCoordinatorOptionsRecords(records.Coordinator, records.CoordinatorAdv);
+    SetCataloguerOptionsRecords(records.CataloguerHTML, records.CataloguerText);
+    SetEncoderOptionsRecord(records.EncoderDecoder);
+}
 
 void ResetOptionRuleArrays() {
     Options().ScanningCentre.udtScanRules.assign(1, ScanRule{});

@@ -9,10 +9,12 @@
 // FileNameTagCoordinatorOptions() and FileNameTagCoordinatorAdvOptions() in
 // coordinator/CoordinatorOptions.h, MusicCataloguerHTMLOptions() and
 // MusicCataloguerTextOptions() in cataloguer/CataloguerOptions.h,
-// EncoderOptions() in encoder/EncoderOptions.h); ProgramOptions.cpp defines
-// each accessor as its field of Options().  So a tool reaches its own record
-// and never another's, and only the options layer, the composition root and
-// the tests see them all.
+// EncoderOptions() in encoder/EncoderOptions.h).  The composition root hands
+// each part its field of Options() at the program's start
+// (HandDownOptionRecords), before anything reads an option, so no part calls
+// up into this layer for its record.  So a tool reaches its own record and
+// never another's, and only the options layer, the composition root and the
+// tests see them all.
 //
 // Who reads and who writes:
 // - Engines (logic without windows: the scan, the sort into folders, name
@@ -47,6 +49,11 @@ struct OptionRecords {
 
 // The program-wide instance (see the rules above on who may assign it).
 OptionRecords& Options();
+
+// Gives each part's accessor its field of `records` (Preferences() answers
+// with records.Preferences, ...): the composition root calls it first, with
+// Options(), and so do the mains of the test and benchmark programs.
+void HandDownOptionRecords(OptionRecords& records = Options());
 
 // Gives the program's two rule arrays, the scan rules and the simulate rules,
 // their one empty element each, discarding what they held: the start's first

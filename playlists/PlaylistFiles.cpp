@@ -49,20 +49,6 @@ int32_t WholeSeconds(int32_t milliseconds) {
 
 // ---- M3U -------------------------------------------------------------------------
 
-// The lines of decoded text (LF line ends; a last line end adds no empty
-// line), as views into it.
-std::vector<QStringView> SplitLines(const QString& text) {
-    std::vector<QStringView> lines;
-    const QStringView all(text);
-    for (qsizetype pos = 0; pos < all.size();) {
-        qsizetype end = all.indexOf(QLatin1Char('\n'), pos);
-        if (end < 0) end = all.size();
-        lines.push_back(all.sliced(pos, end - pos));
-        pos = end + 1;
-    }
-    return lines;
-}
-
 // The extended M3U body is read field by field: a field starts at the
 // current position, skips leading blanks and ends at the next comma (which is
 // consumed) or at the end of the line.  Only a field that begins with
@@ -461,17 +447,6 @@ size_t BuildEntries(const PlaylistEntries& entries, JobHost* job, int32_t format
 }  // namespace
 
 // ---- reading ------------------------------------------------------------------------
-
-bool ReadPLSText(QByteArrayView bytes, const QString& playlistFile, PlaylistEntries& entries) {
-    const QString text = DecodeTextFile(bytes, MarkOnlyLine::Empty, NotUtf8Line::KeptBytes);
-    const std::vector<QStringView> lines = SplitLines(text);
-    if (lines.empty() || lines.front() != kPLSHeader) return false;
-    PLSSection section;
-    for (size_t i = 1; i < lines.size() && section.line(lines[i]); ++i) {
-    }
-    section.finish(playlistFile, entries);
-    return true;
-}
 
 bool ReadB4SText(QByteArrayView bytes, PlaylistEntries& entries) {
     PlaylistEntries found;

@@ -75,18 +75,17 @@ constexpr int32_t NotAPlaylist = 3;
 
 // Reads the playlist file at `path` and appends its entries to `entries`
 // (after emptying it when `clearFirst` is set); returns its format, or
-// NotAPlaylist (nothing appended).  A file that may not be read gives one
+// NotAPlaylist (nothing appended).  A PLS file whose Version is not 2 takes
+// its titles from the files' tags, finding relative entries beside `path`;
+// an entry whose path can name no file (too long for the system) is kept
+// with its base name.  A file that may not be read gives one
 // "Permission Denied" warning and NotAPlaylist.  Other failures (a missing
 // file, 53) travel up the trail with "LoadPlaylistFile;" and the path; the
 // entries appended before stay.
 int32_t LoadPlaylistFile(const QString& path, PlaylistEntries& entries, bool clearFirst);
 
-// The readers on the bytes of a file, each appending what it finds.  False
-// (nothing appended) when the bytes are not of its format.  ReadPLSText
-// takes the titles of a PLS file whose Version is not 2 from the files' tags,
-// finding relative entries beside `playlistFile`; an entry whose path can
-// name no file (too long for the system) is kept with its base name.
-bool ReadPLSText(QByteArrayView bytes, const QString& playlistFile, PlaylistEntries& entries);
+// The B4S reader on the bytes of a file, appending what it finds.  False
+// (nothing appended) when the bytes are not of its format.
 bool ReadB4SText(QByteArrayView bytes, PlaylistEntries& entries);
 
 // The Scanning Centre's Scan From Playlist: the paths of the playlist's

@@ -69,11 +69,6 @@ QColor ColorFromValue(int32_t value) {
     return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
 }
 
-int32_t ValueFromColor(const QColor& colour) {
-    return static_cast<int32_t>(static_cast<uint32_t>(colour.red()) | (static_cast<uint32_t>(colour.green()) << 8) |
-                                (static_cast<uint32_t>(colour.blue()) << 16));
-}
-
 std::vector<QPointF> BackgroundCells(double screenW, double screenH, double cellW, double cellH) {
     std::vector<QPointF> cells;
     if (cellW <= 0 || cellH <= 0) return cells;

@@ -61,9 +61,8 @@ constexpr int ButtonUp = 0, ButtonDown = 1, CheckOn = 2, CheckOff = 3, CloseUp =
 // picture") when it is not a picture.
 QImage LoadSkinPicture(const QString& path);
 
-// The platform colour value as a colour, and back.
+// The platform colour value as a colour.
 QColor ColorFromValue(int32_t value);
-int32_t ValueFromColor(const QColor& colour);
 
 // Gives `role` the skin's colour in the active and inactive groups.  Text
 // roles of a disabled control get the colour faded, so a disabled skinned

@@ -1,7 +1,8 @@
-// sonivard [FILE]: the program's entry.  Creates the application, installs
-// the platform's message boxes and file dialogs, registers the windows, runs
-// the start procedure and then the message loop, which ends when the main
-// window unloads.
+// sonivard [FILE]: the program's entry.  Hands the option records down,
+// creates the application, installs the platform's message boxes and file
+// dialogs, registers the windows, runs the start procedure and then the
+// message loop, which ends when the main window unloads (and then says
+// which settings the end could not save).
 
 #include "foundation/Dialogs.h"
 #include "foundation/MessageUi.h"
@@ -9,6 +10,7 @@
 #include "foundation/ui/QtDialogs.h"
 #include "foundation/ui/QtMessageUi.h"
 #include "options/FileAssociations.h"
+#include "options/ProgramOptions.h"
 #include "foundation/WindowProtocol.h"
 #include "shell/menus/ui/KeyRouter.h"
 #include "shell/start/StartProcedure.h"
@@ -19,6 +21,9 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // Every part reads its option record through its own accessor: each is
+    // handed its record of the program-wide aggregate before anything reads.
+    HandDownOptionRecords();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonivard"));
     QApplication::setApplicationVersion(QStringLiteral(SV_VERSION));
@@ -44,10 +49,7 @@ int main(int argc, char** argv) {
     // Without a main window (it could not be created) nothing would ever end
     // the message loop.
     int rc = 1;
-    if (WindowRegistry::Find(WindowNames::ScanningCentre)) {
-        MessageLoopRuns();
-        rc = QApplication::exec();
-    }
+    if (WindowRegistry::Find(WindowNames::ScanningCentre)) rc = RunMessageLoop();
     SetDialogUi(nullptr);
     SetMessageUi(nullptr);
     return rc;

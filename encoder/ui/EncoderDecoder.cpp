@@ -63,6 +63,9 @@ EncoderFileListView::EncoderFileListView(QWidget* parent) : ResultsListView(QStr
     setDragDropMode(QAbstractItemView::DropOnly);
     setProperty("Checkboxes", true);
     AcceptFileDrops();
+    // Folders differ late: a long cell keeps its start and its end and loses
+    // its middle (the tool tip shows it whole).
+    setTextElideMode(Qt::ElideMiddle);
 }
 
 // ---- load -------------------------------------------------------------------------
@@ -70,6 +73,10 @@ EncoderFileListView::EncoderFileListView(QWidget* parent) : ResultsListView(QStr
 FormEncoderDecoder::FormEncoderDecoder(QWidget* parent)
     : SkinnedMenuToolWindow(WindowNames::EncoderDecoder, parent),
       CommonDialogFile(this, QStringLiteral("CommonDialogFile")) {
+    // A list of paths: any room serves it, so without a stored size the
+    // window opens in the largest free part beside the launcher bar, as
+    // large as it allows up to the size it has on a large screen.
+    setProperty("longList", true);
     LoadToolWindow(
         {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight}, [&] {
             CommonDialogFile.Flags = Cdl::OFNExplorer | Cdl::OFNAllowMultiselect | Cdl::OFNFileMustExist |

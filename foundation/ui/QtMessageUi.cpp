@@ -2,19 +2,25 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <vector>
 
 int QtMessageUi::MsgBox(const QString& prompt, int style, const QString& title) {
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(title);
-    box.setText(prompt);
+    // The box stands over the active window, which may be going while the
+    // box waits (a window unloading, the program's end): the box goes with
+    // it then, and declines what it asked.
+    const QPointer<QMessageBox> box = new QMessageBox(QApplication::activeWindow());
+    const auto done = qScopeGuard([&] { delete box.data(); });
+    box->setWindowTitle(title);
+    box->setText(prompt);
     switch (style & Mb::IconMask) {
-    case Mb::Critical: box.setIcon(QMessageBox::Critical); break;
-    case Mb::Question: box.setIcon(QMessageBox::Question); break;
-    case Mb::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case Mb::Information: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case Mb::Critical: box->setIcon(QMessageBox::Critical); break;
+    case Mb::Question: box->setIcon(QMessageBox::Question); break;
+    case Mb::Exclamation: box->setIcon(QMessageBox::Warning); break;
+    case Mb::Information: box->setIcon(QMessageBox::Information); break;
+    default: box->setIcon(QMessageBox::NoIcon); break;
     }
     struct Choice {
         QMessageBox::StandardButton button;
@@ -41,10 +47,11 @@ int QtMessageUi::MsgBox(const QString& prompt, int style, const QString& title) 
     }
     QMessageBox::StandardButtons buttons;
     for (const Choice& c : choices) buttons |= c.button;
-    box.setStandardButtons(buttons);
+    box->setStandardButtons(buttons);
     const size_t def = static_cast<size_t>((style & 0xF00) >> 8);
-    box.setDefaultButton(choices[def < choices.size() ? def : 0].button);
-    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    box->setDefaultButton(choices[def < choices.size() ? def : 0].button);
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box->exec());
+    if (!box) return DecliningAnswer(style);
     for (const Choice& c : choices)
         if (c.button == pressed) return c.result;
     // Closed without a button: the box's cancel answer, else its default.

@@ -227,7 +227,14 @@ void ReadWindowPos(QWidget* form) {
         if (WillLoseTitleBar(form)) request.ownTitleBar = CaptionHeightPixels(form);
         if (sizable) request.workingWidth = std::max(0, form->property("workingWidth").toInt());
         // A size the user set stays as stored.
-        if (sizable && !sizeStored) request.ampleWidth = std::max(0, form->property("ampleWidth").toInt());
+        if (sizable && !sizeStored) {
+            request.ampleWidth = std::max(0, form->property("ampleWidth").toInt());
+            if (form->property("longList").toBool()) {
+                request.largestRoom = true;
+                request.ampleWidth = std::max(request.ampleWidth, TwipsToPixelsX(kLongListWidthTwips));
+                request.ampleHeight = std::max(0, TwipsToPixelsY(kLongListHeightTwips) - caption);
+            }
+        }
         if (name == kLauncherWindowName)
             request.companion =
                 QSize(TwipsToPixelsX(kMainWindowMinWidthTwips), TwipsToPixelsY(kMainWindowMinHeightTwips));

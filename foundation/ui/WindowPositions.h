@@ -16,7 +16,11 @@
 // the screen beside the launcher bar allows (a stored size that fits the
 // screen stays as stored).  One whose property "ampleWidth" names the client
 // width from which no column of its list gives way to another opens, where
-// no size is stored, up to that wide as far as the free room allows.
+// no size is stored, up to that wide as far as the free room allows.  One
+// whose property "longList" is true (the results of a whole collection, a
+// list of paths: any room serves it) opens, where no size is stored, in the
+// largest free part of the screen beside the launcher bar, up to as large
+// as a core tool window on a 1920 x 1080 screen as far as that part allows.
 //
 // A window for which no position is stored opens at its default place
 // (foundation/WindowPlaces.h): beside the launcher bar when the bar is on

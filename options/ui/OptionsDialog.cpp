@@ -3,6 +3,7 @@
 #include "foundation/Errors.h"
 #include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/ui/WindowPositions.h"
 #include "foundation/ui/HtmlColourBoxes.h"
 #include "options/MainOptions.h"
@@ -21,6 +22,8 @@
 #include <QTabBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
+#include <vector>
 
 using namespace OptionsDialogControls;
 
@@ -201,14 +204,30 @@ void DialogOptions::OKButton_Click() {
     const OptionsSettings settings = TakeSettings();
     // Nothing the option readers would refuse is stored: the dialog stays open.
     if (RefuseWhatCannotBeStored(settings)) return;
-    ResumeNext([&] { SetFileAssociations(mFindings, PreferencesPage->TakeAssociationBoxes()); });
-    Options().ScanningCentre.udtScanRules = ScanPage->mudtScanRules;
-    Options().Coordinator.udtSimulateRules = CoordinatorPage->mudtSimulateRules;
-    ResumeNext([&] { settings.Write(ScanPage->mudtScanRules, CoordinatorPage->mudtSimulateRules); });
-    ResumeNext([&] { GetMainOptions(); });
-    hide();
-    if (Preferences().strSkinScheme.compare(mstrSkinScheme, Qt::CaseInsensitive) != 0) ResumeNext([&] { SkinForms(); });
-    Unload();
+    {
+        // What could not be stored (a settings folder that cannot be made)
+        // is said in one box, once the dialog has stored what it could.
+        SettingsSaveRound saving;
+        ResumeNext([&] { SetFileAssociations(mFindings, PreferencesPage->TakeAssociationBoxes()); });
+        const std::vector<ScanRule> scanRules =
+            std::exchange(Options().ScanningCentre.udtScanRules, ScanPage->mudtScanRules);
+        const std::vector<SimulateRule> simulateRules =
+            std::exchange(Options().Coordinator.udtSimulateRules, CoordinatorPage->mudtSimulateRules);
+        ResumeNext([&] { settings.Write(ScanPage->mudtScanRules, CoordinatorPage->mudtSimulateRules); });
+        if (!saving.failed()) {
+            ResumeNext([&] { GetMainOptions(); });
+        } else {
+            // The store does not hold what was chosen: read again, it would
+            // put the first run's options in force.  The options in force
+            // stay as they were.
+            Options().ScanningCentre.udtScanRules = scanRules;
+            Options().Coordinator.udtSimulateRules = simulateRules;
+        }
+        hide();
+        if (Preferences().strSkinScheme.compare(mstrSkinScheme, Qt::CaseInsensitive) != 0)
+            ResumeNext([&] { SkinForms(); });
+        Unload();
+    }
     accept();
 }
 
@@ -229,9 +248,10 @@ int DialogOptions::HelpTopicOf(const QWidget* control) const {
 }
 
 void DialogOptions::keyPressEvent(QKeyEvent* event) {
-    // Escape does not cancel this dialog.
+    // Escape is Cancel: the place is stored, nothing else.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        ResumeNext([&] { CancelButton_Click(); });
         return;
     }
     QDialog::keyPressEvent(event);

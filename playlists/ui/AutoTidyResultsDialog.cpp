@@ -198,6 +198,15 @@ void DialogAutoTidyResults::SizeToContents() {
         const int height = std::clamp(chrome + rowsHeight, lowestHeight,
                                       std::max(lowestHeight, screen.height() * kScreenShareNum / kScreenShareDen));
         resize(width, height);
+        // Over the middle of the window it reports on, but wholly on the
+        // screen: that window may fill the lower part of it.
+        QRect frame(QPoint(), size().grownBy(WindowDecorations(this)));
+        frame.moveCenter(parentWidget() ? parentWidget()->frameGeometry().center() : screen.center());
+        const auto within = [](int start, int length, int from, int room) {
+            return std::max(from, std::min(start, from + room - length));
+        };
+        move(within(frame.x(), frame.width(), screen.left(), screen.width()),
+             within(frame.y(), frame.height(), screen.top(), screen.height()));
     });
 }
 

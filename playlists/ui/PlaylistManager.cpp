@@ -96,6 +96,10 @@ QPixmap LogoPicture() {
 FormPlaylistManager::FormPlaylistManager(QWidget* parent)
     : SkinnedMenuToolWindow(WindowNames::PlaylistManager, parent),
       CommonDialogFile(this, QStringLiteral("CommonDialogFile")) {
+    // A list of paths: any room serves it, so without a stored size the
+    // window opens in the largest free part beside the launcher bar, as
+    // large as it allows up to the size it has on a large screen.
+    setProperty("longList", true);
     LoadToolWindow(
         {.minHeight = kMinHeight, .minWidth = kMinWidth, .builtWidth = kBuiltWidth, .builtHeight = kBuiltHeight}, [&] {
             CommonDialogFile.Flags = Cdl::OFNFileMustExist | Cdl::OFNHideReadOnly | Cdl::OFNOverwritePrompt;  // 4102

@@ -6,6 +6,7 @@
 
 #include "playlists/ui/PlaylistManager.h"
 
+#include "foundation/Dialogs.h"
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ListFiles.h"
@@ -202,6 +203,10 @@ void FormPlaylistManager::SavePlaylist(bool blnSaveAs) {
             // is in, so accepting it never offers a file of another format.
             const int format = ComboPlaylistFormat->currentIndex();
             QString fileName = PlaylistPathForFormat(mstrPlaylistFile, format);
+            // A name typed without an extension gets the format's, so that
+            // Open lists the file; the dialog asks before that name replaces
+            // a file.
+            CommonDialogFile.DefaultExt = FilterExtension(SaveFilter(format), 1);
             if (!DisplayCommonDialogSave(CommonDialogFile, GetResourceString(TextId::Playlist::SavePlaylist),
                                          SaveFilter(format), fileName, folder))
                 return;

@@ -8,7 +8,8 @@
 //
 // The program's one record is reached through ScanningOptions(): the
 // program-wide aggregate of the option records (options/ProgramOptions.h)
-// holds it and defines the accessor, so the scanning centre never sees the
+// holds it and the composition root hands it down
+// (foundation/HandedDownRecord.h), so the scanning centre never sees the
 // other groups.  The scan engine takes a record as a parameter and never
 // calls the accessor.
 
@@ -38,3 +39,4 @@ struct ScanningCentreOptions {
 
 // The program's record (see options/ProgramOptions.h on who may assign it).
 ScanningCentreOptions& ScanningOptions();
+void SetScanningOptionsRecord(ScanningCentreOptions& record);

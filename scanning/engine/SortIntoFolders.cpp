@@ -33,20 +33,15 @@ QString TrimBlanks(const QString& text) {
     return text.mid(first, last - first);
 }
 
-// The longest start of `text` whose UTF-8 form fits in `maxBytes`, never
-// ending inside a surrogate pair.
+// The longest start of `text` whose bytes in the file system fit in
+// `maxBytes`, never ending inside a surrogate pair.
 QString CutToBytes(const QString& text, qsizetype maxBytes) {
     qsizetype bytes = 0;
     qsizetype i = 0;
     while (i < text.size()) {
-        const char32_t c = text[i].unicode();
-        qsizetype units = 1, need;
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            units = 2;
-            need = 4;
-        } else {
-            need = c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-        }
+        const qsizetype units =
+            QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const qsizetype need = NativeLength(QStringView(text).mid(i, units));
         if (bytes + need > maxBytes) break;
         bytes += need;
         i += units;

@@ -33,8 +33,9 @@ int SortColumnForID3v2Item(int index);
 
 // The subfolder name of a cell: the characters a file name cannot hold
 // (\ / : * ? " < > |) and control characters removed, blanks and NULs
-// trimmed, cut to 255 bytes of UTF-8 without splitting a character.  Empty
-// when nothing is left or only dots are.
+// trimmed, cut to the 255 bytes a folder name takes in the file system
+// without splitting a character.  Empty when nothing is left or only dots
+// are.
 QString SortFolderName(const QString& cellText);
 
 // One checked row as the sort will treat it.

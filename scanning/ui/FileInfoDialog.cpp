@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -223,6 +224,7 @@ int FormFileInfo::TitlesWholeWidth() const {
 }
 
 void FormFileInfo::FormLoad() {
+    const auto starts = qScopeGuard([&] { ShowTextStarts(); });
     InitialiseDialogText();
     ResumeNext([&] { m_workingWidth = TitlesWholeWidth(); });
     ResumeNext([&] { ReadWindowPos(this); });
@@ -317,6 +319,16 @@ QList<QWidget*> FormFileInfo::ID3v2Boxes() const {
             TextID3v2Copyright, TextID3v2URL,     TextID3v2Encodedby, ComboID3v2Genre};
 }
 
+void FormFileInfo::ShowTextStarts() {
+    for (const QList<QWidget*>& boxes : {ID3v1Boxes(), ID3v2Boxes()}) {
+        for (QWidget* box : boxes) {
+            auto* edit = qobject_cast<QLineEdit*>(box);
+            if (auto* combo = qobject_cast<QComboBox*>(box)) edit = combo->lineEdit();
+            if (edit) edit->setCursorPosition(0);
+        }
+    }
+}
+
 void FormFileInfo::SetGroupEnabled(bool enabled, const QList<QWidget*>& boxes, QPushButton* copyButton) {
     for (QWidget* box : boxes) {
         box->setEnabled(enabled);
@@ -369,6 +381,7 @@ void FormFileInfo::BtnCopyFromID3v1_Click() {
     SetID3v2CommentBox(TextID3v1Comment->text());
     TextID3v2Track->setText(TextID3v1Track->text());
     ComboID3v2Genre->setEditText(ComboID3v1Genre->currentText());
+    ShowTextStarts();
 }
 
 void FormFileInfo::BtnCopyToID3v1_Click() {
@@ -383,6 +396,7 @@ void FormFileInfo::BtnCopyToID3v1_Click() {
     TextID3v1Track->setText(TextID3v2Track->text());
     const uint8_t genre = GetIDFromGenre(ComboID3v2Genre->currentText());
     SetComboText(ComboID3v1Genre, GetGenreFromID(genre));
+    ShowTextStarts();
 }
 
 void FormFileInfo::BtnOK_Click() {

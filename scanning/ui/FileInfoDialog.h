@@ -92,6 +92,9 @@ private:
     void SetGroupEnabled(bool enabled, const QList<QWidget*>& boxes, QPushButton* copyButton);
     QList<QWidget*> ID3v1Boxes() const;
     QList<QWidget*> ID3v2Boxes() const;
+    // Every tag box shows the start of its text (a line edit given a text
+    // shows its end, and a long artist would read "...and Friends").
+    void ShowTextStarts();
     // The ID3v2 comment box: filled with a text, and its text, which is the
     // text it was filled with until the user edits the box.
     void SetID3v2CommentBox(const QString& text);

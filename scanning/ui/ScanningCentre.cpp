@@ -79,6 +79,10 @@ FormMP3ScanningCentre::FormMP3ScanningCentre(QWidget* parent)
       CommonDialogFile(this, QStringLiteral("CommonDialogFile")) {
     // Closing this window ends the program: it unloads the others itself.
     setAttribute(Qt::WA_QuitOnClose, true);
+    // The results of a whole collection: any room serves it, so without a stored size the
+    // window opens in the largest free part beside the launcher bar, as
+    // large as it allows up to the size it has on a large screen.
+    setProperty("longList", true);
     // Sized by its stored place alone.
     LoadToolWindow({.minHeight = kMinHeight, .minWidth = kMinWidth}, [&] {
         CommonDialogFile.Flags = Cdl::OFNFileMustExist | Cdl::OFNHideReadOnly | Cdl::OFNOverwritePrompt;  // 4102

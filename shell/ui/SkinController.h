@@ -24,8 +24,6 @@ public:
     void ImageSystemMenu_MouseDown(int Index, int Button, int Shift, float X, float Y);
     void ImageSystemMenu_MouseUp(int Index, int Button, int Shift, float X, float Y);
 
-    SkinnedWindow* Owner() const { return mfrmOwner; }
-
 private:
     void DragOwner(int Button);
     void ShowSystemMenuPicture(int Index, bool down);

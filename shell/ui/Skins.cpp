@@ -279,11 +279,6 @@ void RestoreTitleBar(QWidget* frm) {
     });
 }
 
-bool IsDressedPlain(const QWidget* frm) {
-    const SkinDressState* state = frm ? StateOf(frm) : nullptr;
-    return state && state->plain;
-}
-
 void PaintForm(QWidget* frm) {
     WithTrail(CallSite(QStringLiteral("PaintForm"), frm ? frm->objectName() : QString()), [&] {
         SkinnedWindow& window = SkinnedOf(frm);

@@ -39,5 +39,3 @@ int32_t TitleBarHeight(QWidget* frm);
 // The platform frame again (skins switched off on a dressed window); the
 // caption's height is added back as RemoveTitleBar took it.
 void RestoreTitleBar(QWidget* frm);
-// True when the window was last dressed with skins off.
-bool IsDressedPlain(const QWidget* frm);

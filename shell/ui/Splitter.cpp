@@ -56,7 +56,6 @@ void Splitter::UpdateBarPointer() { m_bar->setCursor(m_stacked ? Qt::SizeVerCurs
 void Splitter::SetOrientation(int32_t value) {
     m_stacked = value != 0;
     UpdateBarPointer();
-    emit PropertyChanged();
     LayoutPass();
 }
 
@@ -64,7 +63,6 @@ void Splitter::SetChild1(QWidget* child) {
     m_child1 = child;
     // Beneath the panes: only the bar, in the gap between them, is uncovered.
     if (child) lower();
-    emit PropertyChanged();
     LayoutPass();
 }
 
@@ -72,25 +70,17 @@ void Splitter::SetChild2(QWidget* child) {
     m_child2 = child;
     // Beneath the panes: only the bar, in the gap between them, is uncovered.
     if (child) lower();
-    emit PropertyChanged();
     LayoutPass();
 }
 
 void Splitter::SetSplitPercent(uint8_t percent) {
     m_fraction = static_cast<float>(percent) / 100.0f;
-    emit PropertyChanged();
     LayoutPass();
 }
 
-void Splitter::SetSplitterWidth(uint8_t twips) {
-    m_barThickness = twips;
-    emit PropertyChanged();
-}
+void Splitter::SetSplitterWidth(uint8_t twips) { m_barThickness = twips; }
 
-void Splitter::SetSplitterMinPos(float twips) {
-    m_minPos = twips;
-    emit PropertyChanged();
-}
+void Splitter::SetSplitterMinPos(float twips) { m_minPos = twips; }
 
 void Splitter::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -167,22 +157,4 @@ void Splitter::BarReleased() {
     m_held = false;
     m_bar->update();
     LayoutPass();
-}
-
-void Splitter::ReadProperties(const QVariantMap& stored) {
-    bool ok = false;
-    const int orientation = stored.value(QStringLiteral("Orientation"), 0).toInt(&ok);
-    if (ok) SetOrientation(orientation);
-    const int percent = stored.value(QStringLiteral("SplitPercent"), 50).toInt(&ok);
-    if (ok && percent >= 0 && percent <= 255) SetSplitPercent(static_cast<uint8_t>(percent));
-    const int thickness = stored.value(QStringLiteral("SplitterWidth"), 80).toInt(&ok);
-    if (ok && thickness >= 0 && thickness <= 255) SetSplitterWidth(static_cast<uint8_t>(thickness));
-}
-
-QVariantMap Splitter::WriteProperties() const {
-    QVariantMap stored;
-    if (Orientation() != 0) stored.insert(QStringLiteral("Orientation"), Orientation());
-    if (SplitPercent() != 50) stored.insert(QStringLiteral("SplitPercent"), SplitPercent());
-    if (SplitterWidth() != 80) stored.insert(QStringLiteral("SplitterWidth"), SplitterWidth());
-    return stored;
 }

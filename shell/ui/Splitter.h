@@ -12,7 +12,6 @@
 #include "shell/SplitterLayout.h"
 
 #include <QPointer>
-#include <QVariantMap>
 #include <QWidget>
 
 class Splitter : public QWidget {
@@ -41,15 +40,8 @@ public:
     // A layout pass (also run on every resize).
     void LayoutPass();
 
-    // Stored layout data: "Orientation", "SplitPercent" and "SplitterWidth",
-    // absent keys taking 0, 50 and 80.
-    void ReadProperties(const QVariantMap& stored);
-    QVariantMap WriteProperties() const;
-
 signals:
     void Resize();
-    // A property the container would save changed.
-    void PropertyChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -16,8 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -209,29 +211,39 @@ TEST_F(BuildAndViewTest, StopDuringBuildKeepsTheRowsReadAndShowsTheFirstPageWhol
     AddNumberedRows(400);
     Options().Preferences.blnDisplayMessageBox = false;
     FormMusicCataloguer& w = OpenCataloguer();
-    // Stop is pressed while the rows are read (the build yields to the
-    // event loop between rows).
-    QTimer::singleShot(0, &w, [&] { w.BtnStop_Click(); });
+    // Stop is pressed while the rows are read, once some have been: the
+    // build yields to the event loop between rows, first before any row and
+    // then once its clock says so, which the pause at a yield without rows
+    // read makes it say at the next look.
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, &w, [&] {
+        if (w.ProgBar->value() <= 0) {
+            QThread::msleep(50);
+            return;
+        }
+        stopper.stop();
+        w.BtnStop_Click();
+    });
+    stopper.start(0);
     Build(QStringLiteral("100"));
 
-    EXPECT_LT(w.Entries().entryCount(), 400);
     EXPECT_TRUE(StatusIs("Music cataloguing interrupted by user"));
     // A box whatever the preference.
     EXPECT_TRUE(WasShown(w.windowTitle())) << Shown();
     const int read = w.Entries().entryCount();
+    ASSERT_GT(read, 0);
+    ASSERT_LT(read, 400);
     EXPECT_EQ(w.TabStripViewer->count(), (read + 99) / 100);
-    if (read > 0) {
-        // The first page has every row it should (not cut by the stop): the
-        // first hundred of those read, in order, and counts them all.
-        QStringList expected, shown;
-        for (int i = 1; i <= std::min(read, 100); ++i)
-            expected << QStringLiteral("Song %1.mp3").arg(i, 4, 10, QLatin1Char('0'));
-        static const QRegularExpression cell(QStringLiteral(">(Song \\d{4}\\.mp3)<"));
-        for (const QRegularExpressionMatch& m : cell.globalMatch(w.PageText())) shown << m.captured(1);
-        EXPECT_EQ(shown, expected);
-        EXPECT_TRUE(w.PageText().contains(QStringLiteral(">%1 Files, ").arg(read))) << read;
-        EXPECT_TRUE(w.PageText().contains(QStringLiteral("Number of Pages: %1<").arg((read + 99) / 100))) << read;
-    }
+    // The first page has every row it should (not cut by the stop): the
+    // first hundred of those read, in order, and counts them all.
+    QStringList expected, shown;
+    for (int i = 1; i <= std::min(read, 100); ++i)
+        expected << QStringLiteral("Song %1.mp3").arg(i, 4, 10, QLatin1Char('0'));
+    static const QRegularExpression cell(QStringLiteral(">(Song \\d{4}\\.mp3)<"));
+    for (const QRegularExpressionMatch& m : cell.globalMatch(w.PageText())) shown << m.captured(1);
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(w.PageText().contains(QStringLiteral(">%1 Files, ").arg(read))) << read;
+    EXPECT_TRUE(w.PageText().contains(QStringLiteral("Number of Pages: %1<").arg((read + 99) / 100))) << read;
     EXPECT_FALSE(w.mblnStopAll);
     EXPECT_FALSE(w.mblnProcessRunning);
 }

@@ -2,6 +2,7 @@
 // for ticks and colours, and ".sim" list files.
 
 #include "CoordinatorTestSupport.h"
+#include "support/ListedRowFile.h"
 #include "support/QtPrinters.h"
 
 #include "coordinator/SimResultsModel.h"
@@ -27,7 +28,7 @@ SimRowTexts Row(const QString& name, const QString& action, const QString& title
 // A row derived from a results row, with that row's file as the simulate run
 // hands it on (here a file that is gone).
 SimResultsModel::DerivedRow Derived(const SimRowTexts& cells) {
-    return {cells, RowFileAt(JoinPath(cells[SimColumn::Folder], cells[SimColumn::OldFileName]))};
+    return {cells, ListedRowFile(cells[SimColumn::Folder], cells[SimColumn::OldFileName])};
 }
 
 CoordinatorAdvOptions Colours() {

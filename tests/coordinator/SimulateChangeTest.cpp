@@ -5,6 +5,7 @@
 #include "support/QtPrinters.h"
 
 #include "coordinator/SimulateChange.h"
+#include "foundation/NativePath.h"
 #include "scanning/engine/ScanRecord.h"
 #include "scanning/engine/ScanResultsModel.h"
 
@@ -300,12 +301,14 @@ TEST(SimulateChange, LongNamesAreCutAtACharacter) {
     for (int i = 0; i < 100; ++i) combining += QStringLiteral("e\u0301");  // three bytes each
     QString surrogates;
     for (int i = 0; i < 70; ++i) surrogates += QStringLiteral("\U0001F3B5");  // four bytes each
+    const QString kept(300, QChar(KeptByteCode(0xE9)));  // bytes of a name that is not UTF-8: one each
     const std::vector<LongCase> cases = {
         {"two-byte letters", accented, QString(125, QChar(0xE9))},
         {"a letter and its accent stay together", combining, combining.left(83 * 2)},
         {"a character outside the basic plane is not split", surrogates, surrogates.left(62 * 2)},
         {"blanks at the cut go", QString(250, QLatin1Char('a')) + QStringLiteral("   bbbbbbbb"),
          QString(250, QLatin1Char('a'))},
+        {"bytes that are not UTF-8", kept, kept.left(251)},
     };
     for (const LongCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -321,7 +324,7 @@ TEST(SimulateChange, LongNamesAreCutAtACharacter) {
         ASSERT_TRUE(out.ok());
         EXPECT_EQ(out.cells[SimColumn::Title], c.title);
         EXPECT_EQ(out.cells[SimColumn::NewFileName], c.expectedStem + ".mp3");
-        EXPECT_LE(out.cells[SimColumn::NewFileName].toUtf8().size(), 255);
+        EXPECT_LE(NativePath(out.cells[SimColumn::NewFileName]).size(), 255);
     }
 }
 

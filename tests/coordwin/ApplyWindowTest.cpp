@@ -287,6 +287,66 @@ TEST_F(ApplyWindowTest, ASimFileSavedAndOpenedAgainStillNamesEachRowsOwnFile) {
     EXPECT_TRUE(StatusIs(GetResourceString(TextId::Coordinator::ApplyComplete))) << coordinator->LabelStatusBar->text();
 }
 
+// A name is as long as the bytes its folder stores, and a byte of a name
+// that is not UTF-8 takes one there: new names of such bytes keep every one
+// up to 255, whether Simulate made them or a loaded list holds them.
+TEST_F(ApplyWindowTest, NewNamesOfBytesThatAreNotUtf8KeepEveryByteUpTo255) {
+    std::vector<QByteArray> olds, news;
+    for (const int n : {100, 196, 204, 237}) {  // names of 118, 210, 218 and 255 bytes
+        olds.push_back("01 - artist - " + QByteArray(n, '\xE9') + ".mp3");
+        news.push_back("01 - Artist - " + QByteArray(n, '\xE9') + ".mp3");
+    }
+    const QByteArray listed = "old.mp3", listedNew = "new - " + QByteArray(84, '\xE9') + ".mp3";  // 94 bytes
+    QDir().mkpath(music);
+    const auto cleanUp = qScopeGuard([&] {
+        for (const auto* names : {&olds, &news})
+            for (const QByteArray& name : *names) ::unlink((NativePath(music) + '/' + name).constData());
+        ::unlink((NativePath(music) + '/' + listedNew).constData());
+    });
+    for (const QByteArray& name : olds) ASSERT_NO_FATAL_FAILURE(WriteNative(music, name, MakeMp3({})));
+    Scan(music);
+    SimulateScanned();
+    SimResultsModel& table = *coordinator->SimResults();
+    ASSERT_EQ(table.rows(), int(olds.size()));
+    for (int r = 0; r < table.rows(); ++r) {
+        const QByteArray old = NativePath(table.text(r, SimColumn::OldFileName));
+        const auto at = std::find(olds.begin(), olds.end(), old) - olds.begin();
+        ASSERT_LT(size_t(at), olds.size()) << old.toStdString();
+        EXPECT_EQ(NativePath(table.text(r, SimColumn::NewFileName)), news[size_t(at)]) << old.size() << " bytes";
+    }
+    coordinator->mcheckChangeFileName.SetValue(1);
+    Answer([](DialogApplyChanges& d) { d.OKButton->click(); });
+    coordinator->BtnApply_Click();
+    EXPECT_EQ(ui.shown.size(), 1u) << "the end's box alone: " << Shown();
+    for (size_t i = 0; i < olds.size(); ++i) {
+        EXPECT_TRUE(ExistsNative(music, news[i])) << news[i].size() << " bytes";
+        EXPECT_FALSE(ExistsNative(music, olds[i])) << olds[i].size() << " bytes";
+    }
+    EXPECT_TRUE(StatusIs(GetResourceString(TextId::Coordinator::ApplyComplete))) << coordinator->LabelStatusBar->text();
+
+    // A list saved elsewhere whose new name holds such bytes (ESC and their
+    // digits in the file).
+    ASSERT_NO_FATAL_FAILURE(WriteNative(music, listed, MakeMp3({})));
+    QByteArray escaped = "new - ";
+    for (int i = 0; i < 84; ++i)
+        escaped +=
+            "\x1B"
+            "E9";
+    const QString sim =
+        WriteFile(work.path(), QStringLiteral("listed.sim"),
+                  "ListViewSimResults\r\n1old.mp3\t" + music.toUtf8() + "\t\t\t\t\t" + escaped + ".mp3\tChange\t\r\n");
+    dialogs.answers.push_back(ScriptedDialogs::ChooseFile(sim));
+    coordinator->mnuFileOpen_Click();
+    ASSERT_EQ(table.rows(), 1);
+    ASSERT_EQ(NativePath(table.text(0, SimColumn::NewFileName)), listedNew);
+    ui.shown.clear();
+    coordinator->BtnApply_Click();
+    EXPECT_EQ(ui.shown.size(), 1u) << "the end's box alone: " << Shown();
+    EXPECT_TRUE(ExistsNative(music, listedNew));
+    EXPECT_FALSE(ExistsNative(music, listed));
+    EXPECT_TRUE(StatusIs(GetResourceString(TextId::Coordinator::ApplyComplete))) << coordinator->LabelStatusBar->text();
+}
+
 TEST_F(ApplyWindowTest, AFullDiskIsReportedForEachFileByNameAndReasonAndCounted) {
     const QStringList names = {"01 - Abba - Waterloo.mp3", "02 - Blur - Song 2.mp3"};
     Simulated(names);

@@ -6,7 +6,7 @@
 
 #include "coordinator/ui/SimResultsView.h"
 #include "foundation/AppPaths.h"
-#include "foundation/FileIdentity.h"
+#include "support/ListedRowFile.h"
 #include "foundation/ListFiles.h"
 #include "foundation/SettingsStore.h"
 #include "scanning/engine/ScanResultsModel.h"
@@ -47,11 +47,11 @@ protected:
 TEST_F(SimFilesTest, SaveThenOpenGivesBackEveryRowWithItsTickAndCells) {
     SimResultsModel& table = *coordinator->SimResults();
     // Derived from results rows whose files are gone.
-    table.appendDerivedRows(
-        {{Row{"a.mp3", "/m/one", "1", "Al", "Ar", "Ti", "01 - Ar - Ti.mp3", "Change"},
-          RowFileAt(QStringLiteral("/m/one/a.mp3"))},
-         {Row{"b.mp3", "/m/two", "", "", "", "", "b.mp3", "No Change"}, RowFileAt(QStringLiteral("/m/two/b.mp3"))}},
-        Options().CoordinatorAdv);
+    table.appendDerivedRows({{Row{"a.mp3", "/m/one", "1", "Al", "Ar", "Ti", "01 - Ar - Ti.mp3", "Change"},
+                              ListedRowFile(QStringLiteral("/m/one"), QStringLiteral("a.mp3"))},
+                             {Row{"b.mp3", "/m/two", "", "", "", "", "b.mp3", "No Change"},
+                              ListedRowFile(QStringLiteral("/m/two"), QStringLiteral("b.mp3"))}},
+                            Options().CoordinatorAdv);
     table.appendRow(true, Row{"c.mp3", "/m/two", "7", "Ü ñ", "x", "y", "c.mp3", "Whatever"});
     coordinator->EnableControls(true);
     // A tab typed into a cell must not split the saved row.

@@ -14,6 +14,7 @@
 #include "foundation/Twips.h"
 #include "shell/ui/ControlUtils.h"
 #include "scanning/ui/FileInfoDialog.h"
+#include "support/ListedRowFile.h"
 #include "support/RecordingDesktop.h"
 
 #include <QCoreApplication>
@@ -209,7 +210,7 @@ protected:
         for (const char* action : {"Change", "Change ??", "No Change", "Delete"}) {
             const QString name = QString::fromLatin1(action) + QStringLiteral(".mp3");
             table.appendDerivedRows(
-                {{Row{name, music, "1", "Al", "Ar", "Ti", "new.mp3", action}, RowFileAt(JoinPath(music, name))}},
+                {{Row{name, music, "1", "Al", "Ar", "Ti", "new.mp3", action}, ListedRowFile(music, name)}},
                 Options().CoordinatorAdv);
         }
         coordinator->EnableControls(true);

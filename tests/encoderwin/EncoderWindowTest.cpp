@@ -121,6 +121,37 @@ TEST_F(EncoderWindowTest, EncodeAllConvertsTheCheckedRowsNotYetMP3) {
     EXPECT_EQ(encoder->ProgBar->value(), 0);
 }
 
+// Rows of long folders that differ at their end never read alike: a long
+// folder keeps its start and its end and loses its middle, and its tool tip
+// shows it whole.
+TEST_F(EncoderWindowTest, ALongFolderLosesItsMiddleAndItsToolTipShowsItWhole) {
+    const QString deep = work.path() + QStringLiteral("/Music/Collections/Various Artists/Greatest Hits of the Decade");
+    const QStringList folders = {deep + "/Disc 1", deep + "/Disc 2"};
+    QStringList wavs;
+    for (const QString& folder : folders) wavs << WriteFile(folder, "track.wav", MakeWav(44100, 2, 300));
+    encoder->AddFilesToEncoderList(wavs);
+    encoder->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(encoder->Files()->rows(), 2);
+    ResultsListView* list = encoder->ListViewFiles;
+    // The room the cell has for its text: the column less the cell's margins.
+    const int width = list->columnWidth(EncoderColumn::Folder) - list->CellWidthFor(EncoderColumn::Folder, QString());
+    QStringList shown;
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex cell = list->model()->index(row, EncoderColumn::Folder);
+        const QString folder = cell.data().toString();
+        EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), folder);
+        ASSERT_GT(list->fontMetrics().horizontalAdvance(folder), width) << "the folder fits: nothing to show";
+        shown << list->fontMetrics().elidedText(folder, list->textElideMode(), width);
+        const qsizetype dots = shown.back().indexOf(QChar(0x2026));
+        ASSERT_GT(dots, 0) << shown.back().toStdString();
+        EXPECT_TRUE(folder.startsWith(shown.back().left(dots))) << shown.back().toStdString();
+        EXPECT_TRUE(folder.endsWith(shown.back().mid(dots + 1)) && dots + 1 < shown.back().size())
+            << shown.back().toStdString();
+    }
+    EXPECT_NE(shown[0], shown[1]) << "both read " << shown[0].toStdString();
+}
+
 TEST_F(EncoderWindowTest, DecodeAllWritesWavFilesBesideTheirMP3s) {
     ASSERT_FALSE(LameProgram().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     const QString wav = Wav("tone.wav");

@@ -1,7 +1,7 @@
 // A line that holds nothing but a byte-order mark, past the start of a file
 // (two files joined end to end, an editor that marks every piece it saves):
-// the results-list readers, the M3U reader and the PLS readers on a file
-// and on bytes read it as an empty line.  Whatever a format makes of an empty
+// the results-list readers and the playlist file reader (M3U and PLS) read
+// it as an empty line.  Whatever a format makes of an empty
 // line there, it makes of that line too: no row, no entry, no title.
 
 #include "FilesTestSupport.h"
@@ -21,7 +21,6 @@ namespace {
 const QByteArray kMark = "\xEF\xBB\xBF";
 
 enum class Format { Scn, Sim, M3U, PLS };
-enum class Reader { File, Bytes };
 
 const char* Name(Format format) {
     switch (format) {
@@ -45,9 +44,9 @@ QStringList Rows(const Model& model, int columns) {
     return rows;
 }
 
-// What one reader makes of the bytes: the rows of a list, or the format and
+// What the reader makes of the bytes: the rows of a list, or the format and
 // the entries of a playlist as "file|title|length".
-QStringList Read(Format format, Reader reader, const QString& path, const QByteArray& bytes) {
+QStringList Read(Format format, const QString& path, const QByteArray& bytes) {
     WriteBytes(path, bytes);
     if (format == Format::Scn) {
         ScanResultsModel model;
@@ -62,12 +61,7 @@ QStringList Read(Format format, Reader reader, const QString& path, const QByteA
         return Rows(model, list.columnCount());
     }
     PlaylistEntries entries;
-    int32_t found = PlaylistFileFormat::NotAPlaylist;
-    if (reader == Reader::File) {
-        found = LoadPlaylistFile(path, entries, true);
-    } else {
-        found = ReadPLSText(bytes, path, entries) ? PlaylistFileFormat::PLS : PlaylistFileFormat::NotAPlaylist;
-    }
+    const int32_t found = LoadPlaylistFile(path, entries, true);
     QStringList read{QString::number(found)};
     for (const PlaylistEntryInfo& e : entries)
         read << e.FileName + QLatin1Char('|') + e.Title + QLatin1Char('|') + QString::number(e.Length);
@@ -76,7 +70,7 @@ QStringList Read(Format format, Reader reader, const QString& path, const QByteA
 
 }  // namespace
 
-TEST(ByteOrderMarkLine, ALineOfOnlyAMarkPastTheStartReadsAsAnEmptyLineInEveryFormatAndReader) {
+TEST(ByteOrderMarkLine, ALineOfOnlyAMarkPastTheStartReadsAsAnEmptyLineInEveryFormat) {
     ScriptedUi ui;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -107,21 +101,10 @@ TEST(ByteOrderMarkLine, ALineOfOnlyAMarkPastTheStartReadsAsAnEmptyLineInEveryFor
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(Name(c.format)) + ": " + c.what);
         const QString path = dir.filePath(QStringLiteral("list.") + QLatin1String(Name(c.format)));
-        std::vector<Reader> readers{Reader::File};
-        if (c.format == Format::PLS) readers.push_back(Reader::Bytes);
-        std::vector<QStringList> read;
-        for (const Reader reader : readers) {
-            SCOPED_TRACE(reader == Reader::File ? "on a file" : "on bytes");
-            const QStringList expected = Read(c.format, reader, path, c.plain);
-            // Rows, or the format and entries: the file without marks reads.
-            EXPECT_GT(expected.size(), c.format == Format::Scn || c.format == Format::Sim ? 0 : 1);
-            read.push_back(Read(c.format, reader, path, c.withMarks));
-            EXPECT_EQ(read.back(), expected);
-        }
-        // The reader of the file and the reader of its bytes agree.
-        if (read.size() == 2) {
-            EXPECT_EQ(read[0], read[1]);
-        }
+        const QStringList expected = Read(c.format, path, c.plain);
+        // Rows, or the format and entries: the file without marks reads.
+        EXPECT_GT(expected.size(), c.format == Format::Scn || c.format == Format::Sim ? 0 : 1);
+        EXPECT_EQ(Read(c.format, path, c.withMarks), expected);
     }
     EXPECT_TRUE(ui.shown.empty());
 }

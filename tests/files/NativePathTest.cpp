@@ -51,6 +51,7 @@ TEST(NativePath, BytesComeBackThroughTheText) {
         SCOPED_TRACE(c.what);
         const QString text = PathFromNative(c.bytes);
         EXPECT_EQ(NativePath(text), c.bytes);
+        EXPECT_EQ(NativeLength(text), c.bytes.size());
         EXPECT_EQ(HasRawBytes(text), c.raw);
         EXPECT_EQ(PathForDisplay(text), c.shown);
         if (!c.raw) {
@@ -67,6 +68,20 @@ TEST(NativePath, BytesComeBackThroughTheText) {
     // A kept byte never swallows the low half of a real surrogate pair.
     const QString pair = QStringLiteral("\U0001F3B5");
     EXPECT_EQ(NativePath(pair), QByteArray("\xF0\x9F\x8E\xB5"));
+}
+
+// A name's length is the bytes its folder stores, also for texts no name
+// was read as: lone halves of a surrogate pair, a kept byte's code after a
+// high half.
+TEST(NativePath, ALengthCountsTheBytesTheNameTakes) {
+    const QChar high(char16_t(0xD83C)), kept(KeptByteCode(0xE9)), low(char16_t(0xDC10));
+    for (const QString& text :
+         {QString(), QStringLiteral("a\u00E9\u20AC\U0001F3B5"), QString(kept) + kept + "a", QString(high) + "a" + low,
+          QString(high) + kept, QString(kept) + high, QString(200, kept) + QStringLiteral(".mp3")}) {
+        SCOPED_TRACE(PathForDisplay(text).toStdString());
+        EXPECT_EQ(NativeLength(text), NativePath(text).size());
+    }
+    EXPECT_EQ(NativeLength(QString(251, kept) + QStringLiteral(".mp3")), 255);
 }
 
 TEST(NativePath, UrlOfARawNameCarriesItsBytes) {

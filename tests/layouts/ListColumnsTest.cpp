@@ -4,7 +4,8 @@
 // coordinator's captions and every action of its Action column show whole,
 // with the Action column in sight, after a sort by any column and also
 // maximised; the coordinator and the Duplicate Finder open as wide as the
-// free room lets their columns be; the Duplicate Finder's captions show
+// free room lets their columns be, and the windows of long lists grow into
+// the largest free room beside the bar; the Duplicate Finder's captions show
 // whole and its folders show enough of both ends to tell two copies apart;
 // File Information's title boxes hold a whole ID3v1 title; and the widths
 // the scanning centre stored come back exactly as stored.  Measured with the
@@ -15,11 +16,13 @@
 #include "coordinator/ui/SimResultsView.h"
 #include "duplicates/DuplicatesModel.h"
 #include "duplicates/ui/DuplicateFinder.h"
+#include "encoder/ui/EncoderDecoder.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ui/ListColumns.h"
 #include "foundation/ui/ResultsListView.h"
 #include "foundation/ui/WindowPositions.h"
 #include "mainwin/MainWinSupport.h"
+#include "playlists/ui/PlaylistManager.h"
 #include "scanning/ui/FileInfoDialog.h"
 #include "scanning/ui/ScanResultsView.h"
 #include "shell/ui/Launcher.h"
@@ -30,6 +33,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QTreeView>
+#include <type_traits>
 
 namespace {
 
@@ -104,6 +108,10 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != window.data() && w->isVisible()) w->close();
         Settle();
+        SetScreenAreaForTesting(screen);
+        // The main window's end unloads every window, the bar too, and
+        // stores their places, which a first start has none of.
+        CloseWindow();
         DeleteOptionSetting(QStringLiteral("WindowPositions"));
         for (const auto& [name, place] : stored) {
             SaveOptionSetting(QStringLiteral("WindowPositions"), name + "Left", place.left(), SettingType::Single);
@@ -111,9 +119,6 @@ protected:
             SaveOptionSetting(QStringLiteral("WindowPositions"), name + "Width", place.width(), SettingType::Single);
             SaveOptionSetting(QStringLiteral("WindowPositions"), name + "Height", place.height(), SettingType::Single);
         }
-        SetScreenAreaForTesting(screen);
-        // The main window's end unloads every window, the bar too.
-        CloseWindow();
         (new FormIntegrator)->ShowWindow();
         OpenWindow();
         auto* opened = new T;
@@ -193,6 +198,49 @@ TEST_P(ListColumnsTest, TheListWindowsOpenAsWideAsTheFreeRoomLetsTheirColumnsBe)
     };
     check(static_cast<FormFileNameTagCoordinator*>(nullptr), "coordinator");
     check(static_cast<FormDuplicateFinder*>(nullptr), "Duplicate Finder");
+}
+
+// On a first start the windows of long lists (the main window's results,
+// the Encoder Decoder's and the Playlist Manager's paths) go into the
+// largest free part of the screen beside the launcher bar and grow there,
+// out to the screen's edges, or as large as on the largest screen where the
+// room is plenty: on a 1024x768 screen none is left in the strip beside the
+// bar, the part below it being larger, and none leaves the room under it
+// empty.
+TEST_P(ListColumnsTest, TheWindowsOfLongListsGrowIntoTheLargestFreeRoomBesideTheBar) {
+    auto check = [&]<typename T>(T*, const char* name) {
+        SCOPED_TRACE(name);
+        QSize largest;
+        for (const QRect& screen : kScreens) {
+            SCOPED_TRACE(ScreenName(screen));
+            QWidget* w = nullptr;
+            QPointer<T> tool;
+            if constexpr (std::is_same_v<T, FormMP3ScanningCentre>) {
+                OpenOn<FormDuplicateFinder>(screen)->close();
+                w = window.data();
+            } else {
+                tool = OpenOn<T>(screen);
+                w = tool.data();
+            }
+            const QRect frame = w->frameGeometry();
+            if (largest.isEmpty()) largest = w->size();
+            EXPECT_TRUE(screen.contains(frame));
+            if (screen.width() > 800) {
+                EXPECT_FALSE(frame.intersects(FormIntegrator::Instance()->frameGeometry())) << "over the launcher bar";
+                EXPECT_TRUE(frame.right() >= screen.right() - 1 || w->width() >= largest.width())
+                    << "opens " << w->width() << " wide at " << frame.left();
+                EXPECT_TRUE(frame.bottom() >= screen.bottom() - 1 || w->height() >= largest.height())
+                    << "opens " << w->height() << " high at " << frame.top();
+            }
+            if (screen.width() == 1024) {
+                EXPECT_GT(w->width(), 700) << "left in the strip beside the bar";
+            }
+            if (tool) tool->close();
+        }
+    };
+    check(static_cast<FormMP3ScanningCentre*>(nullptr), "main window");
+    check(static_cast<FormEncoderDecoder*>(nullptr), "Encoder Decoder");
+    check(static_cast<FormPlaylistManager*>(nullptr), "Playlist Manager");
 }
 
 TEST_P(ListColumnsTest, TheDuplicateFinderShowsEveryCaptionWholeAndTellsTwoCopiesApartByTheirFolders) {

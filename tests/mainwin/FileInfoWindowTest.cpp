@@ -170,6 +170,37 @@ TEST_F(FileInfoWindowTest, OKCreatesWritesAndRemovesTags) {
     EXPECT_EQ(v2.Comment, "Typed\nhere");
 }
 
+// Texts longer than their boxes show their start, as read from the file and
+// as copied from the other tag.
+TEST_F(FileInfoWindowTest, LongTextsShowTheirStart) {
+    const QString artist = QStringLiteral("The Sunday Afternoon Orchestra and Friends of the Late Evening Choir");
+    Mp3Recipe tagged;
+    tagged.v1 = true;
+    tagged.v1Title = QStringLiteral("Short");
+    tagged.v2 = {{"TPE1", artist},
+                 {"TIT2", QStringLiteral("A Very Long Title That Runs On And On Past The End Of Its Box")},
+                 {"TALB", QStringLiteral("Collected Recordings of the Nineteen-Seventies, Volume Seventeen")},
+                 {"TCOM", QStringLiteral("Someone With A Name Longer Than Any Box Would Hold, Jr.")}};
+    const QString path = WriteFile(folder, QStringLiteral("long.mp3"), MakeMp3(tagged));
+    Show(path, [&](FormFileInfo& w) {
+        const auto expectStarts = [&](const char* when) {
+            SCOPED_TRACE(when);
+            for (QLineEdit* box : w.findChildren<QLineEdit*>()) {
+                if (box == w.TextFileName) continue;
+                EXPECT_EQ(box->cursorPosition(), 0) << box->objectName().toStdString();
+            }
+        };
+        ASSERT_EQ(w.TextID3v2Artist->text(), artist);
+        ASSERT_GT(w.TextID3v2Artist->fontMetrics().horizontalAdvance(artist), w.TextID3v2Artist->width());
+        expectStarts("as read");
+        w.BtnCopyToID3v1_Click();
+        expectStarts("copied to ID3v1");
+        w.BtnCopyFromID3v1_Click();
+        expectStarts("copied to ID3v2");
+        w.BtnCancel_Click();
+    });
+}
+
 TEST_F(FileInfoWindowTest, CopyToID3v1FitsTheTextsToTheOldTag) {
     Show(taggedPath, [](FormFileInfo& w) {
         w.TextID3v2Title->setText(QString(40, 'x'));

@@ -127,6 +127,8 @@ TEST_F(MainWindowTest, TheProgramStartsAgainWithTheMainWindowAsLeft) {
     FormMP3ScanningCentre* first = run();
     ASSERT_NE(first, nullptr);
     Change(*first, folder);
+    // Made smaller and moved (the window opens filling its part of the screen).
+    first->resize(first->size() - QSize(37, 23));
     first->move(first->pos() + QPoint(37, 23));
     const QPoint place = first->pos();
     FormIntegrator::Instance()->CheckStayOnTop_Click();  // off

@@ -394,8 +394,7 @@ TEST_F(OptionsSettingsTest, TextColumnWidthsStartFromTheTableAndTheSpinnerKeepsT
     EXPECT_EQ(text.Included()[0].width, "7");
     for (int i = 0; i < 300; ++i) text.WidthUp(1);
     EXPECT_EQ(text.Included()[1].width, "260");
-    text.SetWidth(0, "1");
-    text.WidthDown(0);
+    for (int i = 0; i < 10; ++i) text.WidthDown(0);  // holding Down stops at 1
     EXPECT_EQ(text.Included()[0].width, "1");
     // Up moves a row with its width; removing and adding again resets it.
     EXPECT_EQ(text.Up(1), 0);
@@ -403,8 +402,10 @@ TEST_F(OptionsSettingsTest, TextColumnWidthsStartFromTheTableAndTheSpinnerKeepsT
     text.Remove(0);
     text.Add(static_cast<int>(text.NotIncluded().indexOf("Path")));
     EXPECT_EQ(text.Included()[1], (IncludedColumn{"Path", "15"}));
-    // A damaged width: Down is an error and leaves it, Up writes 1.
-    text.SetWidth(0, "wide");
+    // A damaged width, as a store hands it over: Down is an error and leaves
+    // it, Up writes 1.
+    text.Reset();
+    text.Restore("Year", "wide");
     EXPECT_THROW(text.WidthDown(0), SvError);
     EXPECT_EQ(text.Included()[0].width, "wide");
     text.WidthUp(0);
@@ -423,11 +424,11 @@ TEST_F(OptionsSettingsTest, TheWidthSpinnerNeverTakesATextColumnToZeroOrBelow) {
     };
     for (const auto& c : cases) {
         CatalogueColumnLists text(true);
-        text.Add(static_cast<int>(text.NotIncluded().indexOf("Year")));  // at most 7 wide
-        text.SetWidth(0, c.width);
+        text.Restore("Year", c.width);  // at most 7 wide
         text.WidthDown(0);
         EXPECT_EQ(text.Included()[0].width, c.afterDown) << c.width;
-        text.SetWidth(0, c.width);
+        text.Reset();
+        text.Restore("Year", c.width);
         text.WidthUp(0);
         EXPECT_EQ(text.Included()[0].width, c.afterUp) << c.width;
     }

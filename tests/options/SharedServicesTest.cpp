@@ -4,10 +4,16 @@
 #include "foundation/Dialogs.h"
 #include "foundation/Errors.h"
 #include "foundation/SharedServices.h"
+#include "foundation/MessageUi.h"
 #include "foundation/ui/QtDialogs.h"
+#include "foundation/ui/QtMessageUi.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QPalette>
 #include <QWidget>
 #include "support/RecordingDesktop.h"
@@ -227,6 +233,33 @@ TEST_F(DialogTest, SwatchWidgetTakesTheChosenColour) {
 
     EXPECT_FALSE(ColourFromDialog(colour, &swatch, Cdl::CCFullOpen));  // cancelled
     EXPECT_EQ(SwatchColour(&swatch), 0xFF0000);
+}
+
+// A box stands over the active window.  A window that goes while its box
+// waits (it unloads, the program ends) takes the box with it: the box then
+// declines what it asked, and nothing is freed twice.
+TEST(SharedServices, AMessageBoxWhoseWindowGoesMeanwhileDeclines) {
+    const struct {
+        int style;
+        int answer;
+    } cases[] = {{Mb::YesNo, Mb::No}, {Mb::OKOnly | Mb::Exclamation, Mb::OK}, {Mb::YesNoCancel, Mb::Cancel}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        auto* window = new QWidget;
+        window->setObjectName(QStringLiteral("FormGoing"));
+        window->show();
+        window->activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), window);
+        QPointer<QMessageBox> shown;
+        QTimer::singleShot(0, window, [&, window] {
+            shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            window->deleteLater();
+        });
+        QtMessageUi boxes;
+        EXPECT_EQ(boxes.MsgBox(QStringLiteral("Replace the file?"), c.style, QStringLiteral("Going")), c.answer);
+        EXPECT_TRUE(shown.isNull());
+    }
 }
 
 TEST(SharedServices, QtFiltersFromDialogFilters) {

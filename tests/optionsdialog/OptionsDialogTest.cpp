@@ -28,6 +28,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -298,22 +300,68 @@ TEST_F(OptionsDialogTest, EveryPageStoredByOKIsReadBackByTheOptionReadersAndTheN
     EXPECT_TRUE(again->PreferencesPage->CheckPLSPlaylistFiles->isChecked());
 }
 
-TEST_F(OptionsDialogTest, CancelStoresNothingAndKeepsTheRulesInForce) {
-    Options().ScanningCentre.udtScanRules = {ScanRule{"Only include files", "equal to", "a", "in File Name", false},
-                                             {}};
+// Cancel, and Escape as Cancel does, store the dialog's place and nothing
+// else.
+TEST_F(OptionsDialogTest, CancelAndEscapeStoreNothingAndKeepTheRulesInForce) {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        DeleteOptionSetting("WindowPositions");
+        Options().ScanningCentre.udtScanRules = {ScanRule{"Only include files", "equal to", "a", "in File Name", false},
+                                                 {}};
+        auto d = Open(1);
+        d->show();
+        AddScanRule(*d, "Only include files", "equal to", "b", "in File Name", false);
+        EXPECT_EQ(d->ScanPage->ComboScanRules->count(), 2);
+        d->ScanPage->CheckClearResults->setChecked(false);
+        d->PreferencesPage->CheckM3UPlaylistFiles->setChecked(true);
+        if (escape) Key(d->ScanPage->CheckClearResults, Qt::Key_Escape);
+        else d->CancelButton->click();
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+        EXPECT_FALSE(Stored("WindowPositions", "DialogOptionsLeft").isNull());
+        EXPECT_TRUE(Stored("MP3ScanningCentre", "ClearResults").isNull());
+        EXPECT_TRUE(Stored("ScanRules", "NumScanRules").isNull());
+        EXPECT_EQ(Options().ScanningCentre.udtScanRules.size(), 2u);
+        EXPECT_FALSE(IsFileTypeAssociated(AssociatedType::M3UPlaylist));
+        auto again = Open(1);
+        EXPECT_EQ(again->ScanPage->ComboScanRules->count(), 1);
+    }
+}
+
+// A settings folder that cannot be made again (a file stands in its
+// place): OK stores what it can and one box says which settings were not
+// saved, where and why; the dialog closes as after any OK, and the options
+// in force stay as they were (the store read again would give the first
+// run's).
+TEST_F(OptionsDialogTest, OKIntoASettingsFolderThatCannotBeMadeSaysSoInOneBox) {
+    const QString store = SettingsStorePath();
+    const QString folder = QFileInfo(store).path();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const OptionRecords before = Options();
     auto d = Open(1);
+    d->show();
     AddScanRule(*d, "Only include files", "equal to", "b", "in File Name", false);
-    EXPECT_EQ(d->ScanPage->ComboScanRules->count(), 2);
     d->ScanPage->CheckClearResults->setChecked(false);
-    d->PreferencesPage->CheckM3UPlaylistFiles->setChecked(true);
-    d->CancelButton->click();
-    EXPECT_EQ(d->result(), QDialog::Rejected);
-    EXPECT_TRUE(Stored("MP3ScanningCentre", "ClearResults").isNull());
-    EXPECT_TRUE(Stored("ScanRules", "NumScanRules").isNull());
-    EXPECT_EQ(Options().ScanningCentre.udtScanRules.size(), 2u);
-    EXPECT_FALSE(IsFileTypeAssociated(AssociatedType::M3UPlaylist));
-    auto again = Open(1);
-    EXPECT_EQ(again->ScanPage->ComboScanRules->count(), 1);
+    d->OKButton->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(Options().ScanningCentre.udtScanRules.size(), before.ScanningCentre.udtScanRules.size());
+    EXPECT_EQ(Options().Coordinator.strFileNameFormat, before.Coordinator.strFileNameFormat);
+    EXPECT_EQ(Options().Preferences.strSkinScheme, before.Preferences.strSkinScheme);
+    std::string shown;
+    for (const ShownBox& b : ui.shown) shown += b.title.toStdString() + ": " + b.prompt.toStdString() + "\n";
+    ASSERT_EQ(ui.shown.size(), 1u) << shown;
+    const ShownBox& box = ui.shown[0];
+    EXPECT_EQ(box.title, "Settings Not Saved");
+    EXPECT_EQ(box.style, Mb::OKOnly | Mb::Exclamation);
+    const QStringList parts = box.prompt.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(parts.size(), 4) << box.prompt.toStdString();
+    EXPECT_EQ(parts[0], "These settings could not be saved in " + store + ":");
+    for (const char* section : {"MP3ScanningCentre", "Preferences", "WindowPositions"})
+        EXPECT_TRUE(parts[1].split(QStringLiteral(", ")).contains(QLatin1String(section))) << section;
+    EXPECT_EQ(parts[3], "Path not found (" + folder + ")");
 }
 
 TEST_F(OptionsDialogTest, ScanRuleEditorAddsShowsAndRemovesRulesAndKeepsTheFilterInItsTargetsLimits) {
@@ -695,7 +743,7 @@ TEST_F(OptionsDialogTest, StoredSchemeInAnotherCaseLeavesTheFirstTicked) {
     EXPECT_EQ(d->PreferencesPage->SkinSchemesModel->item(2)->checkState(), Qt::Unchecked);
 }
 
-TEST_F(OptionsDialogTest, F1OpensThePageOfTheControlsPageAndEscapeDoesNothing) {
+TEST_F(OptionsDialogTest, F1OpensThePageOfTheControlsPage) {
     Options().Preferences.blnWebHelp = true;
     desktop.online = true;
     auto d = Open(3);
@@ -739,9 +787,6 @@ TEST_F(OptionsDialogTest, F1OpensThePageOfTheControlsPageAndEscapeDoesNothing) {
     Key(d->OKButton, Qt::Key_F1);
     ASSERT_EQ(desktop.opened.size(), 2);
     EXPECT_EQ(desktop.opened[1], WebHelpUrl(7).toString());
-
-    Key(d->PreferencesPage->CheckWebHelp, Qt::Key_Escape);
-    EXPECT_TRUE(d->isVisible());
     d->close();
 }
 

@@ -2,7 +2,7 @@
 // keys and sections, names in any case, quotes, blanks, missing keys, counts
 // that disagree with the keys, other versions, long paths, byte-order marks,
 // bytes that are not UTF-8) and on many texts made from them, the entries
-// read, from bytes and from a file, are those the whole section read by the
+// the program reads from the file are those the whole section read by the
 // INI reader gives (the first of equal keys counting, names ignoring case,
 // values trimmed and unquoted), entry by entry, from the text whose lines
 // that are not UTF-8 keep their bytes.
@@ -164,12 +164,11 @@ protected:
         ASSERT_TRUE(dir.isValid());
         playlist = dir.filePath(QStringLiteral("list.pls"));
     }
-    // The reference's outcome, and the readers' on bytes and on a file.
-    void ExpectSame(const QByteArray& bytes, bool throughFile, const std::string& what) {
-        const Outcome expected = ReadOutcome([&](PlaylistEntries& e) { return ReferencePLS(bytes, playlist, e); });
-        const Outcome read = ReadOutcome([&](PlaylistEntries& e) { return ReadPLSText(bytes, playlist, e); });
-        ASSERT_EQ(read, expected) << what;
-        if (!throughFile) return;
+    // The reference's outcome and the program's reading of the bytes as a
+    // playlist file.
+    void ExpectSame(const QByteArray& bytes, const std::string& what) {
+        Outcome expected = ReadOutcome([&](PlaylistEntries& e) { return ReferencePLS(bytes, playlist, e); });
+        if (!expected.recognised) expected.entries.clear();
         QFile file(playlist);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
@@ -180,9 +179,7 @@ protected:
             if (format != PlaylistFileFormat::PLS) e.clear();
             return format == PlaylistFileFormat::PLS;
         });
-        Outcome fromBytes = read;
-        if (!fromBytes.recognised) fromBytes.entries.clear();
-        ASSERT_EQ(loaded, fromBytes) << what;
+        ASSERT_EQ(loaded, expected) << what;
     }
     QTemporaryDir dir;
     QString playlist;
@@ -283,7 +280,7 @@ TEST_F(PLSReading, AwkwardTextsGiveTheEntriesTheIniReaderGives) {
     texts.push_back("[playlist]\nFile1=" + kLongPath + "\nTitle1=Own\nNumberOfEntries=1\nVersion=2\n");
     for (const QByteArray& text : texts) {
         SCOPED_TRACE(text.left(120).toStdString());
-        ExpectSame(text, true, text.toStdString());
+        ExpectSame(text, text.toStdString());
     }
 }
 
@@ -357,7 +354,7 @@ TEST_F(PLSReading, TextsMadeFromThemGiveTheEntriesTheIniReaderGives) {
     for (const char* text : kAwkward) seeds.push_back(QByteArray(text));
     for (int round = 0; round < 20000; ++round) {
         const QByteArray text = Mutate(seeds[size_t(round) % seeds.size()], random);
-        ExpectSame(text, round % 10 == 0, "round " + std::to_string(round) + ": " + text.toStdString());
+        ExpectSame(text, "round " + std::to_string(round) + ": " + text.toStdString());
         if (HasFatalFailure()) return;
     }
 }

@@ -1,8 +1,8 @@
 // Playlist texts as users' files hold them -> the entries read -> the text
 // written for those entries, for each of the three formats, with damaged
 // and hostile inputs among them.  Every text goes through the reader of a
-// file, and a PLS or B4S text through the reader on bytes as well, which
-// must agree.
+// file, and a B4S text through the reader on bytes as well, which must
+// agree.
 
 #include "PlaylistTestSupport.h"
 #include "foundation/NativePath.h"
@@ -32,15 +32,17 @@ std::vector<TextCase> InFormat(int32_t format, std::vector<TextCase> cases) {
     return cases;
 }
 
-// The reader of a format on bytes; an M3U file, which is read line by line,
-// through the file reader.
+// The reader of a format on bytes: M3U and PLS files, which are read line
+// by line, through the file reader.
 bool ReadText(int32_t format, const QByteArray& bytes, PlaylistEntries& entries) {
     switch (format) {
-    case PlaylistFileFormat::M3U: {
+    case PlaylistFileFormat::M3U:
+    case PlaylistFileFormat::PLS: {
         MusicFolder folder;
-        return LoadPlaylistFile(folder.write(QStringLiteral("list.m3u"), bytes), entries, false) == format;
+        const QString name =
+            format == PlaylistFileFormat::M3U ? QStringLiteral("list.m3u") : QStringLiteral("list.pls");
+        return LoadPlaylistFile(folder.write(name, bytes), entries, false) == format;
     }
-    case PlaylistFileFormat::PLS: return ReadPLSText(bytes, QString(), entries);
     default: return ReadB4SText(bytes, entries);
     }
 }

@@ -386,6 +386,63 @@ TEST_F(LoadSaveTest, SaveAsAlwaysAsksAndACancelWritesNothing) {
     EXPECT_EQ(manager->PlaylistFile(), path);
 }
 
+// A name typed without an extension is saved with the chosen format's, so
+// that Open lists it; a name with an extension keeps it.
+TEST_F(LoadSaveTest, ANameTypedWithoutAnExtensionIsSavedWithTheChosenFormatsSoThatOpenListsIt) {
+    struct Case {
+        int format;
+        const char* typed;
+        const char* saved;
+        const char* textStart;
+    };
+    manager->LoadPlaylist(WriteText(QStringLiteral("list.pls"), kPls));
+    for (const Case c :
+         {Case{1, "mylist", "mylist.pls", "[playlist]"}, Case{0, "mylist", "mylist.m3u", "#EXTM3U"},
+          Case{2, "mylist.", "mylist.b4s", "<?xml"}, Case{1, "v1.0/mylist", "v1.0/mylist.pls", "[playlist]"},
+          Case{1, "mylist.txt", "mylist.txt", "[playlist]"}}) {
+        SCOPED_TRACE(std::string(c.typed) + " as " + std::to_string(c.format));
+        const QString folder = work.path() + "/Saved";
+        QDir().mkpath(folder + "/v1.0");
+        manager->ComboPlaylistFormat->setCurrentIndex(c.format);
+        dialogs.answers.push_back(ScriptedDialogs::ChooseFile(folder + "/" + c.typed));
+        manager->mnuFileSaveAs_Click();
+        EXPECT_TRUE(ReadBytes(folder + "/" + c.saved).startsWith(c.textStart)) << c.saved;
+        EXPECT_EQ(manager->PlaylistFile(), folder + "/" + c.saved);
+        if (QString::fromLatin1(c.typed) != QString::fromLatin1(c.saved)) {
+            EXPECT_FALSE(QFileInfo::exists(folder + "/" + c.typed));
+        }
+        QDir(folder).removeRecursively();
+    }
+    EXPECT_TRUE(ui.shown.empty()) << Shown();
+}
+
+TEST_F(LoadSaveTest, AnExistingFileOfTheNameWithTheExtensionIsReplacedOnlyAfterYes) {
+    manager->LoadPlaylist(WriteText(QStringLiteral("list.pls"), kPls));
+    const QString typed = work.path() + "/mylist";
+    const QString file = WriteText(QStringLiteral("mylist.pls"), "old");
+    // No: the dialog comes again, with the name the question was about;
+    // cancelled there, nothing is written.
+    dialogs.answers.push_back(ScriptedDialogs::ChooseFile(typed));
+    ui.answers = {Mb::No};
+    manager->mnuFileSaveAs_Click();
+    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+    EXPECT_EQ(ui.shown[0].title, "Save Playlist");
+    EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
+    EXPECT_EQ(ui.shown[0].style, Mb::YesNo | Mb::Exclamation | Mb::DefaultButton2);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].fileName, file);
+    EXPECT_EQ(ReadBytes(file), "old");
+    EXPECT_FALSE(QFileInfo::exists(typed));
+
+    // Yes: the file of that name is replaced.
+    dialogs.answers.push_back(ScriptedDialogs::ChooseFile(typed));
+    ui.answers = {Mb::Yes};
+    manager->mnuFileSaveAs_Click();
+    EXPECT_EQ(ui.shown.size(), 2u) << Shown();
+    EXPECT_EQ(ReadBytes(file), kPls);
+    EXPECT_EQ(manager->PlaylistFile(), file);
+}
+
 // Enter in the Save dialog takes the proposed name: it carries the chosen
 // format's extension, so no file of another format is offered for the text.
 TEST_F(LoadSaveTest, SaveAsProposesTheNameWithTheChosenFormatsExtension) {

@@ -2,6 +2,7 @@
 
 #include "ScanJobSupport.h"
 #include "foundation/FileUtils.h"
+#include "foundation/NativePath.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/engine/SortIntoFolders.h"
 #include "support/ScriptedUi.h"
@@ -235,8 +236,9 @@ TEST_F(SortIntoFoldersTest, AFailureThatEndsTheRunIsNotComplete) {
 }
 
 TEST(SortFolderName, CellsBecomeSafeFolderNames) {
-    const QString e = QString(QChar(0xE9));                 // é: 2 bytes in UTF-8
-    const QString clef = QString::fromUcs4(U"\U0001D11E");  // 4 bytes, a surrogate pair
+    const QString e = QString(QChar(0xE9));                   // é: 2 bytes in UTF-8
+    const QString clef = QString::fromUcs4(U"\U0001D11E");    // 4 bytes, a surrogate pair
+    const QString kept = QString(QChar(KeptByteCode(0xE9)));  // one byte of a name that is not UTF-8
     struct Case {
         QString cell, name;
     };
@@ -262,11 +264,13 @@ TEST(SortFolderName, CellsBecomeSafeFolderNames) {
         {QString(252, QChar(u'a')) + clef, QString(252, QChar(u'a'))},
         {QString(251, QChar(u'a')) + clef, QString(251, QChar(u'a')) + clef},
         {QString(254, QChar(u'a')) + " b", QString(254, QChar(u'a'))},
+        {kept.repeated(300), kept.repeated(255)},
+        {QString(200, QChar(u'a')) + kept.repeated(60), QString(200, QChar(u'a')) + kept.repeated(55)},
     };
     for (const Case& c : cases) {
         const QString name = SortFolderName(c.cell);
         EXPECT_EQ(name, c.name) << c.cell.left(20).toStdString();
-        EXPECT_LE(name.toUtf8().size(), 255);
+        EXPECT_LE(NativePath(name).size(), 255);
     }
 }
 

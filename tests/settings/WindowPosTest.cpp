@@ -377,6 +377,56 @@ TEST(WindowPlaces, DefaultPlacesUseTheFreeRoomAndSqueezeNoWindowBesideTheBar) {
     }
 }
 
+// A window of a long list goes into the largest free part of the screen
+// beside the launcher bar that holds it, and grows there up to its ample
+// size, less its own step each way (so that windows opened one after the
+// other show their corners); where no part holds it, it opens where any
+// other window would, but grows no larger over the bar.
+TEST(WindowPlaces, AWindowOfALongListGrowsIntoTheLargestFreePartBesideTheBar) {
+    const QMargins frame(1, 22, 1, 1);
+    const QRect barTopLeft(0, 0, 407, 294), barBottomRight(393, 306, 407, 294);
+    struct Case {
+        const char* what;
+        QRect screen, bar;
+        const char* name;
+        QRect expected;  // empty: in the room of any other window
+    };
+    const Case cases[] = {
+        {"the part below the bar, 1024 x 466, is larger than the one beside it, 609 x 768",
+         {0, 0, 1024, 768},
+         barTopLeft,
+         "FormMP3ScanningCentre",
+         {0, 302, 1024, 466}},
+        {"a tool window one step in from its corner",
+         {0, 0, 1024, 768},
+         barTopLeft,
+         "FormFileNameTagCoordinator",
+         {34, 302 + 34, 1024 - 34, 466 - 34}},
+        {"the part beside the bar, 951 x 768, is larger than the one below it",
+         {0, 0, 1366, 768},
+         barTopLeft,
+         "FormMP3ScanningCentre",
+         {415, 0, 951, 563}},
+        {"on a large screen as large as its ample size",
+         {0, 0, 1920, 1080},
+         barTopLeft,
+         "FormFileNameTagCoordinator",
+         {415 + 34, 34, 1282, 563}},
+        {"no part beside the bar holds it", {0, 0, 800, 600}, barBottomRight, "FormMP3ScanningCentre", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowPlaceRequest request{c.name, {683, 384}, {533, 352}, frame, 0, {}};
+        const QRect asAnyWindow = DefaultWindowPlace(request, c.screen, c.bar);
+        request.ampleWidth = 1280;
+        request.ampleHeight = 540;
+        request.largestRoom = true;
+        const QRect place = DefaultWindowPlace(request, c.screen, c.bar);
+        EXPECT_EQ(place, c.expected.isEmpty() ? asAnyWindow : c.expected);
+        EXPECT_TRUE(c.screen.contains(place));
+    }
+}
+
 TEST(WindowPlaces, StoredPlacesAreKeptWhileTheyFitElseMovedOntoTheScreen) {
     const QMargins frame(4, 24, 4, 4);
     const QSize mainMinimum(533, 352);

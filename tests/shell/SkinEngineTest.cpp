@@ -179,13 +179,13 @@ TEST_F(SkinEngine, SkinsOffShowTheStandardControlsAndMoveTheWindowsOwnControlsUp
     LoadSkin(w);
     EXPECT_EQ(w->LabelPlain->y(), 100 - bar);
     EXPECT_EQ(w->FrameGroup->y(), 140 - bar);
-    EXPECT_TRUE(IsDressedPlain(w));
+    EXPECT_TRUE(w->ImageTitleBar->isHidden());
+    EXPECT_TRUE(w->CmdScan->isVisible());
 
     // Skins on again: the skinned layout comes back.
     folder.AddScheme(QStringLiteral("Test Blue"), 0);
     Options().Preferences.blnUseSkins = true;
     LoadSkin(w);
-    EXPECT_FALSE(IsDressedPlain(w));
     EXPECT_TRUE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(w->LabelPlain->y(), 100);
     EXPECT_EQ(w->FrameGroup->y(), 140);

@@ -71,7 +71,6 @@ TEST(SkinScheme, PicturesThatAreMissingOrNotPicturesAreNumberedErrors) {
 TEST(SkinScheme, PlatformColourValuesHoldRedInTheLowestByte) {
     EXPECT_EQ(ColorFromValue(255), QColor(255, 0, 0));
     EXPECT_EQ(ColorFromValue(0x00FF8040), QColor(0x40, 0x80, 0xFF));
-    EXPECT_EQ(ValueFromColor(QColor(0x40, 0x80, 0xFF)), 0x00FF8040);
 }
 
 // The schemes built beside the program.

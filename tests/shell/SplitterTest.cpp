@@ -123,7 +123,7 @@ protected:
     Splitter* splitter = nullptr;
 };
 
-TEST_F(SplitterWidget, ANewSplitterAndStoredData) {
+TEST_F(SplitterWidget, ANewSplitterAndItsOrientation) {
     EXPECT_EQ(splitter->Orientation(), 0);
     EXPECT_EQ(splitter->SplitPercent(), 50);
     EXPECT_EQ(splitter->SplitterWidth(), 50);
@@ -137,17 +137,6 @@ TEST_F(SplitterWidget, ANewSplitterAndStoredData) {
     splitter->SetOrientation(0);
     EXPECT_EQ(splitter->Orientation(), 0);
     EXPECT_EQ(splitter->SplitterBar()->cursor().shape(), Qt::SizeHorCursor);
-
-    Splitter restored(&window);
-    restored.ReadProperties({{QStringLiteral("SplitPercent"), 30}});
-    EXPECT_EQ(restored.SplitterWidth(), 80);
-    EXPECT_EQ(restored.SplitPercent(), 30);
-    EXPECT_EQ(restored.Orientation(), 0);
-    restored.SetOrientation(-1);
-    const QVariantMap stored = restored.WriteProperties();
-    EXPECT_EQ(stored.value(QStringLiteral("Orientation")).toInt(), -1);
-    EXPECT_EQ(stored.value(QStringLiteral("SplitPercent")).toInt(), 30);
-    EXPECT_FALSE(stored.contains(QStringLiteral("SplitterWidth")));
 }
 
 TEST_F(SplitterWidget, WithoutChildrenALayoutMovesOnlyTheBarAndStillRaisesResize) {

@@ -4,7 +4,9 @@
 // loop as the program's entry does, with the settings folder of the test.
 // The end must ask nobody: a job is stopped as its Stop button stops it and
 // leaves its files whole, an open box is declined, the settings are saved,
-// and the program exits with code 0.
+// and the program exits with code 0.  Ended by its own Exit with settings
+// that cannot be saved, the program says so in one box once every window is
+// gone, and ends then.
 
 #include "app/ui/ProgramWindows.h"
 #include "encoder/ui/EncoderDecoder.h"
@@ -18,6 +20,7 @@
 #include "shell/start/StartProcedure.h"
 #include "shell/start/ui/ProgramEnd.h"
 #include "shell/start/ui/StartHost.h"
+#include "shell/ui/Launcher.h"
 #include "support/Audio.h"
 #include "support/ChildOfTest.h"
 #include "support/EncoderDefaults.h"
@@ -47,12 +50,16 @@ void Say(const QString& line) {
     std::fflush(stdout);
 }
 
-// The child's boxes: each one said on standard output, answered with its
-// default button.
+// The child's boxes: each one said on standard output with the number of
+// the program's windows still there, answered with its default button.
 class SayingUi final : public IMessageUi {
 public:
     int MsgBox(const QString& prompt, int style, const QString& title) override {
-        Say(QStringLiteral("box: ") + title + QStringLiteral(": ") + prompt.left(60));
+        int windows = 0;
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName().startsWith(QLatin1String("Form"))) ++windows;
+        Say(QStringLiteral("box: ") + title + QStringLiteral(": ") + prompt.left(60) +
+            QStringLiteral(" (windows: %1)").arg(windows));
         return DefaultAnswer(style);
     }
 };
@@ -136,6 +143,17 @@ TEST(SessionEndChild, Run) {
             if (!told && encoder->mblnProcessRunning) Say(QStringLiteral("working"));
             told = told || encoder->mblnProcessRunning;
         });
+    } else if (mode == QLatin1String("exit")) {
+        // A file where the settings folder was, which no write can make a
+        // folder again, then the launcher bar's Exit.
+        QTimer::singleShot(0, encoder, [] {
+            const QString settingsFolder = QFileInfo(SettingsStorePath()).path();
+            QDir(settingsFolder).removeRecursively();
+            QFile blocker(settingsFolder);
+            if (!blocker.open(QIODevice::WriteOnly)) Say(QStringLiteral("no file in the folder's place"));
+            blocker.close();
+            FormIntegrator::Instance()->BtnExit_Click();
+        });
     } else {
         // A job's question whose default would say yes, waiting for an answer.
         QTimer::singleShot(0, encoder, [encoder] {
@@ -151,8 +169,7 @@ TEST(SessionEndChild, Run) {
         });
     }
     watch.start(10);
-    MessageLoopRuns();
-    const int rc = QApplication::exec();
+    const int rc = RunMessageLoop();
     watch.stop();
     Say(QStringLiteral("ended %1").arg(rc));
     SetMessageUi(previous);
@@ -221,6 +238,33 @@ TEST(SessionEnd, ASignalDuringABatchStopsItKeepsEveryFileWholeSavesAndEndsWithNo
     EXPECT_EQ(Stored("WindowStates", WindowNames::EncoderDecoder), QStringLiteral("True"));
     EXPECT_NE(Stored("WindowPositions", "FormEncoderDecoderLeft"), QStringLiteral("<none>"));
     EXPECT_NE(Stored("WindowPositions", "FormMP3ScanningCentreLeft"), QStringLiteral("<none>"));
+}
+
+// The settings folder replaced by a file while the program runs, then the
+// launcher bar's Exit: one box says which settings could not be saved,
+// where and why, once the message loop has ended and every window is gone
+// (a window going while the box waits over it would take the box with it),
+// and then the program ends with code 0.
+TEST(ProgramEnd, TheExitsReportOfSettingsNotSavedComesOnceEveryWindowIsGone) {
+    TempHome home;
+    StartOptions();
+    Child child;
+    child.Start(QStringLiteral("exit"), home.path(), "ended");
+    if (child.process.state() != QProcess::NotRunning) {
+        ASSERT_TRUE(child.process.waitForFinished(120000)) << child.Report().toStdString();
+    }
+    child.out += child.process.readAllStandardOutput();
+    const QString report = child.Report();
+    ASSERT_EQ(child.process.exitStatus(), QProcess::NormalExit) << report.toStdString();
+    EXPECT_EQ(child.process.exitCode(), 0) << report.toStdString();
+    const QString out = QString::fromUtf8(child.out);
+    EXPECT_EQ(out.count(QStringLiteral("box: ")), 1) << report.toStdString();
+    const QString box = QStringLiteral("box: Settings Not Saved: These settings could not be saved in ");
+    const qsizetype at = out.indexOf(box);
+    ASSERT_GE(at, 0) << report.toStdString();
+    EXPECT_TRUE(out.mid(at).section(QLatin1Char('\n'), 0, 0).endsWith(QLatin1String("(windows: 0)")))
+        << report.toStdString();
+    EXPECT_LT(at, out.indexOf(QStringLiteral("ended 0"))) << report.toStdString();
 }
 
 // A signal while a job asks: the question is declined, the settings are

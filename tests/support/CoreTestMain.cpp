@@ -2,6 +2,7 @@
 // for the whole run (event loops, timers, processes), no widgets and no
 // display, except when the runner only lists the tests.
 #include "foundation/ResourceStrings.h"
+#include "options/ProgramOptions.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -10,6 +11,8 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+    // As the program's start does.
+    HandDownOptionRecords();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Sonivard"));

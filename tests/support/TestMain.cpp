@@ -4,6 +4,7 @@
 #include "support/ScriptedUi.h"
 
 #include "foundation/ResourceStrings.h"
+#include "options/ProgramOptions.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -12,6 +13,8 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+    // As the program's start does.
+    HandDownOptionRecords();
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonivard"));

@@ -1,14 +1,12 @@
 // Settings reaching real controls: a list's sort and columns, a font, a
 // combo box's history, and the option dialogs whose controls have handlers
-// that react to being set (a title's text ticks its check, a value ticks its
-// field check).
+// that react to being set (a title's text ticks its check).
 
 #include "windowsettings/SettingsFixture.h"
 
 #include "foundation/ui/ListColumns.h"
 #include "shell/ui/ControlSettingsUi.h"
 #include "cataloguer/ui/CataloguerDialogSettingsUi.h"
-#include "coordinator/ui/MassTaggingSettingsUi.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -264,84 +262,6 @@ TEST_F(ControlBindingsTest, AHeaderDialogComesBackAsItWasConfirmed) {
 }
 
 // ---- override tool ----------------------------------------------------------------------
-
-namespace {
-
-// The override tool's controls, each value's change handler ticking its
-// field check, as the tool's handlers do.
-struct OverrideTool {
-    OverrideTool() {
-        auto text = [this](QLineEdit*& edit, QCheckBox*& check) {
-            edit = new QLineEdit(&window);
-            check = new QCheckBox(&window);
-            QObject::connect(edit, &QLineEdit::textChanged, check, [check] { check->setChecked(true); });
-        };
-        c.CheckID3v1Tag = new QCheckBox(&window);
-        c.CheckID3v2Tag = new QCheckBox(&window);
-        text(c.TextID3v1Artist, c.CheckID3v1Artist);
-        text(c.TextID3v1Title, c.CheckID3v1Title);
-        text(c.TextID3v1Album, c.CheckID3v1Album);
-        text(c.TextID3v1Year, c.CheckID3v1Year);
-        text(c.TextID3v1Comment, c.CheckID3v1Comment);
-        c.ComboID3v1Genre = new QComboBox(&window);
-        c.CheckID3v1Genre = new QCheckBox(&window);
-        c.ComboID3v1Genre->addItem(QString());
-        for (int g = 0; g < 148; ++g) c.ComboID3v1Genre->addItem(QStringLiteral("Genre %1").arg(g));
-        QObject::connect(c.ComboID3v1Genre, &QComboBox::currentIndexChanged, c.CheckID3v1Genre,
-                         [this] { c.CheckID3v1Genre->setChecked(true); });
-        text(c.TextID3v2Track, c.CheckID3v2Track);
-        text(c.TextID3v2Artist, c.CheckID3v2Artist);
-        text(c.TextID3v2Title, c.CheckID3v2Title);
-        text(c.TextID3v2Album, c.CheckID3v2Album);
-        text(c.TextID3v2Year, c.CheckID3v2Year);
-        text(c.TextID3v2Comment, c.CheckID3v2Comment);
-        text(c.TextID3v2Composer, c.CheckID3v2Composer);
-        text(c.TextID3v2OrigArtist, c.CheckID3v2OrigArtist);
-        text(c.TextID3v2Copyright, c.CheckID3v2Copyright);
-        text(c.TextID3v2URL, c.CheckID3v2URL);
-        text(c.TextID3v2Encodedby, c.CheckID3v2Encodedby);
-        c.ComboID3v2Genre = new QComboBox(&window);
-        c.ComboID3v2Genre->setEditable(true);
-        c.CheckID3v2Genre = new QCheckBox(&window);
-        QObject::connect(c.ComboID3v2Genre, &QComboBox::editTextChanged, c.CheckID3v2Genre,
-                         [this] { c.CheckID3v2Genre->setChecked(true); });
-    }
-    QWidget window;
-    MassTaggingOverrideToolControls c;
-};
-
-}  // namespace
-
-TEST_F(ControlBindingsTest, TheOverrideToolComesBackWithValuesAndChecksAsLeft) {
-    {
-        OverrideTool tool;
-        tool.c.CheckID3v1Tag->setChecked(true);
-        tool.c.TextID3v1Artist->setText("Artist");  // ticks its check
-        tool.c.TextID3v1Title->setText("Title");
-        tool.c.CheckID3v1Title->setChecked(false);  // a value kept with its check off
-        tool.c.ComboID3v1Genre->setCurrentIndex(18);
-        tool.c.CheckID3v1Genre->setChecked(false);
-        tool.c.ComboID3v2Genre->setEditText("Trip-Hop");
-        tool.c.TextID3v2URL->setText("https://example.org/");
-        TakeMassTaggingSettings(tool.c).Write();
-    }
-    OverrideTool tool;
-    MassTaggingOverrideToolSettings s = TakeMassTaggingSettings(tool.c);
-    ReadThenShow([&] { s.Read(); }, [&] { ShowMassTaggingSettings(s, tool.c); });
-    EXPECT_TRUE(tool.c.CheckID3v1Tag->isChecked());
-    EXPECT_FALSE(tool.c.CheckID3v2Tag->isChecked());
-    EXPECT_EQ(tool.c.TextID3v1Artist->text(), "Artist");
-    EXPECT_TRUE(tool.c.CheckID3v1Artist->isChecked());
-    EXPECT_EQ(tool.c.TextID3v1Title->text(), "Title");
-    EXPECT_FALSE(tool.c.CheckID3v1Title->isChecked());
-    EXPECT_EQ(tool.c.ComboID3v1Genre->currentIndex(), 18);
-    EXPECT_FALSE(tool.c.CheckID3v1Genre->isChecked());
-    EXPECT_EQ(tool.c.ComboID3v2Genre->currentText(), "Trip-Hop");
-    EXPECT_TRUE(tool.c.CheckID3v2Genre->isChecked());
-    EXPECT_EQ(tool.c.TextID3v2URL->text(), "https://example.org/");
-    EXPECT_TRUE(tool.c.CheckID3v2URL->isChecked());
-    EXPECT_FALSE(tool.c.CheckID3v2Title->isChecked());
-}
 
 TEST_F(ControlBindingsTest, TheFontEditorsHistoryGrowsByTypedCombinations) {
     Store("ComboFontCombination", "Text", "Default");

@@ -2,6 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/MessageUi.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/WindowProtocol.h"
 #include "shell/ui/SkinnedToolWindow.h"
 
@@ -33,15 +34,7 @@ public:
     int MsgBox(const QString& prompt, int style, const QString& title) override {
         std::fprintf(stderr, "[%s] %s\n", qPrintable(title), qPrintable(prompt));
         std::fflush(stderr);
-        switch (style & Mb::ButtonsMask) {
-        case Mb::OKCancel:
-        case Mb::YesNoCancel:
-        case Mb::RetryCancel:
-        case Mb::YesYesToAllNoCancel: return Mb::Cancel;
-        case Mb::AbortRetryIgnore: return Mb::Abort;
-        case Mb::YesNo: return Mb::No;
-        default: return Mb::OK;
-        }
+        return DecliningAnswer(style);
     }
 };
 DecliningMessageUi g_decliningUi;
@@ -134,6 +127,13 @@ void EndAsTheSessionEnds() {
 void MessageLoopRuns() {
     g_messageLoopRunning = true;
     if (std::exchange(g_endPending, false)) QTimer::singleShot(0, qApp, &EndAsTheSessionEnds);
+}
+
+int RunMessageLoop() {
+    MessageLoopRuns();
+    const int rc = QApplication::exec();
+    ShowHeldSettingsReport();
+    return rc;
 }
 
 void InstallEndSignals(QObject* owner) {

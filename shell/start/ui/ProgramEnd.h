@@ -26,5 +26,12 @@ void InstallEndSignals(QObject* owner);
 // The message loop runs from now on: an end asked for before starts now.
 void MessageLoopRuns();
 
+// Runs the message loop (MessageLoopRuns, then the application's loop) to
+// the program's end and returns its exit code.  Then, with every window
+// gone, it shows the report of the settings the end could not save
+// (ShowHeldSettingsReport): a box of its own, or standard error when a
+// signal ended the program.
+int RunMessageLoop();
+
 // Ends the program as a signal does (the signal's work, on the message loop).
 void EndAsTheSessionEnds();
