@@ -248,10 +248,9 @@ int DialogOptions::HelpTopicOf(const QWidget* control) const {
 }
 
 void DialogOptions::keyPressEvent(QKeyEvent* event) {
-    // Escape is Cancel: the place is stored, nothing else.
+    // Escape does not cancel this dialog.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
-        ResumeNext([&] { CancelButton_Click(); });
         return;
     }
     QDialog::keyPressEvent(event);

@@ -11,7 +11,8 @@
 // page, reads every option group again and re-dresses the open windows when
 // the skin scheme changed.  What cannot be stored (a settings folder that
 // cannot be made) is said in one box, and the options in force then stay as
-// they were.  Cancel, Escape and the close box leave everything as it was.
+// they were.  Cancel, the close box and Escape's absence leave
+// everything as it was.
 //
 // Keys: F1 on a control opens the help page of its page (the colour box its
 // own), on OK, Cancel, the tab strip and the dialog that of the selected

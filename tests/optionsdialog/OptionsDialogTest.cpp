@@ -300,32 +300,26 @@ TEST_F(OptionsDialogTest, EveryPageStoredByOKIsReadBackByTheOptionReadersAndTheN
     EXPECT_TRUE(again->PreferencesPage->CheckPLSPlaylistFiles->isChecked());
 }
 
-// Cancel, and Escape as Cancel does, store the dialog's place and nothing
-// else.
-TEST_F(OptionsDialogTest, CancelAndEscapeStoreNothingAndKeepTheRulesInForce) {
-    for (const bool escape : {false, true}) {
-        SCOPED_TRACE(escape ? "Escape" : "Cancel");
-        DeleteOptionSetting("WindowPositions");
-        Options().ScanningCentre.udtScanRules = {ScanRule{"Only include files", "equal to", "a", "in File Name", false},
-                                                 {}};
-        auto d = Open(1);
-        d->show();
-        AddScanRule(*d, "Only include files", "equal to", "b", "in File Name", false);
-        EXPECT_EQ(d->ScanPage->ComboScanRules->count(), 2);
-        d->ScanPage->CheckClearResults->setChecked(false);
-        d->PreferencesPage->CheckM3UPlaylistFiles->setChecked(true);
-        if (escape) Key(d->ScanPage->CheckClearResults, Qt::Key_Escape);
-        else d->CancelButton->click();
-        EXPECT_FALSE(d->isVisible());
-        EXPECT_EQ(d->result(), QDialog::Rejected);
-        EXPECT_FALSE(Stored("WindowPositions", "DialogOptionsLeft").isNull());
-        EXPECT_TRUE(Stored("MP3ScanningCentre", "ClearResults").isNull());
-        EXPECT_TRUE(Stored("ScanRules", "NumScanRules").isNull());
-        EXPECT_EQ(Options().ScanningCentre.udtScanRules.size(), 2u);
-        EXPECT_FALSE(IsFileTypeAssociated(AssociatedType::M3UPlaylist));
-        auto again = Open(1);
-        EXPECT_EQ(again->ScanPage->ComboScanRules->count(), 1);
-    }
+// Cancel stores the dialog's place and nothing else.
+TEST_F(OptionsDialogTest, CancelStoresNothingAndKeepsTheRulesInForce) {
+    Options().ScanningCentre.udtScanRules = {ScanRule{"Only include files", "equal to", "a", "in File Name", false},
+                                             {}};
+    auto d = Open(1);
+    d->show();
+    AddScanRule(*d, "Only include files", "equal to", "b", "in File Name", false);
+    EXPECT_EQ(d->ScanPage->ComboScanRules->count(), 2);
+    d->ScanPage->CheckClearResults->setChecked(false);
+    d->PreferencesPage->CheckM3UPlaylistFiles->setChecked(true);
+    d->CancelButton->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+    EXPECT_FALSE(Stored("WindowPositions", "DialogOptionsLeft").isNull());
+    EXPECT_TRUE(Stored("MP3ScanningCentre", "ClearResults").isNull());
+    EXPECT_TRUE(Stored("ScanRules", "NumScanRules").isNull());
+    EXPECT_EQ(Options().ScanningCentre.udtScanRules.size(), 2u);
+    EXPECT_FALSE(IsFileTypeAssociated(AssociatedType::M3UPlaylist));
+    auto again = Open(1);
+    EXPECT_EQ(again->ScanPage->ComboScanRules->count(), 1);
 }
 
 // A settings folder that cannot be made again (a file stands in its
@@ -743,7 +737,7 @@ TEST_F(OptionsDialogTest, StoredSchemeInAnotherCaseLeavesTheFirstTicked) {
     EXPECT_EQ(d->PreferencesPage->SkinSchemesModel->item(2)->checkState(), Qt::Unchecked);
 }
 
-TEST_F(OptionsDialogTest, F1OpensThePageOfTheControlsPage) {
+TEST_F(OptionsDialogTest, F1OpensThePageOfTheControlsPageAndEscapeDoesNothing) {
     Options().Preferences.blnWebHelp = true;
     desktop.online = true;
     auto d = Open(3);
@@ -787,6 +781,9 @@ TEST_F(OptionsDialogTest, F1OpensThePageOfTheControlsPage) {
     Key(d->OKButton, Qt::Key_F1);
     ASSERT_EQ(desktop.opened.size(), 2);
     EXPECT_EQ(desktop.opened[1], WebHelpUrl(7).toString());
+
+    Key(d->PreferencesPage->CheckWebHelp, Qt::Key_Escape);
+    EXPECT_TRUE(d->isVisible());
     d->close();
 }
 
