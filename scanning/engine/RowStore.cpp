@@ -152,7 +152,6 @@ size_t RowStore::TextBlockWords(const uint32_t* block) {
 size_t RowStore::BlockWords(const uint32_t* block) { return TextBlockWords(block) + IdentityWords(block[0]); }
 
 uint32_t RowStore::IdentityForm(const RowFileFacts& file, QAnyStringView sizeCell) {
-    if (file.identityToCome) return kFullIdentity;
     const FileIdentity& id = file.identity;
     if (!id.known()) return 0;
     uint32_t form = kIdentity;
@@ -185,12 +184,6 @@ void RowStore::PutIdentity(uint32_t* block, const FileIdentity& id) {
     if (header & kOwnSize) put(uint64_t(id.size), true);
     put(uint64_t(id.modifiedNs), true);
     put(uint64_t(id.changedNs), true);
-}
-
-void RowStore::SetIdentity(const uint32_t* block, const FileIdentity& identity) {
-    // Only a block whose file no reader has looked at yet, packed with room
-    // for the whole form.
-    PutIdentity(const_cast<uint32_t*>(block), identity);
 }
 
 RowFileFacts RowStore::File(const uint32_t* block) {

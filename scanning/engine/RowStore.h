@@ -11,9 +11,8 @@
 // counted as waste; the owner compacts the store (copies the live blocks to
 // a fresh one) when the waste outgrows what is in use.
 //
-// A block's texts are never written after it is handed out, nor its file
-// once a reader could have looked at it (an identity still to come is
-// written in first), so a reader may keep blocks instead of copying them: keepBlocks() gives it a share of the
+// A block is never written after it is handed out, so a reader may keep
+// blocks instead of copying them: keepBlocks() gives it a share of the
 // store's memory, which then stays readable (and allocated) until the reader
 // lets go, whatever the store does meanwhile (clear, compaction,
 // destruction).
@@ -26,7 +25,9 @@
 // it needs after the texts: none when it is unknown, its device and inode
 // in one word each where they fit, its size only where the row's Size cell
 // does not hold it (a scan's rows do), then the two times; the track and
-// genre ride in the header word.
+// genre ride in the header word.  A row whose identity is taken after it
+// is made (a list file's) is packed without one; its owner keeps that
+// identity apart.
 
 #include "foundation/FileIdentity.h"
 #include "scanning/engine/ScanRecord.h"
@@ -46,9 +47,6 @@ struct RowFileFacts {
     // track, 255 for no genre (a genre byte without a name shows none).
     uint8_t id3v1Track = 0;
     uint8_t id3v1Genre = 255;
-    // The identity is not known yet: the block keeps room for it, and
-    // SetIdentity writes it before the row's file or whole block is read.
-    bool identityToCome = false;
 };
 
 class RowStore {
@@ -71,10 +69,6 @@ public:
     // store, into `block` (replaced, its storage reused): a scan's readers
     // pack each file's row this way, and the store takes it with copy().
     static void Encode(const QStringView* cells, std::vector<uint32_t>& block, const RowFileFacts& file);
-    // Writes the identity of a block packed with its identity to come,
-    // before its file or the whole block is read (its texts may be read
-    // meanwhile, by other threads too: the identity lies apart from them).
-    static void SetIdentity(const uint32_t* block, const FileIdentity& identity);
     // Counts `block` as no longer used.
     void release(const uint32_t* block) { m_wasted += BlockWords(block); }
     // Drops every block (a kept share stays readable).
@@ -123,7 +117,6 @@ private:
     static constexpr uint32_t kWideDevice = 8;
     static constexpr uint32_t kWideInode = 16;
     static constexpr uint32_t kOwnSize = 32;
-    static constexpr uint32_t kFullIdentity = kIdentity | kWideDevice | kWideInode | kOwnSize;
     // The form `file`'s identity takes in a block whose Size cell is `cell`.
     static uint32_t IdentityForm(const RowFileFacts& file, QAnyStringView sizeCell);
     static size_t IdentityWords(uint32_t header);

@@ -511,9 +511,9 @@ TEST(ScanResultsListFile, RowsRoundTripThroughAScanResultsFile) {
 
 // A loaded row holds the identity of the file its folder and file-name cells
 // name, as it is at the load, however many rows there are (past a few
-// hundred, the look-ups run beside the reading, and past a few thousand the
-// rows go into the list in batches before all of them are taken) and
-// however their cells spell the path.
+// hundred, the look-ups run on workers once the rows are in, and past a few
+// thousand the rows go into the list in batches) and however their cells
+// spell the path.
 TEST(ScanResultsListFile, EveryLoadedRowHoldsTheIdentityOfTheFileItsCellsName) {
     ScriptedUi ui;
     MusicFolder music;
