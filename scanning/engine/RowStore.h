@@ -25,9 +25,9 @@
 // it needs after the texts: none when it is unknown, its device and inode
 // in one word each where they fit, its size only where the row's Size cell
 // does not hold it (a scan's rows do), then the two times; the track and
-// genre ride in the header word.  A row whose identity is taken after it
-// is made (a list file's) is packed without one; its owner keeps that
-// identity apart.
+// genre ride in the header word, or, for a row of texts, are read from its
+// cells when asked for.  A row whose identity is taken after it is made (a
+// list file's) is packed without one; its owner keeps that identity apart.
 
 #include "foundation/FileIdentity.h"
 #include "scanning/engine/ScanRecord.h"
@@ -47,6 +47,10 @@ struct RowFileFacts {
     // track, 255 for no genre (a genre byte without a name shows none).
     uint8_t id3v1Track = 0;
     uint8_t id3v1Genre = 255;
+    // The track and genre are those the row's track and genre cells show
+    // (a row of texts): they are read from the cells when asked for, not
+    // kept.
+    bool numbersInCells = false;
 };
 
 class RowStore {
@@ -104,8 +108,8 @@ public:
     static size_t BlockWords(const uint32_t* block);
     // The facts of the block's file.
     static RowFileFacts File(const uint32_t* block);
-    static uint8_t ID3v1Track(const uint32_t* block) { return uint8_t(block[0] >> 8); }
-    static uint8_t ID3v1Genre(const uint32_t* block) { return uint8_t(block[0] >> 16); }
+    static uint8_t ID3v1Track(const uint32_t* block);
+    static uint8_t ID3v1Genre(const uint32_t* block);
 
 private:
     static constexpr uint32_t kLatin1 = 1;    // texts one byte a character
@@ -117,6 +121,8 @@ private:
     static constexpr uint32_t kWideDevice = 8;
     static constexpr uint32_t kWideInode = 16;
     static constexpr uint32_t kOwnSize = 32;
+    // The track and genre are read from the cells (RowFileFacts).
+    static constexpr uint32_t kNumbersInCells = 64;
     // The form `file`'s identity takes in a block whose Size cell is `cell`.
     static uint32_t IdentityForm(const RowFileFacts& file, QAnyStringView sizeCell);
     static size_t IdentityWords(uint32_t header);

@@ -2,7 +2,6 @@
 
 #include "foundation/FilePaths.h"
 #include "foundation/NativePath.h"
-#include "foundation/StringUtils.h"
 #include "scanning/engine/GenreLookup.h"
 #include "scanning/engine/ID3v1.h"
 
@@ -28,31 +27,11 @@ void ScanResultsModel::stageTexts(bool checked, const Texts& texts, int count) {
     stageRow(checked, cells);
 }
 
-namespace {
-// The ID3v1 track a cell shows: most cells are empty or a few digits.
-uint8_t TrackOfCell(QStringView cell) {
-    if (cell.isEmpty()) return 0;
-    if (cell.size() <= 2 && std::all_of(cell.begin(), cell.end(), IsDigit)) return uint8_t(cell.toInt());
-    return GetID3v1Track(cell.toString());
-}
-}  // namespace
-
-uint8_t ScanResultsModel::GenreOfCell(QStringView cell) {
-    if (cell.isEmpty()) return 255;
-    // The rows of a list come in runs of one genre.
-    if (cell != m_lastGenreText) {
-        m_lastGenreText = cell.toString();
-        m_lastGenre = ScanGenreID(m_lastGenreText);
-    }
-    return m_lastGenre;
-}
-
 void ScanResultsModel::stageRow(bool checked, std::span<const QStringView> cells) {
     QStringView all[kScanColumnCount];
     for (size_t i = 0; i < cells.size() && i < size_t(kScanColumnCount); ++i) all[i] = cells[i];
     RowFileFacts facts;
-    facts.id3v1Track = TrackOfCell(all[ScanColumn::ID3v1Track]);
-    facts.id3v1Genre = GenreOfCell(all[ScanColumn::ID3v1Genre]);
+    facts.numbersInCells = true;
     const uint32_t* block = m_store.pack(all, facts);
     // Looked up from the row's own texts, which stay where they are.
     m_staged.push_back(Row{block, checked, m_identities.ask(block)});
@@ -111,10 +90,13 @@ void ScanResultsModel::replaceTexts(Row& row, int firstColumn, const QString* te
     for (int i = 0; i < kScanColumnCount; ++i)
         cells[i] = i >= firstColumn && i < firstColumn + count ? QAnyStringView(texts[i - firstColumn])
                                                                : RowStore::Cell(row.block, i);
-    // Its numbers follow the cells they come from.
+    // Its numbers follow the cells they come from (those read from the
+    // cells do anyway).
     const auto changes = [&](int column) { return column >= firstColumn && column < firstColumn + count; };
-    if (changes(ScanColumn::ID3v1Track)) facts.id3v1Track = GetID3v1Track(cells[ScanColumn::ID3v1Track].toString());
-    if (changes(ScanColumn::ID3v1Genre)) facts.id3v1Genre = ScanGenreID(cells[ScanColumn::ID3v1Genre].toString());
+    if (!facts.numbersInCells && changes(ScanColumn::ID3v1Track))
+        facts.id3v1Track = GetID3v1Track(cells[ScanColumn::ID3v1Track].toString());
+    if (!facts.numbersInCells && changes(ScanColumn::ID3v1Genre))
+        facts.id3v1Genre = ScanGenreID(cells[ScanColumn::ID3v1Genre].toString());
     const uint32_t* old = row.block;
     row.block = m_store.pack(cells, facts);
     row.identityToCome = -1;

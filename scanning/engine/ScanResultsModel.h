@@ -132,8 +132,6 @@ private:
     template <typename Texts>
     void stageTexts(bool checked, const Texts& texts, int count);
     void replaceTexts(Row& row, int firstColumn, const QString* texts, int count);
-    // The ID3v1 genre a cell of a row of texts shows, remembering the last.
-    uint8_t GenreOfCell(QStringView cell);
     // Adds the held rows with one insertion notice.
     void insertStaged();
     // The identity of the row's file: the one way to it, which waits for an
@@ -143,8 +141,6 @@ private:
 
     RowStore m_store;
     std::vector<Row> m_staged;
-    QString m_lastGenreText;
-    uint8_t m_lastGenre = 255;
     // Last, as its threads read blocks of m_store until they stop.  Waiting
     // for an identity changes nothing a reader of the model sees, so readers
     // may wait.
