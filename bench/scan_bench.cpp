@@ -3,7 +3,8 @@
 //
 // usage: scan_bench FOLDER [--scn FILE] [--rounds N] [--readers N [--window N]]
 //                          [--floor IO_FLOOR]
-//        scan_bench --rows N [--from FILE.scn | FOLDER]
+//        scan_bench --rows N [--from FILE.scn | FOLDER] [--file] [--write-sim FILE.sim]
+//        scan_bench --sim FILE.sim [--files]
 //
 // The first form scans FOLDER (subfolders included) N times (default 1) and
 // prints each round's wall time and CPU time (user and system, every thread
@@ -15,8 +16,17 @@
 // and the scan's ratios to the floor: wall time and CPU time per file.  The
 // second form fills the results model with N rows, taken from a
 // scan-results file or a scan of FOLDER and repeated, and prints the
-// resident memory before and after.
+// resident memory before and after; with --file it first takes the file of
+// the list's first row as a tool acting on it does (timed on its own as the
+// whole program's time, "--rows 1" against the same without --file), and
+// with --write-sim it writes a simulate-results list file whose rows name
+// the list's files.  The third form loads a simulate-results list file into
+// the simulate table, as the coordinator's Load does, and prints the time
+// and rows; with --files it then takes every row's file, as Apply does.
+// Both loads are meant to be timed as whole programs, in turns against a
+// yardstick.
 
+#include "coordinator/SimResultsModel.h"
 #include "foundation/ListFiles.h"
 #include "options/ProgramOptions.h"
 #include "scanning/engine/FolderScan.h"
@@ -60,7 +70,8 @@ long ResidentKb() { return StatusKb("VmRSS"); }
 int Usage() {
     std::fprintf(stderr,
                  "usage: scan_bench FOLDER [--scn FILE] [--rounds N] [--readers N [--window N]] [--floor IO_FLOOR]\n"
-                 "       scan_bench --rows N [--from FILE.scn | FOLDER]\n");
+                 "       scan_bench --rows N [--from FILE.scn | FOLDER] [--file] [--write-sim FILE.sim]\n"
+                 "       scan_bench --sim FILE.sim [--files]\n");
     return 2;
 }
 
@@ -127,7 +138,51 @@ double MedianCpu(const std::vector<Cost>& costs) {
     return Median(cpu);
 }
 
-int FillRows(long wanted, const QString& from) {
+// Writes a simulate-results list file of a row for each of the results
+// rows, each naming its row's file and a new name for it.
+int WriteSimFrom(const ScanResultsModel& source, const QString& path) {
+    SimResultsModel table;
+    std::vector<SimResultsModel::NewRow> rows;
+    for (int r = 0; r < source.rows(); ++r) {
+        SimResultsModel::NewRow row{true, {}};
+        row.cells[SimColumn::OldFileName] = source.text(r, ScanColumn::FileName);
+        row.cells[SimColumn::Folder] = source.text(r, ScanColumn::Folder);
+        row.cells[SimColumn::Track] = source.text(r, ScanColumn::ID3v2Track);
+        row.cells[SimColumn::Album] = source.text(r, ScanColumn::ID3v2Album);
+        row.cells[SimColumn::Artist] = source.text(r, ScanColumn::ID3v2Artist);
+        row.cells[SimColumn::Title] = source.text(r, ScanColumn::ID3v2Title);
+        row.cells[SimColumn::NewFileName] = QStringLiteral("renamed ") + row.cells[SimColumn::OldFileName];
+        row.cells[SimColumn::Action] = QStringLiteral("Change");
+        rows.push_back(std::move(row));
+    }
+    table.appendRows(std::move(rows));
+    try {
+        WriteListFile(SimResultsListFile(table), path);
+    } catch (const SvError& e) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(e.description()));
+        return 1;
+    }
+    std::printf("wrote %s: %d rows\n", qPrintable(path), table.rows());
+    return 0;
+}
+
+int LoadSim(const QString& path, bool files) {
+    QElapsedTimer timer;
+    timer.start();
+    SimResultsModel table;
+    SimResultsListFile list(table);
+    LoadTextFileToListView(list, path, QStringLiteral("Invalid File"));
+    const double loaded = timer.nsecsElapsed() / 1e9;
+    long known = 0;
+    if (files)
+        for (int r = 0; r < table.rows(); ++r) known += table.file(r).identity.known() ? 1 : 0;
+    std::printf("%d rows loaded in %.3f s", table.rows(), loaded);
+    if (files) std::printf(", their files taken in %.3f s (%ld there)", timer.nsecsElapsed() / 1e9 - loaded, known);
+    std::printf("\n");
+    return table.rows() > 0 ? 0 : 1;
+}
+
+int FillRows(long wanted, const QString& from, bool firstFile, const QString& simPath) {
     const long before = ResidentKb();
     ScanResultsModel source;
     if (from.endsWith(QLatin1String(".scn"), Qt::CaseInsensitive)) {
@@ -142,6 +197,12 @@ int FillRows(long wanted, const QString& from) {
         std::fprintf(stderr, "no rows to repeat\n");
         return 1;
     }
+    if (firstFile) {
+        const RowFile file = source.file(0);
+        std::printf("first row's file %s, inode %llu\n", file.path.constData(),
+                    static_cast<unsigned long long>(file.identity.inode));
+    }
+    if (!simPath.isEmpty()) return WriteSimFrom(source, simPath);
     const long afterSource = ResidentKb();
     // Rows are repeated by their texts, each a fresh copy as a scan or a
     // load would make it.
@@ -171,8 +232,9 @@ int FillRows(long wanted, const QString& from) {
 int main(int argc, char** argv) {
     HandDownOptionRecords();
     QCoreApplication app(argc, argv);
-    QString folder, scnPath, from;
+    QString folder, scnPath, from, simPath, writeSim;
     const char* floorProgram = nullptr;
+    bool firstFile = false, simFiles = false;
     long rows = 0;
     int rounds = 1;
     int readers = 0, window = 0;
@@ -184,6 +246,10 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--window") && i + 1 < argc) window = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--from") && i + 1 < argc) from = QString::fromLocal8Bit(argv[++i]);
         else if (!std::strcmp(argv[i], "--floor") && i + 1 < argc) floorProgram = argv[++i];
+        else if (!std::strcmp(argv[i], "--file")) firstFile = true;
+        else if (!std::strcmp(argv[i], "--write-sim") && i + 1 < argc) writeSim = QString::fromLocal8Bit(argv[++i]);
+        else if (!std::strcmp(argv[i], "--sim") && i + 1 < argc) simPath = QString::fromLocal8Bit(argv[++i]);
+        else if (!std::strcmp(argv[i], "--files")) simFiles = true;
         else if (argv[i][0] == '-') return Usage();
         else folder = QString::fromLocal8Bit(argv[i]);
     }
@@ -193,7 +259,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tag library: %s\n", qPrintable(e.description()));
         return 1;
     }
-    if (rows > 0) return FillRows(rows, from.isEmpty() ? folder : from);
+    if (!simPath.isEmpty()) return LoadSim(simPath, simFiles);
+    if (rows > 0) return FillRows(rows, from.isEmpty() ? folder : from, firstFile, writeSim);
     if (folder.isEmpty() || rounds < 1) return Usage();
 
     ScanResultsModel model;

@@ -7,8 +7,14 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+// The identity of the file at a row's path; on a worker thread.
+FileIdentity TakeIdentity(const QByteArray& path, PathLookup&) { return IdentityOf(path); }
+}  // namespace
+
 SimResultsModel::SimResultsModel(QObject* parent)
-    : CheckedRowModel({.columns = kSimColumnCount, .removable = true, .sortable = true}, parent) {}
+    : CheckedRowModel({.columns = kSimColumnCount, .removable = true, .sortable = true}, parent),
+      m_identities(TakeIdentity) {}
 
 QVariant SimResultsModel::cellData(int row, int column, int role) const {
     const Row& r = m_rows[size_t(row)];
@@ -60,21 +66,40 @@ void SimResultsModel::Style(Row& row, const CoordinatorAdvOptions& colours) {
 
 void SimResultsModel::appendRow(bool checked, const SimRowTexts& cells) { appendRows({{checked, cells}}); }
 
-void SimResultsModel::appendRows(std::vector<NewRow>&& newRows) {
-    if (newRows.empty()) return;
-    // Every row's file looked up at once, while its cells stay where they are.
-    IdentityLookups lookups;
-    for (const NewRow& r : newRows) lookups.add(r.cells[SimColumn::Folder], r.cells[SimColumn::OldFileName]);
-    const int first = rows();
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(newRows.size()) - 1);
-    reserveFor(newRows.size());
-    for (NewRow& r : newRows) {
-        RowFile file{PathOfCells(r.cells), lookups.take()};
-        Row row = makeRow(std::move(r.cells), std::move(file));
-        row.checked = r.checked;
-        m_rows.push_back(std::move(row));
+void SimResultsModel::appendRows(std::vector<NewRow>&& newRows, bool moreToCome) {
+    if (!newRows.empty()) {
+        const int first = rows();
+        beginInsertRows(QModelIndex(), first, first + static_cast<int>(newRows.size()) - 1);
+        reserveFor(newRows.size());
+        for (NewRow& r : newRows) {
+            RowFile file{PathOfCells(r.cells), {}};
+            const int32_t number = m_identities.ask(file.path);
+            Row row = makeRow(std::move(r.cells), std::move(file));
+            row.checked = r.checked;
+            row.identityToCome = number;
+            m_rows.push_back(std::move(row));
+        }
+        endInsertRows();
     }
-    endInsertRows();
+    // The rows show before their files are looked up.
+    if (!moreToCome) m_identities.start();
+}
+
+RowFile SimResultsModel::file(int row) const {
+    const Row& r = m_rows[size_t(row)];
+    if (r.identityToCome < 0) return r.file;
+    return RowFile{r.file.path, m_identities.identity(r.identityToCome)};
+}
+
+void SimResultsModel::setIdentity(int row, const FileIdentity& identity) {
+    Row& r = m_rows[size_t(row)];
+    r.file.identity = identity;
+    r.identityToCome = -1;
+}
+
+void SimResultsModel::clear() {
+    m_identities.clear();
+    CheckedRowModel::clear();
 }
 
 void SimResultsModel::appendDerivedRows(std::vector<DerivedRow> newRows, const CoordinatorAdvOptions& colours) {
@@ -118,8 +143,8 @@ void SimResultsListFile::appendRow(bool checked, std::span<const QStringView> ce
     for (size_t i = 0; i < cells.size() && i < row.cells.size(); ++i) row.cells[i] = cells[i].toString();
     m_staged.push_back(std::move(row));
     // Outside a load the row shows at once; inside one, rows go to the model
-    // in large batches.
-    if (m_loads == 0 || m_staged.size() >= 4096) m_model.appendRows(std::exchange(m_staged, {}));
+    // in large batches, and their files are looked up once all are in.
+    if (m_loads == 0 || m_staged.size() >= 4096) m_model.appendRows(std::exchange(m_staged, {}), m_loads > 0);
 }
 
 void SimResultsListFile::beginLoad() { ++m_loads; }

@@ -15,13 +15,15 @@
 // Each row keeps the file it names (foundation/FileIdentity.h): a row
 // derived from a scan's row is given that row's file, whose identity is the
 // one the scan read; a row of cell texts (a ".sim" list file's) takes its
-// path from its folder and old-name cells and the identity of the file
-// standing there when the row is added (many rows' at once,
-// IdentityLookups).
+// path from its folder and old-name cells, shows at once, and takes the
+// identity of the file standing there once the rows added with it are in
+// (on worker threads, foundation/IdentityLookups.h).  file() waits for
+// that row's identity.
 
 #include "coordinator/SimRow.h"
 #include "foundation/CheckedRowModel.h"
 #include "foundation/FileIdentity.h"
+#include "foundation/IdentityLookups.h"
 #include "foundation/ListFiles.h"
 
 #include <QString>
@@ -35,7 +37,10 @@ struct SimResultsRow {
     bool checked = false;
     bool coloured = false;
     int32_t colour = 0;
+    // Its identity is unknown here while identityToCome holds the number of
+    // the one the model asked for (-1 once none is to come).
     RowFile file;
+    int32_t identityToCome = -1;
 };
 
 class SimResultsModel : public CheckedRowModel<SimResultsRow> {
@@ -48,12 +53,15 @@ public:
     // ---- rows ----
     // Adds a row of cell texts without colour, as a list file's.
     void appendRow(bool checked, const SimRowTexts& cells);
-    // Adds such rows with one insertion notice (list-file loads).
+    // Adds such rows with one insertion notice (list-file loads).  Without
+    // `moreToCome` the identities of the rows of cell texts added since the
+    // last such call are then taken, together, while the table shows them;
+    // with it (a load between two of its batches) they are not yet.
     struct NewRow {
         bool checked = false;
         SimRowTexts cells;
     };
-    void appendRows(std::vector<NewRow>&& rows);
+    void appendRows(std::vector<NewRow>&& rows, bool moreToCome = false);
     // Adds rows derived from results rows, each with the file of the row it
     // was derived from, with one insertion notice: each ticked and coloured
     // by its action, as updateSimResultEntry does.
@@ -72,9 +80,11 @@ public:
     void setText(int row, int column, const QString& text);
     // The file the row names, with the identity it had when the row was made
     // (unknown when no file stood there).
-    const RowFile& file(int row) const { return m_rows[size_t(row)].file; }
+    RowFile file(int row) const;
     // The row stands for the file now at its path (Apply rewrote it).
-    void setIdentity(int row, const FileIdentity& identity) { m_rows[size_t(row)].file.identity = identity; }
+    void setIdentity(int row, const FileIdentity& identity);
+    // Removes every row.
+    void clear() override;
     // The row's colour value (foundation/SharedServices.h), if it has one.
     std::optional<int32_t> colour(int row) const;
 
@@ -95,6 +105,11 @@ private:
     // A row of `cells` and `file`.
     Row makeRow(SimRowTexts cells, RowFile file);
     static void Style(Row& row, const CoordinatorAdvOptions& colours);
+
+    // The identities of the files at the rows' paths, asked for by the
+    // path's bytes.  Waiting for an identity changes nothing a reader of the
+    // model sees, so readers may wait.
+    mutable IdentitiesToCome<QByteArray> m_identities;
 };
 
 // The table as the list-file reader and writer see it (".sim" files).

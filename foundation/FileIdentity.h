@@ -8,19 +8,16 @@
 // padding): the system moves it at every write, rename, link and mode
 // change, and no call sets it back.  A scan takes it from the statx it makes
 // of each file it opens (no call of its own); rows made from texts (a list
-// file's) take it when they are made, many at once through IdentityLookups.
+// file's) take it once they are in, many at once (foundation/IdentityLookups.h).
 //
 // A RowFile is what every tool acts on for one row: the path in the file
 // system's bytes (foundation/NativePath.h) and the identity the file had
-// when the row was made.  A tool that changes files leaves a row alone when
-// its path no longer names that file.
+// when the row was made (a list file's rows: when the list's rows were in).  A tool that changes files leaves a row
+// alone when its path no longer names that file.
 
-#include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 struct stat;
 struct statx;
@@ -49,58 +46,3 @@ struct RowFile {
     bool operator==(const RowFile&) const = default;
 };
 
-// The identities of many files, each named by a folder and a name as the
-// rows of a list name them (the path is the two joined by JoinPath), taken
-// in the order asked for.  Past a few hundred files they are taken on
-// worker threads while the caller goes on asking, each worker looking up
-// the whole paths of a folder's files with its folder's bytes made once:
-// the caller then hardly waits for them, and on a cold disk many lookups
-// are in flight at once.  Each is
-// the identity of the file at the time it is taken, as IdentityOf would give
-// it then.
-class IdentityLookups {
-public:
-    IdentityLookups();
-    ~IdentityLookups();
-    IdentityLookups(const IdentityLookups&) = delete;
-    IdentityLookups& operator=(const IdentityLookups&) = delete;
-
-    // Asks for the identity of the file `name` in `folder`.  Both texts must
-    // stay where they are, unchanged, until that identity is taken.
-    void add(QAnyStringView folder, QAnyStringView name);
-    // The identity of the first file asked for and not taken yet (waiting
-    // for it where need be).  Only after an add() not yet taken.
-    FileIdentity take();
-    // Whether take() would give the next identity now, without waiting for
-    // a worker.  Only after an add() not yet taken.
-    bool nextReady();
-    // Files asked for and not taken yet.
-    int64_t pending() const { return m_added - m_taken; }
-
-private:
-    struct Item {
-        QAnyStringView folder, name;
-    };
-    struct Lookup;
-    struct Workers;
-    // The lookup of index `index` (the storage of those not yet taken).
-    Item& item(int64_t index);
-    // Hands a run of the lookups asked for, from m_handed on, to the
-    // workers (starting them when there are none yet).
-    void handOver();
-    // Whether the next lookup is the workers' (else the taker does it
-    // itself); if so, its run's results are made current once they are done
-    // within `waitMs`.
-    bool reachRun(int waitMs);
-
-    // Lookups in blocks that never move (each filled within the room it
-    // was given), so workers read them while more are asked for; those
-    // taken are let go a block at a time.
-    std::vector<std::vector<Item>> m_blocks;
-    int64_t m_firstBlock = 0;  // the index of m_blocks[0]'s first lookup, in blocks
-    int64_t m_added = 0;
-    int64_t m_taken = 0;
-    int64_t m_handed = 0;           // lookups before it are the workers' (or taken)
-    std::unique_ptr<Lookup> m_own;  // the taker's, for those it looks up itself
-    std::unique_ptr<Workers> m_workers;
-};

@@ -10,10 +10,10 @@
 //
 // A list file keeps texts only, not the files its rows were made from: a row
 // loaded names its file by its folder and file-name cells, and the results
-// models take that file's identity (foundation/FileIdentity.h) when the row
-// is loaded.  So a tool acting on a loaded row leaves alone a file changed
-// or replaced after the load, but takes the file as it stood at the load for
-// the row's own.
+// models take that file's identity (foundation/FileIdentity.h) once the
+// load's rows are in, before any tool acts on the row.  So a tool acting on
+// a loaded row leaves alone a file changed or replaced after that, but takes
+// the file as it stood then for the row's own.
 //
 // Escapes.  A cell keeps its exact text, so a row's file name always names
 // that very file.  What a line cannot carry as it is goes in as ESC (0x1B)

@@ -3,6 +3,7 @@
 // genre table lives in the foundation; these two functions are the only place
 // the engine reaches it, so swapping the source touches this file alone.
 
+#include <QAnyStringView>
 #include <QString>
 #include <cstdint>
 
@@ -13,3 +14,6 @@ QStringView ScanGenreNameView(uint8_t id);
 // The byte of a genre name, compared ignoring letter case, not trimmed; 255 when
 // the name is empty or unknown.
 uint8_t ScanGenreID(const QString& name);
+// The same for a view; a name spelt as the table spells it (as the program
+// writes it into cells and list files) is found without a copy.
+uint8_t ScanGenreID(QAnyStringView name);

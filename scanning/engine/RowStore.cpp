@@ -1,6 +1,9 @@
 #include "scanning/engine/RowStore.h"
 
 #include "foundation/NumberText.h"
+#include "foundation/StringUtils.h"
+#include "scanning/engine/GenreLookup.h"
+#include "scanning/engine/ID3v1.h"
 
 #include <algorithm>
 #include <cstring>
@@ -152,7 +155,6 @@ size_t RowStore::TextBlockWords(const uint32_t* block) {
 size_t RowStore::BlockWords(const uint32_t* block) { return TextBlockWords(block) + IdentityWords(block[0]); }
 
 uint32_t RowStore::IdentityForm(const RowFileFacts& file, QAnyStringView sizeCell) {
-    if (file.identityToCome) return kFullIdentity;
     const FileIdentity& id = file.identity;
     if (!id.known()) return 0;
     uint32_t form = kIdentity;
@@ -168,8 +170,35 @@ size_t RowStore::IdentityWords(uint32_t header) {
 }
 
 void RowStore::PutFile(uint32_t* block, uint32_t form, const RowFileFacts& file) {
-    block[0] |= form | uint32_t(file.id3v1Track) << 8 | uint32_t(file.id3v1Genre) << 16;
+    block[0] |= form | (file.numbersInCells ? kNumbersInCells
+                                            : uint32_t(file.id3v1Track) << 8 | uint32_t(file.id3v1Genre) << 16);
     PutIdentity(block, file.identity);
+}
+
+namespace {
+// The ID3v1 track a cell shows: most cells are empty or a few digits.
+uint8_t TrackOfCell(QAnyStringView cell) {
+    if (cell.isEmpty()) return 0;
+    int value = 0;
+    const bool digits = cell.size() <= 2 && cell.visit([&](auto view) {
+        for (const auto c : view) {
+            if (!IsDigit(QChar(c))) return false;
+            value = value * 10 + QChar(c).digitValue();
+        }
+        return true;
+    });
+    return digits ? uint8_t(value) : GetID3v1Track(cell.toString());
+}
+}  // namespace
+
+uint8_t RowStore::ID3v1Track(const uint32_t* block) {
+    return block[0] & kNumbersInCells ? TrackOfCell(Cell(block, ScanColumn::ID3v1Track)) : uint8_t(block[0] >> 8);
+}
+
+uint8_t RowStore::ID3v1Genre(const uint32_t* block) {
+    if (!(block[0] & kNumbersInCells)) return uint8_t(block[0] >> 16);
+    const QAnyStringView cell = Cell(block, ScanColumn::ID3v1Genre);
+    return cell.isEmpty() ? 255 : ScanGenreID(cell);
 }
 
 void RowStore::PutIdentity(uint32_t* block, const FileIdentity& id) {
@@ -187,17 +216,12 @@ void RowStore::PutIdentity(uint32_t* block, const FileIdentity& id) {
     put(uint64_t(id.changedNs), true);
 }
 
-void RowStore::SetIdentity(const uint32_t* block, const FileIdentity& identity) {
-    // Only a block whose file no reader has looked at yet, packed with room
-    // for the whole form.
-    PutIdentity(const_cast<uint32_t*>(block), identity);
-}
-
 RowFileFacts RowStore::File(const uint32_t* block) {
     RowFileFacts file;
     const uint32_t header = block[0];
     file.id3v1Track = ID3v1Track(block);
     file.id3v1Genre = ID3v1Genre(block);
+    file.numbersInCells = header & kNumbersInCells;
     if (!(header & kIdentity)) return file;
     const uint32_t* at = block + TextBlockWords(block);
     const auto get = [&at](bool wide) {

@@ -11,9 +11,8 @@
 // counted as waste; the owner compacts the store (copies the live blocks to
 // a fresh one) when the waste outgrows what is in use.
 //
-// A block's texts are never written after it is handed out, nor its file
-// once a reader could have looked at it (an identity still to come is
-// written in first), so a reader may keep blocks instead of copying them: keepBlocks() gives it a share of the
+// A block is never written after it is handed out, so a reader may keep
+// blocks instead of copying them: keepBlocks() gives it a share of the
 // store's memory, which then stays readable (and allocated) until the reader
 // lets go, whatever the store does meanwhile (clear, compaction,
 // destruction).
@@ -26,7 +25,9 @@
 // it needs after the texts: none when it is unknown, its device and inode
 // in one word each where they fit, its size only where the row's Size cell
 // does not hold it (a scan's rows do), then the two times; the track and
-// genre ride in the header word.
+// genre ride in the header word, or, for a row of texts, are read from its
+// cells when asked for.  A row whose identity is taken after it is made (a
+// list file's) is packed without one; its owner keeps that identity apart.
 
 #include "foundation/FileIdentity.h"
 #include "scanning/engine/ScanRecord.h"
@@ -46,9 +47,10 @@ struct RowFileFacts {
     // track, 255 for no genre (a genre byte without a name shows none).
     uint8_t id3v1Track = 0;
     uint8_t id3v1Genre = 255;
-    // The identity is not known yet: the block keeps room for it, and
-    // SetIdentity writes it before the row's file or whole block is read.
-    bool identityToCome = false;
+    // The track and genre are those the row's track and genre cells show
+    // (a row of texts): they are read from the cells when asked for, not
+    // kept.
+    bool numbersInCells = false;
 };
 
 class RowStore {
@@ -71,10 +73,6 @@ public:
     // store, into `block` (replaced, its storage reused): a scan's readers
     // pack each file's row this way, and the store takes it with copy().
     static void Encode(const QStringView* cells, std::vector<uint32_t>& block, const RowFileFacts& file);
-    // Writes the identity of a block packed with its identity to come,
-    // before its file or the whole block is read (its texts may be read
-    // meanwhile, by other threads too: the identity lies apart from them).
-    static void SetIdentity(const uint32_t* block, const FileIdentity& identity);
     // Counts `block` as no longer used.
     void release(const uint32_t* block) { m_wasted += BlockWords(block); }
     // Drops every block (a kept share stays readable).
@@ -110,8 +108,8 @@ public:
     static size_t BlockWords(const uint32_t* block);
     // The facts of the block's file.
     static RowFileFacts File(const uint32_t* block);
-    static uint8_t ID3v1Track(const uint32_t* block) { return uint8_t(block[0] >> 8); }
-    static uint8_t ID3v1Genre(const uint32_t* block) { return uint8_t(block[0] >> 16); }
+    static uint8_t ID3v1Track(const uint32_t* block);
+    static uint8_t ID3v1Genre(const uint32_t* block);
 
 private:
     static constexpr uint32_t kLatin1 = 1;    // texts one byte a character
@@ -123,7 +121,8 @@ private:
     static constexpr uint32_t kWideDevice = 8;
     static constexpr uint32_t kWideInode = 16;
     static constexpr uint32_t kOwnSize = 32;
-    static constexpr uint32_t kFullIdentity = kIdentity | kWideDevice | kWideInode | kOwnSize;
+    // The track and genre are read from the cells (RowFileFacts).
+    static constexpr uint32_t kNumbersInCells = 64;
     // The form `file`'s identity takes in a block whose Size cell is `cell`.
     static uint32_t IdentityForm(const RowFileFacts& file, QAnyStringView sizeCell);
     static size_t IdentityWords(uint32_t header);

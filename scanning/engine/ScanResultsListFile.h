@@ -1,8 +1,8 @@
 #pragma once
 // The results list as the list-file reader and writer see it (".scn" files).
 // A load gathers the rows and hands them to the model in large batches;
-// every row loaded holds the identity of the file its cells name, taken
-// while the load goes on (ScanResultsModel::stageRow).
+// once all are in, the identities of the files their cells name are taken
+// (ScanResultsModel::commitStaged), before anything reaches a row's file.
 
 #include "foundation/ListFiles.h"
 #include "scanning/engine/ScanResultsModel.h"

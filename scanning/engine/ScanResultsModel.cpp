@@ -2,15 +2,23 @@
 
 #include "foundation/FilePaths.h"
 #include "foundation/NativePath.h"
-#include "foundation/StringUtils.h"
 #include "scanning/engine/GenreLookup.h"
 #include "scanning/engine/ID3v1.h"
 
 #include <algorithm>
 #include <cstring>
 
+namespace {
+// The identity of the file a block's folder and file-name cells name; on a
+// worker thread.
+FileIdentity TakeIdentity(const uint32_t* const& block, PathLookup& lookup) {
+    return lookup.identity(RowStore::Cell(block, ScanColumn::Folder), RowStore::Cell(block, ScanColumn::FileName));
+}
+}  // namespace
+
 ScanResultsModel::ScanResultsModel(QObject* parent)
-    : CheckedRowModel({.columns = kScanColumnCount, .removable = true, .sortable = true}, parent) {}
+    : CheckedRowModel({.columns = kScanColumnCount, .removable = true, .sortable = true}, parent),
+      m_identities(TakeIdentity) {}
 
 template <typename Texts>
 void ScanResultsModel::stageTexts(bool checked, const Texts& texts, int count) {
@@ -19,64 +27,31 @@ void ScanResultsModel::stageTexts(bool checked, const Texts& texts, int count) {
     stageRow(checked, cells);
 }
 
-namespace {
-// The ID3v1 track a cell shows: most cells are empty or a few digits.
-uint8_t TrackOfCell(QStringView cell) {
-    if (cell.isEmpty()) return 0;
-    if (cell.size() <= 2 && std::all_of(cell.begin(), cell.end(), IsDigit)) return uint8_t(cell.toInt());
-    return GetID3v1Track(cell.toString());
-}
-}  // namespace
-
-uint8_t ScanResultsModel::GenreOfCell(QStringView cell) {
-    if (cell.isEmpty()) return 255;
-    // The rows of a list come in runs of one genre.
-    if (cell != m_lastGenreText) {
-        m_lastGenreText = cell.toString();
-        m_lastGenre = ScanGenreID(m_lastGenreText);
-    }
-    return m_lastGenre;
-}
-
 void ScanResultsModel::stageRow(bool checked, std::span<const QStringView> cells) {
     QStringView all[kScanColumnCount];
     for (size_t i = 0; i < cells.size() && i < size_t(kScanColumnCount); ++i) all[i] = cells[i];
     RowFileFacts facts;
-    facts.id3v1Track = TrackOfCell(all[ScanColumn::ID3v1Track]);
-    facts.id3v1Genre = GenreOfCell(all[ScanColumn::ID3v1Genre]);
-    facts.identityToCome = true;
+    facts.numbersInCells = true;
     const uint32_t* block = m_store.pack(all, facts);
-    m_staged.push_back(Row{block, checked});
-    m_unsettled.push_back(block);
     // Looked up from the row's own texts, which stay where they are.
-    if (!m_lookups) m_lookups = std::make_unique<IdentityLookups>();
-    m_lookups->add(RowStore::Cell(block, ScanColumn::Folder), RowStore::Cell(block, ScanColumn::FileName));
+    m_staged.push_back(Row{block, checked, m_identities.ask(block)});
 }
 
 void ScanResultsModel::stageBlock(const uint32_t* block, bool checked) {
     m_staged.push_back(Row{m_store.copy(block), checked});
 }
 
-void ScanResultsModel::settle(bool wait) const {
-    // Lookups ahead of the taker are bounded well within what the workers
-    // hold, so a slow disk never leaves the rest to the taker alone.
-    constexpr int64_t kAhead = 8192;
-    while (m_firstUnsettled < m_unsettled.size()) {
-        if (!wait && m_lookups->pending() <= kAhead && !m_lookups->nextReady()) break;
-        // Taken first: a lookup that raises leaves the row still waiting.
-        const FileIdentity identity = m_lookups->take();
-        RowStore::SetIdentity(m_unsettled[m_firstUnsettled++], identity);
-    }
-    if (m_firstUnsettled == m_unsettled.size()) {
-        m_unsettled.clear();
-        m_firstUnsettled = 0;
-    }
+FileIdentity ScanResultsModel::identityOf(const Row& row) const {
+    return row.identityToCome >= 0 ? m_identities.identity(row.identityToCome) : RowStore::File(row.block).identity;
 }
 
 void ScanResultsModel::commitStaged(bool moreToCome) {
-    if (!m_unsettled.empty()) settle(!moreToCome);
-    if (!moreToCome) m_lookups.reset();
-    if (m_staged.empty()) return;
+    if (!m_staged.empty()) insertStaged();
+    // The rows show before their files are looked up.
+    if (!moreToCome) m_identities.start();
+}
+
+void ScanResultsModel::insertStaged() {
     const int first = rows();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(m_staged.size()) - 1);
     // Grown by doubling: an exact reserve per batch would move every row
@@ -108,28 +83,31 @@ void ScanResultsModel::appendRows(std::vector<NewRow>&& newRows) {
 }
 
 void ScanResultsModel::replaceTexts(Row& row, int firstColumn, const QString* texts, int count) {
-    // The row's block is replaced: an identity still to come goes in first.
-    settleAll();
+    // The file stays the one the row was made from.
+    RowFileFacts facts = RowStore::File(row.block);
+    facts.identity = identityOf(row);
     QAnyStringView cells[kScanColumnCount];
     for (int i = 0; i < kScanColumnCount; ++i)
         cells[i] = i >= firstColumn && i < firstColumn + count ? QAnyStringView(texts[i - firstColumn])
                                                                : RowStore::Cell(row.block, i);
-    // The file stays the one the row was made from; its numbers follow the
-    // cells they come from.
+    // Its numbers follow the cells they come from (those read from the
+    // cells do anyway).
     const auto changes = [&](int column) { return column >= firstColumn && column < firstColumn + count; };
-    RowFileFacts facts = RowStore::File(row.block);
-    if (changes(ScanColumn::ID3v1Track)) facts.id3v1Track = GetID3v1Track(cells[ScanColumn::ID3v1Track].toString());
-    if (changes(ScanColumn::ID3v1Genre)) facts.id3v1Genre = ScanGenreID(cells[ScanColumn::ID3v1Genre].toString());
+    if (!facts.numbersInCells && changes(ScanColumn::ID3v1Track))
+        facts.id3v1Track = GetID3v1Track(cells[ScanColumn::ID3v1Track].toString());
+    if (!facts.numbersInCells && changes(ScanColumn::ID3v1Genre))
+        facts.id3v1Genre = ScanGenreID(cells[ScanColumn::ID3v1Genre].toString());
     const uint32_t* old = row.block;
     row.block = m_store.pack(cells, facts);
+    row.identityToCome = -1;
     m_store.release(old);
 }
 
 void ScanResultsModel::compactIfWasteful() {
     // Worth a copy only when most of a sizeable store is waste.
     if (m_store.wastedWords() < (size_t(1) << 20) || m_store.wastedWords() * 2 < m_store.usedWords()) return;
-    // The staged rows are copied whole, identities and all.
-    settleAll();
+    // No lookup reads a block (a removed row's too) once its store has gone.
+    m_identities.waitForAll();
     RowStore fresh;
     for (std::vector<Row>* rows : {&m_rows, &m_staged})
         for (Row& r : *rows) r.block = fresh.copy(r.block);
@@ -162,7 +140,8 @@ QVariant ScanResultsModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 void ScanResultsModel::eraseRows(int first, int count) {
-    settleAll();
+    // A removed row's block stays until the store is compacted or cleared,
+    // for a lookup that may still read it.
     for (int i = first; i < first + count; ++i) m_store.release(m_rows[static_cast<size_t>(i)].block);
     CheckedRowModel::eraseRows(first, count);
     compactIfWasteful();
@@ -173,11 +152,9 @@ void ScanResultsModel::reserveRows(size_t count) {
 }
 
 void ScanResultsModel::clear() {
-    // Its threads stop before the rows they read go.
-    m_lookups.reset();
+    // Its threads stop before the blocks they read go.
+    m_identities.clear();
     m_staged.clear();
-    m_unsettled.clear();
-    m_firstUnsettled = 0;
     if (m_rows.empty()) {
         m_store.clear();
         return;
@@ -207,8 +184,7 @@ QString ScanResultsModel::fullPath(int row) const {
 }
 
 RowFile ScanResultsModel::file(int row) const {
-    settleAll();
-    return RowFile{NativePath(fullPath(row)), RowStore::File(m_rows[size_t(row)].block).identity};
+    return RowFile{NativePath(fullPath(row)), identityOf(m_rows[size_t(row)])};
 }
 
 uint8_t ScanResultsModel::id3v1Track(int row) const { return RowStore::ID3v1Track(m_rows[size_t(row)].block); }
@@ -217,7 +193,6 @@ uint8_t ScanResultsModel::id3v1Genre(int row) const { return RowStore::ID3v1Genr
 
 void ScanResultsModel::updateRowFromBlock(int row, const uint32_t* block) {
     constexpr int first = ScanColumn::ID3v1Title;
-    settleAll();
     Row& r = m_rows[static_cast<size_t>(row)];
     QAnyStringView all[kScanColumnCount];
     for (int i = 0; i < kScanColumnCount; ++i) all[i] = RowStore::Cell(i < first ? r.block : block, i);
@@ -225,6 +200,7 @@ void ScanResultsModel::updateRowFromBlock(int row, const uint32_t* block) {
     const RowFileFacts facts = RowStore::File(block);
     const uint32_t* old = r.block;
     r.block = m_store.pack(all, facts);
+    r.identityToCome = -1;
     m_store.release(old);
     compactIfWasteful();
     emit dataChanged(index(row, first), index(row, kScanColumnCount - 1),

@@ -11,14 +11,18 @@
 // is its folder and file-name cells joined (JoinPath), whose texts keep
 // every byte of a name (foundation/NativePath.h).  A row comes from a scan,
 // which packs it with the identity from its own statx of the file, or from
-// cell texts, as a list file's rows do: such a row takes the identity of
-// the file its cells name when it is added (taken on worker threads while
-// a load goes on, IdentityLookups).  A row's file stays the one it was made
-// from: changing its folder or file-name cell changes the path, not the
-// identity.
+// cell texts, as a list file's rows do: such a row shows at once, and takes
+// the identity of the file its cells name once the rows added with it are
+// in (on worker threads, foundation/IdentityLookups.h), kept apart from its
+// block until its cells change.  Whatever reaches a row's file (file(), a
+// change of its cells, which carries its file over) waits for that row's
+// identity; a fresh reading of the file (updateRowFromBlock) brings its
+// own.  A row's file stays the one it was made from: changing its folder or
+// file-name cell changes the path, not the identity.
 
 #include "foundation/CheckedRowModel.h"
 #include "foundation/FileIdentity.h"
+#include "foundation/IdentityLookups.h"
 #include "scanning/engine/RowStore.h"
 #include "scanning/engine/ScanRecord.h"
 
@@ -29,13 +33,15 @@
 #include <array>
 #include <span>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-// One row: its 40 texts and its file packed in the model's RowStore.
+// One row: its 40 texts and its file packed in the model's RowStore, or,
+// while the row's identity is kept apart, the number of that identity
+// among those the model asked for (else -1).
 struct ScanResultsRow {
     const uint32_t* block = nullptr;
     bool checked = true;
+    int32_t identityToCome = -1;
 };
 
 class ScanResultsModel : public CheckedRowModel<ScanResultsRow> {
@@ -68,17 +74,13 @@ public:
     // copied and held back.
     void stageBlock(const uint32_t* block, bool checked = true);
     // A row of cell texts held back: texts beyond the 40th are ignored,
-    // missing ones are empty.  Its identity is asked for at once and taken
-    // by commitStaged.
+    // missing ones are empty.  Its identity is to come.
     void stageRow(bool checked, std::span<const QStringView> cells);
     int stagedRows() const { return static_cast<int>(m_staged.size()); }
     // Adds the held rows with one insertion notice.  Without `moreToCome`
-    // every row has its identity then.  With it (a load between two of its
-    // batches) the threads that take the identities stay for the next rows,
-    // and the rows go in with the identities taken so far: the others are
-    // written in as they come, at the latest by the commit that ends the
-    // load (or by the first look at a row's file or packed texts before it),
-    // so the load never waits for the lookups of a batch it just read.
+    // the identities of the rows of cell texts added since the last such
+    // commit are then taken, together, while the list shows them; with it
+    // (a load between two of its batches) they are not yet.
     void commitStaged(bool moreToCome = false);
     // Room for `count` rows in all, so a scan that knows its file count
     // never moves the rows it has added.
@@ -92,11 +94,9 @@ public:
     QAnyStringView cellView(int row, int column) const;
     // The row's packed texts (RowStore.h), valid until the row changes: for
     // a reader that copies whole rows into a store of its own, or keeps them
-    // readable past any change with keepRowTexts.
-    const uint32_t* rowBlock(int row) const {
-        settleAll();
-        return m_rows[size_t(row)].block;
-    }
+    // readable past any change with keepRowTexts.  The row's file is
+    // file()'s.
+    const uint32_t* rowBlock(int row) const { return m_rows[size_t(row)].block; }
     // Adds to `kept` a share of the storage of every row's texts so far, so
     // blocks taken from rowBlock() stay readable while `kept` holds it, even
     // after the rows change or go.
@@ -132,25 +132,17 @@ private:
     template <typename Texts>
     void stageTexts(bool checked, const Texts& texts, int count);
     void replaceTexts(Row& row, int firstColumn, const QString* texts, int count);
-    // The ID3v1 genre a cell of a row of texts shows, remembering the last.
-    uint8_t GenreOfCell(QStringView cell);
-    // Writes the identities asked for into the rows that wait for them, in
-    // the order asked: all of them when `wait`, else those taken already by
-    // the workers (and more while too many are ahead of the taker).
-    void settle(bool wait) const;
-    void settleAll() const {
-        if (!m_unsettled.empty()) settle(true);
-    }
+    // Adds the held rows with one insertion notice.
+    void insertStaged();
+    // The identity of the row's file: the one way to it, which waits for an
+    // identity still to come.
+    FileIdentity identityOf(const Row& row) const;
     void compactIfWasteful();
 
     RowStore m_store;
     std::vector<Row> m_staged;
-    // Rows staged or added whose identities are still to be written in, in
-    // the order they were asked for, from m_firstUnsettled on.
-    mutable std::vector<const uint32_t*> m_unsettled;
-    mutable size_t m_firstUnsettled = 0;
-    QString m_lastGenreText;
-    uint8_t m_lastGenre = 255;
-    // Last: its threads read rows of m_store until they stop.
-    std::unique_ptr<IdentityLookups> m_lookups;
+    // Last, as its threads read blocks of m_store until they stop.  Waiting
+    // for an identity changes nothing a reader of the model sees, so readers
+    // may wait.
+    mutable IdentitiesToCome<const uint32_t*> m_identities;
 };

@@ -259,19 +259,14 @@ TEST(ScanStopSlowDiskTest, StopAnswersAtOnceWhileReadsTakeSecondsAndANewScanOrTh
     // Reads take far longer than the window may go unanswered: Stop comes
     // a second after Scan, while every reader waits in a read of "b".
     constexpr int kDelayMs = 5000;
-    QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
-    // A library preloaded comes before the sanitizer's own, which it allows.
-    sanitizer += QStringLiteral(":verify_asan_link_order=0");
     QProcess child;
     ASSERT_NO_FATAL_FAILURE(
-        StartThisTestAgain(child,
-                           {{QStringLiteral("LD_PRELOAD"), QStringLiteral(SV_BIN_DIR "/libsv_slow_reads.so")},
-                            {QStringLiteral("SV_SLOW_READ_DIR"), root + QStringLiteral("/b")},
-                            {QStringLiteral("SV_SLOW_READ_MS"), QString::number(kDelayMs)},
-                            {QStringLiteral("SV_STOP_AFTER_MS"), QStringLiteral("1000")},
-                            {QStringLiteral("SV_SLOW_SCAN_DIR"), root},
-                            {QStringLiteral("ASAN_OPTIONS"), sanitizer}},
-                           "ScanStopSlowDiskChild.Run"));
+        StartThisTestAgainOnSlowDisk(child,
+                                     {{QStringLiteral("SV_SLOW_READ_DIR"), root + QStringLiteral("/b")},
+                                      {QStringLiteral("SV_SLOW_READ_MS"), QString::number(kDelayMs)},
+                                      {QStringLiteral("SV_STOP_AFTER_MS"), QStringLiteral("1000")},
+                                      {QStringLiteral("SV_SLOW_SCAN_DIR"), root}},
+                                     "ScanStopSlowDiskChild.Run"));
     ASSERT_TRUE(child.waitForFinished(240000));
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     const QString err = QString::fromUtf8(child.readAllStandardError());

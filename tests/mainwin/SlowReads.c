@@ -3,11 +3,13 @@
  * names (the program's own reads through the system-call function, and
  * read() and pread()) waits SV_SLOW_READ_MS milliseconds before it is made,
  * as reads from a slow network share or optical drive do; a read that asks
- * only for what is cached (RWF_NOWAIT) finds nothing there.  Other files
+ * only for what is cached (RWF_NOWAIT) finds nothing there.  Every look at
+ * the status of a file there by its whole path (stat, lstat, fstatat,
+ * statx) waits SV_SLOW_LOOKUP_MS milliseconds the same way.  Other files
  * read as ever.  The program finds sv_slow_reads_set_delay() and
  * sv_slow_reads_waiting() through dlsym(RTLD_DEFAULT, ...): the first
  * changes the delay of the reads that start from then on, the second tells
- * how many reads are waiting now. */
+ * how many reads and looks are waiting now. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -16,6 +18,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/uio.h>
@@ -29,6 +32,7 @@
 static char g_prefix[4096];
 static size_t g_prefixLength;
 static atomic_int g_delayMs;
+static atomic_int g_lookupMs;
 static atomic_int g_waiting;
 
 __attribute__((constructor)) static void Configure(void) {
@@ -41,6 +45,8 @@ __attribute__((constructor)) static void Configure(void) {
         g_prefix[g_prefixLength] = '\0';
     }
     atomic_store(&g_delayMs, delay ? atoi(delay) : 0);
+    const char* lookup = getenv("SV_SLOW_LOOKUP_MS");
+    atomic_store(&g_lookupMs, lookup ? atoi(lookup) : 0);
 }
 
 void sv_slow_reads_set_delay(int milliseconds) { atomic_store(&g_delayMs, milliseconds); }
@@ -60,15 +66,22 @@ static int Slow(int fd) {
     return n > (ssize_t)g_prefixLength && memcmp(target, g_prefix, g_prefixLength) == 0;
 }
 
-static void Wait(void) {
+static void WaitFor(int ms) {
     const int saved = errno;
-    const int ms = atomic_load(&g_delayMs);
     struct timespec left = {ms / 1000, (long)(ms % 1000) * 1000000L};
     atomic_fetch_add(&g_waiting, 1);
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
     atomic_fetch_sub(&g_waiting, 1);
     errno = saved;
+}
+
+static void Wait(void) { WaitFor(atomic_load(&g_delayMs)); }
+
+/* Waits when `path` names a file under the slow folder by its whole path. */
+static void LookingAt(const char* path) {
+    const int ms = atomic_load(&g_lookupMs);
+    if (g_prefixLength && ms > 0 && path && strncmp(path, g_prefix, g_prefixLength) == 0) WaitFor(ms);
 }
 
 static void* Next(const char* name) { return dlsym(RTLD_NEXT, name); }
@@ -111,4 +124,32 @@ ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
     if (!next) next = (ssize_t(*)(int, void*, size_t, off_t))Next("pread64");
     if (Slow(fd)) Wait();
     return next(fd, buffer, count, offset);
+}
+
+int stat(const char* path, struct stat* status) {
+    static int (*next)(const char*, struct stat*);
+    if (!next) next = (int (*)(const char*, struct stat*))Next("stat");
+    LookingAt(path);
+    return next(path, status);
+}
+
+int lstat(const char* path, struct stat* status) {
+    static int (*next)(const char*, struct stat*);
+    if (!next) next = (int (*)(const char*, struct stat*))Next("lstat");
+    LookingAt(path);
+    return next(path, status);
+}
+
+int fstatat(int folder, const char* path, struct stat* status, int flags) {
+    static int (*next)(int, const char*, struct stat*, int);
+    if (!next) next = (int (*)(int, const char*, struct stat*, int))Next("fstatat");
+    LookingAt(path);
+    return next(folder, path, status, flags);
+}
+
+int statx(int folder, const char* path, int flags, unsigned int mask, struct statx* status) {
+    static int (*next)(int, const char*, int, unsigned int, struct statx*);
+    if (!next) next = (int (*)(int, const char*, int, unsigned int, struct statx*))Next("statx");
+    LookingAt(path);
+    return next(folder, path, flags, mask, status);
 }

@@ -451,6 +451,52 @@ TEST(RowStore, EveryIdentityComesBackAsPackedWhateverItsCellsBecome) {
     EXPECT_EQ(model.id3v1Genre(0), 255);
 }
 
+// A row of cell texts (a list file's) keeps the ID3v1 track and genre its
+// cells show, read as the tag writers read those cells: a genre by its name
+// in any letter case, a track by its leading number.
+TEST(RowStore, ARowOfTextsKeepsTheTrackAndGenreItsCellsShow) {
+    const struct {
+        const char *track, *genre;
+        int trackNumber, genreByte;
+    } cases[] = {
+        {"", "", 0, 255},
+        {"7", "Blues", 7, 0},
+        {"07", "blues", 7, 0},
+        {"12", "Jazz+Funk", 12, 29},
+        {"255", "Synthpop", 255, 147},
+        {"256", "SYNTHPOP", 0, 147},
+        {"3/12", "Rock & Roll", 3, 78},
+        {"x", "Rock ", 0, 255},
+        {" 9", "No Such Genre", 9, 255},
+    };
+    ScanResultsModel model;
+    for (const auto& c : cases) {
+        QStringList cells(kScanColumnCount, QString());
+        cells[ScanColumn::ID3v1Track] = QString::fromLatin1(c.track);
+        cells[ScanColumn::ID3v1Genre] = QString::fromLatin1(c.genre);
+        model.appendRow(true, cells);
+    }
+    // Also in a copy of the row's block in a store of its own, as a
+    // catalogue keeps it.
+    RowStore copies;
+    for (int row = 0; row < model.rows(); ++row) {
+        const auto& c = cases[row];
+        SCOPED_TRACE(std::string(c.track) + " / " + c.genre);
+        EXPECT_EQ(model.id3v1Track(row), c.trackNumber);
+        EXPECT_EQ(model.id3v1Track(row), GetID3v1Track(QString::fromLatin1(c.track)));
+        EXPECT_EQ(model.id3v1Genre(row), c.genreByte);
+        const uint32_t* copy = copies.copy(model.rowBlock(row));
+        EXPECT_EQ(RowStore::ID3v1Track(copy), c.trackNumber);
+        EXPECT_EQ(RowStore::ID3v1Genre(copy), c.genreByte);
+    }
+    // They follow the cells as these change, and stay as other cells do.
+    model.setText(1, ScanColumn::ID3v1Genre, QStringLiteral("Jazz"));
+    model.setText(1, ScanColumn::ID3v1Track, QStringLiteral("21"));
+    model.setText(1, ScanColumn::ID3v1Title, QStringLiteral("Another title"));
+    EXPECT_EQ(model.id3v1Genre(1), 8);
+    EXPECT_EQ(model.id3v1Track(1), 21);
+}
+
 TEST(RowStore, RewrittenAndRemovedRowsKeepTheirTextsThroughCompaction) {
     ScanResultsModel model;
     const int rows = 1500;
@@ -511,9 +557,9 @@ TEST(ScanResultsListFile, RowsRoundTripThroughAScanResultsFile) {
 
 // A loaded row holds the identity of the file its folder and file-name cells
 // name, as it is at the load, however many rows there are (past a few
-// hundred, the look-ups run beside the reading, and past a few thousand the
-// rows go into the list in batches before all of them are taken) and
-// however their cells spell the path.
+// hundred, the look-ups run on workers once the rows are in, and past a few
+// thousand the rows go into the list in batches) and however their cells
+// spell the path.
 TEST(ScanResultsListFile, EveryLoadedRowHoldsTheIdentityOfTheFileItsCellsName) {
     ScriptedUi ui;
     MusicFolder music;

@@ -24,6 +24,15 @@ void StartThisTestAgain(QProcess& child, const std::vector<std::pair<QString, QS
     ASSERT_TRUE(child.waitForStarted(30000));
 }
 
+void StartThisTestAgainOnSlowDisk(QProcess& child, std::vector<std::pair<QString, QString>> variables,
+                                  const char* test) {
+    // A library preloaded comes before the sanitizer's own, which it allows.
+    const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0");
+    variables.push_back({QStringLiteral("LD_PRELOAD"), QStringLiteral(SV_BIN_DIR "/libsv_slow_reads.so")});
+    variables.push_back({QStringLiteral("ASAN_OPTIONS"), sanitizer});
+    StartThisTestAgain(child, variables, test);
+}
+
 std::vector<pid_t> ChildrenOf(pid_t parent, const QByteArray& argumentPart) {
     std::vector<pid_t> found;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {

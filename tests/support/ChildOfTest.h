@@ -20,6 +20,10 @@ class QProcess;
 void StartThisTestAgain(QProcess& child, const char* variable, const QString& value, const char* test);
 // The same with each of `variables` (name, value) set.
 void StartThisTestAgain(QProcess& child, const std::vector<std::pair<QString, QString>>& variables, const char* test);
+// The same on the slow disk of tests/mainwin/SlowReads.c, preloaded into the
+// child (its settings among `variables`).
+void StartThisTestAgainOnSlowDisk(QProcess& child, std::vector<std::pair<QString, QString>> variables,
+                                  const char* test);
 
 // The processes whose parent is `parent` and one of whose arguments holds
 // `argumentPart` (the file-system bytes of a path, say).
