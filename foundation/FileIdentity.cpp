@@ -26,4 +26,3 @@ FileIdentity IdentityOf(const struct statx& st) {
             static_cast<int64_t>(st.stx_mtime.tv_sec) * 1000000000 + st.stx_mtime.tv_nsec,
             static_cast<int64_t>(st.stx_ctime.tv_sec) * 1000000000 + st.stx_ctime.tv_nsec};
 }
-

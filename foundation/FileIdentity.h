@@ -45,4 +45,3 @@ struct RowFile {
     FileIdentity identity;  // the file's when the row was made; unknown when none stood there
     bool operator==(const RowFile&) const = default;
 };
-
