@@ -1,7 +1,5 @@
 #include "coordinator/ApplyInternal.h"
 
-#include "coordinator/ApplyChanges.h"
-
 #include "foundation/Errors.h"
 #include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
@@ -16,8 +14,6 @@ namespace ApplyInternal {
 namespace {
 
 constexpr const char* kSource = "Sonivard";
-
-ApplyStepHook g_stepHook = nullptr;
 
 }  // namespace
 
@@ -54,15 +50,9 @@ bool IsFileOf(const struct stat& st, const FileIdentity& identity) {
     return uint64_t(st.st_dev) == identity.device && uint64_t(st.st_ino) == identity.inode;
 }
 
-void BeforeStep(const QByteArray& nativeTarget) {
-    if (g_stepHook) g_stepHook(nativeTarget);
-}
-
 void ReportFailure(const QString& path, int32_t action) {
     const SvError error = CurrentError();
     if (!ReportReadFailure(path, action, error)) DisplayErrorMessage(error);
 }
 
 }  // namespace ApplyInternal
-
-void SetApplyStepHookForTesting(ApplyStepHook hook) { ApplyInternal::g_stepHook = hook; }

@@ -112,15 +112,18 @@ DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, const ScanResultsM
             report.failures.push_back({path, false, true, QString()});
             continue;
         }
-        bool gone = false;
+        DeleteResult result;
         QString reason;
         try {
-            gone = deleteFile(file->path);
+            result = deleteFile(*file);
         } catch (...) {
             reason = CurrentError().description();
         }
-        if (!gone) {
-            report.failures.push_back({path, false, false, reason});
+        if (result.outcome != DeleteOutcome::Deleted) {
+            if (reason.isEmpty() && result.error != 0)
+                reason = StandardErrorText(ErrnoToErrorNumber(result.error, true));
+            report.failures.push_back(
+                {path, result.outcome == DeleteOutcome::Missing, result.outcome == DeleteOutcome::NotTheFile, reason});
             continue;
         }
         list.removeRows(row, 1);

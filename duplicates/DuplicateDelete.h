@@ -3,7 +3,8 @@
 // duplicates list, from the bottom up, each row's file deleted through the
 // given delete (the program's DeleteFile with the caller's UseRecycleBin
 // reading: to the trash when it is on, never a permanent delete when the
-// trash fails).
+// trash fails, and only the file of the row's identity, looked at as it
+// goes).
 //
 // A row's file is the file of the results row its entry was read from (its
 // path bytes and the identity the scan read), asked of the results list when
@@ -25,6 +26,7 @@
 // the rows of the deleted files go, every other row stays as it was.
 
 #include "duplicates/DuplicatesModel.h"
+#include "foundation/FileDeletion.h"
 #include "foundation/JobHost.h"
 
 #include <QByteArray>
@@ -51,10 +53,10 @@ struct DeleteRunReport {
     bool stopped = false;
 };
 
-// `deleteFile(nativePath)` is true when no file is left at the path; it may
-// raise (the failure is then the error's text).  `results` is the results
-// list the entries were read from.
-using DeleteFileFunction = std::function<bool(const QByteArray& nativePath)>;
+// `deleteFile(file)` deletes the row's file as DeleteFile does
+// (foundation/FileDeletion.h); it may raise (the failure is then the error's
+// text).  `results` is the results list the entries were read from.
+using DeleteFileFunction = std::function<DeleteResult(const RowFile& file)>;
 DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, const ScanResultsModel& results, JobHost& job,
                                        const DeleteFileFunction& deleteFile);
 

@@ -43,6 +43,7 @@
 
 #include "encoder/EncoderOptions.h"
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <cstdint>
@@ -64,11 +65,14 @@ enum class ConversionResult {
 // else the first "lame" on PATH; empty when there is none.
 QString FindLameProgram();
 
-// The file a conversion reads and the one it writes, both absolute; the
-// output is empty when the options name no output folder.
+// The file a conversion reads and the one it writes, both absolute, as texts
+// (for the boxes) and as the file system's bytes (for every step); the output
+// is empty when the options name no output folder.
 struct ConversionPaths {
     QString source;
     QString output;
+    QByteArray sourceBytes;
+    QByteArray outputBytes;
 };
 ConversionPaths PathsOfConversion(const QString& fileName, const QString& folder, ConversionMode mode,
                                   const EncoderDecoderOptions& options);
@@ -167,6 +171,6 @@ private:
     ConversionResult finish(LameRun& run);
     ConversionResult failed(const QString& source, const QString& why, const QString& detail);
 
-    QSet<QString> m_sweptFolders;
+    QSet<QByteArray> m_sweptFolders;
     bool m_sweptLinks = false;  // the abandoned folders of LAME's names, this run
 };

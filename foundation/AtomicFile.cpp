@@ -1,6 +1,7 @@
 #include "foundation/AtomicFile.h"
 
 #include "foundation/FileUtilsInternal.h"
+#include "foundation/HiddenNames.h"
 
 #include <QFileInfo>
 
@@ -31,7 +32,7 @@ AtomicFileWriter::AtomicFileWriter(const QString& path) {
 
     struct stat old;
     const bool existed = ::stat(m_target.constData(), &old) == 0;
-    m_fd = CreateTemporarySibling(m_target, m_temp);
+    m_fd = HiddenNames::CreateNewFile(m_target, m_temp);
     if (m_fd < 0) RaisePlainErrno(errno, true);
     const mode_t mode = existed ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
     ::fchmod(m_fd, mode);
@@ -75,7 +76,6 @@ void AtomicFileWriter::writeAt(uint64_t offset, const char* data, size_t size) {
 void AtomicFileWriter::commit() {
     if (m_fd < 0) RaisePlainErrno(EBADF, true);
     int err = ::fsync(m_fd) == 0 ? 0 : errno;
-    // Renamed while it is still open: its lock marks it live to the end.
     if (err == 0 && ::rename(m_temp.constData(), m_target.constData()) != 0) err = errno;
     if (::close(m_fd) != 0 && err == 0) err = errno;
     m_fd = -1;

@@ -2,9 +2,9 @@
 // The atomic rewrite that every writer of a stored file uses (list files,
 // playlists, catalogue pages, WAV files): the bytes go to a hidden file beside
 // the target and become the file only by a rename once they are on disk, so a
-// failure at any step leaves the old file whole.  The hidden file is held
-// live (foundation/LiveTemporaries.h) until it is in place, so a sweep for
-// the temporary files of killed processes leaves it alone.
+// failure at any step leaves the old file whole.  The hidden file bears a
+// "new" name of the program's (foundation/HiddenNames.h), so a sweep clears
+// it away only once the run that writes it is gone.
 
 #include <QByteArray>
 #include <QString>

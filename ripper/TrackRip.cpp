@@ -1,7 +1,7 @@
 #include "ripper/TrackRip.h"
 
 #include "foundation/Errors.h"
-#include "foundation/FileMove.h"
+#include "foundation/NativePath.h"
 #include "foundation/FileUtils.h"
 #include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
@@ -130,9 +130,9 @@ QStringList RipTracks(CdDrive* drive, const std::vector<RipTrackRow>& rows, cons
                GetResourceString(TextId::Encoder::OutputDirectoryMissing));
         return written;
     }
-    // The partial files of rips (and other writes) that were killed before
-    // they could remove their own go; those a running process writes stay.
-    RemoveAbandonedMoveCopies(outputFolder);
+    // What killed rips (and other runs) left in the folder goes; what a
+    // running one writes stays.
+    RemoveLeftovers(NativePath(outputFolder));
     int64_t ticked = 0;
     for (const RipTrackRow& row : rows)
         if (row.ticked && row.audio) ++ticked;

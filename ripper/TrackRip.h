@@ -10,9 +10,9 @@
 // that keep failing) keeps the frames read so far, with both header sizes
 // set to what the file really holds; a track stopped before its first chunk
 // leaves no file.  An existing file is replaced only after the user's yes.
-// The hidden file is held live while it is written (foundation/
-// LiveTemporaries.h), so the next rip into the folder removes one that a
-// killed rip left behind, and never one that another rip still writes.
+// The hidden file bears a "new" name of the program's (foundation/
+// HiddenNames.h), so the next rip into the folder removes one that a killed
+// rip left behind, and never one that another rip still writes.
 //
 // The batch runs on the caller's thread and yields through its JobHost
 // before chunks (at most about 30 times a second); Stop (the host's

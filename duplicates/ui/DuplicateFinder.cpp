@@ -308,7 +308,7 @@ void FormDuplicateFinder::BtnDelete_Click() {
         const bool toTrash = Preferences().blnUseRecycleBin;
         ResumeNext([&] {
             report = DeleteTickedDuplicates(*m_list, *centre->ScanResults(), job,
-                                            [toTrash](const QByteArray& file) { return DeleteFile(file, toTrash); });
+                                            [toTrash](const RowFile& file) { return DeleteFile(file, toTrash); });
         });
         ResumeNext([&] { ForgetDeletedFiles(report.deletedFiles); });
         const QString status =

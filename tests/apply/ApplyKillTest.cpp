@@ -14,6 +14,7 @@
 
 #include "foundation/FileUtils.h"
 #include "foundation/Genres.h"
+#include "foundation/HiddenNames.h"
 #include "support/ChildOfTest.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
@@ -356,12 +357,14 @@ TEST(ApplyKill, AKilledRunLeavesEveryFileAsItWasOrAsItShouldBe) {
         }
         for (const auto& [name, bytes] : left) {
             if (!accounted.contains(name)) {
-                EXPECT_TRUE(name.startsWith('.') && name.contains(".svtag-")) << name.toStdString();
+                EXPECT_TRUE(HiddenNames::Parse(QFile::encodeName(name).constData())) << name.toStdString();
             }
         }
         // Folders only as the run's own hiding places.
-        for (const QString& name : QDir(killed.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-            EXPECT_TRUE(name.startsWith(QLatin1String(".svtag-"))) << name.toStdString();
+        for (const QString& name : QDir(killed.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            const auto parsed = HiddenNames::Parse(QFile::encodeName(name).constData());
+            EXPECT_TRUE(parsed && parsed->hidingFolder) << name.toStdString();
+        }
         std::printf("killed after %d ms: %d of %d files changed, %d under both names, %zu other files left\n", delayMs,
                     changed, kFiles, both, left.size() - size_t(kFiles) - size_t(both));
 

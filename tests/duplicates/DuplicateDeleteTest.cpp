@@ -66,7 +66,7 @@ protected:
 };
 
 DeleteFileFunction RealDelete(bool toTrash) {
-    return [toTrash](const QByteArray& file) { return DeleteFile(file, toTrash); };
+    return [toTrash](const RowFile& file) { return DeleteFile(file, toTrash); };
 }
 
 }  // namespace
@@ -94,9 +94,9 @@ TEST_F(DuplicateDelete, FailuresStayListedAreNamedAndAreNotCounted) {
     fill({"gone-later.mp3", "kept.mp3", "missing.mp3", "ok.mp3", "raises.mp3"}, {true, true, true, true, true});
     make("raises.mp3");
     QFile::remove(folder() + "/gone-later.mp3");
-    auto deleteSome = [&](const QByteArray& file) {
-        if (file.endsWith("/kept.mp3")) return false;  // the file is still there
-        if (file.endsWith("/raises.mp3")) RaiseError(75, "Sonivard", "Path/File access error");
+    auto deleteSome = [&](const RowFile& file) {
+        if (file.path.endsWith("/kept.mp3")) return DeleteResult{};  // the file is still there
+        if (file.path.endsWith("/raises.mp3")) RaiseError(75, "Sonivard", "Path/File access error");
         return DeleteFile(file, false);
     };
 

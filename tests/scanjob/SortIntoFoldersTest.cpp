@@ -202,8 +202,9 @@ TEST_F(SortIntoFoldersTest, MovesThatFailWhereATargetStoodAreNotComplete) {
     // rename fails.
     music.write(QStringLiteral("out/Beta/b.mp3"), "older b");
     add(QStringLiteral("b.mp3"), QStringLiteral("Beta"));
+    // The move into the place of the file the user agreed to replace fails.
     SetRenameFunctionForTesting([](const char* from, const char* to, unsigned flags) -> int {
-        if (flags == 0) return EACCES;  // replacing
+        if (QByteArray(to).endsWith("/out/Beta/b.mp3") && QByteArray(from).endsWith("/in/b.mp3")) return EACCES;
         return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags) == 0 ? 0 : errno;
     });
     displayBox = false;
