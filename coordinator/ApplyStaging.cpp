@@ -424,8 +424,8 @@ void Staging::place(StagedFile& f, int syncResult) {
 bool Staging::replaceInPlace(StagedFile& f, const struct stat& made) {
     const int err = ReplaceChecked(f.temp, f.target, f.source, IdentityOf(made));
     if (err == 0) return true;
-    if (err != ENOENT && err != ESTALE) RaiseWrite(err);
-    if (err == ENOENT) RemoveHiddenFile(f);
+    if (err != ENOENT && err != ESTALE && err != EBUSY) RaiseWrite(err);
+    if (err != EBUSY) RemoveHiddenFile(f);
     skip(f, err == ENOENT ? TextId::Coordinator::FileGoneText : TextId::Coordinator::FileReplacedText);
     return false;
 }

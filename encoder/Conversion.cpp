@@ -158,10 +158,10 @@ public:
             struct stat made {};
             ::fstat(m_fd, &made);
             err = ReplaceChecked(m_native, to, replaced, IdentityOf(made));
-            if (err == ESTALE) {
-                m_native.clear();  // the step let it go
-                return EEXIST;
-            }
+            // Another file than the one the user agreed to replace: it stays.
+            if (err == ESTALE) return EEXIST;
+            // In place, the file met there kept beside it under a free name.
+            if (err == EBUSY) err = 0;
         }
         // No file to replace (or the one to replace went meanwhile).
         if (err == EEXIST || err == ENOENT) err = RenameWithoutReplacing(m_native, to);

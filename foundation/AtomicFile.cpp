@@ -1,5 +1,6 @@
 #include "foundation/AtomicFile.h"
 
+#include "foundation/FileSteps.h"
 #include "foundation/FileUtilsInternal.h"
 #include "foundation/HiddenNames.h"
 
@@ -85,6 +86,30 @@ void AtomicFileWriter::commit() {
     }
     m_temp.clear();
     SyncFolder(NativeParent(m_target));
+}
+
+int AtomicFileWriter::commitReplacing(const FileIdentity& replaced) {
+    if (m_fd < 0) RaisePlainErrno(EBADF, true);
+    int err = ::fsync(m_fd) == 0 ? 0 : errno;
+    if (err == 0 && replaced.known()) {
+        struct stat made {};
+        err = ::fstat(m_fd, &made) == 0 ? ReplaceChecked(m_temp, m_target, replaced, IdentityOf(made)) : errno;
+        if (err == ENOENT) err = RenameWithoutReplacing(m_temp, m_target);  // it went meanwhile: nothing to replace
+        else if (err == ESTALE) err = EEXIST;                               // another file stands there
+        else if (err == EBUSY) err = 0;  // in place, the file met there kept beside it
+    } else if (err == 0) {
+        err = RenameWithoutReplacing(m_temp, m_target);
+    }
+    if (err == EEXIST) return EEXIST;  // the new file is kept for another try
+    if (::close(m_fd) != 0 && err == 0) err = errno;
+    m_fd = -1;
+    if (err != 0) {
+        abandon();
+        RaisePlainErrno(err, true);
+    }
+    m_temp.clear();
+    SyncFolder(NativeParent(m_target));
+    return 0;
 }
 
 void WriteFileAtomically(const QString& path, const QByteArray& data) {

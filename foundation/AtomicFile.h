@@ -6,6 +6,8 @@
 // "new" name of the program's (foundation/HiddenNames.h), so a sweep clears
 // it away only once the run that writes it is gone.
 
+#include "foundation/FileIdentity.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -34,6 +36,12 @@ public:
     // at the end), leaving the end of the file where it is.
     void writeAt(uint64_t offset, const char* data, size_t size);
     void commit();
+    // Puts the file in place as commit() does, but over no file other than
+    // `replaced` (the one the user agreed to replace, looked at as it goes,
+    // foundation/FileSteps.h; unknown: over nothing at all).  0 when it
+    // stands in place; EEXIST when another file stands at the target: the
+    // new file is kept, for another try or the writer's end.
+    int commitReplacing(const FileIdentity& replaced);
 
 private:
     void abandon();

@@ -213,10 +213,7 @@ int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileI
         struct stat st;
         if (::lstat(target.constData(), &st) != 0) return ENOENT;
         if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return err;
-        if (!LooksLike(target, NativeParent(target), checked)) {
-            ::unlink(temp.constData());
-            return ESTALE;
-        }
+        if (!LooksLike(target, NativeParent(target), checked)) return ESTALE;
         return ::rename(temp.constData(), target.constData()) == 0 ? 0 : errno;
     }
     struct stat moved;
@@ -224,17 +221,16 @@ int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileI
         ::unlink(temp.constData());
         return 0;
     }
-    // Another file stood at the path: it goes back, and the new file goes.
+    // Another file stood at the path: it goes back, and the new file is
+    // under its hidden name again.
     struct stat back;
     if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0 &&
-        ::lstat(temp.constData(), &back) == 0 && SameInode(back, made)) {
-        ::unlink(temp.constData());
-    } else {
-        // Yet another file meanwhile: whatever holds the hidden name is kept
-        // under a name of its own, never removed.
-        PutBackUnderFreeName(temp, NativeParent(target), NativeName(target));
-    }
-    return ESTALE;
+        ::lstat(temp.constData(), &back) == 0 && SameInode(back, made))
+        return ESTALE;
+    // Yet another file meanwhile: whatever holds the hidden name is kept
+    // under a name of its own, never removed.
+    PutBackUnderFreeName(temp, NativeParent(target), NativeName(target));
+    return EBUSY;
 }
 
 // ---- what killed runs left -----------------------------------------------------------

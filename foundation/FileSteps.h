@@ -101,10 +101,12 @@ int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdenti
 // device and inode `made`) in place of the checked file at `target`: the two
 // change places in one step (RENAME_EXCHANGE), so the path never lacks a
 // whole file, and what stood at the path is looked at under the hidden name
-// before it goes.  0 when the checked file was replaced; ESTALE when
-// another file stood there: it stays (or goes back) and the new file goes;
-// ENOENT when nothing stood at the path, or another errno value when the
-// step failed: the new file is left at `temp` for the caller.  A file system
+// before it goes.  0 when the checked file was replaced.  ESTALE when
+// another file stood there: it stays (or goes back), and so do ENOENT when
+// nothing stood there and another errno value when the step failed: the new
+// file is left at `temp` for the caller.  EBUSY when the path kept changing
+// under the step: the new file stands at the path and the file it met there
+// was put back under a free name beside it (never removed).  A file system
 // that cannot exchange gets a look at the path and a rename over it.
 int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileIdentity& checked,
                    const FileIdentity& made);

@@ -247,14 +247,15 @@ Place NewPlace(Kind kind, const QByteArray& folder, const QByteArray& name, uint
     const QByteArray base = WithSlash(folder);
     NoteFolder(folder);
     const QByteArray tail = Tail(kind, run.token(), serial, inode);
-    if (kind != Kind::New && 1 + name.size() + tail.size() > kNameMax)
-        return {base + tail + '/' + name, base + tail};
+    if (kind != Kind::New && 1 + name.size() + tail.size() > kNameMax) return {base + tail + '/' + name, base + tail};
     return {base + NameFor(kind, name, run.token(), serial, inode), {}};
 }
 
 int CreateNewFile(const QByteArray& target, QByteArray& temp, unsigned mode) {
     const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/") : target.left(slash);
+    const QByteArray folder = slash < 0    ? QByteArrayLiteral(".")
+                              : slash == 0 ? QByteArrayLiteral("/")
+                                           : target.left(slash);
     const QByteArray name = target.mid(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = NewPlace(Kind::New, folder, name).path;
@@ -303,7 +304,8 @@ bool Leftovers::ofDeadRun(const QByteArray& token) {
     bool dead = false;
     if (token != RunToken()) {
         const QByteArray folder = RecordFolder();
-        const int fd = folder.isEmpty() ? -1 : ::open((folder + '/' + token).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd =
+            folder.isEmpty() ? -1 : ::open((folder + '/' + token).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         // Recorded, and held by no run: its run is gone.
         if (fd >= 0) {
             dead = ::flock(fd, LOCK_SH | LOCK_NB) == 0;

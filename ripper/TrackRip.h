@@ -9,7 +9,11 @@
 // never keeps bytes past the new data.  A track that ends early (Stop, reads
 // that keep failing) keeps the frames read so far, with both header sizes
 // set to what the file really holds; a track stopped before its first chunk
-// leaves no file.  An existing file is replaced only after the user's yes.
+// leaves no file.  An existing file is replaced only after the user's yes,
+// and only that file: the finished track is put in place without replacing
+// anything else, so a file that took its name during the rip (written by
+// hand, another rip's) is asked about as one there before the rip, and kept
+// on No.
 // The hidden file bears a "new" name of the program's (foundation/
 // HiddenNames.h), so the next rip into the folder removes one that a killed
 // rip left behind, and never one that another rip still writes.

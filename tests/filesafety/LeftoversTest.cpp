@@ -75,10 +75,10 @@ void WorkIn(const QString& folder, const QString& prefix) {
               0);
     WriteFile(QFile::decodeName(place.path).section(QLatin1Char('/'), 0, -2),
               QFile::decodeName(place.path).section(QLatin1Char('/'), -1), QByteArrayLiteral("new bytes"));
-    ASSERT_EQ(::link(place.path.constData(), QFile::encodeName(folder + QLatin1Char('/') + prefix +
-                                                                QStringLiteral("new name.mp3"))
-                                                 .constData()),
-              0);
+    ASSERT_EQ(
+        ::link(place.path.constData(),
+               QFile::encodeName(folder + QLatin1Char('/') + prefix + QStringLiteral("new name.mp3")).constData()),
+        0);
 }
 
 // The user's own files of every temporary form: the names other programs

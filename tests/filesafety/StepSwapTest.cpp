@@ -75,10 +75,12 @@ struct Case {
 void ExpectSkipBox(const Here& here, int32_t text = TextId::Coordinator::FileReplacedText) {
     ASSERT_FALSE(here.ui.shown.empty());
     EXPECT_EQ(here.ui.shown.back().title, GetResourceString(TextId::Coordinator::FileSkipped));
-    EXPECT_EQ(here.ui.shown.back().prompt, here.path(here.target) + QStringLiteral("\r\n\r\n") + GetResourceString(text));
+    EXPECT_EQ(here.ui.shown.back().prompt,
+              here.path(here.target) + QStringLiteral("\r\n\r\n") + GetResourceString(text));
 }
 
-void Apply(Here& here, const TestRow& row, ApplySettings settings, int32_t text = TextId::Coordinator::FileReplacedText) {
+void Apply(Here& here, const TestRow& row, ApplySettings settings,
+           int32_t text = TextId::Coordinator::FileReplacedText) {
     SimResultsModel table;
     AddRow(table, here.folder, row);
     RecordingHost host;
@@ -143,9 +145,7 @@ TEST(StepSwap, AFileSwappedWithAnotherJustBeforeAnyStepIsNeverTheOneActedOn) {
          {},
          [](Here& h) { Apply(h, kRow, Switches(true, false, true)); }},
         {"Apply: a rename alone", song, false, {}, [](Here& h) { Apply(h, kRow, Switches(true, false, false)); }},
-        {"Apply: a long name renamed with a new ID3v2 tag",
-         kLongName,
-         false,
+        {"Apply: a long name renamed with a new ID3v2 tag", kLongName, false,
          [](Here& h) { QFile::rename(h.path(QStringLiteral("song.mp3")), h.path(kLongName)); },
          [](Here& h) {
              TestRow row = kRow;
@@ -168,17 +168,13 @@ TEST(StepSwap, AFileSwappedWithAnotherJustBeforeAnyStepIsNeverTheOneActedOn) {
              row.newName = QStringLiteral("Song.mp3");
              Apply(h, row, Switches(true, false, false));
          }},
-        {"Apply: a rename onto a name taken, after Yes",
-         song,
-         false,
+        {"Apply: a rename onto a name taken, after Yes", song, false,
          [](Here& h) { WriteFile(h.folder, QStringLiteral("New Name.mp3"), QByteArrayLiteral("taken")); },
          [](Here& h) {
              h.ui.answers = {Mb::Yes};
              Apply(h, kRow, Switches(true, false, false));
          }},
-        {"Apply: a rename of a link",
-         QStringLiteral("link.mp3"),
-         false,
+        {"Apply: a rename of a link", QStringLiteral("link.mp3"), false,
          [](Here& h) {
              ASSERT_EQ(::symlink("song.mp3", QFile::encodeName(h.path(QStringLiteral("link.mp3"))).constData()), 0);
          },
@@ -206,19 +202,11 @@ TEST(StepSwap, AFileSwappedWithAnotherJustBeforeAnyStepIsNeverTheOneActedOn) {
              Apply(h, row, ToTrash(Switches(false, false, false)));
          }},
         // The Encoder Decoder.
-        {"the Encoder Decoder: the source deleted for good",
-         QStringLiteral("song.wav"),
-         false,
-         [](Here& h) { ReplaceSongWithWav(h); },
-         [](Here& h) { Encode(h, QStringLiteral("song.wav"), true, false); }},
-        {"the Encoder Decoder: the source to the trash",
-         QStringLiteral("song.wav"),
-         true,
-         [](Here& h) { ReplaceSongWithWav(h); },
-         [](Here& h) { Encode(h, QStringLiteral("song.wav"), true, true); }},
-        {"the Encoder Decoder: an output replaced after Yes",
-         song,
-         false,
+        {"the Encoder Decoder: the source deleted for good", QStringLiteral("song.wav"), false,
+         [](Here& h) { ReplaceSongWithWav(h); }, [](Here& h) { Encode(h, QStringLiteral("song.wav"), true, false); }},
+        {"the Encoder Decoder: the source to the trash", QStringLiteral("song.wav"), true,
+         [](Here& h) { ReplaceSongWithWav(h); }, [](Here& h) { Encode(h, QStringLiteral("song.wav"), true, true); }},
+        {"the Encoder Decoder: an output replaced after Yes", song, false,
          [](Here& h) { WriteFile(h.folder, QStringLiteral("song.wav"), MakeWav(44100, 2, 300)); },
          [](Here& h) {
              Encode(h, QStringLiteral("song.wav"), false, false);

@@ -19,5 +19,6 @@ QByteArray UnrecordedToken() {
 }
 
 QString LookAlikeName(HiddenNames::Kind kind, const QString& name, uint64_t inode, bool inFolder) {
-    return QFile::decodeName(HiddenNames::NameFor(kind, QFile::encodeName(name), UnrecordedToken(), 1, inode, inFolder));
+    return QFile::decodeName(
+        HiddenNames::NameFor(kind, QFile::encodeName(name), UnrecordedToken(), 1, inode, inFolder));
 }
