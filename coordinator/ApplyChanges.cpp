@@ -682,6 +682,7 @@ ApplyReport ApplyChanges(SimResultsModel& table, const ApplySettings& settings, 
         }
     }
     run.flush();
+    run.staging().reportNoRoom();
     job.ShowProgress(report.processed, total);
     if (!lastPath.isEmpty()) job.ShowStatus(workingWith + PathForDisplay(lastPath));
     return report;

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -177,6 +178,11 @@ public:
         m_wake.notify_all();
     }
     void push(const Job& job) { push(&job, &job + 1); }
+    // Waits until every job pushed so far has run.
+    void drain() {
+        std::unique_lock lock(m_mutex);
+        m_hasRoom.wait(lock, [&] { return m_jobs.empty() && m_running == 0; });
+    }
 
 private:
     void work() {
@@ -294,7 +300,35 @@ Staging::Staging(int64_t& failed, SimResultsModel& table)
 
 Staging::~Staging() { flush(); }
 
+// The room a new copy takes on the disk: its bytes, in whole blocks, and a
+// block for what the file system keeps of it.
+int64_t RoomFor(const StagedFile& f) {
+    constexpr int64_t kBlock = 4096;
+    const int64_t bytes = f.prefix.size() + int64_t(f.copyLength) + (f.writeBlock ? int64_t(sizeof f.block) : 0);
+    return (bytes + kBlock - 1) / kBlock * kBlock + kBlock;
+}
+
+// The room free for new files on the file system of the open file `fd`.
+int64_t FreeRoom(int fd) {
+    struct statvfs fs {};
+    if (::fstatvfs(fd, &fs) != 0) return INT64_MAX;  // not known: the writes will tell
+    return int64_t(fs.f_bavail) * int64_t(fs.f_frsize);
+}
+
 void Staging::add(StagedFile file) {
+    // The new copies on their way take room beside the files they replace
+    // until those go: they are bounded by the room free on each file system.
+    // Where a copy finds no room beside those before it, they go in place
+    // first and their old files' room comes free; a nearly full disk so
+    // takes its files a few at a time.
+    const int64_t need = RoomFor(file);
+    auto room = m_room.find(file.device);
+    if (room == m_room.end()) room = m_room.emplace(file.device, FreeRoom(file.oldFd)).first;
+    if (need > room->second) {
+        makeRoom();
+        room = m_room.emplace(file.device, FreeRoom(file.oldFd)).first;
+    }
+    room->second -= need;
     m_targets.insert(file.target);
     if (!file.moveTo.isEmpty()) m_targets.insert(file.moveTo);
     StagedFile& added = m_open->files.emplace_back(std::move(file));
@@ -303,6 +337,12 @@ void Staging::add(StagedFile file) {
         finishFlushing();
         startFlushing();
     }
+}
+
+void Staging::makeRoom() {
+    flush();
+    if (m_reaper) m_reaper->drain();
+    m_room.clear();
 }
 
 void Staging::flush() {
@@ -378,6 +418,7 @@ void Staging::finishFlushing() {
 void Staging::place(StagedFile& f, int syncResult) {
     m_targets.remove(f.target);
     m_targets.remove(f.moveTo);
+    if (f.error == ENOSPC || syncResult == ENOSPC) syncResult = writeAgainAlone(f);
     if (f.error != 0) {
         notWritten(f);
         return;
@@ -467,6 +508,32 @@ bool Staging::moveInPlace(StagedFile& f, const struct stat& made) {
     return false;
 }
 
+// A copy that found the disk full beside others on their way: the files
+// before it are in place now, and once their old files' room is free it is
+// written again on its own.  The result of its flush.
+int Staging::writeAgainAlone(StagedFile& f) {
+    if (f.fd >= 0) ::close(std::exchange(f.fd, -1));
+    if (f.error == 0) RemoveHiddenFile(f);
+    f.error = 0;
+    if (m_reaper) m_reaper->drain();
+    WriteNewFile(f);
+    if (f.error != 0) return 0;
+    return ::fdatasync(f.fd) == 0 ? 0 : errno;
+}
+
+void Staging::reportNoRoom() {
+    // One box for the files of each failed step, in the form a single
+    // file's failure has, the files named one a line.
+    const std::vector<std::pair<int32_t, QStringList>> failed = std::exchange(m_noRoom, {});
+    for (const auto& [action, names] : failed) {
+        try {
+            RaiseWrite(ENOSPC);
+        } catch (...) {
+            ReportFailure(names.join(QStringLiteral("\r\n")), action);
+        }
+    }
+}
+
 void Staging::skip(const StagedFile& f, int32_t textId) {
     count(f);
     WarnAbout(PathForDisplay(f.path), textId, TextId::Coordinator::FileSkipped);
@@ -474,6 +541,15 @@ void Staging::skip(const StagedFile& f, int32_t textId) {
 
 void Staging::notWritten(const StagedFile& f) {
     count(f);
+    // No room even on its own: named with the others in one box at the end.
+    if (f.error == ENOSPC) {
+        const QString name = f.path.mid(f.path.lastIndexOf(QLatin1Char('/')) + 1);
+        auto group =
+            std::find_if(m_noRoom.begin(), m_noRoom.end(), [&](const auto& g) { return g.first == f.failAction; });
+        if (group == m_noRoom.end()) group = m_noRoom.insert(m_noRoom.end(), {f.failAction, {}});
+        group->second << name;
+        return;
+    }
     try {
         RaiseWrite(f.error);
     } catch (...) {

@@ -35,6 +35,7 @@
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -1286,15 +1287,79 @@ TEST_F(ApplyTest, OnAFullDiskAFileToRenameAndRetagKeepsItsOldNameAndBytes) {
     }
 }
 
-int FailWhereNamed(const QByteArray& target) { return target.contains("fails") ? ENOSPC : 0; }
+// A nearly full disk with room for 19 new copies beside its files: each file
+// needs room for one copy of itself at a time, so every file is changed (a
+// few at a time), with no box.  A file too large for the room there is even
+// on its own stays as it was, and all such files are named in one box, the
+// box a single one of them would have.
+TEST_F(ApplyTest, OnANearlyFullDiskEveryFileThatFitsIsChangedAndTheRestAreNamedInOneBox) {
+    const QByteArray audio = ReadBytes(song());
+    constexpr int64_t kCopy = 12 * 1024;  // the room one copy of the file takes
+    ASSERT_LE(audio.size() + 1024, kCopy);
+    struct Case {
+        const char* what;
+        int files;
+        int tooLarge;  // files of 400 KiB, larger than the room left
+    };
+    for (const Case& c : {Case{"230 files", 230, 0}, Case{"40 files and two too large", 40, 2}}) {
+        SCOPED_TRACE(c.what);
+        SmallFileSystem disk("8m");
+        ASSERT_TRUE(disk.mounted()) << "no small file system to fill: " << disk.reason;
+        MusicFolder reference;
+        SimResultsModel rows, referenceRows;
+        QStringList names, large;
+        for (int i = 0; i < c.files + c.tooLarge; ++i) {
+            const bool big = i >= c.files;
+            const QString name =
+                QStringLiteral("%1 %2.mp3").arg(i, 3, 10, QLatin1Char('0')).arg(big ? "large" : "song");
+            const QByteArray bytes = big ? audio + QByteArray(400 * 1024, '\0') : audio;
+            WriteFile(disk.path(), name, bytes);
+            reference.write(name, bytes);
+            const TestRow row{name, {}, {}, {}, {}, QStringLiteral("Title ") + QString::number(i)};
+            AddRow(rows, disk.path(), row);
+            AddRow(referenceRows, reference.path(), row);
+            (big ? large : names) << name;
+        }
+        {
+            ScriptedUi quiet;
+            ASSERT_EQ(ApplyChanges(referenceRows, Switches(false, false, true), host).failed, 0);
+        }
+        // Room for 19 copies, no more.
+        struct statvfs fs {};
+        ASSERT_EQ(::statvfs(QFile::encodeName(disk.path()).constData(), &fs), 0);
+        const int64_t room = int64_t(fs.f_bavail) * int64_t(fs.f_frsize) - 19 * kCopy;
+        ASSERT_GT(room, 0);
+        WriteFile(disk.path(), QStringLiteral("filler"), QByteArray(room, 'f'));
+        ScriptedUi boxes;
+
+        const ApplyReport report = ApplyChanges(rows, Switches(false, false, true), host);
+        EXPECT_EQ(report.failed, c.tooLarge);
+        for (const QString& name : names)
+            EXPECT_TRUE(ReadBytes(disk.path() + "/" + name) == ReadBytes(reference.file(name))) << name.toStdString();
+        for (const QString& name : large)
+            EXPECT_TRUE(ReadBytes(disk.path() + "/" + name) == audio + QByteArray(400 * 1024, '\0'))
+                << name.toStdString();
+        if (c.tooLarge == 0) {
+            EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.size() << " boxes";
+        } else {
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].prompt, large.join(QStringLiteral("\r\n")) +
+                                                 QStringLiteral("\r\n\r\nCannot modify ID3v2 Tag. Disk full"));
+        }
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                  c.files + c.tooLarge + 1);
+    }
+}
+
+int FailWhereNamed(const QByteArray& target) { return target.contains("fails") ? EIO : 0; }
 
 TEST_F(ApplyTest, FilesWrittenSideBySideAreReportedInListOrderAndTheRestAreWritten) {
     // Several folders, so the new files are written on several threads.
-    // Every third file cannot be written (the disk is full); some others are
+    // Every third file cannot be written (a device error); some others are
     // gone before the run; every other row is renamed too.  Each box names
     // its file, and the boxes come in the rows' order.
     std::vector<QString> failing, written, expectedBoxes;
-    std::vector<bool> diskFull;
+    std::vector<bool> deviceError;
     std::vector<QByteArray> before;
     std::map<QString, int> filesLeft;
     for (int i = 0; i < 36; ++i) {
@@ -1312,7 +1377,7 @@ TEST_F(ApplyTest, FilesWrittenSideBySideAreReportedInListOrderAndTheRestAreWritt
         if (gone) {
             QFile::remove(path);
             expectedBoxes.push_back(name);
-            diskFull.push_back(false);
+            deviceError.push_back(false);
             continue;
         }
         ++filesLeft[sub];
@@ -1320,7 +1385,7 @@ TEST_F(ApplyTest, FilesWrittenSideBySideAreReportedInListOrderAndTheRestAreWritt
             failing.push_back(path);
             before.push_back(ReadBytes(path));
             expectedBoxes.push_back(name);
-            diskFull.push_back(true);
+            deviceError.push_back(true);
         } else {
             written.push_back(result);
         }
@@ -1333,10 +1398,10 @@ TEST_F(ApplyTest, FilesWrittenSideBySideAreReportedInListOrderAndTheRestAreWritt
     ASSERT_EQ(ui.shown.size(), expectedBoxes.size());
     for (size_t i = 0; i < expectedBoxes.size(); ++i) {
         SCOPED_TRACE(i);
-        if (diskFull[i]) {
+        if (deviceError[i]) {
             // The program's file-error form: the name, the step, the reason.
             EXPECT_EQ(ui.shown[i].prompt,
-                      expectedBoxes[i] + QStringLiteral("\r\n\r\nCannot modify ID3v2 Tag. Disk full"));
+                      expectedBoxes[i] + QStringLiteral("\r\n\r\nCannot modify ID3v2 Tag. Device I/O error"));
             EXPECT_EQ(ui.shown[i].title, GetResourceString(TextId::Common::PathFileAccessError));
         } else {
             EXPECT_TRUE(ui.shown[i].prompt.contains(expectedBoxes[i])) << qPrintable(ui.shown[i].prompt);
