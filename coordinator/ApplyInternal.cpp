@@ -42,7 +42,7 @@ bool PreadAll(int fd, char* data, size_t size, off_t offset) {
 
 int32_t SkipText(const FileIdentity& was, const FileIdentity& now) {
     if (!now.known()) return TextId::Coordinator::FileGoneText;
-    if (was.device == now.device && was.inode == now.inode) return TextId::Coordinator::FileChangedText;
+    if (IsSameFile(was, now)) return TextId::Coordinator::FileChangedText;
     return TextId::Coordinator::FileReplacedText;
 }
 

@@ -8,17 +8,17 @@
 //
 // A row's file is the file of the results row its entry was read from (its
 // path bytes and the identity the scan read), asked of the results list when
-// the row is reached: the row at the entry's place, or, when the list has
-// changed since the search (sorted, rows taken out, read again), the row
-// found by its folder and file name; either way a row that no longer holds
-// the entry's six texts is not that row.  A file whose row has left the
-// results list is left alone, and so is a file that is no longer the one
-// its row read (changed or replaced since, as its identity shows): its
-// titles, which made it a duplicate, may be gone.
+// the row is reached, by the row's key (ScanResultsModel::key): the row at
+// the entry's place, or, when the list has changed since the search (sorted,
+// rows taken out), the row of that key wherever it stands.  A file whose row
+// has left the results list (Edit > Cut, the list read again or another
+// folder scanned) is left alone, and so is a file that is no longer the one
+// its row read (changed or replaced since, as its identity shows): nothing
+// says it is the file the search found.
 // A row whose file is gone afterwards leaves the list and counts; every other
-// ticked row stays, and its file is named in the failures with why (missing,
-// changed since the scan, or not deleted), so nothing that failed is counted
-// as done.
+// ticked row stays, and its file is named in the failures with why (its row
+// left the results list, missing, changed since the scan, or not deleted),
+// so nothing that failed is counted as done.
 // Ticks are read as each row is reached (the list stays usable meanwhile); a
 // Stop leaves the rows above alone.
 //
@@ -39,11 +39,16 @@
 
 class ScanResultsModel;
 
+enum class DeleteProblem {
+    RowLeft,     // its results row left the list: nothing was tried
+    Missing,     // no file at the path: nothing was tried
+    Changed,     // not the file the scan read: nothing was done to it
+    NotDeleted,  // the delete failed
+};
 struct DeleteFailure {
     QString path;
-    bool missing = false;  // no file at the path: nothing was tried
-    bool changed = false;  // not the file the scan read, or no results row vouches for it: nothing was tried
-    QString reason;        // the error's text, where one was raised
+    DeleteProblem problem = DeleteProblem::NotDeleted;
+    QString reason;  // the error's text, where one was raised
 };
 
 struct DeleteRunReport {

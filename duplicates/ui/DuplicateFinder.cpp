@@ -88,10 +88,15 @@ QString FailuresText(const std::vector<DeleteFailure>& failures) {
     QStringList lines{GetResourceString(TextId::Duplicates::FilesNotDeleted)};
     for (size_t i = 0; i < failures.size() && i < size_t(kFailuresNamed); ++i) {
         const DeleteFailure& f = failures[i];
-        const QString why = f.missing             ? GetResourceString(TextId::Duplicates::FileNotFound)
-                            : f.changed           ? GetResourceString(TextId::Duplicates::FileChanged)
-                            : !f.reason.isEmpty() ? f.reason
-                                                  : GetResourceString(TextId::Duplicates::FileNotRemoved);
+        QString why = f.reason;
+        switch (f.problem) {
+        case DeleteProblem::RowLeft: why = GetResourceString(TextId::Duplicates::RowLeftResults); break;
+        case DeleteProblem::Missing: why = GetResourceString(TextId::Duplicates::FileNotFound); break;
+        case DeleteProblem::Changed: why = GetResourceString(TextId::Duplicates::FileChanged); break;
+        case DeleteProblem::NotDeleted:
+            if (why.isEmpty()) why = GetResourceString(TextId::Duplicates::FileNotRemoved);
+            break;
+        }
         lines << PathForDisplay(f.path) + QStringLiteral(" (") + why + QStringLiteral(")");
     }
     if (failures.size() > size_t(kFailuresNamed))

@@ -69,10 +69,13 @@ void EnsureSubfolder(const QString& folder) {
     if (!FolderExists(folder)) RaiseErrno(ENOTDIR, true, QStringLiteral("Sonivard"), folder);
 }
 
-// The box of a file left where it is: changed or replaced since its row was
-// made, which is what the sort would have gone by.
-void ReportSkipped(const RowFile& file) {
-    WarnAbout(PathFromNative(file.path), TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
+// The box of a file left where it is, which says what it is now: changed
+// since its row was made (written in place), or another file in its place.
+void ReportSkipped(const RowFile& file, const FileIdentity& now) {
+    WarnAbout(
+        PathFromNative(file.path),
+        IsSameFile(file.identity, now) ? TextId::Coordinator::FileChangedText : TextId::Coordinator::FileReplacedText,
+        TextId::Coordinator::FileSkipped);
 }
 
 // Moves unless the file is already in place.  False when the move failed:
@@ -90,7 +93,7 @@ bool MoveOne(const RowFile& source, const QByteArray& target) {
         switch (MoveFile(source, target)) {
         case MoveOutcome::Moved:
         case MoveOutcome::Declined: ok = true; break;
-        case MoveOutcome::NotTheFile: ReportSkipped(source); break;
+        case MoveOutcome::NotTheFile: ReportSkipped(source, IdentityOf(source.path)); break;
         case MoveOutcome::Failed: break;
         }
     });
@@ -102,7 +105,7 @@ bool MoveOne(const RowFile& source, const QByteArray& target) {
 bool SkippedAsChanged(const RowFile& file) {
     const FileIdentity now = IdentityOf(file.path);
     if (!file.identity.known() || !now.known() || now == file.identity) return false;
-    ReportSkipped(file);
+    ReportSkipped(file, now);
     return true;
 }
 

@@ -125,7 +125,7 @@ void DeleteDuplicate(Here& here, bool toTrash) {
         list, results, job, [toTrash](const RowFile& file) { return DeleteFile(file, toTrash); });
     EXPECT_EQ(report.deleted, 0);
     ASSERT_EQ(report.failures.size(), 1u);
-    EXPECT_TRUE(report.failures[0].changed);
+    EXPECT_EQ(report.failures[0].problem, DeleteProblem::Changed);
 }
 
 }  // namespace
