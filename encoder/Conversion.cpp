@@ -308,6 +308,13 @@ void LameConverter::Wait(LameRun& run) {
     }
 }
 
+QString LameConverter::SourcesKeptText() const {
+    if (sourcesKept.empty()) return QString();
+    QStringList lines{text(TextId::Encoder::SourcesNotDeleted)};
+    for (const KeptSource& kept : sourcesKept) lines << kept.path + QStringLiteral(" (") + kept.why + QLatin1Char(')');
+    return lines.join(QLatin1Char('\n'));
+}
+
 ConversionResult LameConverter::failed(const QString& source, const QString& why, const QString& detail) {
     lastFailure = detail;
     MsgBox(PathForDisplay(source) + kTwoLines + why + kTwoLines + detail, Mb::Exclamation,
@@ -522,7 +529,20 @@ ConversionResult LameConverter::finish(LameRun& run) {
     // Only the file LAME read, while the source's name still leads to it:
     // never another file put in its place, nor the output just written (a
     // source named like its own output).
-    if (s.deleteSource && s.source.identity.known())
-        DeleteFile(RowFile{s.paths.sourceBytes, s.source.identity}, s.useRecycleBin);
+    if (s.deleteSource && s.source.identity.known()) {
+        // A source that cannot go is named at the batch's end, with why.
+        const DeleteResult deleted = DeleteFile(RowFile{s.paths.sourceBytes, s.source.identity}, s.useRecycleBin);
+        QString why;
+        switch (deleted.outcome) {
+        case DeleteOutcome::Deleted:
+        case DeleteOutcome::Missing: break;
+        case DeleteOutcome::NotTheFile: why = text(TextId::Encoder::SourceChanged); break;
+        case DeleteOutcome::Failed:
+            why = deleted.error != 0 ? StandardErrorText(ErrnoToErrorNumber(deleted.error, true))
+                                     : text(TextId::Encoder::SourceReadOnly);
+            break;
+        }
+        if (!why.isEmpty()) sourcesKept.push_back({PathForDisplay(source), why});
+    }
     return ConversionResult::Converted;
 }

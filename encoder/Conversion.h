@@ -21,7 +21,9 @@
 // after the user's yes (Yes, Yes to All, No, Cancel), and the source is
 // deleted (when the options ask for it) only after this run's output stands
 // in its place, and only while its name still leads to the file LAME read
-// (to the trash when the caller says so).  Paths in boxes are shown as
+// (to the trash when the caller says so); a source that cannot be deleted
+// (a read-only disk, say) stays, and is named with why (sourcesKept) for the
+// end of the batch.  Paths in boxes are shown as
 // PathForDisplay gives them.  A failed run leaves no temporary file behind,
 // leaves an existing output as it was, and says why: LAME's last error line,
 // or what is wrong with the file it wrote.  Partial outputs that a killed
@@ -49,6 +51,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 enum class ConversionMode : int32_t { Encode = 1, Decode = 2 };
 
@@ -141,6 +144,7 @@ public:
         mblnEndNow = false;
         m_sweptFolders.clear();
         m_sweptLinks = false;
+        sourcesKept.clear();
     }
 
     bool& mblnStopAll;
@@ -164,6 +168,16 @@ public:
     // LAME's last error line (or its exit code), or what is wrong with its
     // output, of the last failed run.
     QString lastFailure;
+    // The sources the options asked to delete that stay, since the last
+    // StartRun: each converted, its source's path and why it is still there.
+    struct KeptSource {
+        QString path;
+        QString why;
+    };
+    std::vector<KeptSource> sourcesKept;
+    // The text that names them, one a line after "These source files were
+    // not deleted:"; empty when there are none.
+    QString SourcesKeptText() const;
 
 private:
     std::unique_ptr<LameRun> start(const QString& fileName, const QString& folder, ConversionMode mode, bool askFurther,
