@@ -520,7 +520,7 @@ bool ApplyRun::rewrite(const Path& target, FileBytes& file, const TagWork& work,
     const uint64_t size = uint64_t(st.st_size);
     const bool readOnly = !(st.st_mode & S_IWUSR);
     if (readOnly && !m_settings.writeReadOnly)
-        throw SvError(quillmark::Err::ReadOnly, QStringLiteral("clsID3v2::WriteTag"),
+        throw SvError(quillmark::Err::ReadOnly, QStringLiteral("ID3v2::WriteTag"),
                       StandardErrorText(ErrNo::PathFileAccess));
     // The owner's write bit says it for the owner; anyone else asks.
     if (!readOnly && st.st_uid != ::geteuid() && ::access(native.constData(), W_OK) != 0) RaiseWrite(errno);

@@ -8,9 +8,9 @@
 //
 // What it guarantees for the user's files:
 //   - A row whose path no longer names the file it was made from (another
-//     file stands there, or none, or the file was rewritten since: its size
-//     or modification time differs) is skipped and reported, the box saying
-//     which of the three it is.  A row that Simulate derived from a scan's
+//     file stands there, or none, or the file was written since: its size,
+//     its modification time or its status-change time differs) is skipped
+//     and reported, the box saying which of the three it is.  A row that Simulate derived from a scan's
 //     row stands for the file as the scan read it, so a change made between
 //     the scan and Simulate counts as one made after Simulate.
 //   - Each step acts only on the file that was checked, held open since:
