@@ -1,6 +1,7 @@
 #include "foundation/HiddenNames.h"
 
 #include "foundation/FileSteps.h"
+#include "foundation/FileUtilsInternal.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -138,6 +139,9 @@ public:
         return run;
     }
     const QByteArray& token() const { return m_token; }
+    // Where the runs' records are, as it was when this run began: the one
+    // place this run records its token and looks for others'.
+    const QByteArray& folder() const { return m_folder; }
     void note(const QByteArray& folder) {
         const std::lock_guard lock(m_mutex);
         if (m_fd < 0 || m_folders.contains(folder)) return;
@@ -155,7 +159,8 @@ private:
         uint64_t n = 0;
         while (n == 0) n = QRandomGenerator::system()->generate64();
         m_token = Base36(n);
-        const QByteArray folder = RecordFolder();
+        m_folder = RecordFolder();
+        const QByteArray& folder = m_folder;
         if (folder.isEmpty() || !MakeFolders(folder)) return;
         const QByteArray path = folder + '/' + m_token;
         m_fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
@@ -211,6 +216,7 @@ private:
     }
 
     QByteArray m_token;
+    QByteArray m_folder;
     int m_fd = -1;  // the record, held locked while the run lives; -1 when none could be made
     std::mutex m_mutex;
     QSet<QByteArray> m_folders;
@@ -252,11 +258,8 @@ Place NewPlace(Kind kind, const QByteArray& folder, const QByteArray& name, uint
 }
 
 int CreateNewFile(const QByteArray& target, QByteArray& temp, unsigned mode) {
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0    ? QByteArrayLiteral(".")
-                              : slash == 0 ? QByteArrayLiteral("/")
-                                           : target.left(slash);
-    const QByteArray name = target.mid(slash + 1);
+    const QByteArray folder = FileUtilsInternal::NativeParent(target);
+    const QByteArray name = FileUtilsInternal::NativeName(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = NewPlace(Kind::New, folder, name).path;
         const int fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
@@ -303,7 +306,7 @@ bool Leftovers::ofDeadRun(const QByteArray& token) {
         if (seen.token == token) return seen.dead;
     bool dead = false;
     if (token != RunToken()) {
-        const QByteArray folder = RecordFolder();
+        const QByteArray& folder = Run::Instance().folder();
         const int fd =
             folder.isEmpty() ? -1 : ::open((folder + '/' + token).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         // Recorded, and held by no run: its run is gone.
@@ -342,7 +345,7 @@ bool HidingFolderEntry(int folderFd, const char* name, Kind kind, QByteArray& en
 }
 
 QByteArray RecordDeadRunForTesting(const QByteArray& folder) {
-    const QByteArray records = RecordFolder();
+    const QByteArray& records = Run::Instance().folder();
     if (records.isEmpty() || !MakeFolders(records)) return {};
     for (;;) {
         const QByteArray token = Base36(QRandomGenerator::system()->generate64() | 1);

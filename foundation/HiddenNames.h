@@ -50,7 +50,8 @@ enum class Kind { New, Move, Aside };
 // The most bytes of a target's name that a "new" name keeps.
 constexpr qsizetype kTemporaryNameKeeps = 100;
 
-// This run's token (recorded at the first call).
+// This run's token (recorded at the first call, in the state folder of the
+// environment then: the run keeps to that folder).
 QByteArray RunToken();
 
 // Notes that the run makes names in `folder` (an absolute path in the file

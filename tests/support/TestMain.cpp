@@ -3,6 +3,7 @@
 // CoreTestMain.cpp instead.
 #include "support/ScriptedUi.h"
 
+#include "foundation/HiddenNames.h"
 #include "foundation/ResourceStrings.h"
 
 #include <QApplication>
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     QStandardPaths::setTestModeEnabled(true);
+    // The run's token is recorded in the user's state folder before a test
+    // points HOME elsewhere for a while.
+    HiddenNames::RunToken();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonivard"));
     // Texts are checked against the US table unless a test picks the UK one,
