@@ -78,6 +78,10 @@ void AtomicFileWriter::commit() {
     if (m_fd < 0) RaisePlainErrno(EBADF, true);
     int err = ::fsync(m_fd) == 0 ? 0 : errno;
     if (err == 0 && ::rename(m_temp.constData(), m_target.constData()) != 0) err = errno;
+    closePlaced(err);
+}
+
+void AtomicFileWriter::closePlaced(int err) {
     if (::close(m_fd) != 0 && err == 0) err = errno;
     m_fd = -1;
     if (err != 0) {
@@ -101,14 +105,7 @@ int AtomicFileWriter::commitReplacing(const FileIdentity& replaced) {
         err = RenameWithoutReplacing(m_temp, m_target);
     }
     if (err == EEXIST) return EEXIST;  // the new file is kept for another try
-    if (::close(m_fd) != 0 && err == 0) err = errno;
-    m_fd = -1;
-    if (err != 0) {
-        abandon();
-        RaisePlainErrno(err, true);
-    }
-    m_temp.clear();
-    SyncFolder(NativeParent(m_target));
+    closePlaced(err);
     return 0;
 }
 

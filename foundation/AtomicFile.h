@@ -45,6 +45,9 @@ public:
 
 private:
     void abandon();
+    // Closes the file once it is in place (or its step failed with `err`),
+    // raising a failure and making the rename durable.
+    void closePlaced(int err);
     QByteArray m_target;
     QByteArray m_temp;
     int m_fd = -1;

@@ -146,11 +146,9 @@ QStringList Names(const std::map<QString, QByteArray>& files) {
     return names;
 }
 
-}  // namespace
-
-TEST(ApplyKillChild, Run) {
-    const QString folder = QFile::decodeName(qgetenv("SV_APPLY_CHILD_DIR"));
-    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of the kill test";
+// A child's whole run over `folder`: its rows made from the files there,
+// "ready" once they are, then Apply, then "done".
+void ApplyInAChild(const QString& folder) {
     ScanOptions options;
     ScriptedUi ui;
     InitialiseArrays();
@@ -162,6 +160,14 @@ TEST(ApplyKillChild, Run) {
     ApplyChanges(table, KillRunSettings(), host);
     std::printf("done\n");
     std::fflush(stdout);
+}
+
+}  // namespace
+
+TEST(ApplyKillChild, Run) {
+    const QString folder = QFile::decodeName(qgetenv("SV_APPLY_CHILD_DIR"));
+    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of the kill test";
+    ApplyInAChild(folder);
 }
 
 TEST(ApplyKillChild, CaseChange) {
@@ -408,15 +414,7 @@ void SecondRunAtOneStep(const QByteArray&) {
 TEST(ApplyKillChild, Second) {
     const QString folder = QFile::decodeName(qgetenv("SV_APPLY_SECOND_DIR"));
     if (folder.isEmpty()) GTEST_SKIP() << "runs only as the second run of the two-run test";
-    ScanOptions options;
-    ScriptedUi ui;
-    InitialiseArrays();
-    SimResultsModel table;
-    BuildRows(table, folder);
-    JobHost host;
-    ApplyChanges(table, KillRunSettings(), host);
-    std::printf("done\n");
-    std::fflush(stdout);
+    ApplyInAChild(folder);
 }
 
 // Another instance runs Apply over the same folder, the same rows, while
