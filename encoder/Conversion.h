@@ -26,9 +26,10 @@
 // end of the batch.  Paths in boxes are shown as
 // PathForDisplay gives them.  A failed run leaves no temporary file behind,
 // leaves an existing output as it was, and says why: LAME's last error line,
-// or what is wrong with the file it wrote.  Partial outputs that a killed
-// conversion left in an output folder, and the folders of LAME's names it
-// left, are removed by the first conversion of a run.
+// or what is wrong with the file it wrote.  What killed runs left in an
+// output folder (the partial outputs of conversions, foundation/
+// HiddenNames.h), and the folders of LAME's names they left, are cleared
+// away by the first conversion of a run; what a run at work holds stays.
 //
 // The converter keeps the few things that outlive one file: the switch string
 // of the last file, the answer to the last decode refusal (No silences later

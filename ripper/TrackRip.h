@@ -68,7 +68,7 @@ bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QStri
               JobHost& job);
 
 // The batch: checks that `outputFolder` exists (else the warning and
-// nothing), removes the hidden partial files that killed writers left there,
+// nothing), clears away what killed runs left there (RemoveLeftovers),
 // then rips every ticked audio row in order into outputFolder/name.wav until
 // Stop.  `fileWritten` runs after each track
 // whose file this run wrote, with its path.  Returns those paths in order.
