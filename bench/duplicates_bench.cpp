@@ -110,7 +110,7 @@ Timed FastFind(const ScanResultsModel& results) {
         FindDuplicates(entries.entries, job, int64_t(entries.entries.size()), 2 * results.rows());
     const qint64 searched = timer.nsecsElapsed();
     t.found = found.duplicates.size();
-    const std::vector<int> resultsRows = FoundResultsRows(found, entries);
+    const std::vector<ResultsRowRef> resultsRows = FoundResultsRows(found, entries);
     DuplicatesModel list;
     list.setEntries(std::move(found.duplicates), resultsRows);
     const qint64 listed = timer.nsecsElapsed();

@@ -1,7 +1,6 @@
 #include "coordinator/ApplyChanges.h"
 
 #include "coordinator/ApplyInternal.h"
-#include "coordinator/ApplyRecovery.h"
 #include "coordinator/ApplyStaging.h"
 #include "coordinator/NameDerivation.h"
 #include "coordinator/SimResultsModel.h"
@@ -11,7 +10,6 @@
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
-#include "foundation/TemporaryName.h"
 #include "quillmark/Quillmark.h"
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/FileErrorReport.h"
@@ -19,7 +17,6 @@
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/engine/MPEGHeader.h"
 
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -132,12 +129,12 @@ private:
         return {JoinPath(folder, name), path.native.left(path.native.lastIndexOf('/') + 1) + NativePath(name)};
     }
     bool deleteFile(const Path& path);
-    std::optional<bool> deleteForGood(const Path& path);
-    // The name the tags are written under: the new one after a rename.
-    // The file held open in `file` is the one renamed: what it is now is
-    // what it must be when a step acts on it.
-    QString rename(const QString& folder, const Path& from, const QString& oldName, const QString& newName,
-                   FileBytes& file, bool& failed);
+    // The name the tags are written under: the new one after a rename;
+    // nothing when the row ends here (another file stood at its path,
+    // reported).  The file held open in `file` is the one renamed: what it
+    // is now is what it must be when a step acts on it.
+    std::optional<QString> rename(const QString& folder, const Path& from, const QString& oldName,
+                                  const QString& newName, FileBytes& file, bool& failed);
     // The tag steps on the row's file, held open in `file` (a rename
     // leaves it open on the same file).
     bool tags(const Path& path, FileBytes& file, const SimRowTexts& cells);
@@ -170,7 +167,7 @@ private:
     void cleanFolder(const QByteArray& folder) {
         if (m_cleaned.contains(folder)) return;
         m_cleaned.insert(folder);
-        for (const CleanedFile& file : RemoveStaleTemporaries(folder)) m_putBack.push_back(file);
+        for (const CleanedFile& file : RemoveLeftovers(folder)) m_putBack.push_back(file);
     }
     // Whether the file now at a row's path, of identity `now`, is the row's
     // own as this run's cleanup left it: put back after an interrupted change
@@ -284,69 +281,41 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
         if (failed) countFailed();
         return;
     }
-    const QString current = rename(folder, path, oldName, cells[SimColumn::NewFileName], file, failed);
-    if (!tags(current == oldName ? path : Sibling(path, folder, current), file, cells)) failed = true;
+    const std::optional<QString> current = rename(folder, path, oldName, cells[SimColumn::NewFileName], file, failed);
+    if (current && !tags(*current == oldName ? path : Sibling(path, folder, *current), file, cells)) failed = true;
     if (failed) countFailed();
 }
 
-// Only the file that was checked goes: whatever stands at the path is moved
-// aside under a hidden name first and looked at there; another file put at
-// the path meanwhile goes back and the row is reported (no value then).  A
-// read-only file is not deleted for good, as DeleteFile refuses it too.
-std::optional<bool> ApplyRun::deleteForGood(const Path& path) {
-    struct stat st;
-    if (::lstat(path.native.constData(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return true;  // nothing left at the path
-        RaiseWrite(errno);
-    }
-    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return false;
-    const QByteArray folder = Staging::NativeParentOf(path.native);
-    const QByteArray name = path.native.mid(path.native.lastIndexOf('/') + 1);
-    const QByteArray aside = folder + '/' + HiddenTemporaryStem(name) + kTempMarker +
-                             QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-    const int err = RenameWithoutReplacing(path.native, aside);
-    if (err == ENOENT) return true;
-    if (err == EACCES || err == EPERM || err == EROFS || err == EBUSY) return false;
-    if (err != 0) RaiseWrite(err);
-    // A link counts as the file it leads to, as when it was checked.
-    struct stat moved;
-    if (::stat(aside.constData(), &moved) == 0 && IsFileOf(moved, m_checked)) {
-        if (::unlink(aside.constData()) == 0) return true;
-        const int unlinked = errno;
-        PutBackUnderFreeName(aside, folder, name);
-        RaiseWrite(unlinked);
-    }
-    PutBackUnderFreeName(aside, folder, name);
-    skip(path.text, TextId::Coordinator::FileReplacedText);
-    return std::nullopt;
-}
-
+// Only the file that was checked goes (foundation/FileDeletion.h): another
+// file put at the path meanwhile stays and the row is reported.  A read-only
+// file is not deleted for good.
 bool ApplyRun::deleteFile(const Path& path) {
     flushFor(path.native);
     const bool toTrash = m_settings.useRecycleBin;
-    bool gone = false;
-    try {
-        BeforeStep(path.native);
-        if (toTrash) {
-            gone = DeleteFile(path.native, true);
-        } else {
-            const std::optional<bool> deleted = deleteForGood(path);
-            if (!deleted) return false;  // reported
-            gone = *deleted;
+    const DeleteResult result = DeleteFile(RowFile{path.native, m_checked}, toTrash);
+    switch (result.outcome) {
+    case DeleteOutcome::Deleted:
+    case DeleteOutcome::Missing: return true;
+    case DeleteOutcome::NotTheFile: skip(path.text, TextId::Coordinator::FileReplacedText); return false;
+    case DeleteOutcome::Failed: break;
+    }
+    const int err = result.error;
+    if (!toTrash && err != 0 && err != EACCES && err != EPERM && err != EROFS && err != EBUSY) {
+        try {
+            RaiseWrite(err);
+        } catch (...) {
+            DisplayErrorMessage();
         }
-    } catch (...) {
-        DisplayErrorMessage();
         return false;
     }
-    if (!gone)
-        WarnAbout(PathForDisplay(path.text),
-                  toTrash ? TextId::Coordinator::RecycleFailedText : TextId::Coordinator::DeleteFailedText,
-                  TextId::Coordinator::DeleteFailed);
-    return gone;
+    WarnAbout(PathForDisplay(path.text),
+              toTrash ? TextId::Coordinator::RecycleFailedText : TextId::Coordinator::DeleteFailedText,
+              TextId::Coordinator::DeleteFailed);
+    return false;
 }
 
-QString ApplyRun::rename(const QString& folder, const Path& from, const QString& oldName, const QString& newName,
-                         FileBytes& file, bool& failed) {
+std::optional<QString> ApplyRun::rename(const QString& folder, const Path& from, const QString& oldName,
+                                        const QString& newName, FileBytes& file, bool& failed) {
     // Exact comparison: a change of letter case alone is a rename too.
     if (!m_settings.changeFileName || newName == oldName) return oldName;
     if (!IsPlainNewFileName(newName)) {
@@ -362,12 +331,18 @@ QString ApplyRun::rename(const QString& folder, const Path& from, const QString&
     flushFor(from.native);
     flushFor(to.native);
     try {
-        // MoveFile asks before it replaces a file and reports its own failures.
-        if (MoveFile(from.native, to.native)) {
+        // MoveFile asks before it replaces a file, reports its own failures
+        // and moves only the file that was checked.
+        switch (MoveFile(RowFile{from.native, m_checked}, to.native)) {
+        case MoveOutcome::Moved: {
             // A rename changes the file's status-change time.
             struct stat st;
             if (::fstat(file.fd(), &st) == 0) m_checked = IdentityOf(st);
             return newName;
+        }
+        case MoveOutcome::NotTheFile: skip(from.text, TextId::Coordinator::FileReplacedText); return std::nullopt;
+        case MoveOutcome::Declined:
+        case MoveOutcome::Failed: break;
         }
     } catch (...) {
         DisplayErrorMessage();
@@ -411,22 +386,21 @@ bool ApplyRun::renameWithTags(const QString& folder, const Path& fromPath, const
     }
     if (staged) return true;
     // Nothing to write (or a tag could not be read, which was reported):
-    // the rename alone, never over another file, and a look at what it
-    // renamed: another file put under the old name meanwhile goes back.  A
-    // change of letter case alone goes through MoveFile's intermediate name.
+    // the rename alone, never over another file, of the file that was
+    // checked: another file put under the old name meanwhile goes back.  A
+    // change of letter case alone goes through MoveFile's hidden name.
     try {
-        BeforeStep(fromNative);
         const bool caseOnly = QString::compare(cells[SimColumn::OldFileName], newName, Qt::CaseInsensitive) == 0;
-        const int err = caseOnly ? EEXIST : RenameWithoutReplacing(fromNative, toNative);
+        const int err = caseOnly ? EEXIST : CheckedRename(fromNative, toNative, m_checked);
         if (err == ENOENT) {
             skip(from, TextId::Coordinator::FileGoneText);
+        } else if (err == ESTALE) {
+            skip(from, TextId::Coordinator::FileReplacedText);
         } else if (err != 0) {
             // The new name taken meanwhile, say: the rename with its dialogue.
-            if (!MoveFile(fromNative, toNative)) failed = true;
-        } else if (!(::lstat(toNative.constData(), &st) == 0 && IsFileOf(st, m_checked))) {
-            PutBackUnderFreeName(toNative, Staging::NativeParentOf(fromNative),
-                                 fromNative.mid(fromNative.lastIndexOf('/') + 1));
-            skip(from, TextId::Coordinator::FileReplacedText);
+            const MoveOutcome outcome = MoveFile(RowFile{fromNative, m_checked}, toNative);
+            if (outcome == MoveOutcome::NotTheFile) skip(from, TextId::Coordinator::FileReplacedText);
+            else if (outcome != MoveOutcome::Moved) failed = true;
         }
     } catch (...) {
         DisplayErrorMessage();
@@ -445,7 +419,7 @@ bool ApplyRun::tags(const Path& path, FileBytes& file, const SimRowTexts& cells)
         if (work.v2 != Plan::Keep) {
             rewrite(path, file, work);
         } else if (work.v1 != Plan::Keep) {
-            BeforeStep(path.native);
+            BeforeFileStep(path.native);
             if (!writeID3v1InPlace(path, file, work)) return false;
         }
         return v2Read;
@@ -546,7 +520,7 @@ bool ApplyRun::rewrite(const Path& target, FileBytes& file, const TagWork& work,
     const uint64_t size = uint64_t(st.st_size);
     const bool readOnly = !(st.st_mode & S_IWUSR);
     if (readOnly && !m_settings.writeReadOnly)
-        throw SvError(quillmark::Err::ReadOnly, QStringLiteral("clsID3v2::WriteTag"),
+        throw SvError(quillmark::Err::ReadOnly, QStringLiteral("ID3v2::WriteTag"),
                       StandardErrorText(ErrNo::PathFileAccess));
     // The owner's write bit says it for the owner; anyone else asks.
     if (!readOnly && st.st_uid != ::geteuid() && ::access(native.constData(), W_OK) != 0) RaiseWrite(errno);
@@ -708,6 +682,7 @@ ApplyReport ApplyChanges(SimResultsModel& table, const ApplySettings& settings, 
         }
     }
     run.flush();
+    run.staging().reportNoRoom();
     job.ShowProgress(report.processed, total);
     if (!lastPath.isEmpty()) job.ShowStatus(workingWith + PathForDisplay(lastPath));
     return report;

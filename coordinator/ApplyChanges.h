@@ -8,18 +8,18 @@
 //
 // What it guarantees for the user's files:
 //   - A row whose path no longer names the file it was made from (another
-//     file stands there, or none, or the file was rewritten since: its size
-//     or modification time differs) is skipped and reported, the box saying
-//     which of the three it is.  A row that Simulate derived from a scan's
+//     file stands there, or none, or the file was written since: its size,
+//     its modification time or its status-change time differs) is skipped
+//     and reported, the box saying which of the three it is.  A row that Simulate derived from a scan's
 //     row stands for the file as the scan read it, so a change made between
 //     the scan and Simulate counts as one made after Simulate.
 //   - Each step acts only on the file that was checked, held open since:
 //     its new content is made from that open file, an ID3v1 tag changed in
-//     place is written through it, and a rename or the placing of a new file
-//     moves what stands at the path aside atomically (an exchange of names,
-//     or a rename over the hidden name) and looks at it before anything is
-//     removed; so does a delete for good.  A file another program put at the path meanwhile goes back
-//     where it was, untouched, and the row is reported.
+//     place is written through it, and a rename, a delete (for good or to
+//     the trash) or the placing of a new file moves what stands at the path
+//     aside atomically and looks at it before anything else happens
+//     (foundation/FileSteps.h).  A file another program put at the path
+//     meanwhile goes back where it was, untouched, and the row is reported.
 //   - Only what a scan would list is touched, whoever made the row (a
 //     Simulate run, a list file from elsewhere): a row whose folder is no
 //     full path is skipped and reported, and a file that is not empty and
@@ -44,8 +44,10 @@
 //     takes; the old file goes after that (a run killed in between leaves
 //     both, whole, and the next run removes the old one).  When the new file
 //     cannot be written (a full disk, say), the file keeps its old name and
-//     its old bytes.  Hidden files of an interrupted run are removed when a
-//     later run meets their folder.
+//     its old bytes.  The hidden names of a run that died (and only those:
+//     never another instance's at work, never a user's file of a like name,
+//     foundation/HiddenNames.h) are cleared away when a later run meets
+//     their folder, finishing the move cut short.
 //     The new files are written on a few threads (the files of one folder
 //     on one thread) while the calling thread reads the next ones.
 //     Durability is batched: the new files of a batch are flushed to disk
@@ -106,7 +108,6 @@ using ApplyWriteFault = int (*)(const QByteArray& nativeTarget);
 void SetApplyWriteFaultForTesting(ApplyWriteFault fault);
 
 // Tests act between Apply's look at a file and its step on it (another
-// program renaming or replacing files meanwhile): the hook gets the path
-// the step is about to act on, just before the step.  nullptr removes it.
-using ApplyStepHook = void (*)(const QByteArray& nativeTarget);
-void SetApplyStepHookForTesting(ApplyStepHook hook);
+// program renaming or replacing files meanwhile) through the hook of the
+// file steps (SetFileStepHookForTesting, foundation/FileSteps.h), which
+// every step of the run calls with the path it is about to act on.

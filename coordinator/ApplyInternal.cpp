@@ -1,7 +1,5 @@
 #include "coordinator/ApplyInternal.h"
 
-#include "coordinator/ApplyChanges.h"
-
 #include "foundation/Errors.h"
 #include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
@@ -16,8 +14,6 @@ namespace ApplyInternal {
 namespace {
 
 constexpr const char* kSource = "Sonivard";
-
-ApplyStepHook g_stepHook = nullptr;
 
 }  // namespace
 
@@ -46,16 +42,12 @@ bool PreadAll(int fd, char* data, size_t size, off_t offset) {
 
 int32_t SkipText(const FileIdentity& was, const FileIdentity& now) {
     if (!now.known()) return TextId::Coordinator::FileGoneText;
-    if (was.device == now.device && was.inode == now.inode) return TextId::Coordinator::FileChangedText;
+    if (IsSameFile(was, now)) return TextId::Coordinator::FileChangedText;
     return TextId::Coordinator::FileReplacedText;
 }
 
 bool IsFileOf(const struct stat& st, const FileIdentity& identity) {
     return uint64_t(st.st_dev) == identity.device && uint64_t(st.st_ino) == identity.inode;
-}
-
-void BeforeStep(const QByteArray& nativeTarget) {
-    if (g_stepHook) g_stepHook(nativeTarget);
 }
 
 void ReportFailure(const QString& path, int32_t action) {
@@ -64,5 +56,3 @@ void ReportFailure(const QString& path, int32_t action) {
 }
 
 }  // namespace ApplyInternal
-
-void SetApplyStepHookForTesting(ApplyStepHook hook) { ApplyInternal::g_stepHook = hook; }

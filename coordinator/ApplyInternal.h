@@ -1,10 +1,9 @@
 #pragma once
 // The small pieces every part of the Apply step shares (ApplyChanges.cpp,
-// ApplyStaging.cpp, ApplyRecovery.cpp): how a step that failed on a file is
+// ApplyStaging.cpp): how a step that failed on a file is
 // raised (the program's file errors, from an errno value) and reported to
 // the user (a box naming the file), which text says why a file was skipped,
-// a read of a whole range at an offset, and the seam by which tests act
-// between a look at a file and the step on it.  One definition for all of
+// and a read of a whole range at an offset.  One definition for all of
 // them, so a failure reads the same whichever part met it.  Internal to Apply: nothing outside coordinator/'s
 // Apply files includes it.
 
@@ -35,10 +34,6 @@ int32_t SkipText(const FileIdentity& was, const FileIdentity& now);
 // Whether it changed since is for a descriptor held open on it to tell (a
 // rename that moved it changes its status-change time).
 bool IsFileOf(const struct stat& st, const FileIdentity& identity);
-
-// Calls the hook a test set with SetApplyStepHookForTesting, if any, with
-// the path the step that follows acts on.
-void BeforeStep(const QByteArray& nativeTarget);
 
 // Reports the error being handled for `path` in the program's file-error
 // form: the file's name, the failed step and the system's reason (a full

@@ -1,16 +1,14 @@
 #include "coordinator/ApplyStaging.h"
 
 #include "coordinator/ApplyInternal.h"
-#include "coordinator/ApplyRecovery.h"
 #include "coordinator/SimResultsModel.h"
 #include "foundation/Errors.h"
-#include "foundation/FileMove.h"
+#include "foundation/FileSteps.h"
+#include "foundation/HiddenNames.h"
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
-#include "foundation/TemporaryName.h"
 
-#include <QRandomGenerator>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -23,6 +21,7 @@
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -76,36 +75,25 @@ bool CopyRange(int in, off_t offset, uint64_t length, int out) {
     return true;
 }
 
-QByteArray Base36Random() { return QByteArray::number(QRandomGenerator::global()->generate64(), 36); }
-
-// Creates the hidden new file of `f` (ApplyRecovery.h gives the names):
-// beside its target, or for a file that takes a new name, one that records
-// the old name and the old file's inode, in a hiding folder of its own when
-// the old name is too long to record beside the marker.  The open file, or
-// -1 with errno set and nothing left behind.
+// Creates the hidden new file of `f` (foundation/HiddenNames.h): a "new"
+// name beside its target, or for a file that takes a new name, a "move" name
+// that records the old name and the old file's inode, in a hiding folder of
+// its own when the old name is too long to record beside the marks.  The
+// open file, or -1 with errno set and nothing left behind.
 int CreateHiddenFile(StagedFile& f) {
-    const bool move = !f.moveTo.isEmpty();
-    const QByteArray inode = '-' + QByteArray::number(qulonglong(f.source.inode), 36);
+    f.hidingFolder.clear();
+    if (f.moveTo.isEmpty()) return HiddenNames::CreateNewFile(f.target, f.temp);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray letters = Base36Random();
-        f.hidingFolder.clear();
-        if (!move) {
-            f.temp = f.folder + '/' + HiddenTemporaryStem(f.name) + kTempMarker + letters;
-        } else if (f.name.size() <= kLongestRecordedName) {
-            f.temp = f.folder + "/." + f.name + kTempMarker + letters + inode;
-        } else {
-            f.hidingFolder = f.folder + '/' + kTempMarker + letters + inode;
-            if (::mkdir(f.hidingFolder.constData(), 0700) != 0) {
-                f.hidingFolder.clear();
-                if (errno == EEXIST) continue;
-                return -1;
-            }
-            f.temp = f.hidingFolder + '/' + f.name;
-        }
+        HiddenNames::Place place;
+        const int made = HiddenNames::MakePlace(HiddenNames::Kind::Move, f.folder, f.name, f.source.inode, place);
+        if (made != 0) return errno = made, -1;
+        f.temp = place.path;
+        f.hidingFolder = place.hidingFolder;
         const int fd = ::open(f.temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) return fd;
         const int err = errno;
-        if (!f.hidingFolder.isEmpty()) ::rmdir(f.hidingFolder.constData());
+        HiddenNames::RemoveHidingFolder(place);
+        f.hidingFolder.clear();
         if (err != EEXIST) return errno = err, -1;
     }
     return errno = EEXIST, -1;
@@ -190,6 +178,11 @@ public:
         m_wake.notify_all();
     }
     void push(const Job& job) { push(&job, &job + 1); }
+    // Waits until every job pushed so far has run.
+    void drain() {
+        std::unique_lock lock(m_mutex);
+        m_hasRoom.wait(lock, [&] { return m_jobs.empty() && m_running == 0; });
+    }
 
 private:
     void work() {
@@ -307,7 +300,35 @@ Staging::Staging(int64_t& failed, SimResultsModel& table)
 
 Staging::~Staging() { flush(); }
 
+// The room a new copy takes on the disk: its bytes, in whole blocks, and a
+// block for what the file system keeps of it.
+int64_t RoomFor(const StagedFile& f) {
+    constexpr int64_t kBlock = 4096;
+    const int64_t bytes = f.prefix.size() + int64_t(f.copyLength) + (f.writeBlock ? int64_t(sizeof f.block) : 0);
+    return (bytes + kBlock - 1) / kBlock * kBlock + kBlock;
+}
+
+// The room free for new files on the file system of the open file `fd`.
+int64_t FreeRoom(int fd) {
+    struct statvfs fs {};
+    if (::fstatvfs(fd, &fs) != 0) return INT64_MAX;  // not known: the writes will tell
+    return int64_t(fs.f_bavail) * int64_t(fs.f_frsize);
+}
+
 void Staging::add(StagedFile file) {
+    // The new copies on their way take room beside the files they replace
+    // until those go: they are bounded by the room free on each file system.
+    // Where a copy finds no room beside those before it, they go in place
+    // first and their old files' room comes free; a nearly full disk so
+    // takes its files a few at a time.
+    const int64_t need = RoomFor(file);
+    auto room = m_room.find(file.device);
+    if (room == m_room.end()) room = m_room.emplace(file.device, FreeRoom(file.oldFd)).first;
+    if (need > room->second) {
+        makeRoom();
+        room = m_room.emplace(file.device, FreeRoom(file.oldFd)).first;
+    }
+    room->second -= need;
     m_targets.insert(file.target);
     if (!file.moveTo.isEmpty()) m_targets.insert(file.moveTo);
     StagedFile& added = m_open->files.emplace_back(std::move(file));
@@ -316,6 +337,12 @@ void Staging::add(StagedFile file) {
         finishFlushing();
         startFlushing();
     }
+}
+
+void Staging::makeRoom() {
+    flush();
+    if (m_reaper) m_reaper->drain();
+    m_room.clear();
 }
 
 void Staging::flush() {
@@ -391,6 +418,7 @@ void Staging::finishFlushing() {
 void Staging::place(StagedFile& f, int syncResult) {
     m_targets.remove(f.target);
     m_targets.remove(f.moveTo);
+    if (f.error == ENOSPC || syncResult == ENOSPC) syncResult = writeAgainAlone(f);
     if (f.error != 0) {
         notWritten(f);
         return;
@@ -428,48 +456,18 @@ void Staging::place(StagedFile& f, int syncResult) {
     }
 }
 
-// The new file takes the target's place in one step: an exchange of the two
-// names, so the path never lacks a whole file, and what stood at the path is
-// under the hidden name afterwards, where it is looked at before it goes.  A
-// file system without the exchange gets a look at the path and a rename over
-// it.  A run killed right after the exchange leaves the old file under the
-// hidden name, which the next run removes: only in the rare moment after
-// another program had put a file at the path would that be another file.
+// The new file takes the target's place in one step, and what stood at the
+// path is looked at under the hidden name before it goes
+// (foundation/FileSteps.h).  A run killed right after the exchange leaves
+// the old file under the hidden name, which the next run removes: only in
+// the rare moment after another program had put a file at the path would
+// that be another file.
 bool Staging::replaceInPlace(StagedFile& f, const struct stat& made) {
-    BeforeStep(f.target);
-    if (::renameat2(AT_FDCWD, f.temp.constData(), AT_FDCWD, f.target.constData(), RENAME_EXCHANGE) != 0) {
-        const int err = errno;
-        struct stat st;
-        if (::lstat(f.target.constData(), &st) != 0) {
-            RemoveHiddenFile(f);
-            skip(f, TextId::Coordinator::FileGoneText);
-            return false;
-        }
-        if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) RaiseWrite(err);
-        if (!IsFileOf(st, f.source)) {
-            RemoveHiddenFile(f);
-            skip(f, TextId::Coordinator::FileReplacedText);
-            return false;
-        }
-        if (::rename(f.temp.constData(), f.target.constData()) != 0) RaiseWrite(errno);
-        return true;
-    }
-    struct stat moved;
-    if (::lstat(f.temp.constData(), &moved) == 0 && IsFileOf(moved, f.source)) {
-        ::unlink(f.temp.constData());
-        return true;
-    }
-    // Another file stood at the path: it goes back, and the new file goes.
-    struct stat back;
-    if (::renameat2(AT_FDCWD, f.temp.constData(), AT_FDCWD, f.target.constData(), RENAME_EXCHANGE) == 0 &&
-        ::lstat(f.temp.constData(), &back) == 0 && back.st_dev == made.st_dev && back.st_ino == made.st_ino) {
-        ::unlink(f.temp.constData());
-    } else {
-        // Yet another file meanwhile: whatever holds the hidden name is kept
-        // under a name of its own, never removed.
-        PutBackUnderFreeName(f.temp, f.folder, f.name);
-    }
-    skip(f, TextId::Coordinator::FileReplacedText);
+    const int err = ReplaceChecked(f.temp, f.target, f.source, IdentityOf(made));
+    if (err == 0) return true;
+    if (err != ENOENT && err != ESTALE && err != EBUSY) RaiseWrite(err);
+    if (err != EBUSY) RemoveHiddenFile(f);
+    skip(f, err == ENOENT ? TextId::Coordinator::FileGoneText : TextId::Coordinator::FileReplacedText);
     return false;
 }
 
@@ -481,11 +479,11 @@ bool Staging::replaceInPlace(StagedFile& f, const struct stat& made) {
 // so a run that dies in between is finished by the next one.
 bool Staging::moveInPlace(StagedFile& f, const struct stat& made) {
     if (::link(f.temp.constData(), f.moveTo.constData()) != 0) RaiseWrite(errno);
-    BeforeStep(f.target);
+    BeforeFileStep(f.target);
     int err = ::rename(f.target.constData(), f.temp.constData()) == 0 ? 0 : errno;
     if (err == 0) {
         struct stat moved;
-        if (::lstat(f.temp.constData(), &moved) == 0 && IsFileOf(moved, f.source)) {
+        if (::lstat(f.temp.constData(), &moved) == 0 && IsCheckedFile(moved, f.source)) {
             RemoveHiddenFile(f);
             return true;
         }
@@ -510,6 +508,32 @@ bool Staging::moveInPlace(StagedFile& f, const struct stat& made) {
     return false;
 }
 
+// A copy that found the disk full beside others on their way: the files
+// before it are in place now, and once their old files' room is free it is
+// written again on its own.  The result of its flush.
+int Staging::writeAgainAlone(StagedFile& f) {
+    if (f.fd >= 0) ::close(std::exchange(f.fd, -1));
+    if (f.error == 0) RemoveHiddenFile(f);
+    f.error = 0;
+    if (m_reaper) m_reaper->drain();
+    WriteNewFile(f);
+    if (f.error != 0) return 0;
+    return ::fdatasync(f.fd) == 0 ? 0 : errno;
+}
+
+void Staging::reportNoRoom() {
+    // One box for the files of each failed step, in the form a single
+    // file's failure has, the files named one a line.
+    const std::vector<std::pair<int32_t, QStringList>> failed = std::exchange(m_noRoom, {});
+    for (const auto& [action, names] : failed) {
+        try {
+            RaiseWrite(ENOSPC);
+        } catch (...) {
+            ReportFailure(names.join(QStringLiteral("\r\n")), action);
+        }
+    }
+}
+
 void Staging::skip(const StagedFile& f, int32_t textId) {
     count(f);
     WarnAbout(PathForDisplay(f.path), textId, TextId::Coordinator::FileSkipped);
@@ -517,6 +541,15 @@ void Staging::skip(const StagedFile& f, int32_t textId) {
 
 void Staging::notWritten(const StagedFile& f) {
     count(f);
+    // No room even on its own: named with the others in one box at the end.
+    if (f.error == ENOSPC) {
+        const QString name = f.path.mid(f.path.lastIndexOf(QLatin1Char('/')) + 1);
+        auto group =
+            std::find_if(m_noRoom.begin(), m_noRoom.end(), [&](const auto& g) { return g.first == f.failAction; });
+        if (group == m_noRoom.end()) group = m_noRoom.insert(m_noRoom.end(), {f.failAction, {}});
+        group->second << name;
+        return;
+    }
     try {
         RaiseWrite(f.error);
     } catch (...) {

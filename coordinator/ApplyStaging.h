@@ -22,9 +22,12 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <sys/types.h>
 
 class SimResultsModel;
@@ -78,6 +81,11 @@ class WorkQueue;
 // New files on their way into place, in list order: a batch being read and
 // written, and the batch before it, which the disk is making durable
 // meanwhile.  A batch goes in place only once each of its files is durable.
+// The copies on their way are bounded by count (BatchSize) and by the room
+// free on their file system: each file needs room for one copy of itself at
+// a time, so a nearly full disk takes its files a few at a time, and a copy
+// that finds no room even on its own leaves its file as it was and is named
+// with the others in one box (the box a single file's failure has).
 class Staging {
 public:
     Staging(int64_t& failed, SimResultsModel& table);
@@ -97,6 +105,9 @@ public:
 
     // Puts every new file in place, and makes the renames durable.
     void flush();
+    // The files whose new copy found no room on the disk even on its own,
+    // named in one box (once all are in place).
+    void reportNoRoom();
 
     static QByteArray NativeParentOf(const QByteArray& path) {
         const qsizetype slash = path.lastIndexOf('/');
@@ -116,8 +127,14 @@ private:
     void startFlushing();
     void finishFlushing();
 
+    // Puts every new file in place and waits until the room of the files
+    // they replaced is free again.
+    void makeRoom();
     // Renames one durable new file over its target (or to its new name).
     void place(StagedFile& f, int syncResult);
+    // Writes a new file again on its own after it found the disk full;
+    // the result of its flush.
+    int writeAgainAlone(StagedFile& f);
     // The two ways of that.  Each looks at what stood at the path after it
     // moved it aside and acts on it only when it is the file the new one was
     // made from; otherwise it puts back what it moved, reports the row and
@@ -145,6 +162,12 @@ private:
     QSet<QByteArray> m_targets;
     QSet<int> m_counted;                    // rows already counted as failed
     std::map<dev_t, QByteArray> m_folders;  // a folder of each file system renamed in
+    // The room left on each file system for new copies: as last measured,
+    // less what was staged since.
+    std::map<dev_t, int64_t> m_room;
+    // The files left as they were for want of room, in list order, by the
+    // step that failed.
+    std::vector<std::pair<int32_t, QStringList>> m_noRoom;
     std::unique_ptr<WriterPool> m_writers;
     std::unique_ptr<SyncWorker> m_worker;
     std::unique_ptr<WorkQueue<int>> m_reaper;

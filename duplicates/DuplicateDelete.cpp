@@ -6,7 +6,6 @@
 #include "scanning/engine/ScanRecord.h"
 #include "scanning/engine/ScanResultsModel.h"
 
-#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -15,18 +14,19 @@
 namespace {
 
 // The results row an entry was read from, and its file: the one place the
-// deletion reads the results list.  The row at the entry's place is tried
-// first; else the rows are looked up by their file name in a table made when
-// first needed, and made again when it misses an entry after a yield (the
-// list may have changed meanwhile; a row found is always checked).
+// deletion reads the results list.  The row is found by its key: at the
+// place it had when it was read, else through a table of the rows by key
+// made when first needed, and made again when it misses a row after a yield
+// (the list may have changed meanwhile).
 class EntryRows {
 public:
     explicit EntryRows(const ScanResultsModel& results) : m_results(results) {}
 
-    // The file of the entry's row, read from the results list's row `at`;
-    // nothing when no row of the list holds the entry's texts any more.
-    std::optional<RowFile> fileOf(const DuplicateEntry& entry, int at) {
-        const int row = holds(at, entry) ? at : find(entry);
+    // The file of the results row `read`; nothing when the row has left the
+    // results list.
+    std::optional<RowFile> fileOf(const ResultsRowRef& read) {
+        const int at = read.place;
+        const int row = at >= 0 && at < m_results.rows() && m_results.key(at) == read.key ? at : find(read.key);
         if (row < 0) return std::nullopt;
         return m_results.file(row);
     }
@@ -34,49 +34,35 @@ public:
     void forget() { m_stale = true; }
 
 private:
-    bool holds(int row, const DuplicateEntry& entry) const {
-        static constexpr std::pair<int, QString DuplicateEntry::*> kCells[] = {
-            {ScanColumn::FileName, &DuplicateEntry::FileName},
-            {ScanColumn::Folder, &DuplicateEntry::Folder},
-            {ScanColumn::ID3v1Title, &DuplicateEntry::ID3v1Title},
-            {ScanColumn::ID3v2Title, &DuplicateEntry::ID3v2Title},
-            {ScanColumn::ID3v1Artist, &DuplicateEntry::ID3v1Artist},
-            {ScanColumn::ID3v2Artist, &DuplicateEntry::ID3v2Artist}};
-        if (row < 0 || row >= m_results.rows()) return false;
-        for (const auto& [column, text] : kCells)
-            if (m_results.cellView(row, column) != entry.*text) return false;
-        return true;
-    }
-    // The first row that holds the entry, -1 for none.
-    int find(const DuplicateEntry& entry) {
-        if (m_byName.empty()) index();
-        int row = lookUp(entry);
+    int find(uint32_t key) {
+        if (key == 0) return -1;
+        if (m_byKey.empty()) index();
+        int row = lookUp(key);
         if (row < 0 && m_stale) {
             index();
-            row = lookUp(entry);
+            row = lookUp(key);
         }
         return row;
     }
     void index() {
-        m_byName.clear();
-        m_byName.reserve(size_t(m_results.rows()));
-        for (int row = 0; row < m_results.rows(); ++row)
-            m_byName.emplace_back(qHash(m_results.text(row, ScanColumn::FileName)), row);
-        std::sort(m_byName.begin(), m_byName.end());
+        m_byKey.clear();
+        m_byKey.reserve(size_t(m_results.rows()));
+        for (int row = 0; row < m_results.rows(); ++row) m_byKey.emplace_back(m_results.key(row), row);
+        std::sort(m_byKey.begin(), m_byKey.end());
         m_stale = false;
     }
-    int lookUp(const DuplicateEntry& entry) const {
-        const size_t hash = qHash(entry.FileName);
-        for (auto it = std::lower_bound(m_byName.begin(), m_byName.end(), std::pair<size_t, int>(hash, -1));
-             it != m_byName.end() && it->first == hash; ++it)
-            if (holds(it->second, entry)) return it->second;
-        return -1;
+    int lookUp(uint32_t key) const {
+        const auto it = std::lower_bound(m_byKey.begin(), m_byKey.end(), std::pair<uint32_t, int>(key, -1));
+        // A row found is checked: the table may be older than the list.
+        if (it == m_byKey.end() || it->first != key || it->second >= m_results.rows() ||
+            m_results.key(it->second) != key)
+            return -1;
+        return it->second;
     }
 
     const ScanResultsModel& m_results;
-    // (the hash of a row's file name, the row), in order.
-    std::vector<std::pair<size_t, int>> m_byName;
-    bool m_stale = false;  // the list may have changed since m_byName was made
+    std::vector<std::pair<uint32_t, int>> m_byKey;  // (a row's key, the row), in order
+    bool m_stale = false;                           // the list may have changed since m_byKey was made
 };
 
 }  // namespace
@@ -101,26 +87,36 @@ DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, const ScanResultsM
         if (!list.isChecked(row)) continue;
         const DuplicateEntry entry = list.entry(row);
         const QString path = JoinPath(entry.Folder, entry.FileName);
-        const std::optional<RowFile> file = rows.fileOf(entry, list.resultsRow(row));
-        const FileIdentity now = file ? IdentityOf(file->path) : IdentityOf(path);
-        if (!now.known()) {
-            report.failures.push_back({path, true, false, QString()});
-            continue;
-        }
+        const std::optional<RowFile> file = rows.fileOf(list.resultsRow(row));
         // Without its row nothing says the file is the one the search saw.
-        if (!file || (file->identity.known() && !(file->identity == now))) {
-            report.failures.push_back({path, false, true, QString()});
+        if (!file) {
+            report.failures.push_back({path, DeleteProblem::RowLeft, QString()});
             continue;
         }
-        bool gone = false;
+        const FileIdentity now = IdentityOf(file->path);
+        if (!now.known()) {
+            report.failures.push_back({path, DeleteProblem::Missing, QString()});
+            continue;
+        }
+        if (file->identity.known() && !(file->identity == now)) {
+            report.failures.push_back({path, DeleteProblem::Changed, QString()});
+            continue;
+        }
+        DeleteResult result;
         QString reason;
         try {
-            gone = deleteFile(file->path);
+            result = deleteFile(*file);
         } catch (...) {
             reason = CurrentError().description();
         }
-        if (!gone) {
-            report.failures.push_back({path, false, false, reason});
+        if (result.outcome != DeleteOutcome::Deleted) {
+            if (reason.isEmpty() && result.error != 0)
+                reason = StandardErrorText(ErrnoToErrorNumber(result.error, true));
+            report.failures.push_back({path,
+                                       result.outcome == DeleteOutcome::Missing      ? DeleteProblem::Missing
+                                       : result.outcome == DeleteOutcome::NotTheFile ? DeleteProblem::Changed
+                                                                                     : DeleteProblem::NotDeleted,
+                                       reason});
             continue;
         }
         list.removeRows(row, 1);

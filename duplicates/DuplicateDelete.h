@@ -3,21 +3,22 @@
 // duplicates list, from the bottom up, each row's file deleted through the
 // given delete (the program's DeleteFile with the caller's UseRecycleBin
 // reading: to the trash when it is on, never a permanent delete when the
-// trash fails).
+// trash fails, and only the file of the row's identity, looked at as it
+// goes).
 //
 // A row's file is the file of the results row its entry was read from (its
 // path bytes and the identity the scan read), asked of the results list when
-// the row is reached: the row at the entry's place, or, when the list has
-// changed since the search (sorted, rows taken out, read again), the row
-// found by its folder and file name; either way a row that no longer holds
-// the entry's six texts is not that row.  A file whose row has left the
-// results list is left alone, and so is a file that is no longer the one
-// its row read (changed or replaced since, as its identity shows): its
-// titles, which made it a duplicate, may be gone.
+// the row is reached, by the row's key (ScanResultsModel::key): the row at
+// the entry's place, or, when the list has changed since the search (sorted,
+// rows taken out), the row of that key wherever it stands.  A file whose row
+// has left the results list (Edit > Cut, the list read again or another
+// folder scanned) is left alone, and so is a file that is no longer the one
+// its row read (changed or replaced since, as its identity shows): nothing
+// says it is the file the search found.
 // A row whose file is gone afterwards leaves the list and counts; every other
-// ticked row stays, and its file is named in the failures with why (missing,
-// changed since the scan, or not deleted), so nothing that failed is counted
-// as done.
+// ticked row stays, and its file is named in the failures with why (its row
+// left the results list, missing, changed since the scan, or not deleted),
+// so nothing that failed is counted as done.
 // Ticks are read as each row is reached (the list stays usable meanwhile); a
 // Stop leaves the rows above alone.
 //
@@ -25,6 +26,7 @@
 // the rows of the deleted files go, every other row stays as it was.
 
 #include "duplicates/DuplicatesModel.h"
+#include "foundation/FileDeletion.h"
 #include "foundation/JobHost.h"
 
 #include <QByteArray>
@@ -37,11 +39,16 @@
 
 class ScanResultsModel;
 
+enum class DeleteProblem {
+    RowLeft,     // its results row left the list: nothing was tried
+    Missing,     // no file at the path: nothing was tried
+    Changed,     // not the file the scan read: nothing was done to it
+    NotDeleted,  // the delete failed
+};
 struct DeleteFailure {
     QString path;
-    bool missing = false;  // no file at the path: nothing was tried
-    bool changed = false;  // not the file the scan read, or no results row vouches for it: nothing was tried
-    QString reason;        // the error's text, where one was raised
+    DeleteProblem problem = DeleteProblem::NotDeleted;
+    QString reason;  // the error's text, where one was raised
 };
 
 struct DeleteRunReport {
@@ -51,10 +58,10 @@ struct DeleteRunReport {
     bool stopped = false;
 };
 
-// `deleteFile(nativePath)` is true when no file is left at the path; it may
-// raise (the failure is then the error's text).  `results` is the results
-// list the entries were read from.
-using DeleteFileFunction = std::function<bool(const QByteArray& nativePath)>;
+// `deleteFile(file)` deletes the row's file as DeleteFile does
+// (foundation/FileDeletion.h); it may raise (the failure is then the error's
+// text).  `results` is the results list the entries were read from.
+using DeleteFileFunction = std::function<DeleteResult(const RowFile& file)>;
 DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, const ScanResultsModel& results, JobHost& job,
                                        const DeleteFileFunction& deleteFile);
 

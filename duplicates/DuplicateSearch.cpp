@@ -79,7 +79,7 @@ ReadResults ReadCheckedResults(const ScanResultsModel& results, JobHost& job, in
             e.ID3v2Artist = read(ScanColumn::ID3v2Artist, &DuplicateEntry::ID3v2Artist, &e.ID3v1Artist);
             e.ID3v2Title = read(ScanColumn::ID3v2Title, &DuplicateEntry::ID3v2Title, &e.ID3v1Title);
             entries.push_back(std::move(e));
-            readRows.rows.push_back(row);
+            readRows.rows.push_back({row, results.key(row)});
         }
         job.ShowProgress(int64_t(entries.size()), progressMaximum);
         return readRows;
@@ -224,8 +224,8 @@ std::vector<int64_t> DuplicatePlaces(const std::vector<DuplicateEntry>& entries)
     return places;
 }
 
-std::vector<int> FoundResultsRows(const DuplicateSearchResult& found, const ReadResults& read) {
-    std::vector<int> rows;
+std::vector<ResultsRowRef> FoundResultsRows(const DuplicateSearchResult& found, const ReadResults& read) {
+    std::vector<ResultsRowRef> rows;
     rows.reserve(found.found.size());
     for (const int64_t i : found.found) rows.push_back(read.rows[size_t(i)]);
     return rows;

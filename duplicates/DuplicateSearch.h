@@ -50,13 +50,21 @@ struct DuplicateEntry {
 using FoldedKey = std::u32string;
 FoldedKey FoldCaseKey(const QString& text);
 
+// The results row an entry was read from: its place in the results list
+// then, and its key (ScanResultsModel::key), by which the deletion finds the
+// row's file again (duplicates/DuplicateDelete.h).
+struct ResultsRowRef {
+    int place = -1;
+    uint32_t key = 0;
+    bool operator==(const ResultsRowRef&) const = default;
+};
+
 // The checked rows of the results list as read: each one's entry, and beside
-// it the row's place in the results list when it was read, by which the
-// deletion finds the row's file again (duplicates/DuplicateDelete.h).  Kept
-// apart, so that the search goes over entries of their texts alone.
+// it the row it was read from.  Kept apart, so that the search goes over
+// entries of their texts alone.
 struct ReadResults {
     std::vector<DuplicateEntry> entries;
-    std::vector<int> rows;
+    std::vector<ResultsRowRef> rows;
 };
 
 // Reads the checked rows of `results` in row order.  Before each row it may
@@ -75,7 +83,7 @@ struct DuplicateSearchResult {
 };
 
 // The results rows of the entries `found` in those `read`, in found order.
-std::vector<int> FoundResultsRows(const DuplicateSearchResult& found, const ReadResults& read);
+std::vector<ResultsRowRef> FoundResultsRows(const DuplicateSearchResult& found, const ReadResults& read);
 
 // Searches `entries` as above.  Progress runs from `progressBase` (the rows
 // read) by one per pass, over `progressMaximum`.

@@ -44,14 +44,15 @@ QVariant DuplicatesModel::headerData(int section, Qt::Orientation orientation, i
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-void DuplicatesModel::setEntries(std::vector<DuplicateEntry> found, const std::vector<int>& resultsRows) {
+void DuplicatesModel::setEntries(std::vector<DuplicateEntry> found, const std::vector<ResultsRowRef>& resultsRows) {
     const std::vector<int> order = CaseInsensitiveOrder(
         static_cast<int>(found.size()), [&](int i) { return found[size_t(i)].ID3v1Title; }, Qt::AscendingOrder);
     std::vector<DuplicatesRow> sorted;
     sorted.reserve(found.size());
     for (int i : order)
         sorted.push_back(DuplicatesRow{std::move(found[size_t(i)]),
-                                       size_t(i) < resultsRows.size() ? resultsRows[size_t(i)] : -1, false});
+                                       size_t(i) < resultsRows.size() ? resultsRows[size_t(i)] : ResultsRowRef{},
+                                       false});
     replaceRows(std::move(sorted));
 }
 

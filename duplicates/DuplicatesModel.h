@@ -24,7 +24,7 @@ constexpr int kDuplicateColumnCount = 6;
 // One row of the list.
 struct DuplicatesRow {
     DuplicateEntry entry;
-    int resultsRow = -1;  // the entry's place in the results list when it was read
+    ResultsRowRef resultsRow;  // the results row the entry was read from
     bool checked = false;
 };
 
@@ -37,11 +37,11 @@ public:
 
     // ---- rows ----
     // Replaces the rows with `found` (in the order found), sorted into place;
-    // `resultsRows` gives beside each its place in the results list when it
-    // was read (none: -1 for each).
-    void setEntries(std::vector<DuplicateEntry> found, const std::vector<int>& resultsRows = {});
+    // `resultsRows` gives beside each the results row it was read from (none
+    // for each when empty).
+    void setEntries(std::vector<DuplicateEntry> found, const std::vector<ResultsRowRef>& resultsRows = {});
     const DuplicateEntry& entry(int row) const { return m_rows[size_t(row)].entry; }
-    int resultsRow(int row) const { return m_rows[size_t(row)].resultsRow; }
+    const ResultsRowRef& resultsRow(int row) const { return m_rows[size_t(row)].resultsRow; }
     // Every row's entry, from the top.
     std::vector<DuplicateEntry> entries() const;
     QString text(int row, int column) const;

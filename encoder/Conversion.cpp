@@ -7,12 +7,11 @@
 #include "foundation/Errors.h"
 #include "foundation/FileIdentity.h"
 #include "foundation/FileUtils.h"
-#include "foundation/LiveTemporaries.h"
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
 #include "foundation/Process.h"
 #include "foundation/ResourceStrings.h"
-#include "foundation/TemporaryName.h"
+#include "foundation/HiddenNames.h"
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/MPEGHeader.h"
 
@@ -109,35 +108,17 @@ int AboveStandardChannels(int fd) {
     return copy;
 }
 
-// The hidden file beside the output that LAME writes into,
-// ".<output name>.<six letters or digits>.part", the output's name without
-// its extension cut short as every hidden temporary name is
-// (foundation/TemporaryName.h), so the name fits however long the output's
-// is.  It is made by the output path's exact bytes, as any new file is (mode
-// 0666 less the umask, or what the folder's default ACL gives), and holds a
-// file lock while it lives, so a sweep of the folder can tell it from one
-// that a killed conversion left behind.  LAME writes into its descriptor.
-// Removed again unless it was moved into place.
+// The hidden file beside the output that LAME writes into: a "new" name of
+// the program's (foundation/HiddenNames.h), cut short as every such name is,
+// so it fits however long the output's name is.  It is made by the output
+// path's exact bytes, as any new file is (mode 0666 less the umask, or what
+// the folder's default ACL gives); a sweep of the folder removes it only once
+// the run that writes it is gone.  LAME writes into its descriptor.  Removed
+// again unless it was moved into place.
 class TemporaryOutput {
 public:
-    explicit TemporaryOutput(const QString& output) {
-        static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        const QByteArray native = NativePath(output);
-        const qsizetype slash = native.lastIndexOf('/');
-        const QByteArray name = native.mid(slash + 1);
-        const qsizetype dot = name.lastIndexOf('.');
-        const QByteArray base = dot > 0 ? name.left(dot) : name;
-        const QByteArray stem = native.left(slash + 1) + HiddenTemporaryStem(base) + name.mid(base.size());
-        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-            QByteArray mark;
-            for (int i = 0; i < 6; ++i) mark += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
-            m_native = stem + '.' + mark + ".part";
-            m_fd = ::open(m_native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_fd < 0 && errno != EEXIST) break;
-            if (m_fd >= 0 && (m_fd = AboveStandardChannels(m_fd)) < 0) break;
-            // A sweep that took it for a dead one before it was held: another name.
-            if (m_fd >= 0 && !HoldTemporaryFile(m_fd)) m_fd = (::close(m_fd), -1);
-        }
+    explicit TemporaryOutput(const QByteArray& output) {
+        m_fd = AboveStandardChannels(HiddenNames::CreateNewFile(output, m_native, 0666));
         if (m_fd < 0) {
             if (!m_native.isEmpty()) ::unlink(m_native.constData());
             m_native.clear();
@@ -155,14 +136,15 @@ public:
     // The file's path in the file system's bytes; empty when none could be made.
     const QByteArray& native() const { return m_native; }
     int fd() const { return m_fd; }
-    // Puts the file in place of `output`: over an existing file only when
-    // `replace` is set, never otherwise.  A replaced file's mode (and, where
-    // allowed, its owner) carries over; a new output keeps the mode it was
-    // made with.  The bytes are flushed first.  0 or an errno value.
-    int moveTo(const QString& output, bool replace) {
-        const QByteArray to = NativePath(output);
+    // Puts the file in place of the output `to`: over the file `replaced`
+    // only (the one the user agreed to replace, when known), looked at as it
+    // goes (foundation/FileSteps.h), never over another file.  A replaced
+    // file's mode (and, where allowed, its owner) carries over; a new output
+    // keeps the mode it was made with.  The bytes are flushed first.  0 or an
+    // errno value (EEXIST: another file stands at the output's name).
+    int moveTo(const QByteArray& to, const FileIdentity& replaced) {
         struct stat old {};
-        if (replace && ::stat(to.constData(), &old) == 0) {
+        if (replaced.known() && ::stat(to.constData(), &old) == 0) {
             if (::fchown(m_fd, old.st_uid, old.st_gid) != 0) {
                 // Keeping the owner is best effort.
             }
@@ -171,18 +153,19 @@ public:
             ::fchmod(m_fd, m_newMode);
         }
         if (::fsync(m_fd) != 0) return errno;
-        const QByteArray& from = m_native;
-        int result = replace ? std::rename(from.constData(), to.constData())
-                             : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-        if (result != 0 && !replace && (errno == EINVAL || errno == ENOSYS)) {
-            // A file system without the no-replace rename: a hard link fails
-            // on an existing name just the same.
-            if (::link(from.constData(), to.constData()) == 0) {
-                ::unlink(from.constData());
-                result = 0;
-            }
+        int err = EEXIST;
+        if (replaced.known()) {
+            struct stat made {};
+            ::fstat(m_fd, &made);
+            err = ReplaceChecked(m_native, to, replaced, IdentityOf(made));
+            // Another file than the one the user agreed to replace: it stays.
+            if (err == ESTALE) return EEXIST;
+            // In place, the file met there kept beside it under a free name.
+            if (err == EBUSY) err = 0;
         }
-        if (result != 0) return errno;
+        // No file to replace (or the one to replace went meanwhile).
+        if (err == EEXIST || err == ENOENT) err = RenameWithoutReplacing(m_native, to);
+        if (err != 0) return err;
         m_native.clear();
         return 0;
     }
@@ -206,25 +189,16 @@ struct OpenSource {
     FileIdentity identity;
 };
 
-// True for a name of the form TemporaryOutput gives:
-// ".<name>.mp3.<six letters or digits>.part" (or ".wav").
-bool IsPartialOutputName(const char* name) {
-    const QByteArrayView n(name);
-    constexpr qsizetype kTail = 4 + 1 + 6 + 5;  // ".mp3" "." six ".part"
-    if (n.size() < 1 + 1 + kTail || n[0] != '.' || !n.endsWith(".part")) return false;
-    const QByteArrayView extension = n.sliced(n.size() - kTail, 4);
-    if (extension != ".mp3" && extension != ".wav") return false;
-    if (n[n.size() - 12] != '.') return false;
-    for (qsizetype i = n.size() - 11; i < n.size() - 5; ++i)
-        if (!std::isalnum(static_cast<unsigned char>(n[i]))) return false;
-    return true;
+// The last part of a path in the file system's bytes.
+QByteArray NameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+// The folder of a path in the file system's bytes.
+QByteArray FolderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
-
-// Removes from `folder` the partial outputs of conversions that were killed
-// before they could remove their own: hidden files of the temporary form that
-// no living conversion holds locked.
-void RemoveAbandonedOutputs(const QString& folder) {
-    RemoveAbandonedTemporaries(NativePath(folder), IsPartialOutputName);
+bool IsFolder(const QByteArray& path) {
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -244,8 +218,14 @@ ConversionPaths PathsOfConversion(const QString& fileName, const QString& folder
     const auto absolute = [](const QString& path) {
         return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
     };
-    return {absolute(JoinPath(folder, fileName)),
-            outputFolder.isEmpty() ? QString() : absolute(JoinPath(outputFolder, outputName))};
+    ConversionPaths paths{absolute(JoinPath(folder, fileName)),
+                          outputFolder.isEmpty() ? QString() : absolute(JoinPath(outputFolder, outputName)),
+                          {},
+                          {}};
+    // The file system's bytes, made once: every step acts on them.
+    paths.sourceBytes = NativePath(paths.source);
+    if (!paths.output.isEmpty()) paths.outputBytes = NativePath(paths.output);
+    return paths;
 }
 
 void ShowLameCouldNotRun(ConversionMode mode) {
@@ -256,10 +236,10 @@ void ShowLameCouldNotRun(ConversionMode mode) {
 // ---- one started run ------------------------------------------------------------
 
 struct LameRun::State {
-    explicit State(const ConversionPaths& where) : paths(where), temporary(where.output) {}
+    explicit State(const ConversionPaths& where) : paths(where), temporary(where.outputBytes) {}
     ConversionPaths paths;
     bool decoding = false;
-    bool replacing = false;  // the user agreed to replace an existing output
+    FileIdentity replacing;  // the existing output the user agreed to replace; unknown: none
     bool deleteSource = false;
     bool useRecycleBin = false;
     bool ended = false;  // End() ended LAME
@@ -328,6 +308,13 @@ void LameConverter::Wait(LameRun& run) {
     }
 }
 
+QString LameConverter::SourcesKeptText() const {
+    if (sourcesKept.empty()) return QString();
+    QStringList lines{text(TextId::Encoder::SourcesNotDeleted)};
+    for (const KeptSource& kept : sourcesKept) lines << kept.path + QStringLiteral(" (") + kept.why + QLatin1Char(')');
+    return lines.join(QLatin1Char('\n'));
+}
+
 ConversionResult LameConverter::failed(const QString& source, const QString& why, const QString& detail) {
     lastFailure = detail;
     MsgBox(PathForDisplay(source) + kTwoLines + why + kTwoLines + detail, Mb::Exclamation,
@@ -350,7 +337,7 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
     FileBytes sourceFile;
     bool opened = false;
     try {
-        opened = sourceFile.open(NativePath(source));
+        opened = sourceFile.open(paths.sourceBytes);
     } catch (const SvError& error) {
         result = failed(source, text(TextId::Encoder::SourceNotRead), error.description());
         return nullptr;
@@ -360,10 +347,10 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
                                   Mb::Exclamation | (askFurther ? Mb::OKCancel : Mb::OKOnly),
                                   text(TextId::Encoder::SourceFileMissing));
         // A removed folder (or drive) ends a batch as well.
-        if (answer == Mb::Cancel || !FolderExists(ParentFolder(source))) mblnStopAll = true;
+        if (answer == Mb::Cancel || !IsFolder(FolderOf(paths.sourceBytes))) mblnStopAll = true;
         return nullptr;
     }
-    if (output.isEmpty() || !FolderExists(ParentFolder(output))) {
+    if (output.isEmpty() || !IsFolder(FolderOf(paths.outputBytes))) {
         mblnStopAll = true;
         MsgBox(text(TextId::Encoder::OutputDirectoryMissingText), Mb::Exclamation,
                text(TextId::Encoder::OutputDirectoryMissing));
@@ -435,9 +422,16 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
         return nullptr;
     }
 
+    // The output the user agrees to replace is the file that stands there
+    // now: only that one is replaced.
     struct stat existing {};
-    const bool replacing = ::lstat(NativePath(output).constData(), &existing) == 0;
-    if (replacing && !mblnReplaceAll) {
+    const bool outputTaken = ::lstat(paths.outputBytes.constData(), &existing) == 0;
+    FileIdentity replacing;
+    if (outputTaken) {
+        struct stat led {};
+        replacing = IdentityOf(::stat(paths.outputBytes.constData(), &led) == 0 ? led : existing);
+    }
+    if (outputTaken && !mblnReplaceAll) {
         const int answer = MsgBox(PathForDisplay(output) + kTwoLines + text(TextId::Encoder::ReplaceFileText),
                                   Mb::Question | Mb::YesYesToAllNoCancel, text(TextId::Encoder::ReplaceFile));
         if (answer == Mb::YesToAll) mblnReplaceAll = true;
@@ -454,9 +448,11 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
         return nullptr;
     }
 
-    if (!m_sweptFolders.contains(ParentFolder(output))) {
-        m_sweptFolders.insert(ParentFolder(output));
-        RemoveAbandonedOutputs(ParentFolder(output));
+    const QByteArray outputFolder = FolderOf(paths.outputBytes);
+    if (!m_sweptFolders.contains(outputFolder)) {
+        // What killed conversions left in the folder goes.
+        m_sweptFolders.insert(outputFolder);
+        RemoveLeftovers(outputFolder);
     }
     if (!m_sweptLinks) {
         m_sweptLinks = true;
@@ -483,8 +479,8 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
         return std::unique_ptr<LameRun>(new LameRun(std::move(state)));
     }
     if (state->source.fd >= 0)
-        state->names = std::make_unique<LameFileNames>(state->source.fd, NativePath(FileNamePart(source)),
-                                                       state->temporary.fd(), NativePath(FileNamePart(output)));
+        state->names = std::make_unique<LameFileNames>(state->source.fd, NameOf(paths.sourceBytes),
+                                                       state->temporary.fd(), NameOf(paths.outputBytes));
     if (!state->names || !state->names->ready()) {
         const int err = state->names ? state->names->error() : copyError;
         state->notBegun = StandardErrorText(ErrnoToErrorNumber(err, true));
@@ -525,7 +521,7 @@ ConversionResult LameConverter::finish(LameRun& run) {
     } catch (const SvError& error) {
         return failed(source, text(TextId::Encoder::OutputNotSaved), error.description());
     }
-    if (const int err = s.temporary.moveTo(output, s.replacing); err != 0)
+    if (const int err = s.temporary.moveTo(s.paths.outputBytes, s.replacing); err != 0)
         return failed(source, text(TextId::Encoder::OutputNotSaved),
                       StandardErrorText(ErrnoToErrorNumber(err, true)) + QStringLiteral(" (") + PathForDisplay(output) +
                           QLatin1Char(')'));
@@ -533,9 +529,20 @@ ConversionResult LameConverter::finish(LameRun& run) {
     // Only the file LAME read, while the source's name still leads to it:
     // never another file put in its place, nor the output just written (a
     // source named like its own output).
-    if (s.deleteSource) {
-        const QByteArray native = NativePath(source);
-        if (s.source.identity.known() && IdentityOf(native) == s.source.identity) DeleteFile(native, s.useRecycleBin);
+    if (s.deleteSource && s.source.identity.known()) {
+        // A source that cannot go is named at the batch's end, with why.
+        const DeleteResult deleted = DeleteFile(RowFile{s.paths.sourceBytes, s.source.identity}, s.useRecycleBin);
+        QString why;
+        switch (deleted.outcome) {
+        case DeleteOutcome::Deleted:
+        case DeleteOutcome::Missing: break;
+        case DeleteOutcome::NotTheFile: why = text(TextId::Encoder::SourceChanged); break;
+        case DeleteOutcome::Failed:
+            why = deleted.error != 0 ? StandardErrorText(ErrnoToErrorNumber(deleted.error, true))
+                                     : text(TextId::Encoder::SourceReadOnly);
+            break;
+        }
+        if (!why.isEmpty()) sourcesKept.push_back({PathForDisplay(source), why});
     }
     return ConversionResult::Converted;
 }

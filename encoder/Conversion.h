@@ -21,12 +21,15 @@
 // after the user's yes (Yes, Yes to All, No, Cancel), and the source is
 // deleted (when the options ask for it) only after this run's output stands
 // in its place, and only while its name still leads to the file LAME read
-// (to the trash when the caller says so).  Paths in boxes are shown as
+// (to the trash when the caller says so); a source that cannot be deleted
+// (a read-only disk, say) stays, and is named with why (sourcesKept) for the
+// end of the batch.  Paths in boxes are shown as
 // PathForDisplay gives them.  A failed run leaves no temporary file behind,
 // leaves an existing output as it was, and says why: LAME's last error line,
-// or what is wrong with the file it wrote.  Partial outputs that a killed
-// conversion left in an output folder, and the folders of LAME's names it
-// left, are removed by the first conversion of a run.
+// or what is wrong with the file it wrote.  What killed runs left in an
+// output folder (the partial outputs of conversions, foundation/
+// HiddenNames.h), and the folders of LAME's names they left, are cleared
+// away by the first conversion of a run; what a run at work holds stays.
 //
 // The converter keeps the few things that outlive one file: the switch string
 // of the last file, the answer to the last decode refusal (No silences later
@@ -43,11 +46,13 @@
 
 #include "encoder/EncoderOptions.h"
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 enum class ConversionMode : int32_t { Encode = 1, Decode = 2 };
 
@@ -64,11 +69,14 @@ enum class ConversionResult {
 // else the first "lame" on PATH; empty when there is none.
 QString FindLameProgram();
 
-// The file a conversion reads and the one it writes, both absolute; the
-// output is empty when the options name no output folder.
+// The file a conversion reads and the one it writes, both absolute, as texts
+// (for the boxes) and as the file system's bytes (for every step); the output
+// is empty when the options name no output folder.
 struct ConversionPaths {
     QString source;
     QString output;
+    QByteArray sourceBytes;
+    QByteArray outputBytes;
 };
 ConversionPaths PathsOfConversion(const QString& fileName, const QString& folder, ConversionMode mode,
                                   const EncoderDecoderOptions& options);
@@ -137,6 +145,7 @@ public:
         mblnEndNow = false;
         m_sweptFolders.clear();
         m_sweptLinks = false;
+        sourcesKept.clear();
     }
 
     bool& mblnStopAll;
@@ -160,6 +169,16 @@ public:
     // LAME's last error line (or its exit code), or what is wrong with its
     // output, of the last failed run.
     QString lastFailure;
+    // The sources the options asked to delete that stay, since the last
+    // StartRun: each converted, its source's path and why it is still there.
+    struct KeptSource {
+        QString path;
+        QString why;
+    };
+    std::vector<KeptSource> sourcesKept;
+    // The text that names them, one a line after "These source files were
+    // not deleted:"; empty when there are none.
+    QString SourcesKeptText() const;
 
 private:
     std::unique_ptr<LameRun> start(const QString& fileName, const QString& folder, ConversionMode mode, bool askFurther,
@@ -167,6 +186,6 @@ private:
     ConversionResult finish(LameRun& run);
     ConversionResult failed(const QString& source, const QString& why, const QString& detail);
 
-    QSet<QString> m_sweptFolders;
+    QSet<QByteArray> m_sweptFolders;
     bool m_sweptLinks = false;  // the abandoned folders of LAME's names, this run
 };

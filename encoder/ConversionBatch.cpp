@@ -18,12 +18,11 @@ namespace {
 
 using Places = QList<QByteArray>;
 
-// The paths (the file system's bytes) under which `path` is the same file as
-// another path: its folder with symbolic links resolved, and the file it
+// The paths (the file system's bytes) under which `native` is the same file
+// as another path: its folder with symbolic links resolved, and the file it
 // leads to when it exists.
-void AddPlaces(const QString& path, Places& places) {
-    if (path.isEmpty()) return;
-    const QByteArray native = NativePath(path);
+void AddPlaces(const QByteArray& native, Places& places) {
+    if (native.isEmpty()) return;
     const qsizetype slash = native.lastIndexOf('/');
     const QByteArray folder = native.left(std::max<qsizetype>(slash, 1));
     char resolved[PATH_MAX];
@@ -34,8 +33,8 @@ void AddPlaces(const QString& path, Places& places) {
 Places PlacesOf(const BatchFile& file, ConversionMode mode, const EncoderDecoderOptions& options) {
     const ConversionPaths paths = PathsOfConversion(file.fileName, file.folder, mode, options);
     Places places;
-    AddPlaces(paths.source, places);
-    AddPlaces(paths.output, places);
+    AddPlaces(paths.sourceBytes, places);
+    AddPlaces(paths.outputBytes, places);
     return places;
 }
 

@@ -1,6 +1,7 @@
 #include "encoder/LameFileNames.h"
 
-#include "foundation/LiveTemporaries.h"
+#include "foundation/FileSteps.h"
+#include "foundation/HiddenNames.h"
 
 #include <QList>
 
@@ -8,12 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr char kPrefix[] = ".sonivard-lame-";
-constexpr int kRandomLetters = 6;  // mkdtemp's XXXXXX
+// The private folders are "new" names of the program's for this name.
+constexpr char kFolderName[] = "sonivard-lame";
 
 bool IsPrintableAscii(const QByteArray& bytes) {
     for (const char c : bytes)
@@ -43,16 +45,8 @@ QByteArray LameFileNames::LinkExtension(const QByteArray& name) {
     return IsPrintableAscii(extension) ? extension : QByteArray();
 }
 
-bool LameFileNames::IsFolderName(const char* name) {
-    const size_t prefix = sizeof kPrefix - 1;
-    if (std::strncmp(name, kPrefix, prefix) != 0 || std::strlen(name) != prefix + kRandomLetters) return false;
-    for (const char* p = name + prefix; *p; ++p)
-        if (!((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') || (*p >= '0' && *p <= '9'))) return false;
-    return true;
-}
-
 void LameFileNames::RemoveAbandonedFolders() {
-    for (const QByteArray& place : Places()) RemoveAbandonedTemporaryFolders(place, &LameFileNames::IsFolderName);
+    for (const QByteArray& place : Places()) RemoveLeftovers(place);
 }
 
 LameFileNames::LameFileNames(int source, const QByteArray& sourceName, int output, const QByteArray& outputName)
@@ -60,19 +54,19 @@ LameFileNames::LameFileNames(int source, const QByteArray& sourceName, int outpu
     m_error = ENOENT;
     for (const QByteArray& place : Places()) {
         for (int attempt = 0; attempt < 100 && m_folderFd < 0; ++attempt) {
-            QByteArray folder = place + '/' + kPrefix + QByteArray(kRandomLetters, 'X');
-            if (!::mkdtemp(folder.data())) {
+            const QByteArray folder = HiddenNames::NewPlace(HiddenNames::Kind::New, place, kFolderName).path;
+            if (::mkdir(folder.constData(), 0700) != 0) {
                 m_error = errno;
+                if (m_error == EEXIST) continue;
                 break;
             }
-            const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            // A sweep that took it for a dead one before it was held: another name.
-            if (fd >= 0 && HoldTemporaryFile(fd)) {
-                m_folder = folder;
-                m_folderFd = fd;
-            } else if (fd >= 0) {
-                ::close(fd);
+            m_folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (m_folderFd < 0) {
+                m_error = errno;
+                ::rmdir(folder.constData());
+                break;
             }
+            m_folder = folder;
         }
         if (m_folderFd >= 0) break;
     }

@@ -3,9 +3,9 @@
 // converter opens the source by its exact bytes and creates the hidden
 // temporary output the same way; LAME gets neither path (a name that is not
 // UTF-8 would not survive the way into its arguments) but two names of ASCII
-// alone: links in a private folder ("<folder>/.sonivard-lame-XXXXXX", the
-// folder being $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp, the first that is
-// ASCII and takes it) that lead to /proc/self/fd/N of the two open files,
+// alone: links in a private folder (a hidden "new" name of the program's,
+// foundation/HiddenNames.h, for "sonivard-lame" in $XDG_RUNTIME_DIR, else
+// $TMPDIR, else /tmp, the first that is ASCII and takes it) that lead to /proc/self/fd/N of the two open files,
 // which LAME keeps open under the same numbers (clsProcess::SetInheritedFiles).
 // So LAME reads and writes the very files the converter opened, whatever
 // happens to their names meanwhile.  Each link ends in its file's own
@@ -13,9 +13,9 @@
 // formats apart, so LAME converts exactly as it would from the files' own
 // names.
 //
-// The private folder is held live (foundation/LiveTemporaries.h) and goes
-// with the object; RemoveAbandonedFolders removes the ones that killed
-// programs left behind.
+// The private folder goes with the object; RemoveAbandonedFolders removes
+// the ones that killed programs left behind, and never one of a program at
+// work.
 
 #include <QByteArray>
 #include <QString>
@@ -41,8 +41,6 @@ public:
     // The extension a link keeps of `name`: its bytes from the last "." on,
     // when they are printable ASCII; else none.
     static QByteArray LinkExtension(const QByteArray& name);
-    // True for a name of the private folders' form.
-    static bool IsFolderName(const char* name);
     // Removes the private folders that no living conversion holds, from
     // every place they may be in.
     static void RemoveAbandonedFolders();

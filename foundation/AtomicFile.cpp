@@ -1,6 +1,8 @@
 #include "foundation/AtomicFile.h"
 
+#include "foundation/FileSteps.h"
 #include "foundation/FileUtilsInternal.h"
+#include "foundation/HiddenNames.h"
 
 #include <QFileInfo>
 
@@ -31,7 +33,7 @@ AtomicFileWriter::AtomicFileWriter(const QString& path) {
 
     struct stat old;
     const bool existed = ::stat(m_target.constData(), &old) == 0;
-    m_fd = CreateTemporarySibling(m_target, m_temp);
+    m_fd = HiddenNames::CreateNewFile(m_target, m_temp);
     if (m_fd < 0) RaisePlainErrno(errno, true);
     const mode_t mode = existed ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
     ::fchmod(m_fd, mode);
@@ -75,8 +77,11 @@ void AtomicFileWriter::writeAt(uint64_t offset, const char* data, size_t size) {
 void AtomicFileWriter::commit() {
     if (m_fd < 0) RaisePlainErrno(EBADF, true);
     int err = ::fsync(m_fd) == 0 ? 0 : errno;
-    // Renamed while it is still open: its lock marks it live to the end.
     if (err == 0 && ::rename(m_temp.constData(), m_target.constData()) != 0) err = errno;
+    closePlaced(err);
+}
+
+void AtomicFileWriter::closePlaced(int err) {
     if (::close(m_fd) != 0 && err == 0) err = errno;
     m_fd = -1;
     if (err != 0) {
@@ -85,6 +90,23 @@ void AtomicFileWriter::commit() {
     }
     m_temp.clear();
     SyncFolder(NativeParent(m_target));
+}
+
+int AtomicFileWriter::commitReplacing(const FileIdentity& replaced) {
+    if (m_fd < 0) RaisePlainErrno(EBADF, true);
+    int err = ::fsync(m_fd) == 0 ? 0 : errno;
+    if (err == 0 && replaced.known()) {
+        struct stat made {};
+        err = ::fstat(m_fd, &made) == 0 ? ReplaceChecked(m_temp, m_target, replaced, IdentityOf(made)) : errno;
+        if (err == ENOENT) err = RenameWithoutReplacing(m_temp, m_target);  // it went meanwhile: nothing to replace
+        else if (err == ESTALE) err = EEXIST;                               // another file stands there
+        else if (err == EBUSY) err = 0;  // in place, the file met there kept beside it
+    } else if (err == 0) {
+        err = RenameWithoutReplacing(m_temp, m_target);
+    }
+    if (err == EEXIST) return EEXIST;  // the new file is kept for another try
+    closePlaced(err);
+    return 0;
 }
 
 void WriteFileAtomically(const QString& path, const QByteArray& data) {

@@ -2,9 +2,11 @@
 // The atomic rewrite that every writer of a stored file uses (list files,
 // playlists, catalogue pages, WAV files): the bytes go to a hidden file beside
 // the target and become the file only by a rename once they are on disk, so a
-// failure at any step leaves the old file whole.  The hidden file is held
-// live (foundation/LiveTemporaries.h) until it is in place, so a sweep for
-// the temporary files of killed processes leaves it alone.
+// failure at any step leaves the old file whole.  The hidden file bears a
+// "new" name of the program's (foundation/HiddenNames.h), so a sweep clears
+// it away only once the run that writes it is gone.
+
+#include "foundation/FileIdentity.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,9 +36,18 @@ public:
     // at the end), leaving the end of the file where it is.
     void writeAt(uint64_t offset, const char* data, size_t size);
     void commit();
+    // Puts the file in place as commit() does, but over no file other than
+    // `replaced` (the one the user agreed to replace, looked at as it goes,
+    // foundation/FileSteps.h; unknown: over nothing at all).  0 when it
+    // stands in place; EEXIST when another file stands at the target: the
+    // new file is kept, for another try or the writer's end.
+    int commitReplacing(const FileIdentity& replaced);
 
 private:
     void abandon();
+    // Closes the file once it is in place (or its step failed with `err`),
+    // raising a failure and making the rename durable.
+    void closePlaced(int err);
     QByteArray m_target;
     QByteArray m_temp;
     int m_fd = -1;

@@ -2,16 +2,16 @@
 
 #include "foundation/Errors.h"
 #include "foundation/FilePaths.h"
+#include "foundation/FileSteps.h"
 #include "foundation/FileUtilsInternal.h"
+#include "foundation/HiddenNames.h"
 #include "foundation/NativePath.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,107 +20,173 @@ using namespace FileUtilsInternal;
 
 namespace {
 
-// The freedesktop home trash ($XDG_DATA_HOME/Trash), created when missing.
-bool HomeTrashReady() {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (data.isEmpty() || !QDir().mkpath(data)) return false;
-    const QString trash = data + QStringLiteral("/Trash");
-    if (QDir(data).mkdir(QStringLiteral("Trash")))
-        QFile::setPermissions(trash, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QFileInfo info(trash);
-    return info.isDir() && !info.isSymLink();
+// A folder of the trash: made when missing (mode 0700), and then a real
+// folder of this user's, not a link to one.
+bool TrashFolderReady(const QByteArray& path) {
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-// Moves a file whose name Qt cannot spell (not UTF-8) to the home trash by
-// its bytes: an info file that records the original path (percent-encoded,
-// as the trash expects), then a rename into the trash's files.  False when
-// the file lies on another file system than the trash: it is never copied or
-// deleted instead.
-bool MoveToHomeTrashByBytes(const QString& path) {
-    if (!HomeTrashReady()) return false;
-    const QByteArray trash =
-        NativePath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"));
-    ::mkdir((trash + "/files").constData(), 0700);
-    ::mkdir((trash + "/info").constData(), 0700);
-    const QByteArray from = NativePath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
-    const QByteArray name = NativeName(from);
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const QByteArray candidate = attempt == 0 ? name : name + '.' + QByteArray::number(attempt);
-        const QByteArray info = trash + "/info/" + candidate + ".trashinfo";
-        const int fd = ::open(info.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return false;
+// The user's data folder ($XDG_DATA_HOME), which holds the home trash.
+QByteArray DataFolder() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return data.isEmpty() ? QByteArray() : NativePath(data);
+}
+
+// The file system of the data folder: that of its nearest part that exists.
+bool DataDevice(QByteArray folder, dev_t& device) {
+    struct stat st {};
+    while (!folder.isEmpty()) {
+        if (::stat(folder.constData(), &st) == 0) {
+            device = st.st_dev;
+            return true;
         }
-        const QByteArray text = "[Trash Info]\nPath=" + from.toPercentEncoding("/") +
-                                "\nDeletionDate=" + QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1() +
-                                '\n';
-        const bool written = WriteAll(fd, text.constData(), size_t(text.size())) && ::fsync(fd) == 0;
-        ::close(fd);
-        const QByteArray target = trash + "/files/" + candidate;
-        if (!written || RenameNoReplace(from.constData(), target.constData()) != 0) {
-            ::unlink(info.constData());
-            return false;
-        }
-        return true;
+        const QByteArray parent = NativeParent(folder);
+        if (parent == folder) break;
+        folder = parent;
     }
     return false;
 }
 
+// The home trash (<data folder>/Trash), made when missing; empty when it
+// cannot be.
+QByteArray HomeTrash(const QByteArray& data) {
+    for (qsizetype slash = data.indexOf('/', 1); slash >= 0; slash = data.indexOf('/', slash + 1))
+        ::mkdir(data.left(slash).constData(), 0700);
+    ::mkdir(data.constData(), 0700);
+    const QByteArray trash = data + "/Trash";
+    return TrashFolderReady(trash) ? trash : QByteArray();
+}
+
+// The top folder of the file system `device` that holds `folder`.
+QByteArray TopOf(QByteArray folder, dev_t device) {
+    for (;;) {
+        const QByteArray parent = NativeParent(folder);
+        struct stat st {};
+        if (parent == folder || ::stat(parent.constData(), &st) != 0 || st.st_dev != device) return folder;
+        folder = parent;
+    }
+}
+
+// The trash at the top of a file system: "<top>/.Trash/<uid>" where the
+// administrator made ".Trash" (a real folder with the sticky bit), else
+// "<top>/.Trash-<uid>".  Empty when neither can be used.
+QByteArray TopTrash(const QByteArray& top) {
+    const QByteArray uid = QByteArray::number(qulonglong(::geteuid()));
+    const QByteArray base = top == "/" ? QByteArray() : top;
+    struct stat st {};
+    const QByteArray shared = base + "/.Trash";
+    if (::lstat(shared.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) &&
+        TrashFolderReady(shared + '/' + uid))
+        return shared + '/' + uid;
+    const QByteArray own = base + "/.Trash-" + uid;
+    return TrashFolderReady(own) ? own : QByteArray();
+}
+
+QByteArray Absolute(const QByteArray& path) {
+    if (path.startsWith('/')) return path;
+    char* here = ::getcwd(nullptr, 0);
+    if (!here) return path;
+    const QByteArray full = QByteArray(here) + '/' + path;
+    std::free(here);
+    return full;
+}
+
 }  // namespace
 
-// ---- delete -----------------------------------------------------------------------
+int MoveToTrash(const QByteArray& file, const QByteArray& originalPath) {
+    const QByteArray from = Absolute(file);
+    const QByteArray original = Absolute(originalPath);
+    struct stat st {};
+    if (::lstat(from.constData(), &st) != 0) return errno;
+    // The home trash for a file of the home's file system, else the trash at
+    // the top of the file's own: a trash never takes a copy.
+    const QByteArray data = DataFolder();
+    dev_t home = 0;
+    QByteArray trash;
+    QByteArray recorded = original;
+    if (!data.isEmpty() && DataDevice(data, home) && home == st.st_dev) {
+        trash = HomeTrash(data);
+        if (trash.isEmpty()) return EACCES;
+    } else {
+        const QByteArray top = TopOf(NativeParent(from), st.st_dev);
+        trash = TopTrash(top);
+        if (trash.isEmpty()) return EACCES;
+        // An entry of a file system's own trash names its file from the top.
+        const QByteArray prefix = top == "/" ? QByteArray("/") : top + '/';
+        if (original.startsWith(prefix)) recorded = original.mid(prefix.size());
+    }
+    if (!TrashFolderReady(trash + "/files") || !TrashFolderReady(trash + "/info")) return EACCES;
+    // The entry is named after the file; its info file, which adds
+    // ".trashinfo", must fit NAME_MAX too.
+    constexpr qsizetype kInfoNameMax = 255 - qsizetype(sizeof ".trashinfo" - 1);
+    const QByteArray name = NativeName(original);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const QByteArray number = attempt == 0 ? QByteArray() : '.' + QByteArray::number(attempt);
+        const QByteArray candidate = CutAtCharacter(name, kInfoNameMax - number.size()) + number;
+        const QByteArray info = trash + "/info/" + candidate + ".trashinfo";
+        const int fd = ::open(info.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return errno;
+        }
+        const QByteArray text =
+            "[Trash Info]\nPath=" + recorded.toPercentEncoding("/") + "\nDeletionDate=" +
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n';
+        int err = WriteAll(fd, text.constData(), size_t(text.size())) && ::fsync(fd) == 0 ? 0 : errno;
+        ::close(fd);
+        if (err == 0) err = RenameNoReplace(from.constData(), (trash + "/files/" + candidate).constData());
+        if (err == 0) return 0;
+        ::unlink(info.constData());
+        if (err != EEXIST) return err;
+    }
+    return EEXIST;
+}
 
 bool SendFileToRecycleBin(const QString& path) {
     try {
-        // QFile::moveToTrash falls back to the current folder when it cannot
-        // set up the home trash; make sure it exists first, or refuse.
-        if (HasRawBytes(path)) return MoveToHomeTrashByBytes(path);
-        if (!HomeTrashReady()) return false;
-        return QFile::moveToTrash(path);
+        const QByteArray native = NativePath(path);
+        return MoveToTrash(native, native) == 0;
     } catch (...) {
         PropagateError(CallSite(QStringLiteral("SendFileToRecycleBin"), path));
     }
 }
 
-namespace {
-
-// Deletes the file at `native` (its text `path` for the trash) as DeleteFile
-// says; a failure other than an access error goes on with the trail naming
-// `folder` and `fileName`.
-bool DeleteAt(const QByteArray& native, const QString& path, bool toRecycleBin, const QString& folder,
-              const QString& fileName) {
-    try {
-        struct stat st;
-        auto present = [&]() {
-            if (::lstat(native.constData(), &st) == 0) return !S_ISDIR(st.st_mode);
-            if (errno == ENOENT || errno == ENOTDIR) return false;
-            RaisePlainErrno(errno, false);
-        };
-        if (native.isEmpty() || !present()) return true;
-        if (toRecycleBin) {
-            SendFileToRecycleBin(path);
-        } else {
-            // Like the platform the program was designed on: a read-only
-            // file is not deleted for good.
-            if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) RaisePlainErrno(EACCES, true);
-            if (::unlink(native.constData()) != 0) RaisePlainErrno(errno, true);
-        }
-        return !present();
-    } catch (...) {
-        if (CurrentError().number() == ErrNo::PathFileAccess) return false;
-        PropagateError(CallSite(QStringLiteral("DeleteFile"), folder, fileName));
+DeleteResult DeleteFile(const RowFile& file, bool toRecycleBin) {
+    struct stat st;
+    if (file.path.isEmpty() || ::lstat(file.path.constData(), &st) != 0) {
+        if (file.path.isEmpty() || errno == ENOENT || errno == ENOTDIR) return {DeleteOutcome::Missing, 0};
+        return {DeleteOutcome::Failed, errno};
     }
+    if (S_ISDIR(st.st_mode)) return {DeleteOutcome::Missing, 0};
+    // The file there now, when the caller knows none: what a link leads to,
+    // or the entry itself (a link that leads nowhere, say).
+    FileIdentity checked = file.identity.known() ? file.identity : IdentityOf(file.path);
+    if (!checked.known()) checked = IdentityOf(st);
+    // Like the platform the program was designed on: a read-only file is
+    // not deleted for good.
+    if (!toRecycleBin && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return {DeleteOutcome::Failed, 0};
+    AsideFile aside(file.path, checked);
+    switch (aside.look()) {
+    case AsideFile::Look::Gone: return {DeleteOutcome::Missing, 0};
+    case AsideFile::Look::Other: return {DeleteOutcome::NotTheFile, 0};
+    case AsideFile::Look::Failed: return {DeleteOutcome::Failed, aside.error()};
+    case AsideFile::Look::Checked: break;
+    }
+    const int err = toRecycleBin ? aside.trash() : aside.remove();
+    if (err != 0) return {DeleteOutcome::Failed, err};
+    return {DeleteOutcome::Deleted, 0};
 }
-
-}  // namespace
 
 bool DeleteFile(const QString& folder, const QString& fileName, bool toRecycleBin) {
-    const QString path = JoinPath(folder, fileName);
-    return DeleteAt(Native(path), path, toRecycleBin, folder, fileName);
-}
-
-bool DeleteFile(const QByteArray& nativePath, bool toRecycleBin) {
-    const QString path = PathFromNative(nativePath);
-    return DeleteAt(nativePath, path, toRecycleBin, ParentFolder(path), FileNamePart(path));
+    try {
+        const DeleteResult result = DeleteFile(RowFile{NativePath(JoinPath(folder, fileName)), {}}, toRecycleBin);
+        if (result.outcome == DeleteOutcome::Failed && result.error != 0 &&
+            ErrnoToErrorNumber(result.error, true) != ErrNo::PathFileAccess)
+            RaisePlainErrno(result.error, true);
+        return result.outcome == DeleteOutcome::Deleted || result.outcome == DeleteOutcome::Missing;
+    } catch (...) {
+        PropagateError(CallSite(QStringLiteral("DeleteFile"), folder, fileName));
+    }
 }

@@ -1,19 +1,44 @@
 #pragma once
-// Deleting a file, to the freedesktop trash or for good.  A failed move to
-// the trash is never followed by a permanent delete, and a read-only file is
-// never deleted for good.
+// Deleting a file, to the freedesktop trash or for good, acting only on the
+// file that was checked: the file is moved aside under a hidden name of the
+// program's and looked at there (foundation/FileSteps.h), and only when it is
+// still that file is it deleted, or sent to the trash as the entry of the
+// path it was taken from.  A failed move to the trash is never followed by a
+// permanent delete, and a read-only file is never deleted for good.
+
+#include "foundation/FileIdentity.h"
 
 #include <QByteArray>
 #include <QString>
 
-// Deletes folder/fileName (to the trash when `toRecycleBin`, the caller's
-// reading of the preference UseRecycleBin, is set) and returns true when no
-// file is left at that path.  A read-only file is not deleted for good
-// (false, no message).  A failed move to the trash is never followed by a
-// permanent delete.
+enum class DeleteOutcome {
+    Deleted,     // the checked file is gone (deleted, or in the trash)
+    Missing,     // nothing stood at the path
+    NotTheFile,  // another file stands at the path, or the file changed: left as it is
+    Failed,      // it stays: read-only for good, no trash for it, or a step failed (errno in `error`)
+};
+struct DeleteResult {
+    DeleteOutcome outcome = DeleteOutcome::Failed;
+    int error = 0;  // an errno value for Failed; 0 for a read-only file refused
+};
+
+// Deletes the file `file` names, while its path still leads to the file of
+// its identity (the identity the path's file has now when it is unknown), to
+// the trash when `toRecycleBin` (the caller's reading of the preference
+// UseRecycleBin) is set.
+DeleteResult DeleteFile(const RowFile& file, bool toRecycleBin);
+
+// Deletes folder/fileName, the file that stands there now, as above; true
+// when no file is left at that path.
 bool DeleteFile(const QString& folder, const QString& fileName, bool toRecycleBin);
-// The same for the file at a path in the file system's bytes.
-bool DeleteFile(const QByteArray& nativePath, bool toRecycleBin);
 
 // Moves `path` to the freedesktop trash; true on success.
 bool SendFileToRecycleBin(const QString& path);
+
+// The trash writer: moves the file or link `file` into the trash of its file
+// system (the home trash on the home's, else the trash at the top of its own:
+// ".Trash/<uid>" or ".Trash-<uid>"), as the entry of `originalPath`, the
+// path (file-system bytes) a restore puts it back to, which need not be the
+// path it has now.  Never copies: 0, or an errno value with the file where
+// it was.
+int MoveToTrash(const QByteArray& file, const QByteArray& originalPath);

@@ -40,6 +40,12 @@ FileIdentity IdentityOf(const QByteArray& nativePath);
 FileIdentity IdentityOf(const struct stat& st);
 FileIdentity IdentityOf(const struct statx& st);
 
+// Whether `now` is the very file `was` was taken of (its device and inode),
+// whatever was written to it since, as against another file in its place.
+inline bool IsSameFile(const FileIdentity& was, const FileIdentity& now) {
+    return was.device == now.device && was.inode == now.inode;
+}
+
 struct RowFile {
     QByteArray path;        // the full path as the file system's bytes
     FileIdentity identity;  // the file's when the row was made; unknown when none stood there

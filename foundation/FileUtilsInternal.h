@@ -1,8 +1,7 @@
 #pragma once
 // The low-level pieces that the file operations of foundation/ share: the
 // file system's bytes of a path and of its parts, the platform error for an
-// errno, a rename that never replaces, a hidden temporary name beside a file,
-// a whole write and a folder's fsync.  They live apart so that path texts,
+// errno, a rename that never replaces, a whole write and a folder's fsync.  They live apart so that path texts,
 // the folder walk, deletion, moving and the atomic rewrite each keep a file
 // of their own without a second copy of any of them.  Only those files
 // include this header.
@@ -21,18 +20,6 @@ QByteArray Native(const QString& path);
 
 // A rename that never replaces another file; 0 or an errno.
 int RenameNoReplace(const char* from, const char* to);
-
-// `folder` and `name` joined with one "/".
-QString ChildFolder(const QString& folder, const QString& name);
-
-// A hidden, unused name beside a file for its temporary file.
-QByteArray TemporarySibling(const QByteArray& folder, const QByteArray& name);
-// Creates the temporary file of `target` under such a name (in `temp`),
-// held live (foundation/LiveTemporaries.h) until it is closed; the open
-// descriptor, or -1 with errno set.
-int CreateTemporarySibling(const QByteArray& target, QByteArray& temp);
-// True for a name of the exact form TemporarySibling gives.
-bool IsTemporarySiblingName(const char* name);
 
 // The folder and the last part of a path in the file system's bytes.
 QByteArray NativeParent(const QByteArray& path);

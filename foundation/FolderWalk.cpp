@@ -1,7 +1,8 @@
 #include "foundation/FolderWalk.h"
 
 #include "foundation/Errors.h"
-#include "foundation/FileMove.h"
+#include "foundation/FilePaths.h"
+#include "foundation/HiddenNames.h"
 #include "foundation/FileUtilsInternal.h"
 #include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
@@ -179,7 +180,7 @@ struct Walk {
                 }
                 const int child = ::openat(fd, raw.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
                 if (child < 0) continue;
-                if (!run(child, ChildFolder(folderText, name))) {
+                if (!run(child, JoinPath(folderText, name))) {
                     stopped = true;
                     break;
                 }
@@ -251,9 +252,9 @@ struct Search {
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
             yield();
             if (stop) break;
-            // A file a change of letter case left aside is in no place a
-            // search should lead to.
-            if (IsCaseChangeLeftover(fd, name)) continue;
+            // A hidden name of the program's (a file it holds aside, a new
+            // file on its way) is in no place a search should lead to.
+            if (HiddenNames::Parse(name)) continue;
             struct stat st;
             bool haveStat = false;
             const EntryKind kind = KindOf(fd, entry, st, haveStat);
@@ -290,7 +291,7 @@ struct Search {
             if (stop) break;
             const int child = ::openat(fd, raw.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child < 0) continue;
-            const QString childText = ChildFolder(folderText, name);
+            const QString childText = JoinPath(folderText, name);
             result = run(child, childText, childText);
             if (!result.Folder.isEmpty() || stop) break;
         }

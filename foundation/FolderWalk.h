@@ -81,8 +81,8 @@ void GetFolderList(const QString& folder, std::vector<FolderListEntry>& list, in
 // `fileName` (wildcards allowed) and returns the first folder that holds one,
 // without a trailing "/" (the start folder exactly as passed when the file is
 // in it), or an empty text when nothing is found or `stopFlag` became true.
-// The leftovers of a change of letter case cut short (IsCaseChangeLeftover)
-// are passed over: neither such a file nor anything in such a folder is found.
+// The program's own hidden names (foundation/HiddenNames.h) are passed over:
+// neither such a file nor anything in such a folder is found.
 // `showStatus` receives "Searching: <folder>" for every folder searched.
 QString FindFile(const QString& folder, const QString& fileName, const bool& stopFlag,
                  const std::function<void(const QString&)>& showStatus);

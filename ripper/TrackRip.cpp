@@ -1,7 +1,8 @@
 #include "ripper/TrackRip.h"
 
 #include "foundation/Errors.h"
-#include "foundation/FileMove.h"
+#include "foundation/NativePath.h"
+#include "foundation/FileIdentity.h"
 #include "foundation/FileUtils.h"
 #include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
@@ -23,6 +24,15 @@ void AskToContinue(JobHost& job, int32_t firstCode, const QString& path, int32_t
         GetResourceString(firstCode) + path + GetResourceString(TextId::Ripper::ContinueRippingQuestion);
     const int answer = MsgBox(prompt, Mb::YesNo | Mb::Exclamation, GetResourceString(titleCode));
     job.mblnStopAll = answer == Mb::No;
+}
+
+// Asks whether the file at `path` may be replaced by the track; No is the
+// default.
+bool MayReplace(const QString& path) {
+    const QString prompt =
+        GetResourceString(TextId::Ripper::TheFile) + path + GetResourceString(TextId::Ripper::OverwriteQuestion);
+    return MsgBox(prompt, Mb::YesNo | Mb::Exclamation | Mb::DefaultButton2,
+                  GetResourceString(TextId::Ripper::FileExists)) == Mb::Yes;
 }
 
 }  // namespace
@@ -59,12 +69,12 @@ bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QStri
         // far less).
         if (total * kCdFrameBytes > int64_t(UINT32_MAX) - 36) RaiseError(ErrNo::Overflow);
 
+        // The file the user agrees to replace is the one there when asked;
+        // no other file is ever replaced.
+        FileIdentity agreed;
         if (FileExists(path)) {
-            const QString prompt = GetResourceString(TextId::Ripper::TheFile) + path +
-                                   GetResourceString(TextId::Ripper::OverwriteQuestion);
-            const int answer = MsgBox(prompt, Mb::YesNo | Mb::Exclamation | Mb::DefaultButton2,
-                                      GetResourceString(TextId::Ripper::FileExists));
-            if (answer != Mb::Yes) return false;
+            if (!MayReplace(path)) return false;
+            agreed = IdentityOf(path);
         }
 
         std::unique_ptr<AtomicFileWriter> file;
@@ -110,7 +120,14 @@ bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QStri
                 const QByteArray header = ConstructWavHeader(uint32_t(written * kCdFrameBytes));
                 file->writeAt(0, header.constData(), size_t(header.size()));
             }
-            file->commit();
+            // A file that took the track's name meanwhile (written by hand,
+            // or another rip's) is asked about as one there before the rip;
+            // No keeps it, and the track is not written.
+            while (file->commitReplacing(agreed) != 0) {
+                if (!MayReplace(path)) return false;
+                agreed = IdentityOf(path);
+                if (!agreed.known()) RaiseError(ErrNo::PathFileAccess);  // no file a Yes can replace
+            }
         } catch (const SvError&) {
             file.reset();  // the temporary file goes; the old file, if any, stays
             AskToContinue(job, TextId::Ripper::UnableToWriteFile, path, TextId::Ripper::FileNotWritten);
@@ -130,9 +147,9 @@ QStringList RipTracks(CdDrive* drive, const std::vector<RipTrackRow>& rows, cons
                GetResourceString(TextId::Encoder::OutputDirectoryMissing));
         return written;
     }
-    // The partial files of rips (and other writes) that were killed before
-    // they could remove their own go; those a running process writes stay.
-    RemoveAbandonedMoveCopies(outputFolder);
+    // What killed rips (and other runs) left in the folder goes; what a
+    // running one writes stays.
+    RemoveLeftovers(NativePath(outputFolder));
     int64_t ticked = 0;
     for (const RipTrackRow& row : rows)
         if (row.ticked && row.audio) ++ticked;

@@ -9,10 +9,14 @@
 // never keeps bytes past the new data.  A track that ends early (Stop, reads
 // that keep failing) keeps the frames read so far, with both header sizes
 // set to what the file really holds; a track stopped before its first chunk
-// leaves no file.  An existing file is replaced only after the user's yes.
-// The hidden file is held live while it is written (foundation/
-// LiveTemporaries.h), so the next rip into the folder removes one that a
-// killed rip left behind, and never one that another rip still writes.
+// leaves no file.  An existing file is replaced only after the user's yes,
+// and only that file: the finished track is put in place without replacing
+// anything else, so a file that took its name during the rip (written by
+// hand, another rip's) is asked about as one there before the rip, and kept
+// on No.
+// The hidden file bears a "new" name of the program's (foundation/
+// HiddenNames.h), so the next rip into the folder removes one that a killed
+// rip left behind, and never one that another rip still writes.
 //
 // The batch runs on the caller's thread and yields through its JobHost
 // before chunks (at most about 30 times a second); Stop (the host's
@@ -64,7 +68,7 @@ bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QStri
               JobHost& job);
 
 // The batch: checks that `outputFolder` exists (else the warning and
-// nothing), removes the hidden partial files that killed writers left there,
+// nothing), clears away what killed runs left there (RemoveLeftovers),
 // then rips every ticked audio row in order into outputFolder/name.wav until
 // Stop.  `fileWritten` runs after each track
 // whose file this run wrote, with its path.  Returns those paths in order.

@@ -88,10 +88,15 @@ QString FailuresText(const std::vector<DeleteFailure>& failures) {
     QStringList lines{GetResourceString(TextId::Duplicates::FilesNotDeleted)};
     for (size_t i = 0; i < failures.size() && i < size_t(kFailuresNamed); ++i) {
         const DeleteFailure& f = failures[i];
-        const QString why = f.missing             ? GetResourceString(TextId::Duplicates::FileNotFound)
-                            : f.changed           ? GetResourceString(TextId::Duplicates::FileChanged)
-                            : !f.reason.isEmpty() ? f.reason
-                                                  : GetResourceString(TextId::Duplicates::FileNotRemoved);
+        QString why = f.reason;
+        switch (f.problem) {
+        case DeleteProblem::RowLeft: why = GetResourceString(TextId::Duplicates::RowLeftResults); break;
+        case DeleteProblem::Missing: why = GetResourceString(TextId::Duplicates::FileNotFound); break;
+        case DeleteProblem::Changed: why = GetResourceString(TextId::Duplicates::FileChanged); break;
+        case DeleteProblem::NotDeleted:
+            if (why.isEmpty()) why = GetResourceString(TextId::Duplicates::FileNotRemoved);
+            break;
+        }
         lines << PathForDisplay(f.path) + QStringLiteral(" (") + why + QStringLiteral(")");
     }
     if (failures.size() > size_t(kFailuresNamed))
@@ -308,7 +313,7 @@ void FormDuplicateFinder::BtnDelete_Click() {
         const bool toTrash = Preferences().blnUseRecycleBin;
         ResumeNext([&] {
             report = DeleteTickedDuplicates(*m_list, *centre->ScanResults(), job,
-                                            [toTrash](const QByteArray& file) { return DeleteFile(file, toTrash); });
+                                            [toTrash](const RowFile& file) { return DeleteFile(file, toTrash); });
         });
         ResumeNext([&] { ForgetDeletedFiles(report.deletedFiles); });
         const QString status =

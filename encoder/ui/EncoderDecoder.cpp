@@ -280,7 +280,13 @@ void FormEncoderDecoder::RunBatch(ConversionMode mode) {
         } else if (outcome.failures > 0) {
             job.ShowResult(
                 Text(encoding ? EncodingEndedFailed : DecodingEndedFailed) + QString::number(outcome.failures), true,
-                QString());
+                m_converter.SourcesKeptText());
+        } else if (!m_converter.sourcesKept.empty()) {
+            // Converted, but not every source could go as the options asked:
+            // not complete.
+            job.ShowResult(Text(encoding ? EncodingEndedSourcesKept : DecodingEndedSourcesKept) +
+                               QString::number(m_converter.sourcesKept.size()),
+                           true, m_converter.SourcesKeptText());
         } else {
             job.ReportComplete(Text(encoding ? EncodingComplete : DecodingComplete));
         }
@@ -300,7 +306,12 @@ void FormEncoderDecoder::RunSelected(ConversionMode mode) {
                                                             Preferences().blnUseRecycleBin);
         switch (result) {
         case ConversionResult::Converted:
-            job.ReportComplete(Text(encoding ? EncodingComplete : DecodingComplete));
+            if (m_converter.sourcesKept.empty())
+                job.ReportComplete(Text(encoding ? EncodingComplete : DecodingComplete));
+            else
+                job.ShowResult(
+                    Text(encoding ? EncodingEndedSourcesKept : DecodingEndedSourcesKept) + QStringLiteral("1"), true,
+                    m_converter.SourcesKeptText());
             break;
         case ConversionResult::NotStarted:
             ShowLameCouldNotRun(mode);

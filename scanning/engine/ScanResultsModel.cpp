@@ -58,6 +58,7 @@ void ScanResultsModel::insertStaged() {
     // again for each batch a scan or a load hands over.
     if (m_rows.capacity() < m_rows.size() + m_staged.size())
         m_rows.reserve(std::max(m_rows.size() + m_staged.size(), m_rows.capacity() * 2));
+    for (Row& row : m_staged) row.key = ++m_lastKey;
     m_rows.insert(m_rows.end(), m_staged.begin(), m_staged.end());
     m_staged.clear();
     endInsertRows();

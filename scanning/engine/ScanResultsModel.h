@@ -37,11 +37,12 @@
 
 // One row: its 40 texts and its file packed in the model's RowStore, or,
 // while the row's identity is kept apart, the number of that identity
-// among those the model asked for (else -1).
+// among those the model asked for (else -1); and its key.
 struct ScanResultsRow {
     const uint32_t* block = nullptr;
     bool checked = true;
     int32_t identityToCome = -1;
+    uint32_t key = 0;  // given when the row comes into the list
 };
 
 class ScanResultsModel : public CheckedRowModel<ScanResultsRow> {
@@ -109,6 +110,11 @@ public:
     // The file the row was made from: its path's bytes (those of fullPath)
     // and its identity then.
     RowFile file(int row) const;
+    // The row's key: given to the row when it comes into the list and to no
+    // other row ever after, and kept through sorts, edits of its cells and
+    // the removal of other rows, so a reader that keeps it finds the very
+    // row again, or learns that it left the list.
+    uint32_t key(int row) const { return m_rows[size_t(row)].key; }
     // The row's ID3v1 track (0 for none) and genre (255 for none) as its
     // cells show them.
     uint8_t id3v1Track(int row) const;
@@ -141,6 +147,7 @@ private:
 
     RowStore m_store;
     std::vector<Row> m_staged;
+    uint32_t m_lastKey = 0;  // the key of the last row that came in
     // Last, as its threads read blocks of m_store until they stop.  Waiting
     // for an identity changes nothing a reader of the model sees, so readers
     // may wait.

@@ -50,10 +50,10 @@ QString CutToBytes(const QString& text, qsizetype maxBytes) {
 }
 
 // Whether the target already names the source file.
-bool SameFile(const QByteArray& source, const QString& target) {
+bool SameFile(const QByteArray& source, const QByteArray& target) {
     struct stat sa, sb;
-    return ::stat(source.constData(), &sa) == 0 && ::stat(NativePath(target).constData(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return ::stat(source.constData(), &sa) == 0 && ::stat(target.constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 // Makes `folder` (one level below an existing folder) unless it is there.
@@ -64,46 +64,33 @@ void EnsureSubfolder(const QString& folder) {
     if (!FolderExists(folder)) RaiseErrno(ENOTDIR, true, QStringLiteral("Sonivard"), folder);
 }
 
-// Passes every box on to the installed one and notes whether the user
-// declined to replace a file that stood at a move's target.
-class ReplaceQuestionWatch final : public IMessageUi {
-public:
-    ReplaceQuestionWatch() : m_shown(MessageUi()), m_title(GetResourceString(TextId::Common::FileAlreadyExists)) {
-        m_previous = SetMessageUi(this);
-    }
-    ~ReplaceQuestionWatch() override { SetMessageUi(m_previous); }
-    ReplaceQuestionWatch(const ReplaceQuestionWatch&) = delete;
-    ReplaceQuestionWatch& operator=(const ReplaceQuestionWatch&) = delete;
-
-    int MsgBox(const QString& prompt, int style, const QString& title) override {
-        const int answer = m_shown.MsgBox(prompt, style, title);
-        if (title == m_title && answer != Mb::Yes) declined = true;
-        return answer;
-    }
-
-    bool declined = false;
-
-private:
-    IMessageUi& m_shown;
-    IMessageUi* m_previous = nullptr;
-    QString m_title;  // "File Already Exists"
-};
+// The box of a file left where it is, which says what it is now: changed
+// since its row was made (written in place), or another file in its place.
+void ReportSkipped(const RowFile& file, const FileIdentity& now) {
+    WarnAbout(
+        PathFromNative(file.path),
+        IsSameFile(file.identity, now) ? TextId::Coordinator::FileChangedText : TextId::Coordinator::FileReplacedText,
+        TextId::Coordinator::FileSkipped);
+}
 
 // Moves unless the file is already in place.  False when the move failed:
-// it raised (shown here, and the sort goes on), or MoveFile refused with a
-// warning of its own.  The user's "No" to replacing a file that stood at the
-// target is no failure; a move that fails after a "Yes", or where a folder
-// stands at the target, is.
-bool MoveOne(const RowFile& source, const QString& target) {
+// it raised (shown here, and the sort goes on), MoveFile refused with a
+// warning of its own, or the file is no longer the row's (reported).  The
+// user's "No" to replacing a file that stood at the target is no failure; a
+// move that fails after a "Yes", or where a folder stands at the target, is.
+bool MoveOne(const RowFile& source, const QByteArray& target) {
     bool ok = false;
     ResumeNext([&] {
         if (SameFile(source.path, target)) {
             ok = true;
             return;
         }
-        ReplaceQuestionWatch watch;
-        // MoveFile names the file in its boxes: the text of the row's bytes.
-        ok = MoveFile(PathFromNative(source.path), target) || watch.declined;
+        switch (MoveFile(source, target)) {
+        case MoveOutcome::Moved:
+        case MoveOutcome::Declined: ok = true; break;
+        case MoveOutcome::NotTheFile: ReportSkipped(source, IdentityOf(source.path)); break;
+        case MoveOutcome::Failed: break;
+        }
     });
     return ok;
 }
@@ -113,8 +100,15 @@ bool MoveOne(const RowFile& source, const QString& target) {
 bool SkippedAsChanged(const RowFile& file) {
     const FileIdentity now = IdentityOf(file.path);
     if (!file.identity.known() || !now.known() || now == file.identity) return false;
-    WarnAbout(PathFromNative(file.path), TextId::Coordinator::FileReplacedText, TextId::Coordinator::FileSkipped);
+    ReportSkipped(file, now);
     return true;
+}
+
+// `folder` (a path text) and the name of the row's file (its bytes) joined.
+QByteArray TargetIn(const QString& folder, const RowFile& file) {
+    QByteArray target = NativePath(folder);
+    if (!target.endsWith('/')) target += '/';
+    return target + file.path.mid(file.path.lastIndexOf('/') + 1);
 }
 }  // namespace
 
@@ -154,8 +148,7 @@ std::vector<SortMove> PlanSortIntoFolders(const ScanResultsModel& results, int c
             move.row = row;
             move.file = results.file(row);
             move.folderName = SortFolderName(results.text(row, column));
-            if (!move.folderName.isEmpty())
-                move.target = JoinPath(JoinPath(root, move.folderName), results.text(row, ScanColumn::FileName));
+            if (!move.folderName.isEmpty()) move.target = TargetIn(JoinPath(root, move.folderName), move.file);
             plan.push_back(std::move(move));
         }
         return plan;
@@ -175,13 +168,13 @@ SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const Q
         const int64_t total = static_cast<int64_t>(plan.size());
         host.ShowProgress(0, total);
         int answer = 0;  // the question about files without a value: not asked yet
-        // The first move into a folder clears away the partial copies that
-        // killed moves across file systems left there.
+        // The first move into a folder clears away what killed runs left
+        // there (the partial copies of moves across file systems).
         QSet<QString> swept;
-        const auto moveInto = [&](const QString& folder, const RowFile& source, const QString& target) {
+        const auto moveInto = [&](const QString& folder, const RowFile& source, const QByteArray& target) {
             if (!swept.contains(folder)) {
                 swept.insert(folder);
-                RemoveAbandonedMoveCopies(folder);
+                RemoveLeftovers(NativePath(folder));
             }
             return MoveOne(source, target);
         };
@@ -217,9 +210,7 @@ SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const Q
                 answer =
                     MsgBox(GetResourceString(TextId::Scan::FilesWithoutFieldValueQuestion) + root + QLatin1Char('?'),
                            Mb::YesNo | Mb::Question, GetResourceString(TextId::Scan::FilesWithoutFieldValue));
-            if (answer == Mb::Yes &&
-                !moveInto(root, move.file, JoinPath(root, FileNamePart(PathFromNative(move.file.path)))))
-                failed = true;
+            if (answer == Mb::Yes && !moveInto(root, move.file, TargetIn(root, move.file))) failed = true;
         }
         ranToEnd = true;
     });

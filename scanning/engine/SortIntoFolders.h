@@ -8,17 +8,19 @@
 // only of dots (which would name the destination or its parent), has no
 // value: the user is asked once per run whether such files go into the
 // destination itself.  Each row's file is the path bytes the row keeps
-// (ScanResultsModel::file), not its cells joined again; a file changed or
-// replaced since its row was made (its identity shows it) is not moved but
-// named in a "File Skipped" box, and the run is not complete.  Moves go through
-// MoveFile, which never replaces a file without the user's yes.  The first
-// move of a run into a folder removes the partial copies that moves across
-// file systems left there when they were killed (RemoveAbandonedMoveCopies);
-// those of another instance at work stay.
+// (ScanResultsModel::file), not its cells joined again, and it is moved to
+// its target by those bytes; a file changed or replaced since its row was
+// made (its identity shows it, when it is looked at before its move and as it
+// is moved) is not moved but named in a "File Skipped" box, and the run is
+// not complete.  Moves go through MoveFile, which never replaces a file
+// without the user's yes.  The first move of a run into a folder clears away
+// what killed runs left there (RemoveLeftovers: the partial copies of moves
+// across file systems); what a run at work holds stays.
 
 #include "foundation/FileIdentity.h"
 #include "foundation/JobHost.h"
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -43,7 +45,7 @@ struct SortMove {
     int row = 0;
     RowFile file;        // the row's file
     QString folderName;  // empty: the row has no value
-    QString target;      // destination/folderName/file name; empty without a value
+    QByteArray target;   // destination/folderName/the file's name, as bytes; empty without a value
 };
 // The checked rows of `results` in list order, with their targets under
 // `destination` by `column`.

@@ -13,6 +13,8 @@
 #include "resources/StringIds.h"
 #include "foundation/ResourceStrings.h"
 #include "support/QtPrinters.h"
+#include "support/FolderTree.h"
+#include "support/KilledRun.h"
 #include "support/ScriptedUi.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestTrash.h"
@@ -33,6 +35,7 @@
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -437,7 +440,10 @@ TEST_F(ApplyTest, ARowWhoseFolderIsNoFullPathIsReportedAndSkipped) {
     const ID3v2Tag t2 = FileV2();
     const QString victim = folder.mp3(QStringLiteral("victim/song.mp3"), &t1, &t2);
     const QString beside = folder.mp3(QStringLiteral("song.mp3"), &t1, &t2);
-    folder.write(QStringLiteral("victim/.song.mp3.svtag-k3j9x0"), QByteArrayLiteral("not ours to sweep"));
+    // What a killed run left there: a run over the folder would clear it.
+    KilledRun killed(folder.file(QStringLiteral("victim")));
+    const QString leftover = killed.name(HiddenNames::Kind::New, QStringLiteral("song.mp3"));
+    folder.write(QStringLiteral("victim/") + leftover, QByteArrayLiteral("not the run's to sweep"));
     const std::map<QString, QByteArray> before = {{victim, ReadBytes(victim)}, {beside, ReadBytes(beside)}};
     const QString cwd = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder.path()));
@@ -464,7 +470,7 @@ TEST_F(ApplyTest, ARowWhoseFolderIsNoFullPathIsReportedAndSkipped) {
                                              GetResourceString(TextId::Coordinator::FolderNotFullPathText));
         for (const auto& [path, bytes] : before) EXPECT_EQ(ReadBytes(path), bytes) << qPrintable(path);
         EXPECT_EQ(QDir(folder.file("victim")).entryList(QDir::Files | QDir::Hidden),
-                  QStringList({".song.mp3.svtag-k3j9x0", "song.mp3"}));
+                  QStringList({leftover, "song.mp3"}));
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.mp3"});
     }
 }
@@ -638,101 +644,8 @@ TEST_F(ApplyTest, AFileChangedSinceTheScanIsSkippedAndReportedWhetherBeforeOrAft
     }
 }
 
-namespace {
-
-// Another program swaps two names (an exchange, as renameat2 makes it) just
-// before Apply's step on the first of them, once.
-QByteArray g_swapFrom, g_swapWith;
-int g_swaps = 0;
-void SwapOnceBeforeTheStep(const QByteArray& target) {
-    if (g_swaps > 0 || target != g_swapFrom) return;
-    ++g_swaps;
-    ASSERT_EQ(::renameat2(AT_FDCWD, target.constData(), AT_FDCWD, g_swapWith.constData(), RENAME_EXCHANGE), 0);
-}
-
-}  // namespace
-
-// Apply acts only on the file it checked.  Another program swaps the row's
-// file with a text file after Apply looked at it and before its step: a new
-// file never replaces the text file, a rename never takes it away, an ID3v1
-// tag never lands on it, a delete never removes it.  A step that acts on the
-// path leaves everything as it stands and reports the row.  The ID3v1 tag
-// written in place through the file held open is not written either: the
-// other program's rename moved that file's status-change time, so it is no
-// longer the file as it was checked, and the row says it changed.
-TEST_F(ApplyTest, AFileSwappedWithAnotherBetweenItsCheckAndItsStepIsNeverTheOneActedOn) {
-    const QString song = QStringLiteral("song.mp3");
-    struct Case {
-        const char* what;
-        ApplySettings settings;
-        QString oldName;
-        QString newName;
-        bool written;  // the checked file is written all the same
-        QString action = QStringLiteral("Change");
-        int32_t skipText = TextId::Coordinator::FileReplacedText;
-    };
-    const std::vector<Case> cases = {
-        {"a new ID3v2 tag", Switches(false, false, true), song, {}, false},
-        {"a rename and a new ID3v2 tag", Switches(true, false, true), song, QStringLiteral("New Name.mp3"), false},
-        {"a long name renamed with a new ID3v2 tag", Switches(true, false, true), QString(120, QChar(0xE9)) + ".mp3",
-         QStringLiteral("New Name.mp3"), false},
-        {"a rename alone", Switches(true, false, false), song, QStringLiteral("New Name.mp3"), false},
-        {"an ID3v1 tag alone, written in place",
-         Switches(false, true, false),
-         song,
-         {},
-         false,
-         QStringLiteral("Change"),
-         TextId::Coordinator::FileChangedText},
-        {"a Delete row, deleted for good", Switches(false, false, false), song, {}, false, QStringLiteral("Delete")},
-    };
-    const QByteArray notes = QByteArrayLiteral("Do not lose these notes.\n").repeated(40);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        MusicFolder here;
-        const ID3v1Tag t1 = FileV1();
-        const ID3v2Tag t2 = FileV2();
-        const QString path = here.mp3(c.oldName, &t1, &t2);
-        const QByteArray audio = ReadBytes(path);
-        here.write(QStringLiteral("notes.txt"), notes);
-        SimResultsModel rows;
-        TestRow row = kRow;
-        row.oldName = c.oldName;
-        row.newName = c.newName;
-        row.action = c.action;
-        AddRow(rows, here.path(), row);
-        g_swapFrom = NativePath(path);
-        g_swapWith = NativePath(here.file(QStringLiteral("notes.txt")));
-        g_swaps = 0;
-        SetApplyStepHookForTesting(&SwapOnceBeforeTheStep);
-        ScriptedUi boxes;
-        const ApplyReport report = ApplyChanges(rows, c.settings, host);
-        SetApplyStepHookForTesting(nullptr);
-
-        EXPECT_EQ(g_swaps, 1);
-        QStringList expected{QStringLiteral("notes.txt"), c.oldName};
-        expected.sort();
-        EXPECT_EQ(QDir(here.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), expected);
-        EXPECT_EQ(ReadBytes(path), notes) << "the text file is as it was, where the other program put it";
-        if (c.written) {
-            EXPECT_EQ(report.failed, 0);
-            EXPECT_TRUE(boxes.shown.empty());
-            const QJsonObject tags = OracleRead(here.file(QStringLiteral("notes.txt")));
-            EXPECT_EQ(v1(tags, "title"), "Row Title");
-            EXPECT_EQ(v2(tags, "TIT2"), "Old Title 2");
-        } else {
-            EXPECT_EQ(report.failed, 1);
-            EXPECT_EQ(ReadBytes(here.file(QStringLiteral("notes.txt"))), audio);
-            EXPECT_EQ(boxes.shown.size(), 1u);
-            for (const ShownBox& box : boxes.shown) {
-                EXPECT_EQ(box.title, GetResourceString(TextId::Coordinator::FileSkipped));
-                EXPECT_EQ(box.prompt, path + QStringLiteral("\r\n\r\n") + GetResourceString(c.skipText));
-            }
-        }
-    }
-}
-
-// The same with the other program at work all the while: it swaps the names
+// Another program at work all the while (each step with another program's
+// swap just before it is in tests/filesafety/StepSwapTest.cpp): it swaps the names
 // of an MP3 file and a text file, pair after pair, over and over, while
 // Apply renames, retags and writes ID3v1 tags in place.  No text file is
 // ever changed, renamed away or lost, and each MP3 file is as it was or as
@@ -1094,9 +1007,12 @@ TEST_F(ApplyTest, AWriteThatFailsLeavesTheFileByteIdenticalAndNoHiddenFileBehind
 
 TEST_F(ApplyTest, HiddenFilesOfAnInterruptedRunAreRemovedWhenARunMeetsTheirFolder) {
     song();
-    const QString stale = folder.write(QStringLiteral(".song.mp3.svtag-k3j9x0"), QByteArrayLiteral("half"));
-    // Not ours: a rename's intermediate name, and a user's own hidden file.
-    const QString middle = folder.write(QStringLiteral(".song.mp3.sv-abc123"), QByteArrayLiteral("a file"));
+    KilledRun killed(folder.path());
+    const QString stale =
+        folder.write(killed.name(HiddenNames::Kind::New, QStringLiteral("song.mp3")), QByteArrayLiteral("half"));
+    // Not ours: a name of the same form no run recorded, and a user's own hidden file.
+    const QString middle =
+        folder.write(LookAlikeName(HiddenNames::Kind::New, QStringLiteral("song.mp3")), QByteArrayLiteral("a file"));
     const QString own = folder.write(QStringLiteral(".svtag-notes"), QByteArrayLiteral("mine"));
     AddRow(table, folder.path(), kRow);
     apply(Switches(false, false, false));
@@ -1107,36 +1023,6 @@ TEST_F(ApplyTest, HiddenFilesOfAnInterruptedRunAreRemovedWhenARunMeetsTheirFolde
 
 namespace {
 
-// Everything below `folder`, hidden entries too, by path: a file's bytes, a
-// link's own text after "-> ", a folder as "/".
-std::map<QString, QByteArray> Tree(const QString& folder) {
-    std::map<QString, QByteArray> tree;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info(path);
-        QByteArray what;
-        if (info.isSymLink()) {
-            char target[4096];
-            const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
-            what = "-> " + QByteArray(target, n > 0 ? qsizetype(n) : 0);
-        } else if (info.isDir()) {
-            what = "/";
-        } else {
-            what = ReadBytes(path);
-        }
-        tree[QDir(folder).relativeFilePath(path)] = what;
-    }
-    return tree;
-}
-
-QStringList Paths(const std::map<QString, QByteArray>& tree) {
-    QStringList paths;
-    for (const auto& [path, what] : tree) paths << path;
-    return paths;
-}
-
 // A name too long for a hidden intermediate name beside it: a change of
 // its letter case goes through a hiding folder.  `bytes` long in all.
 QString LongName(int bytes, const QString& extension = QStringLiteral(".mp3")) {
@@ -1146,12 +1032,14 @@ QString LongName(int bytes, const QString& extension = QStringLiteral(".mp3")) {
 }  // namespace
 
 // Folders and files of the user's own whose names merely resemble what a
-// change of letter case, or a rename with new tags, leaves when it is cut
-// short: any run in their folder leaves them as they are.  Only the exact
-// form the program makes (its marker, its letters of a-z and 0-9, a real
-// folder holding at most one file or link under a name too long to record
-// beside the marker) is taken apart.
+// change of letter case, a delete or a rename with new tags leaves when it
+// is cut short: any run in their folder leaves them as they are.  A name in
+// the exact form the program gives is the program's only when a run that is
+// gone recorded its token, and even then a hiding folder is taken apart only
+// when it is a real folder holding at most one file (or link) and nothing
+// else.
 TEST_F(ApplyTest, AUsersOwnFilesNamedLikeAnInterruptedRunsLeftoversAreLeftAlone) {
+    using HiddenNames::Kind;
     struct Run {
         const char* what;
         TestRow row;
@@ -1173,43 +1061,48 @@ TEST_F(ApplyTest, AUsersOwnFilesNamedLikeAnInterruptedRunsLeftoversAreLeftAlone)
         here.mp3(QStringLiteral("song.mp3"), nullptr, &t2);
         MusicFolder elsewhere;
         elsewhere.write(LongName(250), QByteArrayLiteral("behind a link"));
-        here.write(QStringLiteral(".svcase-notes/diary.txt"), QByteArrayLiteral("my diary"));
-        here.write(QStringLiteral(".svcase-bak/old.mp3"), QByteArrayLiteral("a backup"));
-        // The generated form of a name, but not of content.
-        here.write(QStringLiteral(".svcase-journal/a.txt"), QByteArrayLiteral("two files"));
-        here.write(QStringLiteral(".svcase-journal/b.txt"), QByteArrayLiteral("in one folder"));
-        here.write(QStringLiteral(".svcase-k1x9z0a/") + LongName(250), QByteArrayLiteral("beside a subfolder"));
-        here.write(QStringLiteral(".svcase-k1x9z0a/keep/deep.txt"), QByteArrayLiteral("deep"));
-        here.write(QStringLiteral(".svcase-q7w2e4r/diary.txt"), QByteArrayLiteral("a short name"));
+        // Every form the program gives, with tokens no run recorded.
+        here.write(LookAlikeName(Kind::Aside, QStringLiteral("diary.txt"), 0, true), QByteArrayLiteral("my diary"));
+        here.write(LookAlikeName(Kind::Aside, QStringLiteral("old.mp3")), QByteArrayLiteral("a backup"));
+        here.write(LookAlikeName(Kind::Move, LongName(250), 12, true), QByteArrayLiteral("a long name"));
+        here.write(LookAlikeName(Kind::Move, QStringLiteral("song.mp3"), 12), QByteArrayLiteral("a short name"));
+        here.write(LookAlikeName(Kind::New, QStringLiteral("song.mp3")), QByteArrayLiteral("a new file"));
+        // The forms of a run that is gone, but not holding what such a
+        // folder holds.
+        KilledRun killed(here.path());
+        const QString twoFiles = killed.name(Kind::Aside, QStringLiteral("a.txt"), 0, true);
+        here.write(twoFiles, QByteArrayLiteral("two files"));
+        here.write(QFileInfo(twoFiles).path() + QStringLiteral("/b.txt"), QByteArrayLiteral("in one folder"));
+        const QString withFolder = killed.name(Kind::Aside, LongName(250), 0, true);
+        here.write(withFolder, QByteArrayLiteral("beside a subfolder"));
+        here.write(QFileInfo(withFolder).path() + QStringLiteral("/keep/deep.txt"), QByteArrayLiteral("deep"));
         ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(),
-                            QFile::encodeName(here.file(QStringLiteral(".svcase-m3n5b7v"))).constData()),
+                            QFile::encodeName(
+                                here.file(QFileInfo(killed.name(Kind::Aside, QStringLiteral("x"), 0, true)).path()))
+                                .constData()),
                   0);
-        // Files named like an intermediate name, but not in its exact form.
-        here.write(QStringLiteral(".notes.svcase-abc"), QByteArrayLiteral("mine"));
-        here.write(QStringLiteral(".svcase-abcdefg"), QByteArrayLiteral("a file, not a folder"));
-        // Folders named like the hiding folder of a long name renamed with
-        // new tags, but not holding what such a folder holds.
-        here.write(QStringLiteral(".svtag-notes/diary.txt"), QByteArrayLiteral("no inode in the name"));
-        here.write(QStringLiteral(".svtag-q0z9-12/diary.txt"), QByteArrayLiteral("a short name"));
-        here.write(QStringLiteral(".svtag-q0z9-13/") + LongName(250), QByteArrayLiteral("beside a subfolder"));
-        here.write(QStringLiteral(".svtag-q0z9-13/keep/deep.txt"), QByteArrayLiteral("deep"));
-        here.write(QStringLiteral(".svtag-Q0Z9-14/") + LongName(250), QByteArrayLiteral("capital letters"));
-        here.write(QStringLiteral(".svtag-q0z9-15"), QByteArrayLiteral("a file, not a folder"));
-        ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(),
-                            QFile::encodeName(here.file(QStringLiteral(".svtag-q0z9-16"))).constData()),
-                  0);
-        std::map<QString, QByteArray> before = Tree(here.path());
+        here.write(QFileInfo(killed.name(Kind::Move, QStringLiteral("x"), 15, true)).path(),
+                   QByteArrayLiteral("a file, not a folder"));
+        const QString moveWithFolder = killed.name(Kind::Move, LongName(250), 13, true);
+        here.write(moveWithFolder, QByteArrayLiteral("beside a subfolder"));
+        here.write(QFileInfo(moveWithFolder).path() + QStringLiteral("/keep/deep.txt"), QByteArrayLiteral("deep"));
+        // Names of the old forms, and like ones: no run's.
+        here.write(QStringLiteral(".svcase-k1x9z0a/") + LongName(250), QByteArrayLiteral("an old form"));
+        here.write(QStringLiteral(".song.mp3.svtag-k3j9x0"), QByteArrayLiteral("an old form"));
+        here.write(QStringLiteral(".notes.sv-aside-abc"), QByteArrayLiteral("mine"));
+        here.write(QStringLiteral(".sv-aside-notes/diary.txt"), QByteArrayLiteral("mine"));
+        std::map<QString, QByteArray> before = FolderTree(here.path());
         before.erase(QStringLiteral("song.mp3"));
-        const std::map<QString, QByteArray> outside = Tree(elsewhere.path());
+        const std::map<QString, QByteArray> outside = FolderTree(elsewhere.path());
 
         SimResultsModel rows;
         AddRow(rows, here.path(), r.row);
         EXPECT_EQ(ApplyChanges(rows, r.settings, host).failed, 0);
-        std::map<QString, QByteArray> after = Tree(here.path());
+        std::map<QString, QByteArray> after = FolderTree(here.path());
         EXPECT_EQ(after.erase(r.songAfter), 1u);
-        EXPECT_EQ(Paths(after), Paths(before));
+        EXPECT_EQ(TreePaths(after), TreePaths(before));
         EXPECT_TRUE(after == before);
-        EXPECT_TRUE(Tree(elsewhere.path()) == outside);
+        EXPECT_TRUE(FolderTree(elsewhere.path()) == outside);
     }
 }
 
@@ -1238,7 +1131,8 @@ TEST_F(ApplyTest, ALeftoverWhoseLongOldNameIsTakenComesBackNumberedWithinTheName
             SCOPED_TRACE(std::to_string(QFile::encodeName(c.name).size()) + " bytes, taken " + std::to_string(taken));
             MusicFolder here;
             here.mp3(QStringLiteral("song.mp3"));
-            here.write(QStringLiteral(".svcase-k1x9z0a/") + c.name, QByteArrayLiteral("the hidden file"));
+            KilledRun killed(here.path());
+            here.write(killed.name(HiddenNames::Kind::Aside, c.name, 0, true), QByteArrayLiteral("the hidden file"));
             here.write(c.name, QByteArrayLiteral("taken"));
             const QString second = c.keptStem + QStringLiteral(" (2).mp3");
             if (taken == 2) here.write(second, QByteArrayLiteral("taken too"));
@@ -1253,8 +1147,8 @@ TEST_F(ApplyTest, ALeftoverWhoseLongOldNameIsTakenComesBackNumberedWithinTheName
                                                       {c.name, "taken"},
                                                       {back, "the hidden file"}};
             if (taken == 2) expected[second] = "taken too";
-            const std::map<QString, QByteArray> after = Tree(here.path());
-            EXPECT_EQ(Paths(after), Paths(expected));
+            const std::map<QString, QByteArray> after = FolderTree(here.path());
+            EXPECT_EQ(TreePaths(after), TreePaths(expected));
             EXPECT_TRUE(after == expected);
         }
     }
@@ -1300,9 +1194,8 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(old).constData(), &st), 0);
         const qulonglong recorded = c.inodeMatches ? qulonglong(st.st_ino) : qulonglong(st.st_ino) + 7;
-        const QString record = QStringLiteral("q0z9-") + QString::number(recorded, 36);
-        const QString hiddenName = c.longName ? QStringLiteral(".svtag-") + record + QLatin1Char('/') + oldName
-                                              : QLatin1Char('.') + oldName + QStringLiteral(".svtag-") + record;
+        KilledRun killed(caseFolder.path());
+        const QString hiddenName = killed.name(HiddenNames::Kind::Move, oldName, recorded, c.longName);
         const QByteArray newFile = ReadBytes(MusicFolder().mp3(QStringLiteral("new.mp3")));
         const QString hidden = caseFolder.write(hiddenName, newFile);
         const QString renamed = caseFolder.file(QStringLiteral("New Name.mp3"));
@@ -1430,15 +1323,79 @@ TEST_F(ApplyTest, OnAFullDiskAFileToRenameAndRetagKeepsItsOldNameAndBytes) {
     }
 }
 
-int FailWhereNamed(const QByteArray& target) { return target.contains("fails") ? ENOSPC : 0; }
+// A nearly full disk with room for 19 new copies beside its files: each file
+// needs room for one copy of itself at a time, so every file is changed (a
+// few at a time), with no box.  A file too large for the room there is even
+// on its own stays as it was, and all such files are named in one box, the
+// box a single one of them would have.
+TEST_F(ApplyTest, OnANearlyFullDiskEveryFileThatFitsIsChangedAndTheRestAreNamedInOneBox) {
+    const QByteArray audio = ReadBytes(song());
+    constexpr int64_t kCopy = 12 * 1024;  // the room one copy of the file takes
+    ASSERT_LE(audio.size() + 1024, kCopy);
+    struct Case {
+        const char* what;
+        int files;
+        int tooLarge;  // files of 400 KiB, larger than the room left
+    };
+    for (const Case& c : {Case{"230 files", 230, 0}, Case{"40 files and two too large", 40, 2}}) {
+        SCOPED_TRACE(c.what);
+        SmallFileSystem disk("8m");
+        ASSERT_TRUE(disk.mounted()) << "no small file system to fill: " << disk.reason;
+        MusicFolder reference;
+        SimResultsModel rows, referenceRows;
+        QStringList names, large;
+        for (int i = 0; i < c.files + c.tooLarge; ++i) {
+            const bool big = i >= c.files;
+            const QString name =
+                QStringLiteral("%1 %2.mp3").arg(i, 3, 10, QLatin1Char('0')).arg(big ? "large" : "song");
+            const QByteArray bytes = big ? audio + QByteArray(400 * 1024, '\0') : audio;
+            WriteFile(disk.path(), name, bytes);
+            reference.write(name, bytes);
+            const TestRow row{name, {}, {}, {}, {}, QStringLiteral("Title ") + QString::number(i)};
+            AddRow(rows, disk.path(), row);
+            AddRow(referenceRows, reference.path(), row);
+            (big ? large : names) << name;
+        }
+        {
+            ScriptedUi quiet;
+            ASSERT_EQ(ApplyChanges(referenceRows, Switches(false, false, true), host).failed, 0);
+        }
+        // Room for 19 copies, no more.
+        struct statvfs fs {};
+        ASSERT_EQ(::statvfs(QFile::encodeName(disk.path()).constData(), &fs), 0);
+        const int64_t room = int64_t(fs.f_bavail) * int64_t(fs.f_frsize) - 19 * kCopy;
+        ASSERT_GT(room, 0);
+        WriteFile(disk.path(), QStringLiteral("filler"), QByteArray(room, 'f'));
+        ScriptedUi boxes;
+
+        const ApplyReport report = ApplyChanges(rows, Switches(false, false, true), host);
+        EXPECT_EQ(report.failed, c.tooLarge);
+        for (const QString& name : names)
+            EXPECT_TRUE(ReadBytes(disk.path() + "/" + name) == ReadBytes(reference.file(name))) << name.toStdString();
+        for (const QString& name : large)
+            EXPECT_TRUE(ReadBytes(disk.path() + "/" + name) == audio + QByteArray(400 * 1024, '\0'))
+                << name.toStdString();
+        if (c.tooLarge == 0) {
+            EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.size() << " boxes";
+        } else {
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].prompt, large.join(QStringLiteral("\r\n")) +
+                                                 QStringLiteral("\r\n\r\nCannot modify ID3v2 Tag. Disk full"));
+        }
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                  c.files + c.tooLarge + 1);
+    }
+}
+
+int FailWhereNamed(const QByteArray& target) { return target.contains("fails") ? EIO : 0; }
 
 TEST_F(ApplyTest, FilesWrittenSideBySideAreReportedInListOrderAndTheRestAreWritten) {
     // Several folders, so the new files are written on several threads.
-    // Every third file cannot be written (the disk is full); some others are
+    // Every third file cannot be written (a device error); some others are
     // gone before the run; every other row is renamed too.  Each box names
     // its file, and the boxes come in the rows' order.
     std::vector<QString> failing, written, expectedBoxes;
-    std::vector<bool> diskFull;
+    std::vector<bool> deviceError;
     std::vector<QByteArray> before;
     std::map<QString, int> filesLeft;
     for (int i = 0; i < 36; ++i) {
@@ -1456,7 +1413,7 @@ TEST_F(ApplyTest, FilesWrittenSideBySideAreReportedInListOrderAndTheRestAreWritt
         if (gone) {
             QFile::remove(path);
             expectedBoxes.push_back(name);
-            diskFull.push_back(false);
+            deviceError.push_back(false);
             continue;
         }
         ++filesLeft[sub];
@@ -1464,7 +1421,7 @@ TEST_F(ApplyTest, FilesWrittenSideBySideAreReportedInListOrderAndTheRestAreWritt
             failing.push_back(path);
             before.push_back(ReadBytes(path));
             expectedBoxes.push_back(name);
-            diskFull.push_back(true);
+            deviceError.push_back(true);
         } else {
             written.push_back(result);
         }
@@ -1477,10 +1434,10 @@ TEST_F(ApplyTest, FilesWrittenSideBySideAreReportedInListOrderAndTheRestAreWritt
     ASSERT_EQ(ui.shown.size(), expectedBoxes.size());
     for (size_t i = 0; i < expectedBoxes.size(); ++i) {
         SCOPED_TRACE(i);
-        if (diskFull[i]) {
+        if (deviceError[i]) {
             // The program's file-error form: the name, the step, the reason.
             EXPECT_EQ(ui.shown[i].prompt,
-                      expectedBoxes[i] + QStringLiteral("\r\n\r\nCannot modify ID3v2 Tag. Disk full"));
+                      expectedBoxes[i] + QStringLiteral("\r\n\r\nCannot modify ID3v2 Tag. Device I/O error"));
             EXPECT_EQ(ui.shown[i].title, GetResourceString(TextId::Common::PathFileAccessError));
         } else {
             EXPECT_TRUE(ui.shown[i].prompt.contains(expectedBoxes[i])) << qPrintable(ui.shown[i].prompt);

@@ -9,12 +9,19 @@
 // The run itself happens in a child: this test program started again with
 // SV_APPLY_CHILD_DIR naming the folder, running only ApplyKillChild.Run (or
 // SV_APPLY_CASE_CHILD_DIR and ApplyKillChild.CaseChange).
+//
+// And two runs in one folder at once (two instances of the program): a
+// second run, in a child, at every step of the first leaves every file as it
+// was or as it should be, and takes nothing of the first run's for a
+// leftover.
 
 #include "ApplySupport.h"
 
 #include "foundation/FileUtils.h"
 #include "foundation/Genres.h"
+#include "foundation/HiddenNames.h"
 #include "support/ChildOfTest.h"
+#include "support/FolderTree.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 
@@ -139,11 +146,9 @@ QStringList Names(const std::map<QString, QByteArray>& files) {
     return names;
 }
 
-}  // namespace
-
-TEST(ApplyKillChild, Run) {
-    const QString folder = QFile::decodeName(qgetenv("SV_APPLY_CHILD_DIR"));
-    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of the kill test";
+// A child's whole run over `folder`: its rows made from the files there,
+// "ready" once they are, then Apply, then "done".
+void ApplyInAChild(const QString& folder) {
     ScanOptions options;
     ScriptedUi ui;
     InitialiseArrays();
@@ -155,6 +160,14 @@ TEST(ApplyKillChild, Run) {
     ApplyChanges(table, KillRunSettings(), host);
     std::printf("done\n");
     std::fflush(stdout);
+}
+
+}  // namespace
+
+TEST(ApplyKillChild, Run) {
+    const QString folder = QFile::decodeName(qgetenv("SV_APPLY_CHILD_DIR"));
+    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of the kill test";
+    ApplyInAChild(folder);
 }
 
 TEST(ApplyKillChild, CaseChange) {
@@ -356,12 +369,14 @@ TEST(ApplyKill, AKilledRunLeavesEveryFileAsItWasOrAsItShouldBe) {
         }
         for (const auto& [name, bytes] : left) {
             if (!accounted.contains(name)) {
-                EXPECT_TRUE(name.startsWith('.') && name.contains(".svtag-")) << name.toStdString();
+                EXPECT_TRUE(HiddenNames::Parse(QFile::encodeName(name).constData())) << name.toStdString();
             }
         }
         // Folders only as the run's own hiding places.
-        for (const QString& name : QDir(killed.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-            EXPECT_TRUE(name.startsWith(QLatin1String(".svtag-"))) << name.toStdString();
+        for (const QString& name : QDir(killed.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            const auto parsed = HiddenNames::Parse(QFile::encodeName(name).constData());
+            EXPECT_TRUE(parsed && parsed->hidingFolder) << name.toStdString();
+        }
         std::printf("killed after %d ms: %d of %d files changed, %d under both names, %zu other files left\n", delayMs,
                     changed, kFiles, both, left.size() - size_t(kFiles) - size_t(both));
 
@@ -375,5 +390,76 @@ TEST(ApplyKill, AKilledRunLeavesEveryFileAsItWasOrAsItShouldBe) {
         EXPECT_TRUE(Contents(killed.path()) == after);
         EXPECT_EQ(QDir(killed.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
                   int(after.size()));
+    }
+}
+
+namespace {
+
+// The first run's steps, counted; at step g_secondAt the whole second run
+// happens, in a child, while the first waits.
+int g_steps = 0;
+int g_secondAt = 0;
+QString g_folder;
+void SecondRunAtOneStep(const QByteArray&) {
+    if (++g_steps != g_secondAt) return;
+    QProcess second;
+    ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(second, "SV_APPLY_SECOND_DIR", g_folder, "ApplyKillChild.Second"));
+    ASSERT_TRUE(second.waitForFinished(120000));
+    ASSERT_EQ(second.exitStatus(), QProcess::NormalExit) << second.readAllStandardError().toStdString();
+    ASSERT_TRUE(second.readAllStandardOutput().contains("done"));
+}
+
+}  // namespace
+
+TEST(ApplyKillChild, Second) {
+    const QString folder = QFile::decodeName(qgetenv("SV_APPLY_SECOND_DIR"));
+    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the second run of the two-run test";
+    ApplyInAChild(folder);
+}
+
+// Another instance runs Apply over the same folder, the same rows, while
+// the first run is at one of its steps (between its look at a file and its
+// step on it), at every step in turn.  Neither takes the other's hidden files
+// for what a dead run left: every file ends as it should be under its new
+// name (one run or the other made it so, the other finding it changed), none
+// is lost or doubled, and nothing hidden is left behind.
+TEST(ApplyTwoRuns, ASecondRunAtEveryStepOfTheFirstLeavesEveryFileAsItShouldBe) {
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
+    ScanOptions options;
+    ScriptedUi ui;
+    InitialiseArrays();
+    MusicFolder scratch, original, expected;
+    const std::vector<QByteArray> shapes = Templates(scratch);
+    for (int i = 0; i < 9; ++i) original.write(FileName(i, i % 4 == 3), shapes[size_t(i % 3)]);
+    CopyFolder(original.path(), expected.path());
+    {
+        SimResultsModel table;
+        BuildRows(table, expected.path());
+        JobHost host;
+        ASSERT_EQ(ApplyChanges(table, KillRunSettings(), host).failed, 0);
+    }
+    const std::map<QString, QByteArray> after = FolderTree(expected.path());
+
+    for (int at = 1;; ++at) {
+        SCOPED_TRACE("the second run at step " + std::to_string(at));
+        MusicFolder folder;
+        CopyFolder(original.path(), folder.path());
+        SimResultsModel table;
+        BuildRows(table, folder.path());
+        g_steps = 0;
+        g_secondAt = at;
+        g_folder = folder.path();
+        SetFileStepHookForTesting(&SecondRunAtOneStep);
+        JobHost host;
+        ApplyChanges(table, KillRunSettings(), host);
+        SetFileStepHookForTesting(nullptr);
+        if (g_steps < at) {
+            std::printf("a second run at each of the first run's %d steps\n", g_steps);
+            break;  // every step has had its second run
+        }
+        const std::map<QString, QByteArray> left = FolderTree(folder.path());
+        EXPECT_EQ(TreePaths(left), TreePaths(after));
+        EXPECT_TRUE(left == after);
+        ASSERT_LT(at, 100);
     }
 }

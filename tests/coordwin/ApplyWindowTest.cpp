@@ -347,7 +347,10 @@ TEST_F(ApplyWindowTest, NewNamesOfBytesThatAreNotUtf8KeepEveryByteUpTo255) {
     EXPECT_TRUE(StatusIs(GetResourceString(TextId::Coordinator::ApplyComplete))) << coordinator->LabelStatusBar->text();
 }
 
-TEST_F(ApplyWindowTest, AFullDiskIsReportedForEachFileByNameAndReasonAndCounted) {
+// Files whose new copies the disk has no room for, even one at a time, are
+// left as they were and named in one box (the program's file-error form,
+// the files one a line), not a box each; each is counted.
+TEST_F(ApplyWindowTest, AFullDiskIsReportedInOneBoxNamingEachFileWithTheReasonAndCounted) {
     const QStringList names = {"01 - Abba - Waterloo.mp3", "02 - Blur - Song 2.mp3"};
     Simulated(names);
     std::vector<QByteArray> before;
@@ -360,15 +363,13 @@ TEST_F(ApplyWindowTest, AFullDiskIsReportedForEachFileByNameAndReasonAndCounted)
 
     const QString end = coordinator->LabelStatusBar->text();
     EXPECT_TRUE(end.contains("2 of 2")) << end;
-    // One box per file in the program's file-error form, then the end box.
-    ASSERT_EQ(ui.shown.size(), 3u) << Shown();
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(ui.shown[size_t(i)].title, GetResourceString(TextId::Common::PathFileAccessError));
-        EXPECT_EQ(ui.shown[size_t(i)].prompt, names[i] + "\r\n\r\nCannot modify ID3v2 Tag. Disk full");
-        EXPECT_EQ(ReadBytes(music + "/" + names[i]), before[size_t(i)]);
-    }
-    EXPECT_EQ(ui.shown[2].title, coordinator->windowTitle());
-    EXPECT_TRUE(ui.shown[2].prompt.startsWith(end)) << ui.shown[2].prompt;
+    // One box for both files in the program's file-error form, then the end box.
+    ASSERT_EQ(ui.shown.size(), 2u) << Shown();
+    EXPECT_EQ(ui.shown[0].title, GetResourceString(TextId::Common::PathFileAccessError));
+    EXPECT_EQ(ui.shown[0].prompt, names.join("\r\n") + "\r\n\r\nCannot modify ID3v2 Tag. Disk full");
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(ReadBytes(music + "/" + names[i]), before[size_t(i)]);
+    EXPECT_EQ(ui.shown[1].title, coordinator->windowTitle());
+    EXPECT_TRUE(ui.shown[1].prompt.startsWith(end)) << ui.shown[1].prompt;
 }
 
 // A simulate list made elsewhere, opened with File > Open and applied with

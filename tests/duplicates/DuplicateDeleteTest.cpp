@@ -66,7 +66,7 @@ protected:
 };
 
 DeleteFileFunction RealDelete(bool toTrash) {
-    return [toTrash](const QByteArray& file) { return DeleteFile(file, toTrash); };
+    return [toTrash](const RowFile& file) { return DeleteFile(file, toTrash); };
 }
 
 }  // namespace
@@ -94,9 +94,9 @@ TEST_F(DuplicateDelete, FailuresStayListedAreNamedAndAreNotCounted) {
     fill({"gone-later.mp3", "kept.mp3", "missing.mp3", "ok.mp3", "raises.mp3"}, {true, true, true, true, true});
     make("raises.mp3");
     QFile::remove(folder() + "/gone-later.mp3");
-    auto deleteSome = [&](const QByteArray& file) {
-        if (file.endsWith("/kept.mp3")) return false;  // the file is still there
-        if (file.endsWith("/raises.mp3")) RaiseError(75, "Sonivard", "Path/File access error");
+    auto deleteSome = [&](const RowFile& file) {
+        if (file.path.endsWith("/kept.mp3")) return DeleteResult{};  // the file is still there
+        if (file.path.endsWith("/raises.mp3")) RaiseError(75, "Sonivard", "Path/File access error");
         return DeleteFile(file, false);
     };
 
@@ -107,10 +107,10 @@ TEST_F(DuplicateDelete, FailuresStayListedAreNamedAndAreNotCounted) {
     EXPECT_EQ(report.failures[0].path, folder() + "/raises.mp3");
     EXPECT_EQ(report.failures[0].reason, "Path/File access error");
     EXPECT_EQ(report.failures[1].path, folder() + "/missing.mp3");
-    EXPECT_TRUE(report.failures[1].missing);
+    EXPECT_EQ(report.failures[1].problem, DeleteProblem::Missing);
     EXPECT_EQ(report.failures[2].path, folder() + "/kept.mp3");
-    EXPECT_FALSE(report.failures[2].missing);
-    EXPECT_TRUE(report.failures[3].missing);
+    EXPECT_EQ(report.failures[2].problem, DeleteProblem::NotDeleted);
+    EXPECT_EQ(report.failures[3].problem, DeleteProblem::Missing);
     EXPECT_TRUE(FileExists(folder() + "/kept.mp3"));
 }
 
@@ -178,10 +178,9 @@ TEST_F(DuplicateDelete, AFileChangedOrReplacedSinceTheScanIsLeftAloneAndNamed) {
     EXPECT_EQ(listed(), QStringList({"retagged.mp3+", "replaced.mp3+"}));
     ASSERT_EQ(report.failures.size(), 2u);
     EXPECT_EQ(report.failures[0].path, folder() + "/replaced.mp3");
-    EXPECT_TRUE(report.failures[0].changed);
-    EXPECT_FALSE(report.failures[0].missing);
+    EXPECT_EQ(report.failures[0].problem, DeleteProblem::Changed);
     EXPECT_EQ(report.failures[1].path, folder() + "/retagged.mp3");
-    EXPECT_TRUE(report.failures[1].changed);
+    EXPECT_EQ(report.failures[1].problem, DeleteProblem::Changed);
 }
 
 TEST_F(DuplicateDelete, TheFileOfARowIsDeletedByItsPathBytes) {
@@ -205,6 +204,9 @@ TEST_F(DuplicateDelete, TheFileOfARowIsDeletedByItsPathBytes) {
     EXPECT_TRUE(FileExists(folder() + "/cafe.mp3"));
 }
 
+// Each entry reaches its file only through the results row it was read
+// from, found again by the row's key however the list changed since; a file
+// whose row left the list is left alone, and named as such.
 TEST_F(DuplicateDelete, EachRowActsOnlyThroughTheResultsRowItWasReadFrom) {
     // Four files, every one ticked but b.mp3; then the results list changes
     // before the Delete.
@@ -212,7 +214,7 @@ TEST_F(DuplicateDelete, EachRowActsOnlyThroughTheResultsRowItWasReadFrom) {
         const char* change;
         std::function<void()> apply;
         QStringList left;     // the files still there afterwards
-        QStringList changed;  // the rows named as changed, bottom up
+        QStringList rowLeft;  // the rows named as having left the results list, bottom up
     };
     const auto refill = [this](const QStringList& names) {
         results.clear();
@@ -224,10 +226,8 @@ TEST_F(DuplicateDelete, EachRowActsOnlyThroughTheResultsRowItWasReadFrom) {
     const Case cases[] = {
         {"sorted the other way", [this] { results.sort(ScanColumn::FileName, Qt::DescendingOrder); }, {"b.mp3"}, {}},
         {"rows above taken out", [this] { results.removeRows(0, 2); }, {"a.mp3", "b.mp3"}, {"a.mp3"}},
-        {"a title changed",
-         [this] { results.setText(2, ScanColumn::ID3v1Title, "Other"); },
-         {"b.mp3", "c.mp3"},
-         {"c.mp3"}},
+        // The same row, its file as it was: the edit of a cell changes neither.
+        {"a title changed", [this] { results.setText(2, ScanColumn::ID3v1Title, "Other"); }, {"b.mp3"}, {}},
         {"emptied", [this] { results.clear(); }, {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}, {"d.mp3", "c.mp3", "a.mp3"}},
         // Other files in the very places of the rows: none of them is touched.
         {"read again with other files",
@@ -236,13 +236,13 @@ TEST_F(DuplicateDelete, EachRowActsOnlyThroughTheResultsRowItWasReadFrom) {
          },
          {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "w.mp3", "x.mp3", "y.mp3", "z.mp3"},
          {"d.mp3", "c.mp3", "a.mp3"}},
-        // The same files read again in another order: each row finds its own.
+        // The same files read again: new rows, of which the search knows nothing.
         {"read again in another order",
          [&] {
              refill({"d.mp3", "c.mp3", "b.mp3", "a.mp3"});
          },
-         {"b.mp3"},
-         {}},
+         {"a.mp3", "b.mp3", "c.mp3", "d.mp3"},
+         {"d.mp3", "c.mp3", "a.mp3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
@@ -253,15 +253,15 @@ TEST_F(DuplicateDelete, EachRowActsOnlyThroughTheResultsRowItWasReadFrom) {
         c.apply();
 
         const DeleteRunReport report = DeleteTickedDuplicates(list, results, job, RealDelete(false));
-        QStringList changed;
+        QStringList rowLeft;
         for (const DeleteFailure& f : report.failures) {
-            EXPECT_TRUE(f.changed) << qPrintable(f.path);
-            changed << FileNamePart(f.path);
+            EXPECT_EQ(f.problem, DeleteProblem::RowLeft) << qPrintable(f.path);
+            rowLeft << FileNamePart(f.path);
         }
         EXPECT_EQ(QDir(folder()).entryList(QDir::Files, QDir::Name), c.left);
-        EXPECT_EQ(changed, c.changed);
-        EXPECT_EQ(report.deleted, 3 - changed.size());
-        EXPECT_EQ(list.rows(), 1 + changed.size());
+        EXPECT_EQ(rowLeft, c.rowLeft);
+        EXPECT_EQ(report.deleted, 3 - rowLeft.size());
+        EXPECT_EQ(list.rows(), 1 + rowLeft.size());
     }
 }
 

@@ -281,8 +281,9 @@ TEST(DuplicateSearch, ReadsTheCheckedRowsInListOrderAndStopsWhenAsked) {
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[0], (DuplicateEntry{"a.mp3", "/music", "Artist a.mp3", "One", "Artist2 a.mp3", "Uno"}));
     EXPECT_EQ(read[1], (DuplicateEntry{"c.mp3", "/music", "Artist c.mp3", "", "Artist2 c.mp3", "Three"}));
-    // Beside each entry, its row's place in the results list.
-    EXPECT_EQ(readRows.rows, (std::vector<int>{0, 2, 3}));
+    // Beside each entry, its row's place in the results list and its key.
+    EXPECT_EQ(readRows.rows,
+              (std::vector<ResultsRowRef>{{0, results.key(0)}, {2, results.key(2)}, {3, results.key(3)}}));
     EXPECT_EQ(job.statuses.front(), "Reading Results: /music/a.mp3");
     // The status shows a name as the lists show it.
     EXPECT_EQ(job.statuses.back(), QStringLiteral("Reading Results: /music/caf\u00e9.mp3"));

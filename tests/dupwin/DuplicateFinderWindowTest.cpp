@@ -230,9 +230,10 @@ TEST_F(DuplicateFinderTest, DeleteReachesEachRowsFileAfterTheResultsListChanged)
     EXPECT_EQ(FileNames(results), QStringList({"4.mp3", "1.mp3"}));
     EXPECT_EQ(Listed(), QStringList({"1.mp3", "4.mp3", "5.mp3+"}));
     EXPECT_EQ(Status(), "2 files successfully deleted");
-    // A file whose row has left the results list is not taken on trust.
+    // A file whose row has left the results list is not taken on trust, and
+    // the box says so.
     EXPECT_EQ(ui.shown.back().prompt, "2 files successfully deleted. These files were not deleted:\n" + music +
-                                          "/5.mp3 (changed or replaced since the scan, so it was left as it is)");
+                                          "/5.mp3 (its row is no longer in the Scan Results, so it was left as it is)");
 
     // The results list emptied: nothing is deleted.
     results.clear();

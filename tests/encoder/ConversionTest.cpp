@@ -13,6 +13,7 @@
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/MPEGHeader.h"
 #include "support/Audio.h"
+#include "support/KilledRun.h"
 #include "support/Mp3Recipes.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedOptions.h"
@@ -93,14 +94,19 @@ protected:
                          bool askFurther = false) {
         return converter.RunLAME(name, folder, mode, askFurther, o, false);
     }
+    // The program's hidden names in the folder (foundation/HiddenNames.h),
+    // whoever made them.
+    QStringList partials() const {
+        QStringList names;
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+            if (HiddenNames::Parse(QFile::encodeName(name).constData())) names << name;
+        return names;
+    }
     // Encodes `name` with a LAME that is ended while it writes, as a killed
-    // conversion would be: its partial output stays behind under the name it
-    // was given, held by no one.  That name; empty (and a failure) when the
+    // conversion would be: its partial output stays behind under the name a
+    // run that is gone gave it.  That name; empty (and a failure) when the
     // conversion did not end so.
     QString PartialOfAKilledConversion(const QString& name, const EncoderDecoderOptions& o) {
-        const auto partials = [&] {
-            return QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden, QDir::Name);
-        };
         converter.lameProgram =
             MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.mp3\" > \"$out\"; exec sleep 30"));
         QString leftover;
@@ -116,6 +122,8 @@ protected:
         EXPECT_EQ(result, ConversionResult::Stopped) << (ui.shown.empty() ? "" : ui.shown.back().prompt.toStdString());
         EXPECT_FALSE(leftover.isEmpty());
         if (result != ConversionResult::Stopped || leftover.isEmpty()) return QString();
+        KilledRun killed(folder);
+        leftover = killed.name(HiddenNames::Kind::New, BaseNamePart(name) + QStringLiteral(".mp3"));
         EXPECT_TRUE(QFile::rename(kept, path(leftover)));
         return leftover;
     }
@@ -548,12 +556,16 @@ TEST_F(ConversionTest, ACleanExitWithAnOutputCutShortIsAFailureThatKeepsTheOldOu
 TEST_F(ConversionTest, PartialOutputsThatKilledConversionsLeftAreSweptButLiveOnesAreKept) {
     WriteFile(path(QStringLiteral("s.wav")), MakeWav(8000, 1, 20));
     WriteFile(path(QStringLiteral("t.wav")), MakeWav(8000, 1, 20));
-    // Hidden files of other forms are not ours to remove.
-    const QStringList others = {".notes.part", ".s.mp3.part", ".s.mp3.AB12.part", ".s.ogg.AB12cd.part",
-                                "s.mp3.AB12cd.part"};
+    // Hidden files of other forms are not ours to remove, nor one in the
+    // form of a partial output that no run of the program made.
+    const QStringList others = {
+        ".notes.part",           ".s.mp3.part",
+        ".s.mp3.AB12.part",      ".s.ogg.AB12cd.part",
+        "s.mp3.AB12cd.part",     ".song.mp3.backup.part",
+        ".live.wav.take02.part", LookAlikeName(HiddenNames::Kind::New, QStringLiteral("s.mp3"))};
     // The partial outputs of conversions in the folder.
-    auto partials = [&] {
-        QStringList names = QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden, QDir::Name);
+    auto ownPartials = [&] {
+        QStringList names = partials();
         for (const QString& name : others) names.removeAll(name);
         return names;
     };
@@ -579,14 +591,14 @@ TEST_F(ConversionTest, PartialOutputsThatKilledConversionsLeftAreSweptButLiveOne
         if (!live.isEmpty()) return;
         // LAME waits for this, whatever the checks below find.
         const auto release = qScopeGuard([&] { WriteFile(tools.path() + QStringLiteral("/go"), ""); });
-        QStringList now = partials();
+        QStringList now = ownPartials();
         EXPECT_FALSE(now.contains(leftover));
         now.removeAll(leftover);
         ASSERT_EQ(now.size(), 1) << now.join(QLatin1Char(' ')).toStdString();
         live = now[0];
         EXPECT_EQ(other.RunLAME(QStringLiteral("t.wav"), folder, ConversionMode::Encode, false, o, false),
                   ConversionResult::Converted);
-        EXPECT_TRUE(partials().contains(live));
+        EXPECT_TRUE(ownPartials().contains(live));
     };
     EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, o), ConversionResult::Converted);
     EXPECT_FALSE(live.isEmpty());
@@ -607,9 +619,6 @@ TEST_F(ConversionTest, PartialOutputsOfLongNamesAreSweptButLiveOnesAreKept) {
     const QString dead = NameOfBytes(255, QStringLiteral("\u00e9"), QStringLiteral(".wav"));
     const QString live = NameOfBytes(246, QStringLiteral("\u00e9"), QStringLiteral(".wav"));
     for (const QString& name : {dead, live, QStringLiteral("s.wav")}) WriteFile(path(name), MakeWav(8000, 1, 20));
-    const auto partials = [&] {
-        return QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden, QDir::Name);
-    };
     const EncoderDecoderOptions o = EncoderOptionDefaults();
 
     // A conversion that dies while LAME writes.

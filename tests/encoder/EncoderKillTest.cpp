@@ -6,6 +6,7 @@
 // The batch runs in a child: this test program started again with
 // SV_ENCODER_KILL_DIR naming the folder, running only EncoderKillChild.Batch.
 
+#include "foundation/HiddenNames.h"
 #include "encoder/ConversionBatch.h"
 #include "foundation/JobHost.h"
 #include "support/Audio.h"
@@ -48,8 +49,12 @@ QByteArray NoiseWav(int seconds) {
     return wav;
 }
 
+// The program's hidden names in the folder (foundation/HiddenNames.h).
 QStringList Partials(const QString& folder) {
-    return QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+    QStringList names;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (HiddenNames::Parse(QFile::encodeName(name).constData())) names << name;
+    return names;
 }
 
 }  // namespace
@@ -103,7 +108,8 @@ TEST(EncoderKill, NoLameOutlivesAKilledBatch) {
         QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
         ASSERT_TRUE(command.open(QIODevice::ReadOnly));
         for (const QByteArray& argument : command.readAll().split('\0'))
-            if (argument.contains("/.sonivard-lame-")) linkFolders << QFileInfo(QString::fromLatin1(argument)).path();
+            if (argument.contains("/.sonivard-lame.sv-new-"))
+                linkFolders << QFileInfo(QString::fromLatin1(argument)).path();
     }
     linkFolders.removeDuplicates();
     ASSERT_EQ(linkFolders.size(), 2) << linkFolders.join(' ').toStdString();

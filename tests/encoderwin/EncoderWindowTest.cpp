@@ -5,6 +5,7 @@
 #include "encoder/LameSwitches.h"
 #include "encoder/ui/EncoderDecoder.h"
 #include "mainwin/MainWinSupport.h"
+#include "foundation/HiddenNames.h"
 #include "foundation/ControlSettings.h"
 #include "foundation/FileUtils.h"
 #include "foundation/NativePath.h"
@@ -14,6 +15,7 @@
 #include "shell/menus/ui/Menus.h"
 #include "shell/start/StartProcedure.h"
 #include "scanning/ui/FileInfoDialog.h"
+#include "support/SmallFileSystem.h"
 #include "support/Audio.h"
 #include "support/RecordingDesktop.h"
 #include "support/EncoderDefaults.h"
@@ -204,6 +206,31 @@ TEST_F(EncoderWindowTest, TheEndTextCountsFailuresAndIsNeverComplete) {
     encoder->BtnEncodeAll_Click();
     EXPECT_TRUE(WasShown("Encoder Failed")) << Shown();
     EXPECT_EQ(Status(), "Encoding ended; files that failed: 1");
+}
+
+// With "delete source file" on, a source on a read-only disk is converted
+// and stays: the batch's end text names it and says why, and never says
+// complete.
+TEST_F(EncoderWindowTest, ASourceThatCannotBeDeletedIsNamedWithWhyAndTheBatchIsNotComplete) {
+    SmallFileSystem disk("4m");
+    ASSERT_TRUE(disk.mounted()) << "no small file system of its own: " << disk.reason;
+    const QByteArray wav = MakeWav(44100, 2, 200);
+    const QString source = WriteFile(disk.path(), "locked.wav", wav);
+    ASSERT_TRUE(disk.makeReadOnly());
+    Wav("free.wav", 200);
+    encoder->AddFilesToEncoderList({source, music + "/free.wav"});
+    Options().EncoderDecoder.blnDeleteSourceFile = true;
+    Options().EncoderDecoder.blnSameAsInputDirectory = false;
+    Options().EncoderDecoder.strUseFolder = music;
+    ui.answers = {Mb::OK};
+    encoder->BtnEncodeAll_Click();
+    EXPECT_EQ(Names(music), (QStringList{"free.mp3", "locked.mp3"})) << Shown();
+    EXPECT_EQ(ReadBytes(source), wav);
+    EXPECT_EQ(Status(), "Encoding ended; source files not deleted: 1");
+    ASSERT_EQ(ui.shown.size(), 2u) << Shown();
+    EXPECT_EQ(ui.shown[1].prompt,
+              "Encoding ended; source files not deleted: 1. These source files were not deleted:\n" + source +
+                  " (Path/File access error)");
 }
 
 // Every file of a batch that was not converted counts in the end text, and
@@ -852,7 +879,9 @@ TEST_F(EncoderParallelBatchTest, AnOutputThatCannotBeWrittenIsReportedInItsPlace
     while (deep.size() < kDeep)
         deep += QLatin1Char('/') + QString(std::clamp<qsizetype>(kDeep - deep.size() - 1, 1, 200), QLatin1Char('d'));
     ASSERT_LE(QFile::encodeName(deep + "/b.mp3").size(), 4095);
-    ASSERT_GT(QFile::encodeName(deep + "/.b.mp3.XXXXXX.part").size(), 4095);
+    ASSERT_GT(QFile::encodeName(deep + "/").size() +
+                  HiddenNames::NameFor(HiddenNames::Kind::New, "b.mp3", HiddenNames::RunToken(), 1).size(),
+              4095);
     const QString b = QStringLiteral("b.wav");
     encoder->AddFilesToEncoderList({Wav("a.wav", 20), WriteFile(deep, b, MakeWav(44100, 2, 20)), Wav("c.wav", 20)});
     encoder->Converter().parallelRuns = 3;

@@ -6,7 +6,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/NativePath.h"
 #include "options/ProgramOptions.h"
-#include "foundation/TemporaryName.h"
+#include "foundation/HiddenNames.h"
 #include "support/ScopedOptions.h"
 #include "support/ScriptedUi.h"
 
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,10 +45,15 @@ private:
     QByteArray m_oldHome;
 };
 
-// Rename hook for failures a single machine cannot produce on demand.
+// Rename hook for failures a single machine cannot produce on demand: the
+// move itself fails; the program's own hidden names beside the file (where a
+// step sets a file aside) are reached as usual.
 int g_forcedErrno = 0;
 int g_hookCalls = 0;
-int ForcedRename(const char*, const char*, unsigned) {
+int ForcedRename(const char* from, const char* to, unsigned flags) {
+    const char* slash = std::strrchr(to, '/');
+    if (HiddenNames::Parse(slash ? slash + 1 : to))
+        return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags) == 0 ? 0 : errno;
     ++g_hookCalls;
     return g_forcedErrno;
 }
@@ -101,15 +107,29 @@ TEST_F(FileOperations, DeleteForGood) {
     EXPECT_TRUE(ui.shown.empty());
 }
 
+// The file goes to the trash under its own name (as much of it as an entry
+// takes), and the trash's entry names the path it was taken from, whatever
+// hidden name the delete moved it through on its way (beside it, or a hiding
+// folder for a long name).
 TEST_F(FileOperations, DeleteToTrashKeepsTheFileRecoverable) {
     TrashHome trash;
-    const QString file = trash.home.file("music/song.mp3");
-    WriteBytes(file, "song bytes");
-    SetMode(file, 0444);  // read-only files may go to the trash
+    const QString longName = QString(246, QLatin1Char('s')) + ".mp3";
+    const QString longEntry = longName.left(245);
+    for (const auto& [name, entry] :
+         {std::pair{QStringLiteral("song.mp3"), QStringLiteral("song.mp3")}, std::pair{longName, longEntry}}) {
+        SCOPED_TRACE(name.size());
+        const QString file = trash.home.file("music/" + name);
+        WriteBytes(file, "song bytes");
+        SetMode(file, 0444);  // read-only files may go to the trash
 
-    EXPECT_TRUE(DeleteFile(trash.home.file("music"), "song.mp3", true));
-    EXPECT_FALSE(Exists(file));
-    EXPECT_EQ(ReadBytes(trash.trashFiles() + "/song.mp3"), "song bytes");
+        EXPECT_TRUE(DeleteFile(trash.home.file("music"), name, true));
+        EXPECT_FALSE(Exists(file));
+        EXPECT_EQ(ReadBytes(trash.trashFiles() + "/" + entry), "song bytes");
+        const QByteArray info = ReadBytes(trash.home.file("data") + "/Trash/info/" + entry + ".trashinfo");
+        EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + QFile::encodeName(file).toPercentEncoding("/") + "\n"))
+            << info.constData();
+        EXPECT_EQ(Names(trash.home.file("music")), QStringList());
+    }
 }
 
 TEST_F(FileOperations, FailedMoveToTrashNeverDeletesForGood) {
@@ -515,27 +535,32 @@ TEST(AtomicWrite, FailureLeavesTheOldFileAndNoTemporaryFile) {
 
 // ---- hidden temporary names -------------------------------------------------------------
 
-// A hidden temporary name keeps at most 100 bytes of its target's name and
-// never cuts a character in two, so it stays UTF-8 (and reaches a child
+// A hidden name for a new file keeps at most 100 bytes of its target's name
+// and never cuts a character in two, so it stays UTF-8 (and reaches a child
 // program's arguments unchanged) and its marks always fit beside it.
 TEST(TemporaryNames, KeepAtMostAHundredBytesOfTheNameCutBetweenCharacters) {
     const QByteArray x98(98, 'x'), x99(99, 'x'), x100(100, 'x');
     struct Case {
         const char* what;
-        QByteArray name, stem;
+        QByteArray name, kept;
     };
     const Case cases[] = {
-        {"a short name whole", "song.mp3", ".song.mp3"},
-        {"a hundred bytes whole", x100, '.' + x100},
-        {"one byte more cut", x100 + "y", '.' + x100},
-        {"a two-byte letter across the cut", x99 + "\xc3\xa9", '.' + x99},
-        {"a three-byte letter across the cut", x98 + "\xe2\x82\xac", '.' + x98},
-        {"a four-byte letter across the cut", QByteArray(97, 'x') + "\xf0\x9d\x84\x9e", '.' + QByteArray(97, 'x')},
-        {"a two-byte letter ending at the cut", x98 + "\xc3\xa9" + "y", '.' + x98 + "\xc3\xa9"},
-        {"bytes that are not UTF-8 kept as they are", x99 + "\xe9\xe9", '.' + x99 + "\xe9"},
+        {"a short name whole", "song.mp3", "song.mp3"},
+        {"a hundred bytes whole", x100, x100},
+        {"one byte more cut", x100 + "y", x100},
+        {"a two-byte letter across the cut", x99 + "\xc3\xa9", x99},
+        {"a three-byte letter across the cut", x98 + "\xe2\x82\xac", x98},
+        {"a four-byte letter across the cut", QByteArray(97, 'x') + "\xf0\x9d\x84\x9e", QByteArray(97, 'x')},
+        {"a two-byte letter ending at the cut", x98 + "\xc3\xa9" + "y", x98 + "\xc3\xa9"},
+        {"bytes that are not UTF-8 kept as they are", x99 + "\xe9\xe9", x99 + "\xe9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(HiddenTemporaryStem(c.name), c.stem);
+        const QByteArray path = HiddenNames::NewPlace(HiddenNames::Kind::New, "/music", c.name).path;
+        ASSERT_TRUE(path.startsWith("/music/."));
+        const std::optional<HiddenNames::Parsed> parsed = HiddenNames::Parse(path.mid(7).constData());
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_EQ(parsed->name, c.kept);
+        EXPECT_LE(path.size() - 7, 255);
     }
 }

@@ -2,6 +2,7 @@
 // matching, attribute masks, order, links, loops and FIFOs, stopping.
 
 #include "FilesTestSupport.h"
+#include "support/KilledRun.h"
 #include "foundation/FileDetails.h"
 #include "foundation/FileUtils.h"
 #include "foundation/NativePath.h"
@@ -235,25 +236,29 @@ TEST_F(FolderWalk, FindFileSearchesDepthFirstAndReportsEachFolder) {
     EXPECT_EQ(find(root + "/missing", "b.mp3"), QString());
 }
 
-// What a change of letter case cut short leaves behind (a hiding folder
-// holding the file under its long old name, or the file under a hidden
-// intermediate name) is no place a playlist's file should be found in; a
-// user's own folder of a similar name is searched as any other.
-TEST(FindFileLeftovers, TheProgramsOwnCaseChangeLeftoversAreNotSearched) {
+// What the program holds aside or writes under its own hidden names (a
+// hiding folder holding a file under its long old name, a file under a
+// hidden "aside" name, a new file on its way) is no place a playlist's file
+// should be found in; a user's own folder of a similar name is searched as
+// any other.
+TEST(FindFileLeftovers, TheProgramsOwnHiddenNamesAreNotSearched) {
+    using HiddenNames::Kind;
     QTemporaryDir top;
     ASSERT_TRUE(top.isValid());
     const QString root = top.path();
     const QString longName = QStringLiteral("s") + QString(245, QLatin1Char('x')) + QStringLiteral(".mp3");
-    WriteBytes(root + "/.svcase-k1x9z0a/" + longName, "cut short");
+    KilledRun killed(root);
+    WriteBytes(root + "/" + killed.name(Kind::Aside, longName, 0, true), "cut short");
     WriteBytes(root + "/zz/" + longName, "the real one");
-    WriteBytes(root + "/.song.mp3.svcase-k1x9z0a", "cut short");
+    WriteBytes(root + "/" + killed.name(Kind::Aside, QStringLiteral("song.mp3")), "cut short");
+    WriteBytes(root + "/" + killed.name(Kind::New, QStringLiteral("song.mp3")), "on its way");
     WriteBytes(root + "/real/song.mp3", "the real one");
-    WriteBytes(root + "/.svcase-notes/diary.txt", "a user's own");
+    WriteBytes(root + "/.sv-aside-notes/diary.txt", "a user's own");
     const bool stop = false;
     EXPECT_EQ(FindFile(root, longName, stop, nullptr), root + "/zz");
     EXPECT_EQ(FindFile(root, "*song.mp3*", stop, nullptr), root + "/real");
-    EXPECT_EQ(FindFile(root, "diary.txt", stop, nullptr), root + "/.svcase-notes");
-    // With nothing else to find, the leftovers are still not found.
+    EXPECT_EQ(FindFile(root, "diary.txt", stop, nullptr), root + "/.sv-aside-notes");
+    // With nothing else to find, the hidden names are still not found.
     QDir(root + "/zz").removeRecursively();
     QDir(root + "/real").removeRecursively();
     EXPECT_EQ(FindFile(root, longName, stop, nullptr), QString());

@@ -98,6 +98,24 @@ TEST_F(SortIntoFoldersWindowTest, AFileRetaggedElsewhereSinceTheScanIsNotSortedB
     EXPECT_EQ(window->LabelStatusBar->text(), "Sort into folders not complete");
 }
 
+TEST_F(SortIntoFoldersWindowTest, AFileEditedInPlaceSinceTheScanIsSkippedAsChangedNotAsReplaced) {
+    // Another program writes into b.mp3 after the scan: the same file, changed.
+    {
+        QFile file(folder + "/b.mp3");
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("edited elsewhere");
+    }
+    ui.answers.push_back(Mb::No);
+    window->mnuActionsSortIntoFoldersByID3v1Tag_Click(0);
+    EXPECT_TRUE(In("Incoming/b.mp3"));
+    EXPECT_FALSE(In("Sorted/Band/b.mp3"));
+    ASSERT_EQ(ui.shown.size(), 3u) << Shown();
+    EXPECT_EQ(ui.shown[0].title, "File Skipped");
+    EXPECT_EQ(ui.shown[0].prompt,
+              folder + "/b.mp3\r\n\r\nThe file was changed since the scan, so nothing was done to it.");
+    EXPECT_EQ(window->LabelStatusBar->text(), "Sort into folders not complete");
+}
+
 TEST_F(SortIntoFoldersWindowTest, YesMovesFilesWithoutAValueIntoTheDestination) {
     Options().Preferences.blnDisplayMessageBox = false;
     ui.answers.push_back(Mb::Yes);

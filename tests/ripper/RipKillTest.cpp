@@ -83,7 +83,7 @@ TEST_F(RipperTest, ThePartialFileOfAKilledRipGoesAtTheNextRipIntoTheFolderAndALi
     // The killed rip's hidden WAV, with its first chunk, stays for now.
     const QStringList left = HiddenFiles(output);
     ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
-    EXPECT_TRUE(left[0].startsWith(QLatin1String(".Track 1.wav.sv-"))) << left[0].toStdString();
+    EXPECT_TRUE(left[0].startsWith(QLatin1String(".Track 1.wav.sv-new-"))) << left[0].toStdString();
     EXPECT_GT(QFileInfo(QDir(output).filePath(left[0])).size(), int64_t(kRipChunkFrames) * kCdFrameBytes);
 
     // A file another writer is still making in the folder.

@@ -151,6 +151,62 @@ TEST_F(RipperTest, AnExistingWavIsReplacedOnlyAfterYesAndThenHoldsNoOldBytes) {
     ExpectConsistentWav(wav);
 }
 
+// A file takes the track's name while the track is ripped (written by hand,
+// or another instance's rip of the same track): the finished track never
+// replaces it unasked.  The question before the rip is asked; No keeps the
+// file that appeared, and nothing of the track is left; Yes replaces it.  A
+// file the user agreed to replace before the rip that another program
+// replaced meanwhile is asked about again the same way.
+TEST_F(RipperTest, AFileThatTakesTheTracksNameDuringTheRipIsReplacedOnlyAfterYes) {
+    struct Case {
+        const char* what;
+        bool thereBefore;  // a file stood at the name before the rip (the user said Yes)
+        int answer;        // to the question at the track's end
+    };
+    const Case cases[] = {{"a new file, No", false, Mb::No},
+                          {"a new file, Yes", false, Mb::Yes},
+                          {"the file agreed on replaced by another, No", true, Mb::No},
+                          {"the file agreed on replaced by another, Yes", true, Mb::Yes}};
+    const QString question =
+        QStringLiteral("The file '%1' already exists. Do you wish to overwrite it?").arg(OutFile("Track 1.wav"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(output).removeRecursively();
+        QDir().mkpath(output);
+        ui.shown.clear();
+        if (c.thereBefore) WriteFile(output, QStringLiteral("Track 1.wav"), QByteArrayLiteral("the user's old take"));
+        ui.answers = c.thereBefore ? std::deque<int>{Mb::Yes, c.answer} : std::deque<int>{c.answer};
+        // At the second chunk, another program writes its own file there.
+        struct Appearing : JobHost {
+            int YieldIntervalMs() const override { return 0; }
+            void Yield() override {
+                if (++yields != 2) return;
+                if (QFileInfo::exists(path)) EXPECT_TRUE(ReplaceWithNewFile(path, QByteArrayLiteral("another take")));
+                else WriteFile(QFileInfo(path).path(), QFileInfo(path).fileName(), QByteArrayLiteral("another take"));
+            }
+            QString path;
+            int yields = 0;
+        } job;
+        job.path = OutFile("Track 1.wav");
+        auto drive = OpenImage();
+        int32_t first = image.FirstFrame(0);
+        const bool wrote =
+            RipTrack(drive.get(), first, image.EndFrame(0), OutFile("Track 1.wav"), RipProgress{0, 100}, job);
+        EXPECT_EQ(wrote, c.answer == Mb::Yes);
+        ASSERT_EQ(ui.shown.size(), c.thereBefore ? 2u : 1u);
+        for (const ShownBox& box : ui.shown) {
+            EXPECT_EQ(box.prompt, question);
+            EXPECT_EQ(box.title, QStringLiteral("File Already Exists"));
+        }
+        if (c.answer == Mb::Yes) {
+            EXPECT_TRUE(ReadBytes(OutFile("Track 1.wav")).mid(44) == image.Bytes(0, image.EndFrame(0)));
+        } else {
+            EXPECT_EQ(ReadBytes(OutFile("Track 1.wav")), QByteArrayLiteral("another take"));
+        }
+        EXPECT_EQ(QDir(output).entryList(QDir::Files | QDir::Hidden), QStringList{"Track 1.wav"});
+    }
+}
+
 TEST_F(RipperTest, AFileThatCannotBeCreatedAsksWhetherToGoOn) {
     auto drive = OpenImage();
     for (const int answer : {Mb::Yes, Mb::No}) {

@@ -13,6 +13,7 @@
 #include "scanning/engine/SortIntoFolders.h"
 #include "support/ChildOfTest.h"
 #include "support/QtPrinters.h"
+#include "support/KilledRun.h"
 #include "support/ScriptedUi.h"
 
 #include <QDir>
@@ -55,11 +56,11 @@ QByteArray Contents(int i) {
 
 // Names as the program hides a partial copy beside its target.
 bool IsPartialCopy(const QString& name) {
-    static const QRegularExpression form(QStringLiteral("^\\..+\\.sv-[0-9a-z]+$"));
-    return form.match(name).hasMatch();
+    const auto parsed = HiddenNames::Parse(QFile::encodeName(name).constData());
+    return parsed && parsed->kind == HiddenNames::Kind::New;
 }
 
-QStringList HiddenNames(const QString& folder) {
+QStringList HiddenFiles(const QString& folder) {
     QStringList hidden;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
         if (name.startsWith(QLatin1Char('.'))) hidden << name;
@@ -126,7 +127,7 @@ TEST(SortIntoFoldersKill, APartialCopyOfAKilledMoveAcrossFileSystemsGoesWithTheN
 
     // Killed mid-copy: a partial copy under its hidden name, and every file
     // once, whole, on one side or the other.
-    const QStringList left = HiddenNames(artist);
+    const QStringList left = HiddenFiles(artist);
     ASSERT_EQ(left.size(), 1) << left.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(IsPartialCopy(left[0])) << left[0].toStdString();
     for (const auto& [name, bytes] : files) {
@@ -136,13 +137,17 @@ TEST(SortIntoFoldersKill, APartialCopyOfAKilledMoveAcrossFileSystemsGoesWithTheN
             << name.toStdString();
     }
 
-    // Another instance's copy on its way in: held open and locked.
-    const QString live = artist + QStringLiteral("/.99 - Elsewhere.mp3.sv-k3j9x0abc");
-    const int held = ::open(QFile::encodeName(live).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    // A user's own file of a like name.
-    const QString own = WriteFile(artist, QStringLiteral(".notes.sv-abc"), "mine");
+    // A file still on its way in, written by a run at work (this one).
+    AtomicFileWriter held(artist + QStringLiteral("/99 - Elsewhere.mp3"));
+    held.write(QByteArrayLiteral("being written"));
+    QStringList live = HiddenFiles(artist);
+    live.removeAll(left[0]);
+    ASSERT_EQ(live.size(), 1);
+    // A user's own files of like names.
+    QStringList own = {
+        QFileInfo(WriteFile(artist, QStringLiteral(".notes.sv-abc"), "mine")).fileName(),
+        QFileInfo(WriteFile(artist, LookAlikeName(HiddenNames::Kind::New, QStringLiteral("a.mp3")), "mine"))
+            .fileName()};
     // The next sort moves what is left into the same folder.
     ScanOptions options;
     ScriptedUi ui;
@@ -151,8 +156,12 @@ TEST(SortIntoFoldersKill, APartialCopyOfAKilledMoveAcrossFileSystemsGoesWithTheN
     ASSERT_GE(model.rows(), 1);
     RecordingHost host;
     EXPECT_EQ(SortIntoFolders(model, ScanColumn::ID3v1Artist, destination.path(), host), SortOutcome::Complete);
-    EXPECT_EQ(HiddenNames(artist), QStringList({QFileInfo(live).fileName(), QFileInfo(own).fileName()}));
-    ::close(held);
+    QStringList stays = live + own;
+    stays.sort();
+    QStringList hidden = HiddenFiles(artist);
+    hidden.sort();
+    EXPECT_EQ(hidden, stays);
+    held.commit();
     EXPECT_TRUE(QDir(source.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     for (const auto& [name, bytes] : files)
         EXPECT_EQ(ReadBytes(artist + QLatin1Char('/') + name), bytes) << name.toStdString();

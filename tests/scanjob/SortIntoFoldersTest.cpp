@@ -141,12 +141,16 @@ TEST_F(SortIntoFoldersTest, AFileChangedOrReplacedSinceTheScanStaysWhereItIsAndI
     EXPECT_FALSE(at(QStringLiteral("out/Alpha/retagged.mp3")));
     EXPECT_FALSE(at(QStringLiteral("out/Alpha/replaced.mp3")));
     ASSERT_EQ(ui.shown.size(), 3u);
-    const QString why = QStringLiteral(
-        "This is no longer the file that was scanned (another file stands at its path), so nothing was done to it.");
+    // Each box says what became of the file: changed in place, or replaced.
     EXPECT_EQ(ui.shown[0].title, QStringLiteral("File Skipped"));
-    EXPECT_EQ(ui.shown[0].prompt, music.file(QStringLiteral("in/retagged.mp3")) + QStringLiteral("\r\n\r\n") + why);
+    EXPECT_EQ(ui.shown[0].prompt,
+              music.file(QStringLiteral("in/retagged.mp3")) + QStringLiteral("\r\n\r\n") +
+                  QStringLiteral("The file was changed since the scan, so nothing was done to it."));
     EXPECT_EQ(ui.shown[0].style, Mb::OKOnly | Mb::Exclamation);
-    EXPECT_EQ(ui.shown[1].prompt, music.file(QStringLiteral("in/replaced.mp3")) + QStringLiteral("\r\n\r\n") + why);
+    EXPECT_EQ(ui.shown[1].prompt,
+              music.file(QStringLiteral("in/replaced.mp3")) + QStringLiteral("\r\n\r\n") +
+                  QStringLiteral("This is no longer the file that was scanned (another file stands at its path), so "
+                                 "nothing was done to it."));
     EXPECT_EQ(host.statuses.back(), QStringLiteral("Sort into folders not complete"));
 }
 
@@ -203,8 +207,9 @@ TEST_F(SortIntoFoldersTest, MovesThatFailWhereATargetStoodAreNotComplete) {
     // rename fails.
     music.write(QStringLiteral("out/Beta/b.mp3"), "older b");
     add(QStringLiteral("b.mp3"), QStringLiteral("Beta"));
+    // The move into the place of the file the user agreed to replace fails.
     SetRenameFunctionForTesting([](const char* from, const char* to, unsigned flags) -> int {
-        if (flags == 0) return EACCES;  // replacing
+        if (QByteArray(to).endsWith("/out/Beta/b.mp3") && QByteArray(from).endsWith("/in/b.mp3")) return EACCES;
         return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags) == 0 ? 0 : errno;
     });
     displayBox = false;

@@ -42,3 +42,8 @@ bool SmallFileSystem::fill(const QString& name) const {
     struct statvfs fs {};
     return full && ::statvfs(QFile::encodeName(m_dir.path()).constData(), &fs) == 0 && fs.f_bavail == 0;
 }
+
+bool SmallFileSystem::makeReadOnly() const {
+    return m_mounted &&
+           ::mount(nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}

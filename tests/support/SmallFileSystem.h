@@ -20,6 +20,9 @@ public:
     // Takes every byte still free into the file `name`: afterwards not one
     // more byte can be written.  False when the file system did not fill.
     bool fill(const QString& name) const;
+    // Mounts it again read-only: nothing on it can be written, renamed or
+    // removed any more.  False when it could not.
+    bool makeReadOnly() const;
     std::string reason;
 
 private:

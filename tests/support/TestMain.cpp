@@ -3,6 +3,7 @@
 // CoreTestMain.cpp instead.
 #include "support/ScriptedUi.h"
 
+#include "foundation/HiddenNames.h"
 #include "foundation/ResourceStrings.h"
 #include "options/ProgramOptions.h"
 
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     // As the program's start does.
     HandDownOptionRecords();
     QStandardPaths::setTestModeEnabled(true);
+    // The run's token is recorded in the user's state folder before a test
+    // points HOME elsewhere for a while.
+    HiddenNames::RunToken();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonivard"));
     // Texts are checked against the US table unless a test picks the UK one,

@@ -1,0 +1,364 @@
+#include "foundation/FileSteps.h"
+
+#include "foundation/FileDeletion.h"
+#include "foundation/FileUtilsInternal.h"
+#include "foundation/HiddenNames.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace FileUtilsInternal;
+using HiddenNames::Kind;
+
+namespace {
+
+int RealRename(const char* from, const char* to, unsigned flags) {
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags) == 0 ? 0 : errno;
+}
+RenameFunction g_rename = &RealRename;
+
+int RealMakeFolder(const char* path, unsigned mode) { return ::mkdir(path, mode_t(mode)) == 0 ? 0 : errno; }
+MakeFolderFunction g_makeFolder = &RealMakeFolder;
+
+FileStepHook g_stepHook = nullptr;
+
+constexpr qsizetype kNameMax = 255;
+
+// `old` with " (n)" before its extension, the stem shortened (at a
+// character boundary) so that the whole fits NAME_MAX: the number and the
+// extension always stay.
+QByteArray NumberedName(const QByteArray& old, int n) {
+    const QByteArray number = " (" + QByteArray::number(n) + ')';
+    const qsizetype dot = old.lastIndexOf('.');
+    QByteArray stem = old, extension;
+    if (dot > 0 && old.size() - dot + number.size() <= kNameMax) {
+        stem = old.left(dot);
+        extension = old.mid(dot);
+    }
+    return CutAtCharacter(stem, kNameMax - number.size() - extension.size()) + number + extension;
+}
+
+// Whether `path` leads to the checked file, as a step looks at it: a link
+// counts as the file it leads to, its text read as from `linkFolder`, the
+// folder it stood in when it was checked (a link moved aside or away still
+// means what it meant there); a link that leads nowhere counts as itself.
+bool LooksLike(const QByteArray& path, const QByteArray& linkFolder, const FileIdentity& checked) {
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode)) {
+        char text[PATH_MAX];
+        const ssize_t n = ::readlink(path.constData(), text, sizeof text);
+        if (n <= 0 || size_t(n) >= sizeof text) return false;
+        QByteArray target(text, n);
+        if (!target.startsWith('/')) target = linkFolder + '/' + target;
+        // A link that leads nowhere is looked at as itself.
+        struct stat led;
+        if (::stat(target.constData(), &led) == 0) st = led;
+    }
+    return IsCheckedFile(st, checked);
+}
+
+bool SameInode(const struct stat& st, const FileIdentity& identity) {
+    return uint64_t(st.st_dev) == identity.device && uint64_t(st.st_ino) == identity.inode;
+}
+
+}  // namespace
+
+bool IsCheckedFile(const struct stat& st, const FileIdentity& identity) {
+    return SameInode(st, identity) && int64_t(st.st_size) == identity.size &&
+           int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == identity.modifiedNs;
+}
+
+void SetRenameFunctionForTesting(RenameFunction function) { g_rename = function ? function : &RealRename; }
+void SetMakeFolderFunctionForTesting(MakeFolderFunction function) {
+    g_makeFolder = function ? function : &RealMakeFolder;
+}
+void SetFileStepHookForTesting(FileStepHook hook) { g_stepHook = hook; }
+void BeforeFileStep(const QByteArray& path) {
+    if (g_stepHook) g_stepHook(path);
+}
+
+int StepRename(const char* from, const char* to, unsigned flags) {
+    const int err = g_rename(from, to, flags);
+    if (err != EINVAL && err != ENOSYS && err != ENOTSUP) return err;
+    // No renameat2 flags on this file system.
+    if (flags == 0) return ::rename(from, to) == 0 ? 0 : errno;
+    if (flags == RENAME_NOREPLACE) return RenameNoReplace(from, to);
+    return err;
+}
+
+int StepMakeFolder(const char* path, unsigned mode) { return g_makeFolder(path, mode); }
+
+int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
+    return RenameNoReplace(from.constData(), to.constData());
+}
+
+QByteArray PutBackUnderFreeName(const QByteArray& from, const QByteArray& folder, const QByteArray& name) {
+    const QByteArray base = folder.endsWith('/') ? folder : folder + '/';
+    for (int n = 1; n < 100; ++n) {
+        const QByteArray to = base + (n == 1 ? name : NumberedName(name, n));
+        const int err = RenameNoReplace(from.constData(), to.constData());
+        if (err == 0) return to;
+        if (err != EEXIST) break;  // a failure that another name would meet too
+    }
+    return {};
+}
+
+// ---- a file moved aside -------------------------------------------------------------
+
+AsideFile::AsideFile(const QByteArray& path, const FileIdentity& checked) : m_original(path) {
+    HiddenNames::Place place;
+    m_error = HiddenNames::MakePlace(Kind::Aside, NativeParent(path), NativeName(path), 0, place);
+    if (m_error != 0) return;
+    BeforeFileStep(path);
+    for (int attempt = 0;; ++attempt) {
+        m_error = StepRename(path.constData(), place.path.constData(), RENAME_NOREPLACE);
+        if (m_error != EEXIST || attempt == 10 || !place.hidingFolder.isEmpty()) break;
+        place = HiddenNames::NewPlace(Kind::Aside, NativeParent(path), NativeName(path));  // taken: another name
+    }
+    if (m_error != 0) {
+        HiddenNames::RemoveHidingFolder(place);
+        if (m_error == ENOENT) {
+            m_look = Look::Gone;
+            m_error = 0;
+        }
+        return;
+    }
+    m_place = place.path;
+    m_hidingFolder = place.hidingFolder;
+    m_held = true;
+    if (LooksLike(m_place, NativeParent(path), checked)) {
+        m_look = Look::Checked;
+        return;
+    }
+    m_look = Look::Other;
+    putBack();
+}
+
+AsideFile::~AsideFile() {
+    if (m_held) putBack();
+}
+
+QByteArray AsideFile::putBack() {
+    if (!m_held) return {};
+    m_held = false;
+    const QByteArray back = PutBackUnderFreeName(m_place, NativeParent(m_original), NativeName(m_original));
+    if (!m_hidingFolder.isEmpty()) ::rmdir(m_hidingFolder.constData());
+    return back;
+}
+
+void AsideFile::release() {
+    if (!m_held) return;
+    m_held = false;
+    if (!m_hidingFolder.isEmpty()) ::rmdir(m_hidingFolder.constData());
+}
+
+int AsideFile::remove() {
+    if (!m_held) return ENOENT;
+    if (::unlink(m_place.constData()) != 0) {
+        const int err = errno;
+        putBack();
+        return err;
+    }
+    release();
+    return 0;
+}
+
+int AsideFile::trash() {
+    if (!m_held) return ENOENT;
+    const int err = MoveToTrash(m_place, m_original);
+    if (err != 0) {
+        putBack();
+        return err;
+    }
+    release();
+    return 0;
+}
+
+int AsideFile::renameTo(const QByteArray& to) {
+    if (!m_held) return ENOENT;
+    const int err = StepRename(m_place.constData(), to.constData(), RENAME_NOREPLACE);
+    if (err != 0) {
+        putBack();
+        return err;
+    }
+    release();
+    return 0;
+}
+
+// ---- renames and replacements --------------------------------------------------------
+
+int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdentity& checked) {
+    BeforeFileStep(from);
+    const int err = StepRename(from.constData(), to.constData(), RENAME_NOREPLACE);
+    if (err != 0) return err;
+    if (LooksLike(to, NativeParent(from), checked)) return 0;
+    // Another file stood at `from`: back it goes (under a name of its own
+    // when yet another took that one meanwhile).
+    PutBackUnderFreeName(to, NativeParent(from), NativeName(from));
+    return ESTALE;
+}
+
+int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileIdentity& checked,
+                   const FileIdentity& made) {
+    BeforeFileStep(target);
+    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0) {
+        const int err = errno;
+        struct stat st;
+        if (::lstat(target.constData(), &st) != 0) return ENOENT;
+        if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return err;
+        if (!LooksLike(target, NativeParent(target), checked)) return ESTALE;
+        return ::rename(temp.constData(), target.constData()) == 0 ? 0 : errno;
+    }
+    struct stat moved;
+    if (::lstat(temp.constData(), &moved) == 0 && IsCheckedFile(moved, checked)) {
+        ::unlink(temp.constData());
+        return 0;
+    }
+    // Another file stood at the path: it goes back, and the new file is
+    // under its hidden name again.
+    struct stat back;
+    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0 &&
+        ::lstat(temp.constData(), &back) == 0 && SameInode(back, made))
+        return ESTALE;
+    // Yet another file meanwhile: whatever holds the hidden name is kept
+    // under a name of its own, never removed.
+    PutBackUnderFreeName(temp, NativeParent(target), NativeName(target));
+    return EBUSY;
+}
+
+// ---- what killed runs left -----------------------------------------------------------
+
+namespace {
+
+// A move whose new file took its new name (a second name of the hidden
+// file) while the old file was still to go.  The hidden name, which still
+// names the new file, records the old name and the old file's inode.  The old
+// file goes only while it is that very file and has no other name: it is
+// moved over the hidden name (the new file keeps its new name) and looked at
+// there; another file found there is put back.  True when the hidden name may
+// go: it names the new file or the old one, nothing else.
+bool FinishInterruptedMove(const QByteArray& folder, const QByteArray& oldName, const QByteArray& hidden,
+                           uint64_t inode) {
+    struct stat made;
+    if (::lstat(hidden.constData(), &made) != 0 || !S_ISREG(made.st_mode)) return false;
+    if (made.st_nlink < 2) return true;  // the new file never got its new name
+    const QByteArray old = folder + '/' + oldName;
+    struct stat st;
+    if (::lstat(old.constData(), &st) != 0) return true;  // already gone
+    if (!S_ISREG(st.st_mode) || st.st_dev != made.st_dev || uint64_t(st.st_ino) != inode || st.st_ino == made.st_ino ||
+        st.st_nlink != 1)
+        return true;
+    if (::rename(old.constData(), hidden.constData()) != 0) return true;
+    struct stat moved;
+    if (::lstat(hidden.constData(), &moved) == 0 && S_ISREG(moved.st_mode) && moved.st_dev == made.st_dev &&
+        uint64_t(moved.st_ino) == inode && moved.st_nlink == 1)
+        return true;
+    // Another file took the old name meanwhile: back it goes.
+    return !PutBackUnderFreeName(hidden, folder, oldName).isEmpty();
+}
+
+// Removes a new folder a run made (of links and files, such as the folder
+// of names a child program was given): what it holds that is no folder, then
+// the folder itself, once empty.  Only a folder of the user's own.
+void RemoveNewFolder(int folderFd, const char* name) {
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return;
+    }
+    if (DIR* inner = ::fdopendir(fd)) {
+        while (const dirent* held = ::readdir(inner)) {
+            struct stat what {};
+            if (::fstatat(::dirfd(inner), held->d_name, &what, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(what.st_mode))
+                ::unlinkat(::dirfd(inner), held->d_name, 0);
+        }
+        ::closedir(inner);
+    } else {
+        ::close(fd);
+    }
+    ::unlinkat(folderFd, name, AT_REMOVEDIR);
+}
+
+}  // namespace
+
+std::vector<CleanedFile> RemoveLeftovers(const QByteArray& folder) {
+    std::vector<CleanedFile> cleaned;
+    const QByteArray base = folder.isEmpty() ? QByteArrayLiteral(".") : folder;
+    DIR* dir = ::opendir(base.constData());
+    if (!dir) return cleaned;
+    const int dfd = ::dirfd(dir);
+    struct Found {
+        std::string name;
+        HiddenNames::Parsed parsed;
+    };
+    std::vector<Found> found;
+    HiddenNames::Leftovers leftovers;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::optional<HiddenNames::Parsed> parsed = HiddenNames::Parse(entry->d_name);
+        if (parsed && leftovers.ofDeadRun(parsed->token)) found.push_back({entry->d_name, std::move(*parsed)});
+    }
+    const QByteArray slashed = base.endsWith('/') ? base : base + '/';
+    // Files moved aside go back first, so a row that names one finds it.
+    for (const Found& f : found) {
+        if (f.parsed.kind != Kind::Aside) continue;
+        const QByteArray path = slashed + QByteArray::fromStdString(f.name);
+        QByteArray back;
+        if (f.parsed.hidingFolder) {
+            QByteArray inside;
+            if (!HiddenNames::HidingFolderEntry(dfd, f.name.c_str(), Kind::Aside, inside)) continue;
+            if (!inside.isEmpty()) back = PutBackUnderFreeName(path + '/' + inside, base, inside);
+            ::rmdir(path.constData());  // only once it is empty
+        } else {
+            struct stat st;
+            if (::fstatat(dfd, f.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+                continue;
+            back = PutBackUnderFreeName(path, base, f.parsed.name);
+        }
+        struct stat st;
+        if (!back.isEmpty() && ::lstat(back.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            cleaned.push_back({FileIdentity{}, IdentityOf(st)});
+    }
+    // Finishes the move whose new file the hidden name `hidden` names and
+    // removes that name.  The new file then loses a link, which moves its
+    // status-change time: a row made since the kill names it under its new
+    // name as it stood just before, which it still is.
+    const auto finishMove = [&](const QByteArray& oldName, const QByteArray& hidden, uint64_t inode) {
+        const int fd = ::open(hidden.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat before;
+        const bool known = fd >= 0 && ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
+        if (FinishInterruptedMove(base, oldName, hidden, inode) && ::unlink(hidden.constData()) == 0 && known) {
+            struct stat now;
+            if (::fstat(fd, &now) == 0 && now.st_nlink > 0) cleaned.push_back({IdentityOf(before), IdentityOf(now)});
+        }
+        if (fd >= 0) ::close(fd);
+    };
+    for (const Found& f : found) {
+        const QByteArray path = slashed + QByteArray::fromStdString(f.name);
+        struct stat st;
+        if (f.parsed.kind == Kind::Aside || ::fstatat(dfd, f.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (f.parsed.kind == Kind::New) {
+            if (S_ISREG(st.st_mode)) ::unlinkat(dfd, f.name.c_str(), 0);
+            else if (S_ISDIR(st.st_mode)) RemoveNewFolder(dfd, f.name.c_str());
+        } else if (f.parsed.hidingFolder) {
+            QByteArray inside;
+            if (!S_ISDIR(st.st_mode) || !HiddenNames::HidingFolderEntry(dfd, f.name.c_str(), Kind::Move, inside))
+                continue;
+            if (!inside.isEmpty()) finishMove(inside, path + '/' + inside, f.parsed.inode);
+            ::rmdir(path.constData());  // only once it is empty
+        } else if (S_ISREG(st.st_mode)) {
+            finishMove(f.parsed.name, path, f.parsed.inode);
+        }
+    }
+    ::closedir(dir);
+    return cleaned;
+}

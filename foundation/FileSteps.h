@@ -1,0 +1,151 @@
+#pragma once
+// The steps by which the program deletes, renames and replaces a user's file,
+// each acting only on the file that was checked.  A file is known by its path
+// (the file system's bytes) and the identity it had when it was checked
+// (foundation/FileIdentity.h).  Between that look and the step another
+// program may put another file at the path, so no step acts by the path
+// alone: the file is moved aside under a hidden name of the program's
+// (foundation/HiddenNames.h), or renamed to its new name, or changes places
+// with its new content, and what was moved is looked at there before
+// anything else happens: the checked file goes on to the step (deleted, sent
+// to the trash under its original path, renamed); another file goes back
+// where it stood, untouched, and the caller hears of it.  A file is the
+// checked one when it has the device, inode, size and modification time the
+// identity holds (its status-change time moves with every rename); a link
+// counts as the file it leads to, and the link itself is what moves.  No
+// step replaces another file: a name taken meanwhile fails the step, and a
+// file put back finds a free name beside its own ("<stem> (2)<extension>")
+// when another took its own meanwhile.  A run killed in the middle leaves
+// only hidden names of its own, which the next sweep of the folder finishes
+// (RemoveLeftovers).
+//
+// Tests reach every step through one hook, called with the path a step is
+// about to act on just before it acts, and replace the rename and the making
+// of hiding folders to reach failures a single machine cannot produce.
+
+#include "foundation/FileIdentity.h"
+
+#include <QByteArray>
+#include <vector>
+
+struct stat;
+
+// Whether `st` is the file `identity` was taken of, unchanged: the same
+// device, inode, size and modification time.
+bool IsCheckedFile(const struct stat& st, const FileIdentity& identity);
+
+// Renames `from` to `to` only while nothing stands at `to`: atomically where
+// the file system can (RENAME_NOREPLACE), else through a second name.  0 or
+// an errno value (EEXIST when `to` is taken).
+int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to);
+
+// Moves the file or link `from` (never what a link leads to) into `folder`
+// under `name`, or, when something else has taken that name, under
+// "<stem> (2)<extension>" and so on, the stem shortened at a character
+// boundary so the number and the extension fit NAME_MAX.  Never over another
+// file, never deleted.  The path it now stands at; empty when it could not
+// be moved.
+QByteArray PutBackUnderFreeName(const QByteArray& from, const QByteArray& folder, const QByteArray& name);
+
+// A file moved aside for a step: what stood at the path is moved under a
+// hidden "aside" name beside it (the name kept whole, in a hiding folder
+// when it is too long) and looked at.  Unless a step takes it on, it goes
+// back under its own name when the object goes.
+class AsideFile {
+public:
+    enum class Look {
+        Checked,  // the checked file: the step may act on it
+        Other,    // another file stood at the path: it went back
+        Gone,     // nothing stood at the path
+        Failed,   // it could not be moved aside (error() says why): nothing changed
+    };
+    AsideFile(const QByteArray& path, const FileIdentity& checked);
+    ~AsideFile();
+    AsideFile(const AsideFile&) = delete;
+    AsideFile& operator=(const AsideFile&) = delete;
+
+    Look look() const { return m_look; }
+    int error() const { return m_error; }
+    // Where the checked file now stands.
+    const QByteArray& path() const { return m_place; }
+
+    // Each step ends the hold; 0 or an errno value, and on failure the file
+    // goes back under its own name.
+    // Deletes it for good.
+    int remove();
+    // Sends it to the trash, whose entry names the path it was moved from.
+    int trash();
+    // Gives it the name `to`, never over another file.
+    int renameTo(const QByteArray& to);
+    // The caller has moved or removed it itself.
+    void release();
+    // Puts it back under its own name (or a free one beside it); where it went.
+    QByteArray putBack();
+
+private:
+    QByteArray m_original;
+    QByteArray m_place;
+    QByteArray m_hidingFolder;
+    Look m_look = Look::Failed;
+    int m_error = 0;
+    bool m_held = false;
+};
+
+// Renames the checked file at `from` to `to`, never over another file, and
+// looks at what it renamed: another file put at `from` meanwhile goes back
+// (ESTALE).  0 or an errno value (ENOENT: nothing at `from`; EEXIST: `to`
+// is taken; EXDEV: another file system, nothing done).
+int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdentity& checked);
+
+// Puts the new file at `temp` (a hidden "new" name beside `target`, of
+// device and inode `made`) in place of the checked file at `target`: the two
+// change places in one step (RENAME_EXCHANGE), so the path never lacks a
+// whole file, and what stood at the path is looked at under the hidden name
+// before it goes.  0 when the checked file was replaced.  ESTALE when
+// another file stood there: it stays (or goes back), and so do ENOENT when
+// nothing stood there and another errno value when the step failed: the new
+// file is left at `temp` for the caller.  EBUSY when the path kept changing
+// under the step: the new file stands at the path and the file it met there
+// was put back under a free name beside it (never removed).  A file system
+// that cannot exchange gets a look at the path and a rename over it.
+int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileIdentity& checked,
+                   const FileIdentity& made);
+
+// A file the sweep of a folder put back or moved, which moved its
+// status-change time only: as it stood just before (unknown for a file put
+// back, whose rows were made before the run that moved it aside) and as it
+// stands now.
+struct CleanedFile {
+    FileIdentity before;
+    FileIdentity now;
+};
+
+// Clears away from `folder` what killed runs left there (HiddenNames.h):
+// their new files go, a move cut short is finished (the old file goes only
+// while it is the very file the move recorded and has no other name), and a
+// file moved aside goes back under its own name, or a free one beside it.
+// Names of runs that live, and names the program did not make, stay.  Gives
+// the files it put back and the new files of the moves it finished.
+std::vector<CleanedFile> RemoveLeftovers(const QByteArray& folder);
+
+// Tests act between a look at a file and the step on it: the hook gets the
+// path the step is about to act on.  nullptr removes it.
+using FileStepHook = void (*)(const QByteArray& path);
+void SetFileStepHookForTesting(FileStepHook hook);
+// Calls that hook, if any: every step on a checked file calls it first.
+void BeforeFileStep(const QByteArray& path);
+
+// Tests replace the rename of these steps and of MoveFile (foundation/
+// FileMove.h) to reach paths a single machine cannot produce (a cross-device
+// rename, say): the hook gets the two paths and the renameat2 flags and
+// returns 0 or an errno value.  nullptr restores the real call.
+using RenameFunction = int (*)(const char* from, const char* to, unsigned flags);
+void SetRenameFunctionForTesting(RenameFunction function);
+// The rename the steps use: the hook's, else renameat2, falling back to a
+// rename without flags where the file system takes none.
+int StepRename(const char* from, const char* to, unsigned flags);
+// The same for the hiding folders the steps make: the hook gets the path and
+// mode and returns 0 or an errno value (no inode left, say).
+using MakeFolderFunction = int (*)(const char* path, unsigned mode);
+void SetMakeFolderFunctionForTesting(MakeFolderFunction function);
+int StepMakeFolder(const char* path, unsigned mode);

@@ -1,0 +1,122 @@
+#pragma once
+// The program's own hidden names: every name under which it keeps a file
+// beside the user's while it works, whether a file it made (a new file on
+// its way into place) or a user's file it holds (moved aside to be looked
+// at before a delete or a rename).  One form for all of them, so one reader
+// tells them apart and one sweep clears what a killed run left:
+//
+//   ".<name>.sv-<kind>-<token>-<serial>[-<inode>]"  beside the file, or
+//   ".sv-<kind>-<token>-<serial>[-<inode>]/<name>"   a hiding folder holding
+//                                                     a name too long for the
+//                                                     first form
+//
+// <kind> says what the name holds and what a later run does with it if the
+// run that made it died: "new" a file the run made, not yet in place (cut to
+// kTemporaryNameKeeps bytes of the target's name; it goes), "move" a new file
+// that is to take a new name while the old one, of inode <inode>, goes (the
+// move is finished), "aside" a user's file moved aside whole (it is put back
+// under <name>).  <token> is the run's: a random number, one per running
+// program, <serial> counts the names of the run; both, like the inode, in
+// base 36 (0-9, a-z).
+//
+// A name's form alone never makes it the program's.  The run's token is
+// recorded, before the run makes its first name, in a file of its own in the
+// user's state folder ($XDG_STATE_HOME/Sonivard/Runs, else
+// ~/.local/state/Sonivard/Runs), which the run holds locked (flock) for as
+// long as it lives.  A name is a leftover only when its token's record is
+// there and no process holds it: the run that made it is gone.  A name of a
+// token that was never recorded (a user's own ".notes.txt.sv-20241231", or
+// a name in the exact form a run would give) is never touched, nor is a name
+// of a run that still lives, in this program or another instance, whatever
+// it holds meanwhile (the old file under a new file's name after the two
+// changed places, say).  The record lists the folders the run made names in;
+// a record of a dead run goes once none of them holds a name of its token.
+// Where no record can be made, names are still made, and no later run ever
+// takes them for its own.
+
+#include <QByteArray>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// `bytes` cut to at most `most` bytes, at a UTF-8 character boundary: a cut
+// that would fall inside a character falls before it instead.
+QByteArray CutAtCharacter(const QByteArray& bytes, qsizetype most);
+
+namespace HiddenNames {
+
+enum class Kind { New, Move, Aside };
+
+// The most bytes of a target's name that a "new" name keeps.
+constexpr qsizetype kTemporaryNameKeeps = 100;
+
+// This run's token (recorded at the first call, in the state folder of the
+// environment then: the run keeps to that folder).
+QByteArray RunToken();
+
+// Notes that the run makes names in `folder` (an absolute path in the file
+// system's bytes), before it makes them there; once per folder.
+void NoteFolder(const QByteArray& folder);
+
+// A name of `kind` in `folder` for a file `name` (the file system's bytes),
+// with this run's token and the next serial; `inode` for Kind::Move.  The
+// name keeps `name` whole, or (Kind::New) its first kTemporaryNameKeeps
+// bytes cut at a character boundary.  `hidingFolder` is set, and the name
+// lies in it, when `name` is too long to keep whole beside the marks: the
+// caller makes that folder (MakeHidingFolder).  The folder is noted.
+struct Place {
+    QByteArray path;          // the hidden name's full path
+    QByteArray hidingFolder;  // the hiding folder's full path, or empty
+};
+Place NewPlace(Kind kind, const QByteArray& folder, const QByteArray& name, uint64_t inode = 0);
+
+// Creates a new file of Kind::New beside `target` (O_EXCL, `mode` less the
+// umask): the open descriptor and its path in `temp`, or -1 with errno set.
+int CreateNewFile(const QByteArray& target, QByteArray& temp, unsigned mode = 0600);
+
+// Makes a Kind::Move or Kind::Aside place: its hiding folder when it has
+// one.  Tries further names while one is taken.  0 or an errno value.
+int MakePlace(Kind kind, const QByteArray& folder, const QByteArray& name, uint64_t inode, Place& place);
+// Removes the hiding folder of `place`, if any, once it is empty.
+void RemoveHidingFolder(const Place& place);
+
+// What a name in a folder says, when it has the form above.
+struct Parsed {
+    Kind kind = Kind::New;
+    bool hidingFolder = false;  // the name is a hiding folder's
+    QByteArray name;            // the name it keeps (cut for Kind::New); empty for a hiding folder
+    QByteArray token;
+    uint64_t inode = 0;  // Kind::Move
+};
+std::optional<Parsed> Parse(const char* name);
+
+// Whether a name is a leftover: its token was recorded by a run that is gone.
+// Remembers what it found for the tokens it was asked about.
+class Leftovers {
+public:
+    bool ofDeadRun(const QByteArray& token);
+
+private:
+    struct Seen {
+        QByteArray token;
+        bool dead;
+    };
+    std::vector<Seen> m_seen;
+};
+
+// A hiding folder holds at most one file or link (a regular file for
+// Kind::Move), under the name it keeps; anything else in it, a folder or a
+// second entry, says it is not one the program made.  `name` is such a
+// folder's name in the open folder `folderFd`.  True with the entry's name
+// in `entry` (empty for an empty folder) when it is one; false otherwise.
+bool HidingFolderEntry(int folderFd, const char* name, Kind kind, QByteArray& entry);
+
+// Tests lay out what a killed run leaves: a token recorded, with `folder`,
+// by no run that lives.  Names are made for it with NameFor.
+QByteArray RecordDeadRunForTesting(const QByteArray& folder);
+// The name (file form, or hiding-folder form with `inFolder`) of `kind` for
+// `name` with `token`, `serial` and `inode`.
+QByteArray NameFor(Kind kind, const QByteArray& name, const QByteArray& token, uint64_t serial, uint64_t inode = 0,
+                   bool inFolder = false);
+
+}  // namespace HiddenNames

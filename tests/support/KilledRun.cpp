@@ -1,0 +1,24 @@
+#include "support/KilledRun.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+KilledRun::KilledRun(const QString& folder) : m_token(HiddenNames::RecordDeadRunForTesting(QFile::encodeName(folder))) {
+    EXPECT_FALSE(m_token.isEmpty()) << "no record of a run could be made";
+}
+
+QString KilledRun::name(HiddenNames::Kind kind, const QString& name, uint64_t inode, bool inFolder) {
+    return QFile::decodeName(HiddenNames::NameFor(kind, QFile::encodeName(name), m_token, m_serial++, inode, inFolder));
+}
+
+QByteArray UnrecordedToken() {
+    // Recorded tokens are random numbers of 64 bits, nearly all of twelve or
+    // thirteen letters; this one is far shorter.
+    return "z" + QByteArray::number(QRandomGenerator::global()->bounded(1u << 30), 36);
+}
+
+QString LookAlikeName(HiddenNames::Kind kind, const QString& name, uint64_t inode, bool inFolder) {
+    return QFile::decodeName(
+        HiddenNames::NameFor(kind, QFile::encodeName(name), UnrecordedToken(), 1, inode, inFolder));
+}
