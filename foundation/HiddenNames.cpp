@@ -154,6 +154,26 @@ public:
     }
     uint64_t nextSerial() { return m_serial.fetch_add(1, std::memory_order_relaxed); }
 
+    // A run that ends leaving none of its names behind takes its record
+    // with it, so the records of runs that made no name (most runs) do not
+    // pile up for later runs to look through.  A name left behind keeps the
+    // record, unlocked now, for a later run's sweep.  A child forked without
+    // a new program ends without touching its parent's record.
+    ~Run() {
+        if (m_fd < 0 || ::getpid() != m_pid) return;
+        const std::lock_guard lock(m_mutex);
+        bool namesLeft = false;
+        int looked = 0;
+        for (const QByteArray& folder : m_folders) {
+            if (++looked > kFoldersLookedAtOnce || HoldsNamesOf(folder, m_token)) {
+                namesLeft = true;
+                break;
+            }
+        }
+        if (!namesLeft) ::unlink((m_folder + '/' + m_token).constData());
+        ::close(m_fd);
+    }
+
 private:
     Run() {
         uint64_t n = 0;
@@ -165,6 +185,7 @@ private:
         const QByteArray path = folder + '/' + m_token;
         m_fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
         if (m_fd < 0) return;
+        m_pid = ::getpid();
         while (::flock(m_fd, LOCK_EX) != 0) {
             if (errno == EINTR) continue;
             ::close(m_fd);
@@ -217,7 +238,8 @@ private:
 
     QByteArray m_token;
     QByteArray m_folder;
-    int m_fd = -1;  // the record, held locked while the run lives; -1 when none could be made
+    int m_fd = -1;    // the record, held locked while the run lives; -1 when none could be made
+    pid_t m_pid = 0;  // the process that made the record
     std::mutex m_mutex;
     QSet<QByteArray> m_folders;
     std::atomic<uint64_t> m_serial{1};

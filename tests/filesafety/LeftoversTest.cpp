@@ -269,3 +269,46 @@ TEST(Leftovers, EverySweepClearsOnlyWhatKilledRunsLeft) {
     ::kill(pid_t(live.processId()), SIGKILL);
     live.waitForFinished(30000);
 }
+
+// A run that ends takes its record with it when it leaves no name behind,
+// so the records of the many runs that made no name do not pile up; a run
+// that ends leaving a name keeps its record for a later run's sweep.  The
+// child is this program started again with SV_RECORD_FOLDER naming a folder
+// to leave a name in (or "-" to make none) and its own state folder.
+TEST(LeftoverChild, End) {
+    const QByteArray folder = qgetenv("SV_RECORD_FOLDER");
+    if (folder.isEmpty()) GTEST_SKIP() << "runs only as a child";
+    if (folder != "-") {
+        QByteArray temp;
+        const int fd = HiddenNames::CreateNewFile(folder + "/song.mp3", temp);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+}
+
+TEST(Leftovers, ARunThatEndsKeepsItsRecordOnlyWhileItLeavesANameBehind) {
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "a name left behind" : "no name made");
+        QTemporaryDir state, work;
+        ASSERT_TRUE(state.isValid() && work.isValid());
+        QProcess child;
+        ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(
+            child, {{"XDG_STATE_HOME", state.path()}, {"SV_RECORD_FOLDER", leave ? work.path() : QStringLiteral("-")}},
+            "LeftoverChild.End"));
+        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+        const QStringList records = QDir(state.path() + QStringLiteral("/Sonivard/Runs")).entryList(QDir::Files);
+        const QStringList left = QDir(work.path()).entryList(QDir::Files | QDir::Hidden);
+        if (leave) {
+            ASSERT_EQ(left.size(), 1);
+            ASSERT_EQ(records.size(), 1);
+            const auto parsed = HiddenNames::Parse(QFile::encodeName(left[0]).constData());
+            ASSERT_TRUE(parsed);
+            EXPECT_EQ(QString::fromLatin1(parsed->token), records[0]);
+        } else {
+            EXPECT_TRUE(left.isEmpty());
+            EXPECT_TRUE(records.isEmpty()) << records.join(' ').toStdString();
+        }
+    }
+}
