@@ -10,6 +10,7 @@
 #include "foundation/SettingsStore.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/ui/ScanResultsView.h"
+#include "support/ReplaceQuestion.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -110,14 +111,7 @@ TEST_F(ListFilesWindowTest, AnExistingFileOfTheNameWithTheExtensionIsReplacedOnl
     dialogs.answers.push_back(ScriptedDialogs::ChooseFile(typed));
     ui.answers = {Mb::No};
     window->mnuFileSave_Click();
-    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
-    EXPECT_EQ(ui.shown[0].title, "Save Scan Results");
-    EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
-    EXPECT_EQ(ui.shown[0].style, Mb::YesNo | Mb::Exclamation | Mb::DefaultButton2);
-    ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[1].fileName, file);
-    EXPECT_EQ(ReadBytes(file), "old");
-    EXPECT_FALSE(QFileInfo::exists(typed));
+    ExpectReplaceDeclined(ui, dialogs, QStringLiteral("Save Scan Results"), typed, file, "old");
     EXPECT_EQ(StoredLocation(), "(none)");
 
     // Yes: the file of that name is replaced.

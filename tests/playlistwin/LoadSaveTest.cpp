@@ -9,6 +9,7 @@
 #include "playlists/PlaylistFiles.h"
 #include "playlists/PlaylistModel.h"
 #include "shell/start/ui/StartHost.h"
+#include "support/ReplaceQuestion.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -425,14 +426,7 @@ TEST_F(LoadSaveTest, AnExistingFileOfTheNameWithTheExtensionIsReplacedOnlyAfterY
     dialogs.answers.push_back(ScriptedDialogs::ChooseFile(typed));
     ui.answers = {Mb::No};
     manager->mnuFileSaveAs_Click();
-    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
-    EXPECT_EQ(ui.shown[0].title, "Save Playlist");
-    EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
-    EXPECT_EQ(ui.shown[0].style, Mb::YesNo | Mb::Exclamation | Mb::DefaultButton2);
-    ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[1].fileName, file);
-    EXPECT_EQ(ReadBytes(file), "old");
-    EXPECT_FALSE(QFileInfo::exists(typed));
+    ExpectReplaceDeclined(ui, dialogs, QStringLiteral("Save Playlist"), typed, file, "old");
 
     // Yes: the file of that name is replaced.
     dialogs.answers.push_back(ScriptedDialogs::ChooseFile(typed));
