@@ -216,8 +216,9 @@ int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileI
         if (!LooksLike(target, NativeParent(target), checked)) return ESTALE;
         return ::rename(temp.constData(), target.constData()) == 0 ? 0 : errno;
     }
-    struct stat moved;
-    if (::lstat(temp.constData(), &moved) == 0 && IsCheckedFile(moved, checked)) {
+    // A link counts as the file it leads to, read from the target's folder:
+    // the link itself is what gives way.
+    if (LooksLike(temp, NativeParent(target), checked)) {
         ::unlink(temp.constData());
         return 0;
     }

@@ -726,6 +726,24 @@ TEST_F(ConversionTest, AnExistingOutputIsReplacedOnlyAfterYes) {
     EXPECT_EQ(Names(folder).size(), 6);
 }
 
+// An output that is a link is replaced as a file is, after the user's yes:
+// the link gives way to the new output, and the file it led to stays.
+TEST_F(ConversionTest, AnOutputThatIsALinkIsReplacedAfterYesAndWhatItLedToStays) {
+    converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.mp3\" > \"$out\""));
+    WriteFile(path(QStringLiteral("a.wav")), "RIFF");
+    const QString elsewhere = tools.path() + QStringLiteral("/elsewhere.mp3");
+    WriteFile(elsewhere, "OLD");
+    ASSERT_TRUE(QFile::link(elsewhere, path(QStringLiteral("a.mp3"))));
+    ui.answers = {Mb::Yes};
+    EXPECT_EQ(run(QStringLiteral("a.wav"), ConversionMode::Encode, EncoderOptionDefaults()),
+              ConversionResult::Converted)
+        << (ui.shown.empty() ? "" : ui.shown.back().prompt.toStdString());
+    EXPECT_FALSE(QFileInfo(path(QStringLiteral("a.mp3"))).isSymLink());
+    EXPECT_EQ(ReadBytes(path(QStringLiteral("a.mp3"))), newMp3);
+    EXPECT_EQ(ReadBytes(elsewhere), QByteArray("OLD"));
+    EXPECT_EQ(Names(folder), (QStringList{"a.mp3", "a.wav"}));
+}
+
 TEST_F(ConversionTest, TheSourceIsDeletedOnlyAfterThisRunSucceeded) {
     WriteFile(path(QStringLiteral("s.wav")), "RIFF");
     WriteFile(path(QStringLiteral("s.mp3")), "STALE");  // an earlier run's output proves nothing
