@@ -26,6 +26,9 @@ RenameFunction g_rename = &RealRename;
 int RealMakeFolder(const char* path, unsigned mode) { return ::mkdir(path, mode_t(mode)) == 0 ? 0 : errno; }
 MakeFolderFunction g_makeFolder = &RealMakeFolder;
 
+int RealLink(const char* from, const char* to) { return ::link(from, to) == 0 ? 0 : errno; }
+LinkFunction g_link = &RealLink;
+
 FileStepHook g_stepHook = nullptr;
 
 constexpr qsizetype kNameMax = 255;
@@ -94,6 +97,9 @@ int StepRename(const char* from, const char* to, unsigned flags) {
 }
 
 int StepMakeFolder(const char* path, unsigned mode) { return g_makeFolder(path, mode); }
+
+void SetLinkFunctionForTesting(LinkFunction function) { g_link = function ? function : &RealLink; }
+int StepLink(const char* from, const char* to) { return g_link(from, to); }
 
 int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
     return RenameNoReplace(from.constData(), to.constData());
