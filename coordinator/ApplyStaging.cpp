@@ -476,9 +476,15 @@ bool Staging::replaceInPlace(StagedFile& f, const struct stat& made) {
 // the old name is moved over the hidden name and looked at there.  The old
 // file goes; another file goes back, and the new file gives up its new name
 // again.  Until the old name is moved, the hidden name records the old file,
-// so a run that dies in between is finished by the next one.
+// so a run that dies in between is finished by the next one.  A file system
+// without hard links (FAT, as on most players and memory sticks) gives the
+// new file its new name outright, never over another file, and the steps
+// after are the same: a run that dies in between leaves the old file and the
+// new one each under its own name.
 bool Staging::moveInPlace(StagedFile& f, const struct stat& made) {
-    if (::link(f.temp.constData(), f.moveTo.constData()) != 0) RaiseWrite(errno);
+    int linked = StepLink(f.temp.constData(), f.moveTo.constData());
+    if (linked == EPERM || linked == EOPNOTSUPP || linked == ENOSYS) linked = RenameWithoutReplacing(f.temp, f.moveTo);
+    if (linked != 0) RaiseWrite(linked);
     BeforeFileStep(f.target);
     int err = ::rename(f.target.constData(), f.temp.constData()) == 0 ? 0 : errno;
     if (err == 0) {
@@ -491,7 +497,7 @@ bool Staging::moveInPlace(StagedFile& f, const struct stat& made) {
         // of its own when yet another took the old name meanwhile).
         PutBackUnderFreeName(f.temp, f.folder, f.name);
     } else {
-        ::unlink(f.temp.constData());  // the new file's second name: it keeps its new one
+        ::unlink(f.temp.constData());  // the new file's second name, if any: it keeps its new one
     }
     // The file that was checked no longer stands under its old name: the
     // new name is given up again, taken back through the hidden name and

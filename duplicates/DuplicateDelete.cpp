@@ -2,6 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/FileIdentity.h"
+#include "foundation/FileSteps.h"
 #include "foundation/FileUtils.h"
 #include "scanning/engine/ScanRecord.h"
 #include "scanning/engine/ScanResultsModel.h"
@@ -71,6 +72,7 @@ DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, const ScanResultsM
                                        const DeleteFileFunction& deleteFile) {
     DeleteRunReport report;
     EntryRows rows(results);
+    QSet<QByteArray> swept;  // the folders cleared of what killed runs left
     YieldClock clock(job.YieldIntervalMs());
     for (int row = list.rows() - 1; row >= 0; --row) {
         if (clock.due()) {
@@ -92,6 +94,16 @@ DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, const ScanResultsM
         if (!file) {
             report.failures.push_back({path, DeleteProblem::RowLeft, QString()});
             continue;
+        }
+        // What killed runs left in the file's folder is cleared first: a
+        // file a killed delete had moved aside comes back under its name.
+        const qsizetype slash = file->path.lastIndexOf('/');
+        const QByteArray fileFolder = slash > 0    ? file->path.left(slash)
+                                      : slash == 0 ? QByteArray("/")
+                                                   : QByteArray(".");
+        if (!swept.contains(fileFolder)) {
+            swept.insert(fileFolder);
+            RemoveLeftovers(fileFolder);
         }
         const FileIdentity now = IdentityOf(file->path);
         if (!now.known()) {

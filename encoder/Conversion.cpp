@@ -530,6 +530,13 @@ ConversionResult LameConverter::finish(LameRun& run) {
     // never another file put in its place, nor the output just written (a
     // source named like its own output).
     if (s.deleteSource && s.source.identity.known()) {
+        // What killed runs left in the source's folder is cleared first: a
+        // source a killed run had moved aside comes back under its name.
+        const QByteArray sourceFolder = FolderOf(s.paths.sourceBytes);
+        if (!m_sweptFolders.contains(sourceFolder)) {
+            m_sweptFolders.insert(sourceFolder);
+            RemoveLeftovers(sourceFolder);
+        }
         // A source that cannot go is named at the batch's end, with why.
         const DeleteResult deleted = DeleteFile(RowFile{s.paths.sourceBytes, s.source.identity}, s.useRecycleBin);
         QString why;

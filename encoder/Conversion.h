@@ -29,7 +29,9 @@
 // or what is wrong with the file it wrote.  What killed runs left in an
 // output folder (the partial outputs of conversions, foundation/
 // HiddenNames.h), and the folders of LAME's names they left, are cleared
-// away by the first conversion of a run; what a run at work holds stays.
+// away by the first conversion of a run, and so is what they left in the
+// folder of a source the run deletes (a source moved aside goes back); what
+// a run at work holds stays.
 //
 // The converter keeps the few things that outlive one file: the switch string
 // of the last file, the answer to the last decode refusal (No silences later
@@ -139,7 +141,8 @@ public:
     // at most 25 ms for `run` and then calls the hook.
     void Wait(LameRun& run);
     // A new batch or single action: "Yes to All" is forgotten, every output
-    // folder is swept again and no end is asked for.
+    // folder (and source folder a source is deleted from) is swept again and
+    // no end is asked for.
     void StartRun() {
         mblnReplaceAll = false;
         mblnEndNow = false;

@@ -26,6 +26,9 @@ RenameFunction g_rename = &RealRename;
 int RealMakeFolder(const char* path, unsigned mode) { return ::mkdir(path, mode_t(mode)) == 0 ? 0 : errno; }
 MakeFolderFunction g_makeFolder = &RealMakeFolder;
 
+int RealLink(const char* from, const char* to) { return ::link(from, to) == 0 ? 0 : errno; }
+LinkFunction g_link = &RealLink;
+
 FileStepHook g_stepHook = nullptr;
 
 constexpr qsizetype kNameMax = 255;
@@ -94,6 +97,9 @@ int StepRename(const char* from, const char* to, unsigned flags) {
 }
 
 int StepMakeFolder(const char* path, unsigned mode) { return g_makeFolder(path, mode); }
+
+void SetLinkFunctionForTesting(LinkFunction function) { g_link = function ? function : &RealLink; }
+int StepLink(const char* from, const char* to) { return g_link(from, to); }
 
 int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
     return RenameNoReplace(from.constData(), to.constData());
@@ -216,8 +222,9 @@ int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileI
         if (!LooksLike(target, NativeParent(target), checked)) return ESTALE;
         return ::rename(temp.constData(), target.constData()) == 0 ? 0 : errno;
     }
-    struct stat moved;
-    if (::lstat(temp.constData(), &moved) == 0 && IsCheckedFile(moved, checked)) {
+    // A link counts as the file it leads to, read from the target's folder:
+    // the link itself is what gives way.
+    if (LooksLike(temp, NativeParent(target), checked)) {
         ::unlink(temp.constData());
         return 0;
     }

@@ -20,8 +20,9 @@
 // (RemoveLeftovers).
 //
 // Tests reach every step through one hook, called with the path a step is
-// about to act on just before it acts, and replace the rename and the making
-// of hiding folders to reach failures a single machine cannot produce.
+// about to act on just before it acts, and replace the rename, the making
+// of hiding folders and the second name of a file to reach failures a single
+// machine cannot produce.
 
 #include "foundation/FileIdentity.h"
 
@@ -149,3 +150,9 @@ int StepRename(const char* from, const char* to, unsigned flags);
 using MakeFolderFunction = int (*)(const char* path, unsigned mode);
 void SetMakeFolderFunctionForTesting(MakeFolderFunction function);
 int StepMakeFolder(const char* path, unsigned mode);
+// The same for the second names the steps give a file: the hook gets the two
+// paths and returns 0 or an errno value (EPERM where the file system has no
+// hard links, as FAT has not).
+using LinkFunction = int (*)(const char* from, const char* to);
+void SetLinkFunctionForTesting(LinkFunction function);
+int StepLink(const char* from, const char* to);

@@ -6,6 +6,7 @@
 
 #include "coordinator/SimulateChange.h"
 #include "coordinator/SimulateRun.h"
+#include "foundation/FileSteps.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Genres.h"
 #include "foundation/MessageUi.h"
@@ -1264,6 +1265,58 @@ TEST_F(ApplyTest, ARenameWithTagsLeavesOnlyTheNewFileAndKeepsWhatIsNotChanged) {
     EXPECT_EQ(v2(tags, "TCOM"), "Old Composer");
     // The row now stands for the new file.
     EXPECT_EQ(IdentityOf(folder.file("New Name.mp3")), table.file(0).identity);
+}
+
+// A file system without hard links (FAT, as on most players and memory
+// sticks) answers a second name with EPERM.  A file renamed and retagged
+// there still takes its new name with its new tags, and only the file the
+// row checked gives way: another file put under the old name at the step
+// stays, and the new file goes.
+TEST_F(ApplyTest, OnAFileSystemWithoutHardLinksARenameWithTagsTakesTheNewNameOnlyFromTheCheckedFile) {
+    static QString s_old, s_away;
+    static QByteArray s_stranger;
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "another file put under the old name at the step" : "the checked file");
+        MusicFolder caseFolder;
+        const ID3v1Tag t1 = FileV1();
+        const ID3v2Tag t2 = FileV2();
+        s_old = caseFolder.mp3(QStringLiteral("song.mp3"), &t1, &t2);
+        s_away = caseFolder.file(QStringLiteral("scanned.mp3.old"));
+        s_stranger = ReadBytes(s_old) + QByteArrayLiteral("!");
+        SimResultsModel rows;
+        AddRow(rows, caseFolder.path(), kRow);
+        SetLinkFunctionForTesting([](const char*, const char*) { return EPERM; });
+        if (swapped)
+            SetFileStepHookForTesting([](const QByteArray& path) {
+                if (path != NativePath(s_old)) return;
+                SetFileStepHookForTesting(nullptr);
+                ASSERT_TRUE(QFile::rename(s_old, s_away));
+                QFile other(s_old);
+                ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+                other.write(s_stranger);
+            });
+        const ApplyReport report = ApplyChanges(rows, Switches(true, true, false), host);
+        SetLinkFunctionForTesting(nullptr);
+        SetFileStepHookForTesting(nullptr);
+        const QStringList names =
+            QDir(caseFolder.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+        if (!swapped) {
+            EXPECT_EQ(report.failed, 0);
+            EXPECT_TRUE(ui.shown.empty()) << (ui.shown.empty() ? "" : ui.shown[0].prompt.toStdString());
+            EXPECT_EQ(names, QStringList{"New Name.mp3"});
+            const QJsonObject tags = OracleRead(caseFolder.file(QStringLiteral("New Name.mp3")));
+            EXPECT_EQ(v1(tags, "title"), "Row Title");
+            EXPECT_EQ(v2(tags, "TIT2"), "Old Title 2");
+            EXPECT_EQ(IdentityOf(caseFolder.file(QStringLiteral("New Name.mp3"))), rows.file(0).identity);
+        } else {
+            EXPECT_EQ(report.failed, 1);
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_TRUE(ui.shown[0].prompt.contains(GetResourceString(TextId::Coordinator::FileReplacedText)));
+            EXPECT_EQ(names, (QStringList{"scanned.mp3.old", "song.mp3"}));
+            EXPECT_EQ(ReadBytes(s_old), s_stranger);
+        }
+        ui.shown.clear();
+    }
 }
 
 TEST_F(ApplyTest, ARenameWithTagsThatCannotBeWrittenKeepsTheOldNameAndBytes) {

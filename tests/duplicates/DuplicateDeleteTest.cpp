@@ -12,6 +12,7 @@
 #include "foundation/FileDeletion.h"
 #include "foundation/FileIdentity.h"
 #include "foundation/NativePath.h"
+#include "support/KilledRun.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
@@ -85,6 +86,25 @@ TEST_F(DuplicateDelete, DeletesTheTickedFilesAndTakesOnlyTheirRowsOut) {
     // Bottom up.
     EXPECT_EQ(report.deletedFiles,
               QList<QByteArray>({NativePath(folder() + "/c.mp3"), NativePath(folder() + "/a.mp3")}));
+}
+
+// A delete killed between moving its file aside and deleting it leaves the
+// file under a hidden name of its run.  The next delete in that folder puts
+// it back under its own name; a user's file that only looks like one stays.
+TEST_F(DuplicateDelete, AFileAKilledDeleteLeftAsideIsPutBackByTheNextDeleteInItsFolder) {
+    for (const char* name : {"a.mp3", "b.mp3"}) make(name);
+    KilledRun killed(folder());
+    const QByteArray kept = ReadBytes(make("kept.mp3"));
+    ASSERT_TRUE(
+        QFile::rename(folder() + "/kept.mp3", folder() + "/" + killed.name(HiddenNames::Kind::Aside, "kept.mp3")));
+    WriteFile(folder(), ".notes.txt.sv-20241231", "mine");
+    fill({"a.mp3", "b.mp3"}, {false, true});
+
+    const DeleteRunReport report = DeleteTickedDuplicates(list, results, job, RealDelete(false));
+    EXPECT_EQ(report.deleted, 1);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList({".notes.txt.sv-20241231", "a.mp3", "kept.mp3"}));
+    EXPECT_EQ(ReadBytes(folder() + "/kept.mp3"), kept);
 }
 
 TEST_F(DuplicateDelete, FailuresStayListedAreNamedAndAreNotCounted) {

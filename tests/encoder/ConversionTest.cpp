@@ -726,6 +726,24 @@ TEST_F(ConversionTest, AnExistingOutputIsReplacedOnlyAfterYes) {
     EXPECT_EQ(Names(folder).size(), 6);
 }
 
+// An output that is a link is replaced as a file is, after the user's yes:
+// the link gives way to the new output, and the file it led to stays.
+TEST_F(ConversionTest, AnOutputThatIsALinkIsReplacedAfterYesAndWhatItLedToStays) {
+    converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.mp3\" > \"$out\""));
+    WriteFile(path(QStringLiteral("a.wav")), "RIFF");
+    const QString elsewhere = tools.path() + QStringLiteral("/elsewhere.mp3");
+    WriteFile(elsewhere, "OLD");
+    ASSERT_TRUE(QFile::link(elsewhere, path(QStringLiteral("a.mp3"))));
+    ui.answers = {Mb::Yes};
+    EXPECT_EQ(run(QStringLiteral("a.wav"), ConversionMode::Encode, EncoderOptionDefaults()),
+              ConversionResult::Converted)
+        << (ui.shown.empty() ? "" : ui.shown.back().prompt.toStdString());
+    EXPECT_FALSE(QFileInfo(path(QStringLiteral("a.mp3"))).isSymLink());
+    EXPECT_EQ(ReadBytes(path(QStringLiteral("a.mp3"))), newMp3);
+    EXPECT_EQ(ReadBytes(elsewhere), QByteArray("OLD"));
+    EXPECT_EQ(Names(folder), (QStringList{"a.mp3", "a.wav"}));
+}
+
 TEST_F(ConversionTest, TheSourceIsDeletedOnlyAfterThisRunSucceeded) {
     WriteFile(path(QStringLiteral("s.wav")), "RIFF");
     WriteFile(path(QStringLiteral("s.mp3")), "STALE");  // an earlier run's output proves nothing
@@ -741,6 +759,31 @@ TEST_F(ConversionTest, TheSourceIsDeletedOnlyAfterThisRunSucceeded) {
     EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, o), ConversionResult::Converted);
     EXPECT_EQ(Names(folder), QStringList{"s.mp3"});
     EXPECT_EQ(ReadBytes(path(QStringLiteral("s.mp3"))), newMp3);
+}
+
+// A conversion killed between moving its source aside and deleting it
+// leaves the source under a hidden name of its run in the source's folder.
+// The next conversion that deletes a source there puts it back under its own
+// name, wherever the outputs go; a user's file that only looks like one stays.
+TEST_F(ConversionTest, ASourceAKilledRunLeftAsideIsPutBackByTheNextRunThatDeletesASourceThere) {
+    KilledRun killed(folder);
+    WriteFile(path(killed.name(HiddenNames::Kind::Aside, QStringLiteral("kept.wav"))), "RIFF KEPT");
+    WriteFile(path(QStringLiteral(".notes.txt.sv-20241231")), "mine");
+    WriteFile(path(QStringLiteral("s.wav")), "RIFF");
+    const QString outputs = tools.path() + QStringLiteral("/out");
+    ASSERT_TRUE(QDir().mkpath(outputs));
+    converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.mp3\" > \"$out\""));
+    EncoderDecoderOptions o = EncoderOptionDefaults();
+    o.blnDeleteSourceFile = true;
+    o.blnSameAsInputDirectory = false;
+    o.blnUse = true;
+    o.strUseFolder = outputs;
+    converter.StartRun();
+    EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, o), ConversionResult::Converted);
+    EXPECT_EQ(ReadBytes(outputs + QStringLiteral("/s.mp3")), newMp3);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+              (QStringList{".notes.txt.sv-20241231", "kept.wav"}));
+    EXPECT_EQ(ReadBytes(path(QStringLiteral("kept.wav"))), QByteArray("RIFF KEPT"));
 }
 
 // What is deleted is the file LAME read: a file another program puts in the

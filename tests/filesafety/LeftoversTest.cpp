@@ -38,6 +38,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -311,4 +312,17 @@ TEST(Leftovers, ARunThatEndsKeepsItsRecordOnlyWhileItLeavesANameBehind) {
             EXPECT_TRUE(records.isEmpty()) << records.join(' ').toStdString();
         }
     }
+}
+
+// The test programs record their runs under the temporary folder: no test
+// leaves a record in the state folder of the user who runs the tests.
+TEST(Leftovers, TheTestProgramsRunIsRecordedUnderTheTemporaryFolderNotTheUsers) {
+    const QByteArray token = HiddenNames::RunToken();
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(user->pw_dir) + QStringLiteral("/.local/state/Sonivard/Runs/") +
+                                   QString::fromLatin1(token)));
+    const QString state = QFile::decodeName(qgetenv("XDG_STATE_HOME"));
+    EXPECT_TRUE(state.startsWith(QDir::tempPath() + QLatin1Char('/'))) << state.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(state + QStringLiteral("/Sonivard/Runs/") + QString::fromLatin1(token)));
 }

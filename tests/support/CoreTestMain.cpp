@@ -1,9 +1,9 @@
 // The main of the engine and tag-library test programs: a QCoreApplication
 // for the whole run (event loops, timers, processes), no widgets and no
 // display, except when the runner only lists the tests.
-#include "foundation/HiddenNames.h"
 #include "foundation/ResourceStrings.h"
 #include "options/ProgramOptions.h"
+#include "support/KilledRun.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -15,9 +15,7 @@ int main(int argc, char** argv) {
     // As the program's start does.
     HandDownOptionRecords();
     QStandardPaths::setTestModeEnabled(true);
-    // The run's token is recorded in the user's state folder before a test
-    // points HOME elsewhere for a while.
-    HiddenNames::RunToken();
+    RecordRunsInATemporaryFolder();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Sonivard"));
     // Texts are checked against the US table unless a test picks the UK one,

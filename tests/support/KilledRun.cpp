@@ -1,7 +1,9 @@
 #include "support/KilledRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 KilledRun::KilledRun(const QString& folder) : m_token(HiddenNames::RecordDeadRunForTesting(QFile::encodeName(folder))) {
@@ -10,6 +12,16 @@ KilledRun::KilledRun(const QString& folder) : m_token(HiddenNames::RecordDeadRun
 
 QString KilledRun::name(HiddenNames::Kind kind, const QString& name, uint64_t inode, bool inFolder) {
     return QFile::decodeName(HiddenNames::NameFor(kind, QFile::encodeName(name), m_token, m_serial++, inode, inFolder));
+}
+
+void RecordRunsInATemporaryFolder() {
+    // A program this one started keeps the folder it was handed.
+    const QByteArray temporary = QFile::encodeName(QDir::tempPath()) + '/';
+    if (!qgetenv("XDG_STATE_HOME").startsWith(temporary)) {
+        static QTemporaryDir state(QDir::tempPath() + QStringLiteral("/sv-test-state-XXXXXX"));
+        if (state.isValid()) qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    }
+    HiddenNames::RunToken();
 }
 
 QByteArray UnrecordedToken() {

@@ -25,6 +25,13 @@ private:
     uint64_t m_serial = 1;
 };
 
+// Records the test program's run (foundation/HiddenNames.h) in a state
+// folder of its own under the temporary folder, never the user's, before a
+// test points HOME elsewhere for a while.  The programs a test starts (this
+// test program again, say) inherit that folder, so a run they leave behind
+// is one the test program can tell is gone.
+void RecordRunsInATemporaryFolder();
+
 // A token in the form of a run's that no run recorded.
 QByteArray UnrecordedToken();
 // A name of `kind` for `name` with that token.

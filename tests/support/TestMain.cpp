@@ -3,9 +3,9 @@
 // CoreTestMain.cpp instead.
 #include "support/ScriptedUi.h"
 
-#include "foundation/HiddenNames.h"
 #include "foundation/ResourceStrings.h"
 #include "options/ProgramOptions.h"
+#include "support/KilledRun.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -17,9 +17,7 @@ int main(int argc, char** argv) {
     // As the program's start does.
     HandDownOptionRecords();
     QStandardPaths::setTestModeEnabled(true);
-    // The run's token is recorded in the user's state folder before a test
-    // points HOME elsewhere for a while.
-    HiddenNames::RunToken();
+    RecordRunsInATemporaryFolder();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonivard"));
     // Texts are checked against the US table unless a test picks the UK one,
