@@ -19,9 +19,6 @@
 #include "foundation/ResourceStrings.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -285,11 +282,7 @@ TEST_F(AdvancedOptionsTest, OKIntoASettingsFolderThatCannotBeMadeSaysSoInOneBox)
         d->OKButton_Click();
     }
     ASSERT_EQ(Options().CoordinatorAdv.intTrackNumLimit, 40);
-    const QString folder = QFileInfo(SettingsStorePath()).path();
-    ASSERT_TRUE(QDir(folder).removeRecursively());
-    QFile blocker(folder);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    ASSERT_TRUE(home.BlockSettingsFolder());
     ui.shown.clear();
 
     auto d = Open();

@@ -12,9 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -268,11 +265,7 @@ TEST_F(EncoderOptionsDialogTest, OKIntoASettingsFolderThatCannotBeMadeSaysSoInOn
         d->OKButton->click();
     }
     ASSERT_EQ(Options().EncoderDecoder.lngBitrate, 15);
-    const QString folder = QFileInfo(SettingsStorePath()).path();
-    ASSERT_TRUE(QDir(folder).removeRecursively());
-    QFile blocker(folder);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    ASSERT_TRUE(home.BlockSettingsFolder());
     ui.shown.clear();
     const auto shown = [&] {
         std::string text;
