@@ -370,10 +370,16 @@ void DialogFileNameTagCoordAdvOptions::UpDownTrackNumLimit_Click(int direction) 
 }
 
 void DialogFileNameTagCoordAdvOptions::OKButton_Click() {
-    ResumeNext([&] { TakeSettings().Write(); });
-    // The coordinator works with the new values at once.
-    ResumeNext([&] { GetFileNameTagCoordinatorAdvOptions(); });
-    Unload();
+    {
+        // What cannot be stored is said in one box, and the options in force
+        // then stay as they were (read again, the store would give the first
+        // run's).
+        SettingsSaveRound saving;
+        ResumeNext([&] { TakeSettings().Write(); });
+        // The coordinator works with the new values at once.
+        if (!saving.failed()) ResumeNext([&] { GetFileNameTagCoordinatorAdvOptions(); });
+        Unload();
+    }
     accept();
 }
 

@@ -546,10 +546,17 @@ void DialogEncoderDecoderOptions::OKButton_Click() {
         box->setFocus();
         return;
     }
-    ResumeNext([&] { TakeSettings().Write(); });
-    // Conversions use the new values from the next file on.
-    ResumeNext([&] { GetEncoderDecoderOptions(); });
-    Unload();
+    {
+        // What cannot be stored (a settings folder that cannot be made) is
+        // said in one box, the dialog's place with it, and the options in
+        // force then stay as they were: read again, the store would give the
+        // first run's.
+        SettingsSaveRound saving;
+        ResumeNext([&] { TakeSettings().Write(); });
+        // Conversions use the new values from the next file on.
+        if (!saving.failed()) ResumeNext([&] { GetEncoderDecoderOptions(); });
+        Unload();
+    }
     accept();
 }
 

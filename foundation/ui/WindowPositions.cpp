@@ -142,6 +142,9 @@ double DefaultWidth(QWidget* form) {
 }
 
 void WriteWindowPos(QWidget* form) {
+    // A place that cannot be stored (a settings folder that cannot be made)
+    // is said in the one box of the round it belongs to, or in its own.
+    SettingsSaveRound saving;
     WithTrail(CallSite(QStringLiteral("WriteWindowPos"), NameOf(form)), [&] {
         if (!form) RaiseError(ErrNo::ObjectNotSet);
         const QString name = form->objectName();

@@ -122,11 +122,12 @@ int32_t SamplesPerFrame(int32_t version, int32_t layer) {
 }  // namespace
 
 namespace {
-// A header that is valid but for its forbidden bit-rate index: it still says
-// its version, layer, rate and mode, though no length.
+// An MPEG-1 Layer III header (FF FB, or FF FA with a CRC) that is valid but
+// for its forbidden bit-rate index: it still says its rate and mode, though
+// no length.  Of the other versions and layers such bytes (a run of 0xFF
+// before F0 to FB, common in pictures) make no header.
 bool IsHeaderOfForbiddenRate(const uint8_t* b) {
-    return b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && ((b[1] >> 3) & 3) != 1 && ((b[1] >> 1) & 3) != 0 &&
-           (b[2] >> 4) == 15 && ((b[2] >> 2) & 3) != 3;
+    return b[0] == 0xFF && (b[1] & 0xFE) == 0xFA && (b[2] >> 4) == 15 && ((b[2] >> 2) & 3) != 3;
 }
 }  // namespace
 
@@ -283,9 +284,10 @@ bool StartsAudio(Window& bytes, int64_t size, AudioEnd& audioEnd, int64_t pos, c
 
 // The search: the first valid header at or after `start` (and before
 // `searchEnd`) that StartsAudio confirms; without one, the first valid
-// header, and without that the first header that fails only by its
-// forbidden bit-rate index.  `frame` receives up to kFrameProbe bytes from the header on (what
-// the chunk holds of them, zeros after) and `frameBytes` their count.
+// header, and without that the first MPEG-1 Layer III header that fails
+// only by its forbidden bit-rate index.  `frame` receives up to kFrameProbe
+// bytes from the header on (what the chunk holds of them, zeros after) and
+// `frameBytes` their count.
 MPEGHeaderFind Search(ByteSource& source, int64_t start, int64_t searchEnd, AudioEnd& audioEnd, uint8_t* frame,
                       size_t& frameBytes) {
     const int64_t size = source.size();

@@ -5,7 +5,8 @@
 // past its end holds no audio) and takes the first MPEG-1, -2 or -2.5 header
 // of layers I to III that the next frame confirms (junk before the audio
 // holds false headers too); where no frame confirms another, the first valid
-// header.
+// header, and without one the first MPEG-1 Layer III header that fails only
+// by its forbidden bit-rate index (it gives no bit rate and no length).
 // Frame count and length come from a Xing/Info or VBRI frame when the first
 // frame is one (and when that frame gives the byte count too, the bit rate is
 // the stream's average: its first frame, at whatever rate, says nothing of
@@ -76,9 +77,10 @@ struct MPEGHeaderFind {
 // data or its audio (the data less an ID3v1 tag at its end) ends exactly
 // there; a free-format header, which gives no length, where another
 // free-format header of the same stream follows.  The first confirmed header
-// wins; where none is, the first valid header is taken, unconfirmed.  With
-// `searchEnd` (not -1) only headers that start before it are looked at; the
-// frame after one may lie beyond.
+// wins; where none is, the first valid header is taken, unconfirmed, and
+// without one the first MPEG-1 Layer III header of the forbidden bit-rate
+// index.  With `searchEnd` (not -1) only headers that start before it are
+// looked at; the frame after one may lie beyond.
 MPEGHeaderFind SearchMPEGHeader(ByteSource& source, int64_t start, uint8_t header[4], int64_t searchEnd = -1);
 // The first confirmed frame alone: SearchMPEGHeader's offset where the next
 // frame confirmed its header, else -1.

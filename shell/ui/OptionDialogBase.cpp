@@ -1,6 +1,7 @@
 #include "shell/ui/OptionDialogBase.h"
 
 #include "foundation/Errors.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/Help.h"
 #include "foundation/ui/WindowPositions.h"
 #include "shell/menus/ui/KeyRouter.h"
@@ -22,7 +23,12 @@ void OptionDialogBase::BuildOkCancel(bool cancelTakesEnter) {
     OKButton->setDefault(true);
     CancelButton = Named(new QPushButton(this), QStringLiteral("CancelButton"));
     if (!cancelTakesEnter) CancelButton->setAutoDefault(false);
-    connect(OKButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { OKButton_Click(); }); });
+    // What OK stores, the dialog's place with it, is one round: settings
+    // that cannot be stored are said in one box.
+    connect(OKButton, &QPushButton::clicked, this, [this] {
+        SettingsSaveRound saving;
+        ResumeNext([&] { OKButton_Click(); });
+    });
     connect(CancelButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { CancelButton_Click(); }); });
 }
 

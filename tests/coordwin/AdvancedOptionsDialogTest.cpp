@@ -270,3 +270,32 @@ TEST_F(AdvancedOptionsTest, TheCaseChoiceTurnsOffItsOwnWordList) {
 }
 
 }  // namespace
+
+// A settings folder that cannot be made again (a file stands in its place):
+// OK says in one box which settings could not be saved, the dialog's place
+// with them, and the options in force stay as they were (read again, the
+// store would give the first run's).
+TEST_F(AdvancedOptionsTest, OKIntoASettingsFolderThatCannotBeMadeSaysSoInOneBox) {
+    {
+        auto d = Open();
+        d->TextTrackNumLimit->setText("40");
+        d->OKButton_Click();
+    }
+    ASSERT_EQ(Options().CoordinatorAdv.intTrackNumLimit, 40);
+    ASSERT_TRUE(home.BlockSettingsFolder());
+    ui.shown.clear();
+
+    auto d = Open();
+    d->show();
+    d->TextTrackNumLimit->setText("50");
+    d->OKButton->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(Options().CoordinatorAdv.intTrackNumLimit, 40);
+    std::string shown;
+    for (const ShownBox& b : ui.shown) shown += b.title.toStdString() + ": " + b.prompt.toStdString() + "\n";
+    ASSERT_EQ(ui.shown.size(), 1u) << shown;
+    EXPECT_EQ(ui.shown[0].title, "Settings Not Saved");
+    const QStringList sections = ui.shown[0].prompt.split(QStringLiteral("\r\n")).value(1).split(QStringLiteral(", "));
+    EXPECT_TRUE(sections.contains("WindowPositions")) << shown;
+    EXPECT_GT(sections.size(), 1) << shown;
+}

@@ -253,3 +253,40 @@ TEST_F(EncoderOptionsDialogTest, AStoredValueTheListDoesNotHaveStopsTheReadingTh
 }
 
 }  // namespace
+
+// A settings folder that cannot be made again (a file stands in its place):
+// OK says in one box which settings could not be saved, the dialog's place
+// with them, and the options in force stay as they were (read again, the
+// store would give the first run's); Cancel says so for the place alone.
+TEST_F(EncoderOptionsDialogTest, OKIntoASettingsFolderThatCannotBeMadeSaysSoInOneBox) {
+    {
+        auto d = Open();
+        d->SliderBitrate[0]->setValue(15);
+        d->OKButton->click();
+    }
+    ASSERT_EQ(Options().EncoderDecoder.lngBitrate, 15);
+    ASSERT_TRUE(home.BlockSettingsFolder());
+    ui.shown.clear();
+    const auto shown = [&] {
+        std::string text;
+        for (const ShownBox& b : ui.shown) text += b.title.toStdString() + ": " + b.prompt.toStdString() + "\n";
+        return text;
+    };
+
+    auto d = Open();
+    d->SliderBitrate[0]->setValue(14);
+    d->OKButton->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(Options().EncoderDecoder.lngBitrate, 15);
+    ASSERT_EQ(ui.shown.size(), 1u) << shown();
+    EXPECT_EQ(ui.shown[0].title, "Settings Not Saved");
+    const QStringList sections = ui.shown[0].prompt.split(QStringLiteral("\r\n")).value(1).split(QStringLiteral(", "));
+    EXPECT_EQ(sections, QStringList({"EncoderDecoder", "WindowPositions"})) << shown();
+
+    ui.shown.clear();
+    auto again = Open();
+    again->CancelButton->click();
+    ASSERT_EQ(ui.shown.size(), 1u) << shown();
+    EXPECT_EQ(ui.shown[0].title, "Settings Not Saved");
+    EXPECT_EQ(ui.shown[0].prompt.split(QStringLiteral("\r\n")).value(1), "WindowPositions");
+}

@@ -28,7 +28,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -330,10 +329,7 @@ TEST_F(OptionsDialogTest, CancelStoresNothingAndKeepsTheRulesInForce) {
 TEST_F(OptionsDialogTest, OKIntoASettingsFolderThatCannotBeMadeSaysSoInOneBox) {
     const QString store = SettingsStorePath();
     const QString folder = QFileInfo(store).path();
-    ASSERT_TRUE(QDir(folder).removeRecursively());
-    QFile blocker(folder);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    ASSERT_TRUE(home.BlockSettingsFolder());
     const OptionRecords before = Options();
     auto d = Open(1);
     d->show();

@@ -171,6 +171,10 @@ TEST(MPEGHeader, NoHeaderLeavesOnlySizeAndPosition) {
         // A reserved sampling rate says nothing of the stream: no header,
         // the rest of the file zeros.
         {"the reserved sampling rate", FileWith(Bytes({0xFF, 0xFB, 0x9C, 0x64}), 10000)},
+        // The forbidden bit-rate index makes no header of any other layer or
+        // version than MPEG-1 Layer III (a picture's FF FF F8, say).
+        {"the forbidden bit-rate index in MPEG-1 Layer I", FileWith(Bytes({0xFF, 0xFF, 0xF8, 0x00}), 10000, 100)},
+        {"the forbidden bit-rate index in MPEG-2 Layer III", FileWith(Bytes({0xFF, 0xF3, 0xF0, 0x64}), 10000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,6 +198,9 @@ TEST(MPEGHeader, AHeaderOfTheForbiddenBitRateIndexGivesNoBitRateAndNoLength) {
     EXPECT_TRUE(found);
     EXPECT_EQ(MpegCells(info), Cells("10000|0|0|1|3|0|0|44100|Joint-stereo|No|No|No|Yes|None|2"));
     EXPECT_EQ(info.FrameLength, 0);
+    MemoryBytes withCrc(FileWith(Bytes({0xFF, 0xFA, 0xF2, 0xC4}), 10000, 700));
+    EXPECT_EQ(MpegCells(AnalyseMPEG(withCrc, found)), Cells("10000|700|0|1|3|0|0|44100|Mono|No|Yes|No|Yes|None|1"));
+    EXPECT_TRUE(found);
 
     // A valid header after it, even a lone one, is the one taken.
     QByteArray thenValid = FileWith(forbidden, 10000);

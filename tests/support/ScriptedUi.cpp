@@ -2,7 +2,11 @@
 
 #include "support/EmptyFolder.h"
 
+#include "foundation/SettingsStore.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cstdlib>
 
 TempHome::TempHome() {
@@ -22,4 +26,10 @@ TempHome::~TempHome() {
     if (m_hadData) qputenv("XDG_DATA_HOME", m_oldData);
     else qunsetenv("XDG_DATA_HOME");
     EmptyFolder(m_dir.path());
+}
+
+bool TempHome::BlockSettingsFolder() const {
+    const QString folder = QFileInfo(SettingsStorePath()).path();
+    QFile blocker(folder);
+    return QDir(folder).removeRecursively() && blocker.open(QIODevice::WriteOnly);
 }

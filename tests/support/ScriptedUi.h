@@ -45,6 +45,9 @@ public:
     ~TempHome();
     QString path() const { return m_dir.path(); }
     QString file(const QString& name) const { return m_dir.filePath(name); }
+    // Puts a plain file where the settings folder is, so that the folder
+    // cannot be made again; false when that fails.
+    bool BlockSettingsFolder() const;
 
 private:
     QTemporaryDir m_dir;
