@@ -135,6 +135,12 @@ PY
 # is ended by SIGTERM twice: while it is still starting, and once it is up.
 unset SV_BIN_DIR
 export QT_QPA_PLATFORM=offscreen
+# The child is the program only once it has run it: until then it is a fork
+# of this shell, which holds this shell's own handler of SIGTERM (that
+# handler would run this script's EXIT trap, removing the install, and end
+# the fork with 143).
+program=$(realpath "$prefix/bin/sonivard")
+runs_program() { [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$program" ]; }
 catches_term() {
     local mask
     mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null) || return 1
@@ -150,7 +156,7 @@ run_and_end() {
     # machine may take long to start it: the wait is bounded by time, and a
     # program that never catches the signal is reported as such.
     local deadline=$((SECONDS + 90))
-    until catches_term "$pid"; do
+    until runs_program "$pid" && catches_term "$pid"; do
         kill -0 "$pid" 2>/dev/null || break
         if ((SECONDS >= deadline)); then
             kill -KILL "$pid"
