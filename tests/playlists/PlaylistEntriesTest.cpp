@@ -239,7 +239,7 @@ TEST(PlaylistShuffle, EveryOrderEquallyLikely) {
 
 // Runs as a child of the test below: prints one shuffle from the default
 // generator.
-TEST(PlaylistShuffle, PrintOneShuffleForTheParent) {
+TEST(PlaylistShuffleChild, PrintOneShuffle) {
     if (qEnvironmentVariableIsEmpty("SV_PRINT_SHUFFLE")) GTEST_SKIP() << "only run by DiffersFromRunToRun";
     PlaylistEntries entries =
         Titled({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t"});
@@ -255,7 +255,7 @@ TEST(PlaylistShuffle, DiffersFromRunToRun) {
         env.insert(QStringLiteral("SV_PRINT_SHUFFLE"), QStringLiteral("1"));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=PlaylistShuffle.PrintOneShuffleForTheParent")});
+                    {QStringLiteral("--gtest_filter=PlaylistShuffleChild.PrintOneShuffle")});
         ASSERT_TRUE(child.waitForFinished(60000));
         const QString out = QString::fromUtf8(child.readAllStandardOutput());
         const qsizetype at = out.indexOf(QLatin1String("SHUFFLE "));
