@@ -283,17 +283,19 @@ bool StartsAudio(Window& bytes, int64_t size, AudioEnd& audioEnd, int64_t pos, c
 }
 
 // The search: the first valid header at or after `start` (and before
-// `searchEnd`) that StartsAudio confirms; without one, the first valid
+// `searchEnd`; none where `start` is -1, MPEGSearchStart's "no audio") that
+// StartsAudio confirms; without one, the first valid
 // header, and without that the first MPEG-1 Layer III header that fails
 // only by its forbidden bit-rate index.  `frame` receives up to kFrameProbe
 // bytes from the header on (what the chunk holds of them, zeros after) and
 // `frameBytes` their count.
 MPEGHeaderFind Search(ByteSource& source, int64_t start, int64_t searchEnd, AudioEnd& audioEnd, uint8_t* frame,
                       size_t& frameBytes) {
+    if (start < 0) return {};
     const int64_t size = source.size();
     const int64_t stop = searchEnd < 0 ? size : std::min(size, searchEnd);
     uint8_t buffer[kChunk + 3];
-    int64_t pos = std::max<int64_t>(start, 0);
+    int64_t pos = start;
     int64_t firstValid = -1;
     int64_t firstForbidden = -1;
     while (pos < stop) {
@@ -361,7 +363,6 @@ int64_t FindMPEGHeader(ByteSource& source, int64_t start, uint8_t header[4], int
 
 bool HoldsMPEGAudio(ByteSource& source, int64_t searchBytes) {
     const int64_t start = MPEGSearchStart(source);
-    if (start < 0) return false;
     uint8_t header[4];
     return SearchMPEGHeader(source, start, header, start + searchBytes).confirmed;
 }
@@ -432,7 +433,7 @@ MPEGInfo Analyse(ByteSource& source, bool& found, int64_t searchStart, uint8_t h
     uint8_t frame[kFrameProbe];
     size_t frameBytes = 0;
     AudioEnd audioEnd(source);
-    const int64_t position = start < 0 ? -1 : Search(source, start, -1, audioEnd, frame, frameBytes).position;
+    const int64_t position = Search(source, start, -1, audioEnd, frame, frameBytes).position;
     found = position >= 0;
     if (!found) {
         info.HeaderPosition = info.FileSize;
@@ -497,7 +498,7 @@ bool GetMPEGHeader(const QString& path, int64_t& position) {
         if (!file.open(path)) RaiseError(ErrNo::FileNotFound);
         const int64_t start = position > 0 ? position : MPEGSearchStart(file);
         uint8_t header[4];
-        const int64_t found = start < 0 ? -1 : SearchMPEGHeader(file, start, header).position;
+        const int64_t found = SearchMPEGHeader(file, start, header).position;
         if (found < 0) {
             position = file.size();
             return false;

@@ -71,8 +71,8 @@ struct MPEGHeaderFind {
     int64_t position = -1;
     bool confirmed = false;
 };
-// The search for the first frame at or after `start`, with its 4 header
-// bytes.  A valid header is confirmed where the next frame's header (the same
+// The search for the first frame at or after `start` (none from -1), with
+// its 4 header bytes.  A valid header is confirmed where the next frame's header (the same
 // version, layer and sampling rate) stands at the length it gives, or the
 // data or its audio (the data less an ID3v1 tag at its end) ends exactly
 // there; a free-format header, which gives no length, where another
