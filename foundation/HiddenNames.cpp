@@ -1,7 +1,7 @@
 #include "foundation/HiddenNames.h"
 
 #include "foundation/FileSteps.h"
-#include "foundation/FileUtilsInternal.h"
+#include "foundation/NativePath.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -280,8 +280,8 @@ Place NewPlace(Kind kind, const QByteArray& folder, const QByteArray& name, uint
 }
 
 int CreateNewFile(const QByteArray& target, QByteArray& temp, unsigned mode) {
-    const QByteArray folder = FileUtilsInternal::NativeParent(target);
-    const QByteArray name = FileUtilsInternal::NativeName(target);
+    const QByteArray folder = NativeParent(target);
+    const QByteArray name = NativeName(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = NewPlace(Kind::New, folder, name).path;
         const int fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
