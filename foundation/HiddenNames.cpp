@@ -245,10 +245,8 @@ private:
     std::atomic<uint64_t> m_serial{1};
 };
 
-}  // namespace
-
-QByteArray RunToken() { return Run::Instance().token(); }
-
+// Notes that the run makes names in `folder` (a path in the file system's
+// bytes), before it makes them there; once per folder.
 void NoteFolder(const QByteArray& folder) {
     if (folder.startsWith('/')) {
         Run::Instance().note(folder);
@@ -261,6 +259,10 @@ void NoteFolder(const QByteArray& folder) {
     std::free(here);
     Run::Instance().note(full.endsWith('/') && full.size() > 1 ? full.chopped(1) : full);
 }
+
+}  // namespace
+
+QByteArray RunToken() { return Run::Instance().token(); }
 
 QByteArray NameFor(Kind kind, const QByteArray& name, const QByteArray& token, uint64_t serial, uint64_t inode,
                    bool inFolder) {
