@@ -119,13 +119,18 @@ void ReplaceSongWithWav(Here& here) {
     WriteFile(here.folder, QStringLiteral("song.wav"), MakeWav(44100, 2, 300));
 }
 
-void DeleteDuplicate(Here& here, bool toTrash) {
-    ScanResultsModel results;
+// The results list's row of the file, with `text` in `column`.
+void AddScanRow(ScanResultsModel& results, const Here& here, int column, const QString& text) {
     ScanRowTexts cells;
     cells[ScanColumn::FileName] = here.target;
     cells[ScanColumn::Folder] = here.folder;
-    cells[ScanColumn::ID3v1Title] = QStringLiteral("Song");
+    cells[size_t(column)] = text;
     results.appendRow(true, cells);
+}
+
+void DeleteDuplicate(Here& here, bool toTrash) {
+    ScanResultsModel results;
+    AddScanRow(results, here, ScanColumn::ID3v1Title, QStringLiteral("Song"));
     JobHost job;
     ReadResults read = ReadCheckedResults(results, job, 0);
     DuplicatesModel list;
@@ -217,11 +222,7 @@ TEST(StepSwap, AFileSwappedWithAnotherJustBeforeAnyStepIsNeverTheOneActedOn) {
          {},
          [](Here& h) {
              ScanResultsModel results;
-             ScanRowTexts cells;
-             cells[ScanColumn::FileName] = h.target;
-             cells[ScanColumn::Folder] = h.folder;
-             cells[ScanColumn::ID3v1Artist] = QStringLiteral("Artist");
-             results.appendRow(true, cells);
+             AddScanRow(results, h, ScanColumn::ID3v1Artist, QStringLiteral("Artist"));
              RecordingHost host;
              QTemporaryDir destination;
              EXPECT_EQ(SortIntoFolders(results, ScanColumn::ID3v1Artist, destination.path(), host),
