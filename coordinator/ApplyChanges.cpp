@@ -213,7 +213,7 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
         skip(path.text, TextId::Coordinator::FolderNotFullPathText);
         return;
     }
-    cleanFolder(Staging::NativeParentOf(path.native));
+    cleanFolder(NativeParent(path.native));
 
     // Only the file the row was made from is touched (as it is once the
     // work waiting for it is in place).
@@ -563,8 +563,8 @@ bool ApplyRun::rewrite(const Path& target, FileBytes& file, const TagWork& work,
     staged.device = st.st_dev;
     staged.row = m_row;
     staged.failAction = work.v2 != Plan::Keep ? FileAction::ModifyID3v2 : FileAction::ModifyID3v1;
-    staged.folder = Staging::NativeParentOf(native);
-    staged.name = native.mid(native.lastIndexOf('/') + 1);
+    staged.folder = NativeParent(native);
+    staged.name = NativeName(native);
     staged.folderHash = qHash(staged.folder);
     if (!newName.isEmpty()) staged.moveTo = staged.folder + '/' + NativePath(newName);
     if (work.v2 == Plan::Write) staged.prefix = work.v2Bytes;

@@ -506,7 +506,7 @@ bool Staging::moveInPlace(StagedFile& f, const struct stat& made) {
         struct stat taken;
         if (::lstat(f.temp.constData(), &taken) == 0 && taken.st_dev == made.st_dev && taken.st_ino == made.st_ino)
             ::unlink(f.temp.constData());
-        else PutBackUnderFreeName(f.temp, f.folder, f.moveTo.mid(f.moveTo.lastIndexOf('/') + 1));
+        else PutBackUnderFreeName(f.temp, f.folder, NativeName(f.moveTo));
     }
     if (!f.hidingFolder.isEmpty()) ::rmdir(f.hidingFolder.constData());
     if (err != 0 && err != ENOENT && err != ENOTDIR && err != EISDIR) RaiseWrite(err);

@@ -109,13 +109,6 @@ public:
     // named in one box (once all are in place).
     void reportNoRoom();
 
-    static QByteArray NativeParentOf(const QByteArray& path) {
-        const qsizetype slash = path.lastIndexOf('/');
-        if (slash < 0) return QByteArrayLiteral(".");
-        if (slash == 0) return QByteArrayLiteral("/");
-        return path.left(slash);
-    }
-
 private:
     static size_t BatchSize();
     const size_t kBatch = BatchSize();

@@ -4,6 +4,7 @@
 #include "foundation/FileIdentity.h"
 #include "foundation/FileSteps.h"
 #include "foundation/FileUtils.h"
+#include "foundation/NativePath.h"
 #include "scanning/engine/ScanRecord.h"
 #include "scanning/engine/ScanResultsModel.h"
 
@@ -97,10 +98,7 @@ DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, const ScanResultsM
         }
         // What killed runs left in the file's folder is cleared first: a
         // file a killed delete had moved aside comes back under its name.
-        const qsizetype slash = file->path.lastIndexOf('/');
-        const QByteArray fileFolder = slash > 0    ? file->path.left(slash)
-                                      : slash == 0 ? QByteArray("/")
-                                                   : QByteArray(".");
+        const QByteArray fileFolder = NativeParent(file->path);
         if (!swept.contains(fileFolder)) {
             swept.insert(fileFolder);
             RemoveLeftovers(fileFolder);

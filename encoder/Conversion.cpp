@@ -189,13 +189,6 @@ struct OpenSource {
     FileIdentity identity;
 };
 
-// The last part of a path in the file system's bytes.
-QByteArray NameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
-// The folder of a path in the file system's bytes.
-QByteArray FolderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
 bool IsFolder(const QByteArray& path) {
     struct stat st {};
     return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -347,10 +340,10 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
                                   Mb::Exclamation | (askFurther ? Mb::OKCancel : Mb::OKOnly),
                                   text(TextId::Encoder::SourceFileMissing));
         // A removed folder (or drive) ends a batch as well.
-        if (answer == Mb::Cancel || !IsFolder(FolderOf(paths.sourceBytes))) mblnStopAll = true;
+        if (answer == Mb::Cancel || !IsFolder(NativeParent(paths.sourceBytes))) mblnStopAll = true;
         return nullptr;
     }
-    if (output.isEmpty() || !IsFolder(FolderOf(paths.outputBytes))) {
+    if (output.isEmpty() || !IsFolder(NativeParent(paths.outputBytes))) {
         mblnStopAll = true;
         MsgBox(text(TextId::Encoder::OutputDirectoryMissingText), Mb::Exclamation,
                text(TextId::Encoder::OutputDirectoryMissing));
@@ -448,7 +441,7 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
         return nullptr;
     }
 
-    const QByteArray outputFolder = FolderOf(paths.outputBytes);
+    const QByteArray outputFolder = NativeParent(paths.outputBytes);
     if (!m_sweptFolders.contains(outputFolder)) {
         // What killed conversions left in the folder goes.
         m_sweptFolders.insert(outputFolder);
@@ -479,8 +472,8 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
         return std::unique_ptr<LameRun>(new LameRun(std::move(state)));
     }
     if (state->source.fd >= 0)
-        state->names = std::make_unique<LameFileNames>(state->source.fd, NameOf(paths.sourceBytes),
-                                                       state->temporary.fd(), NameOf(paths.outputBytes));
+        state->names = std::make_unique<LameFileNames>(state->source.fd, NativeName(paths.sourceBytes),
+                                                       state->temporary.fd(), NativeName(paths.outputBytes));
     if (!state->names || !state->names->ready()) {
         const int err = state->names ? state->names->error() : copyError;
         state->notBegun = StandardErrorText(ErrnoToErrorNumber(err, true));
@@ -532,7 +525,7 @@ ConversionResult LameConverter::finish(LameRun& run) {
     if (s.deleteSource && s.source.identity.known()) {
         // What killed runs left in the source's folder is cleared first: a
         // source a killed run had moved aside comes back under its name.
-        const QByteArray sourceFolder = FolderOf(s.paths.sourceBytes);
+        const QByteArray sourceFolder = NativeParent(s.paths.sourceBytes);
         if (!m_sweptFolders.contains(sourceFolder)) {
             m_sweptFolders.insert(sourceFolder);
             RemoveLeftovers(sourceFolder);

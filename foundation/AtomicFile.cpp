@@ -3,6 +3,7 @@
 #include "foundation/FileSteps.h"
 #include "foundation/FileUtilsInternal.h"
 #include "foundation/HiddenNames.h"
+#include "foundation/NativePath.h"
 
 #include <QFileInfo>
 

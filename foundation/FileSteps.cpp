@@ -3,6 +3,7 @@
 #include "foundation/FileDeletion.h"
 #include "foundation/FileUtilsInternal.h"
 #include "foundation/HiddenNames.h"
+#include "foundation/NativePath.h"
 
 #include <cerrno>
 #include <climits>
@@ -67,6 +68,17 @@ bool LooksLike(const QByteArray& path, const QByteArray& linkFolder, const FileI
     return IsCheckedFile(st, checked);
 }
 
+// The rename the steps use: the hook's, else renameat2, falling back to a
+// rename without flags where the file system takes none.
+int StepRename(const char* from, const char* to, unsigned flags) {
+    const int err = g_rename(from, to, flags);
+    if (err != EINVAL && err != ENOSYS && err != ENOTSUP) return err;
+    // No renameat2 flags on this file system.
+    if (flags == 0) return ::rename(from, to) == 0 ? 0 : errno;
+    if (flags == RENAME_NOREPLACE) return RenameNoReplace(from, to);
+    return err;
+}
+
 bool SameInode(const struct stat& st, const FileIdentity& identity) {
     return uint64_t(st.st_dev) == identity.device && uint64_t(st.st_ino) == identity.inode;
 }
@@ -85,15 +97,6 @@ void SetMakeFolderFunctionForTesting(MakeFolderFunction function) {
 void SetFileStepHookForTesting(FileStepHook hook) { g_stepHook = hook; }
 void BeforeFileStep(const QByteArray& path) {
     if (g_stepHook) g_stepHook(path);
-}
-
-int StepRename(const char* from, const char* to, unsigned flags) {
-    const int err = g_rename(from, to, flags);
-    if (err != EINVAL && err != ENOSYS && err != ENOTSUP) return err;
-    // No renameat2 flags on this file system.
-    if (flags == 0) return ::rename(from, to) == 0 ? 0 : errno;
-    if (flags == RENAME_NOREPLACE) return RenameNoReplace(from, to);
-    return err;
 }
 
 int StepMakeFolder(const char* path, unsigned mode) { return g_makeFolder(path, mode); }
@@ -151,12 +154,11 @@ AsideFile::~AsideFile() {
     if (m_held) putBack();
 }
 
-QByteArray AsideFile::putBack() {
-    if (!m_held) return {};
+void AsideFile::putBack() {
+    if (!m_held) return;
     m_held = false;
-    const QByteArray back = PutBackUnderFreeName(m_place, NativeParent(m_original), NativeName(m_original));
+    PutBackUnderFreeName(m_place, NativeParent(m_original), NativeName(m_original));
     if (!m_hidingFolder.isEmpty()) ::rmdir(m_hidingFolder.constData());
-    return back;
 }
 
 void AsideFile::release() {

@@ -78,12 +78,13 @@ public:
     int trash();
     // Gives it the name `to`, never over another file.
     int renameTo(const QByteArray& to);
-    // The caller has moved or removed it itself.
-    void release();
-    // Puts it back under its own name (or a free one beside it); where it went.
-    QByteArray putBack();
 
 private:
+    // The step has moved or removed it: the hold ends.
+    void release();
+    // Puts it back under its own name (or a free one beside it).
+    void putBack();
+
     QByteArray m_original;
     QByteArray m_place;
     QByteArray m_hidingFolder;
@@ -142,9 +143,6 @@ void BeforeFileStep(const QByteArray& path);
 // returns 0 or an errno value.  nullptr restores the real call.
 using RenameFunction = int (*)(const char* from, const char* to, unsigned flags);
 void SetRenameFunctionForTesting(RenameFunction function);
-// The rename the steps use: the hook's, else renameat2, falling back to a
-// rename without flags where the file system takes none.
-int StepRename(const char* from, const char* to, unsigned flags);
 // The same for the hiding folders the steps make: the hook gets the path and
 // mode and returns 0 or an errno value (no inode left, say).
 using MakeFolderFunction = int (*)(const char* path, unsigned mode);

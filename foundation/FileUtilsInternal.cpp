@@ -38,18 +38,6 @@ int RenameNoReplace(const char* from, const char* to) {
     return ::rename(from, to) == 0 ? 0 : errno;
 }
 
-QByteArray NativeParent(const QByteArray& path) {
-    const int slash = path.lastIndexOf('/');
-    if (slash < 0) return QByteArrayLiteral(".");
-    if (slash == 0) return QByteArrayLiteral("/");
-    return path.left(slash);
-}
-
-QByteArray NativeName(const QByteArray& path) {
-    const int slash = path.lastIndexOf('/');
-    return slash < 0 ? path : path.mid(slash + 1);
-}
-
 void SyncFolder(const QByteArray& folder) {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;

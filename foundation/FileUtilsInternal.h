@@ -1,8 +1,8 @@
 #pragma once
 // The low-level pieces that the file operations of foundation/ share: the
-// file system's bytes of a path and of its parts, the platform error for an
-// errno, a rename that never replaces, a whole write and a folder's fsync.  They live apart so that path texts,
-// the folder walk, deletion, moving and the atomic rewrite each keep a file
+// file system's bytes of a path, the platform error for an errno, a rename
+// that never replaces, a whole write and a folder's fsync.  They live apart
+// so that path texts, the folder walk, deletion, moving and the atomic rewrite each keep a file
 // of their own without a second copy of any of them.  Only those files
 // include this header.
 
@@ -20,10 +20,6 @@ QByteArray Native(const QString& path);
 
 // A rename that never replaces another file; 0 or an errno.
 int RenameNoReplace(const char* from, const char* to);
-
-// The folder and the last part of a path in the file system's bytes.
-QByteArray NativeParent(const QByteArray& path);
-QByteArray NativeName(const QByteArray& path);
 
 // Flushes a folder's entries to disk (best effort).
 void SyncFolder(const QByteArray& folder);

@@ -1,7 +1,7 @@
 #include "foundation/HiddenNames.h"
 
 #include "foundation/FileSteps.h"
-#include "foundation/FileUtilsInternal.h"
+#include "foundation/NativePath.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -245,10 +245,8 @@ private:
     std::atomic<uint64_t> m_serial{1};
 };
 
-}  // namespace
-
-QByteArray RunToken() { return Run::Instance().token(); }
-
+// Notes that the run makes names in `folder` (a path in the file system's
+// bytes), before it makes them there; once per folder.
 void NoteFolder(const QByteArray& folder) {
     if (folder.startsWith('/')) {
         Run::Instance().note(folder);
@@ -261,6 +259,10 @@ void NoteFolder(const QByteArray& folder) {
     std::free(here);
     Run::Instance().note(full.endsWith('/') && full.size() > 1 ? full.chopped(1) : full);
 }
+
+}  // namespace
+
+QByteArray RunToken() { return Run::Instance().token(); }
 
 QByteArray NameFor(Kind kind, const QByteArray& name, const QByteArray& token, uint64_t serial, uint64_t inode,
                    bool inFolder) {
@@ -280,8 +282,8 @@ Place NewPlace(Kind kind, const QByteArray& folder, const QByteArray& name, uint
 }
 
 int CreateNewFile(const QByteArray& target, QByteArray& temp, unsigned mode) {
-    const QByteArray folder = FileUtilsInternal::NativeParent(target);
-    const QByteArray name = FileUtilsInternal::NativeName(target);
+    const QByteArray folder = NativeParent(target);
+    const QByteArray name = NativeName(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = NewPlace(Kind::New, folder, name).path;
         const int fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));

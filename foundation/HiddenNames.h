@@ -54,10 +54,6 @@ constexpr qsizetype kTemporaryNameKeeps = 100;
 // environment then: the run keeps to that folder).
 QByteArray RunToken();
 
-// Notes that the run makes names in `folder` (an absolute path in the file
-// system's bytes), before it makes them there; once per folder.
-void NoteFolder(const QByteArray& folder);
-
 // A name of `kind` in `folder` for a file `name` (the file system's bytes),
 // with this run's token and the next serial; `inode` for Kind::Move.  The
 // name keeps `name` whole, or (Kind::New) its first kTemporaryNameKeeps

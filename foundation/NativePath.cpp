@@ -99,6 +99,15 @@ QByteArray NativePath(QStringView path) {
     return bytes;
 }
 
+QByteArray NativeParent(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) return QByteArrayLiteral(".");
+    if (slash == 0) return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+QByteArray NativeName(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
 qsizetype NativeLength(QStringView path) {
     qsizetype n = 0;
     const qsizetype size = path.size();

@@ -26,6 +26,11 @@ constexpr bool IsKeptByte(char16_t c) { return c >= kKeptByteBase + 0x80 && c <=
 constexpr char16_t KeptByteCode(unsigned char b) { return char16_t(kKeptByteBase + b); }
 constexpr unsigned char KeptByteValue(char16_t c) { return static_cast<unsigned char>(c - kKeptByteBase); }
 
+// The folder of a path in the file system's bytes ("." for a bare name, "/"
+// for a name at the root), and its last part.
+QByteArray NativeParent(const QByteArray& path);
+QByteArray NativeName(const QByteArray& path);
+
 // The number of bytes of NativePath(path), counted without making them: a
 // name's length as its folder stores it (a kept byte takes one byte there,
 // not the three its code would take in UTF-8).

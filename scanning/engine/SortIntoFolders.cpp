@@ -108,7 +108,7 @@ bool SkippedAsChanged(const RowFile& file) {
 QByteArray TargetIn(const QString& folder, const RowFile& file) {
     QByteArray target = NativePath(folder);
     if (!target.endsWith('/')) target += '/';
-    return target + file.path.mid(file.path.lastIndexOf('/') + 1);
+    return target + NativeName(file.path);
 }
 }  // namespace
 

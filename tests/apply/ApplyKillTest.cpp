@@ -11,9 +11,9 @@
 // SV_APPLY_CASE_CHILD_DIR and ApplyKillChild.CaseChange).
 //
 // And two runs in one folder at once (two instances of the program): a
-// second run, in a child, at every step of the first leaves every file as it
-// was or as it should be, and takes nothing of the first run's for a
-// leftover.
+// second run, in a child (ApplyKillChild.Run again), at every step of the
+// first leaves every file as it was or as it should be, and takes nothing of
+// the first run's for a leftover.
 
 #include "ApplySupport.h"
 
@@ -146,9 +146,13 @@ QStringList Names(const std::map<QString, QByteArray>& files) {
     return names;
 }
 
-// A child's whole run over `folder`: its rows made from the files there,
+}  // namespace
+
+// A child's whole run over the folder: its rows made from the files there,
 // "ready" once they are, then Apply, then "done".
-void ApplyInAChild(const QString& folder) {
+TEST(ApplyKillChild, Run) {
+    const QString folder = QFile::decodeName(qgetenv("SV_APPLY_CHILD_DIR"));
+    if (folder.isEmpty()) GTEST_SKIP() << "runs only as a child of the kill test or the two-run test";
     ScanOptions options;
     ScriptedUi ui;
     InitialiseArrays();
@@ -160,14 +164,6 @@ void ApplyInAChild(const QString& folder) {
     ApplyChanges(table, KillRunSettings(), host);
     std::printf("done\n");
     std::fflush(stdout);
-}
-
-}  // namespace
-
-TEST(ApplyKillChild, Run) {
-    const QString folder = QFile::decodeName(qgetenv("SV_APPLY_CHILD_DIR"));
-    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of the kill test";
-    ApplyInAChild(folder);
 }
 
 TEST(ApplyKillChild, CaseChange) {
@@ -403,19 +399,13 @@ QString g_folder;
 void SecondRunAtOneStep(const QByteArray&) {
     if (++g_steps != g_secondAt) return;
     QProcess second;
-    ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(second, "SV_APPLY_SECOND_DIR", g_folder, "ApplyKillChild.Second"));
+    ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(second, "SV_APPLY_CHILD_DIR", g_folder, "ApplyKillChild.Run"));
     ASSERT_TRUE(second.waitForFinished(120000));
     ASSERT_EQ(second.exitStatus(), QProcess::NormalExit) << second.readAllStandardError().toStdString();
     ASSERT_TRUE(second.readAllStandardOutput().contains("done"));
 }
 
 }  // namespace
-
-TEST(ApplyKillChild, Second) {
-    const QString folder = QFile::decodeName(qgetenv("SV_APPLY_SECOND_DIR"));
-    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the second run of the two-run test";
-    ApplyInAChild(folder);
-}
 
 // Another instance runs Apply over the same folder, the same rows, while
 // the first run is at one of its steps (between its look at a file and its

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -86,11 +87,20 @@ void Apply(Here& here, const TestRow& row, ApplySettings settings,
     RecordingHost host;
     EXPECT_EQ(ApplyChanges(table, settings, host).failed, 1);
     ExpectSkipBox(here, text);
+    // The row is reported once.
+    EXPECT_EQ(std::count_if(
+                  here.ui.shown.begin(), here.ui.shown.end(),
+                  [](const ShownBox& box) { return box.title == GetResourceString(TextId::Coordinator::FileSkipped); }),
+              1);
 }
 
-ApplySettings ToTrash(ApplySettings settings) {
-    settings.useRecycleBin = true;
-    return settings;
+// A Delete row, deleted for good or sent to the trash.
+void ApplyDelete(Here& here, bool toTrash) {
+    TestRow row = kRow;
+    row.action = QStringLiteral("Delete");
+    ApplySettings settings = Switches(false, false, false);
+    settings.useRecycleBin = toTrash;
+    Apply(here, row, settings);
 }
 
 void Encode(Here& here, const QString& source, bool deleteSource, bool toTrash) {
@@ -109,13 +119,18 @@ void ReplaceSongWithWav(Here& here) {
     WriteFile(here.folder, QStringLiteral("song.wav"), MakeWav(44100, 2, 300));
 }
 
-void DeleteDuplicate(Here& here, bool toTrash) {
-    ScanResultsModel results;
+// The results list's row of the file, with `text` in `column`.
+void AddScanRow(ScanResultsModel& results, const Here& here, int column, const QString& text) {
     ScanRowTexts cells;
     cells[ScanColumn::FileName] = here.target;
     cells[ScanColumn::Folder] = here.folder;
-    cells[ScanColumn::ID3v1Title] = QStringLiteral("Song");
+    cells[size_t(column)] = text;
     results.appendRow(true, cells);
+}
+
+void DeleteDuplicate(Here& here, bool toTrash) {
+    ScanResultsModel results;
+    AddScanRow(results, here, ScanColumn::ID3v1Title, QStringLiteral("Song"));
     JobHost job;
     ReadResults read = ReadCheckedResults(results, job, 0);
     DuplicatesModel list;
@@ -183,24 +198,8 @@ TEST(StepSwap, AFileSwappedWithAnotherJustBeforeAnyStepIsNeverTheOneActedOn) {
              row.oldName = QStringLiteral("link.mp3");
              Apply(h, row, Switches(true, false, false));
          }},
-        {"Apply: a Delete row, deleted for good",
-         song,
-         false,
-         {},
-         [](Here& h) {
-             TestRow row = kRow;
-             row.action = QStringLiteral("Delete");
-             Apply(h, row, Switches(false, false, false));
-         }},
-        {"Apply: a Delete row, to the trash",
-         song,
-         true,
-         {},
-         [](Here& h) {
-             TestRow row = kRow;
-             row.action = QStringLiteral("Delete");
-             Apply(h, row, ToTrash(Switches(false, false, false)));
-         }},
+        {"Apply: a Delete row, deleted for good", song, false, {}, [](Here& h) { ApplyDelete(h, false); }},
+        {"Apply: a Delete row, to the trash", song, true, {}, [](Here& h) { ApplyDelete(h, true); }},
         // The Encoder Decoder.
         {"the Encoder Decoder: the source deleted for good", QStringLiteral("song.wav"), false,
          [](Here& h) { ReplaceSongWithWav(h); }, [](Here& h) { Encode(h, QStringLiteral("song.wav"), true, false); }},
@@ -223,11 +222,7 @@ TEST(StepSwap, AFileSwappedWithAnotherJustBeforeAnyStepIsNeverTheOneActedOn) {
          {},
          [](Here& h) {
              ScanResultsModel results;
-             ScanRowTexts cells;
-             cells[ScanColumn::FileName] = h.target;
-             cells[ScanColumn::Folder] = h.folder;
-             cells[ScanColumn::ID3v1Artist] = QStringLiteral("Artist");
-             results.appendRow(true, cells);
+             AddScanRow(results, h, ScanColumn::ID3v1Artist, QStringLiteral("Artist"));
              RecordingHost host;
              QTemporaryDir destination;
              EXPECT_EQ(SortIntoFolders(results, ScanColumn::ID3v1Artist, destination.path(), host),
