@@ -28,6 +28,7 @@
 
 #include "coordinator/SimResultsModel.h"
 #include "foundation/ListFiles.h"
+#include "foundation/NativePath.h"
 #include "options/ProgramOptions.h"
 #include "scanning/engine/FolderScan.h"
 #include "scanning/engine/ID3v2TagInfo.h"
@@ -227,6 +228,9 @@ int FillRows(long wanted, const QString& from, bool firstFile, const QString& si
     return 0;
 }
 
+// A path argument's text, every byte of it kept (foundation/NativePath.h).
+QString PathArgument(const char* bytes) { return PathFromNative(bytes, qsizetype(std::strlen(bytes))); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -239,19 +243,19 @@ int main(int argc, char** argv) {
     int rounds = 1;
     int readers = 0, window = 0;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--scn") && i + 1 < argc) scnPath = QString::fromLocal8Bit(argv[++i]);
+        if (!std::strcmp(argv[i], "--scn") && i + 1 < argc) scnPath = PathArgument(argv[++i]);
         else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--rows") && i + 1 < argc) rows = std::atol(argv[++i]);
         else if (!std::strcmp(argv[i], "--readers") && i + 1 < argc) readers = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--window") && i + 1 < argc) window = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--from") && i + 1 < argc) from = QString::fromLocal8Bit(argv[++i]);
+        else if (!std::strcmp(argv[i], "--from") && i + 1 < argc) from = PathArgument(argv[++i]);
         else if (!std::strcmp(argv[i], "--floor") && i + 1 < argc) floorProgram = argv[++i];
         else if (!std::strcmp(argv[i], "--file")) firstFile = true;
-        else if (!std::strcmp(argv[i], "--write-sim") && i + 1 < argc) writeSim = QString::fromLocal8Bit(argv[++i]);
-        else if (!std::strcmp(argv[i], "--sim") && i + 1 < argc) simPath = QString::fromLocal8Bit(argv[++i]);
+        else if (!std::strcmp(argv[i], "--write-sim") && i + 1 < argc) writeSim = PathArgument(argv[++i]);
+        else if (!std::strcmp(argv[i], "--sim") && i + 1 < argc) simPath = PathArgument(argv[++i]);
         else if (!std::strcmp(argv[i], "--files")) simFiles = true;
         else if (argv[i][0] == '-') return Usage();
-        else folder = QString::fromLocal8Bit(argv[i]);
+        else folder = PathArgument(argv[i]);
     }
     try {
         InitialiseQuillmarkClass();
@@ -267,7 +271,7 @@ int main(int argc, char** argv) {
     JobHost host;
     FolderScan scan(model, host, DefaultScanOptions());
     if (readers > 0) scan.setReadPlan(readers, window > 0 ? window : readers * 32);
-    const QByteArray folderBytes = folder.toLocal8Bit();
+    const QByteArray folderBytes = NativePath(folder);
     std::vector<Cost> floorCosts, scanCosts;
     for (int round = 1; round <= rounds; ++round) {
         if (floorProgram) {

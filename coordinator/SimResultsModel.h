@@ -78,8 +78,8 @@ public:
     const QString& text(int row, int column) const { return m_rows[size_t(row)].cells[size_t(column)]; }
     const SimRowTexts& rowTexts(int row) const { return m_rows[size_t(row)].cells; }
     void setText(int row, int column, const QString& text);
-    // The file the row names, with the identity it had when the row was made
-    // (unknown when no file stood there).
+    // The file the row names, with the identity it was given or, for a row
+    // of cell texts, the one taken for it (unknown when no file stood there).
     RowFile file(int row) const;
     // The row stands for the file now at its path (Apply rewrote it).
     void setIdentity(int row, const FileIdentity& identity);

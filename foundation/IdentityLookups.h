@@ -16,7 +16,7 @@
 //   it has.
 // - IdentitiesToCome numbers the files a list model asks for as it makes
 //   its rows, and starts their lookups together when the model says its
-//   rows are in (start()); waitFor(number) is the one way to a row's
+//   rows are in (start()); identity(number) is the one way to a row's
 //   identity before it is known to be in.
 // Each identity is that of the file at the time it is taken, as IdentityOf
 // would give it then.

@@ -8,8 +8,6 @@ QString ScanGenreName(uint8_t id) { return GetGenreFromID(id); }
 
 QStringView ScanGenreNameView(uint8_t id) { return GenreNameView(id); }
 
-uint8_t ScanGenreID(const QString& name) { return GetIDFromGenre(name); }
-
 namespace {
 // The table's names by a quick hash of their exact spelling, in over three
 // times as many slots as names: a genre cell costs little more than its

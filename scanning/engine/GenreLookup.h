@@ -12,8 +12,6 @@ QString ScanGenreName(uint8_t id);
 // The same as a view that lasts as long as the program.
 QStringView ScanGenreNameView(uint8_t id);
 // The byte of a genre name, compared ignoring letter case, not trimmed; 255 when
-// the name is empty or unknown.
-uint8_t ScanGenreID(const QString& name);
-// The same for a view; a name spelt as the table spells it (as the program
-// writes it into cells and list files) is found without a copy.
+// the name is empty or unknown.  A name spelt as the table spells it (as the
+// program writes it into cells and list files) is found without a copy.
 uint8_t ScanGenreID(QAnyStringView name);

@@ -97,7 +97,7 @@ void ScanResultsModel::replaceTexts(Row& row, int firstColumn, const QString* te
     if (!facts.numbersInCells && changes(ScanColumn::ID3v1Track))
         facts.id3v1Track = GetID3v1Track(cells[ScanColumn::ID3v1Track].toString());
     if (!facts.numbersInCells && changes(ScanColumn::ID3v1Genre))
-        facts.id3v1Genre = ScanGenreID(cells[ScanColumn::ID3v1Genre].toString());
+        facts.id3v1Genre = ScanGenreID(cells[ScanColumn::ID3v1Genre]);
     const uint32_t* old = row.block;
     row.block = m_store.pack(cells, facts);
     row.identityToCome = -1;

@@ -449,6 +449,18 @@ TEST(RowStore, EveryIdentityComesBackAsPackedWhateverItsCellsBecome) {
     EXPECT_EQ(model.file(0).identity, fresh);
     EXPECT_EQ(model.id3v1Track(0), 0);
     EXPECT_EQ(model.id3v1Genre(0), 255);
+
+    // A packed row's genre follows an edit of its cell, spelt as the table
+    // spells it or in another letter case.
+    const struct {
+        const char* cell;
+        int genre;
+    } genres[] = {{"Jazz+Funk", 29}, {"jazz", 8}, {"No Such Genre", 255}, {"", 255}};
+    for (const auto& g : genres) {
+        model.setText(1, ScanColumn::ID3v1Genre, QString::fromLatin1(g.cell));
+        EXPECT_EQ(model.id3v1Genre(1), g.genre) << g.cell;
+        EXPECT_EQ(model.id3v1Track(1), 7) << g.cell;
+    }
 }
 
 // A row of cell texts (a list file's) keeps the ID3v1 track and genre its
