@@ -438,12 +438,14 @@ TEST_F(LoadSaveTest, AnExistingFileOfTheNameWithTheExtensionIsReplacedOnlyAfterY
 }
 
 // Save As replaces only the file the user agreed to replace: while the
-// question about "mylist.pls" is open, another program moves that file away
+// question about the file is open, another program moves that file away
 // and saves its own under the name.  That file is kept, with or without the
 // recycle bin (nothing goes to the trash), and the box says so.
 TEST_F(LoadSaveTest, SaveAsReplacesOnlyTheFileTheUserAgreedToReplace) {
     manager->LoadPlaylist(WriteText(QStringLiteral("list.pls"), kPls));
-    const QString typed = work.path() + "/mylist";
+    // A name of this run alone: the trash may hold other runs' files.
+    const QString name = QFileInfo(work.path()).fileName();
+    const QString typed = work.path() + "/" + name;
     const QString file = typed + ".pls";
     const QString movedTo = work.path() + "/moved.txt";
     const QString trashed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files";
@@ -451,14 +453,14 @@ TEST_F(LoadSaveTest, SaveAsReplacesOnlyTheFileTheUserAgreedToReplace) {
         SCOPED_TRACE(recycle ? "recycle bin" : "no recycle bin");
         Options().Preferences.blnUseRecycleBin = recycle;
         QFile::remove(movedTo);
-        WriteText(QStringLiteral("mylist.pls"), "X");
+        WriteText(name + ".pls", "X");
         dialogs.answers.push_back(ScriptedDialogs::ChooseFile(typed));
         ui.shown.clear();
         ui.answers = {Mb::Yes};
         ui.whileShown = [&](const ShownBox&) {
             if (ui.shown.size() > 1) return;  // the question alone
             ASSERT_TRUE(QFile::rename(file, movedTo));
-            WriteText(QStringLiteral("mylist.pls"), "Y");
+            WriteText(name + ".pls", "Y");
         };
         manager->mnuFileSaveAs_Click();
         ui.whileShown = nullptr;
@@ -469,8 +471,9 @@ TEST_F(LoadSaveTest, SaveAsReplacesOnlyTheFileTheUserAgreedToReplace) {
         EXPECT_EQ(ui.shown[1].prompt, file +
                                           "\r\n\r\nCannot save file. File already exists. Another file has taken "
                                           "this name since it was chosen, and that file was kept.");
-        EXPECT_TRUE(QDir(trashed).isEmpty());
-        EXPECT_EQ(QDir(work.path()).entryList({"*mylist*"}, QDir::Files | QDir::Hidden), QStringList{"mylist.pls"});
+        EXPECT_FALSE(QFileInfo::exists(trashed + "/" + name + ".pls"));
+        EXPECT_EQ(QDir(work.path()).entryList({"*" + name + "*"}, QDir::Files | QDir::Hidden),
+                  QStringList{name + ".pls"});
     }
 }
 
