@@ -3,6 +3,7 @@
 #include "cataloguer/HtmlCataloguePage.h"
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
+#include "foundation/NativePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,13 +49,20 @@ PageFileResult WriteCataloguePageFile(const QString& folder, const QString& file
                                       bool useRecycleBin) {
     return WithTrail(CallSite(QStringLiteral("WriteCataloguePageFile"), folder, fileName), [&] {
         const QString path = JoinPath(folder, fileName);
-        const bool exists = FileExists(path);
-        if (exists && !useRecycleBin && !IsWriteable(path, false)) return PageFileResult::ReadOnly;
+        // The page met here is the one the save replaces, and no other.
+        const FileIdentity old = IdentityOf(path);
+        if (old.known() && !useRecycleBin && !IsWriteable(path, false)) return PageFileResult::ReadOnly;
         AtomicFileWriter writer(path);
         writer.write(text.toUtf8());
+        if (!old.known() || !useRecycleBin) {
+            writer.commitOver(old);
+            return PageFileResult::Written;
+        }
         // The old page goes to the trash only once the new one is ready.
-        if (exists && useRecycleBin && !SendFileToRecycleBin(path)) return PageFileResult::ReadOnly;
-        writer.commit();
+        const DeleteResult trashed = DeleteFile(RowFile{NativePath(path), old}, true);
+        if (trashed.outcome == DeleteOutcome::NotTheFile) RaiseErrno(EEXIST, true, QStringLiteral("Sonivard"));
+        if (trashed.outcome == DeleteOutcome::Failed) return PageFileResult::ReadOnly;
+        writer.commitOver(FileIdentity{});
         return PageFileResult::Written;
     });
 }

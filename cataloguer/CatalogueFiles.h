@@ -12,7 +12,9 @@
 // temporary file beside it and is renamed over it, so a failed write leaves
 // the old page whole.  With the recycle-bin preference on, the old page goes
 // to the trash first, and only after the new one is ready.  A read-only page
-// is never replaced.
+// is never replaced, and neither is a file that took the page's name after
+// the save looked at it: that file is kept and the page fails with error 58
+// ("File already exists").
 //
 // A local background picture is copied into the "Images" folder beside the
 // pages (made when missing), and the page's body tag is pointed at

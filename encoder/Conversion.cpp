@@ -4,6 +4,7 @@
 #include "encoder/OutputCheck.h"
 #include "encoder/LameFileNames.h"
 #include "foundation/AppPaths.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/Errors.h"
 #include "foundation/FileIdentity.h"
 #include "foundation/FileUtils.h"
@@ -137,8 +138,8 @@ public:
     const QByteArray& native() const { return m_native; }
     int fd() const { return m_fd; }
     // Puts the file in place of the output `to`: over the file `replaced`
-    // only (the one the user agreed to replace, when known), looked at as it
-    // goes (foundation/FileSteps.h), never over another file.  A replaced
+    // only (the one the user agreed to replace, when known), never over
+    // another file (PlaceOverOnly, foundation/AtomicFile.h).  A replaced
     // file's mode (and, where allowed, its owner) carries over; a new output
     // keeps the mode it was made with.  The bytes are flushed first.  0 or an
     // errno value (EEXIST: another file stands at the output's name).
@@ -152,22 +153,9 @@ public:
         } else {
             ::fchmod(m_fd, m_newMode);
         }
-        if (::fsync(m_fd) != 0) return errno;
-        int err = EEXIST;
-        if (replaced.known()) {
-            struct stat made {};
-            ::fstat(m_fd, &made);
-            err = ReplaceChecked(m_native, to, replaced, IdentityOf(made));
-            // Another file than the one the user agreed to replace: it stays.
-            if (err == ESTALE) return EEXIST;
-            // In place, the file met there kept beside it under a free name.
-            if (err == EBUSY) err = 0;
-        }
-        // No file to replace (or the one to replace went meanwhile).
-        if (err == EEXIST || err == ENOENT) err = RenameWithoutReplacing(m_native, to);
-        if (err != 0) return err;
-        m_native.clear();
-        return 0;
+        const int err = PlaceOverOnly(m_fd, m_native, to, replaced);
+        if (err == 0) m_native.clear();
+        return err;
     }
 
 private:

@@ -93,21 +93,36 @@ void AtomicFileWriter::closePlaced(int err) {
     SyncFolder(NativeParent(m_target));
 }
 
+int PlaceOverOnly(int fd, const QByteArray& temp, const QByteArray& target, const FileIdentity& replaced) {
+    if (::fsync(fd) != 0) return errno;
+    int err = ENOENT;
+    if (replaced.known()) {
+        struct stat made {};
+        err = ::fstat(fd, &made) == 0 ? ReplaceChecked(temp, target, replaced, IdentityOf(made)) : errno;
+        if (err == ESTALE) return EEXIST;  // another file stands there: it stays
+        if (err == EBUSY) return 0;        // in place, the file met there kept beside it
+    }
+    // Nothing to replace, or the file to replace went meanwhile.
+    if (err == ENOENT) err = RenameWithoutReplacing(temp, target);
+    return err;
+}
+
 int AtomicFileWriter::commitReplacing(const FileIdentity& replaced) {
     if (m_fd < 0) RaisePlainErrno(EBADF, true);
-    int err = ::fsync(m_fd) == 0 ? 0 : errno;
-    if (err == 0 && replaced.known()) {
-        struct stat made {};
-        err = ::fstat(m_fd, &made) == 0 ? ReplaceChecked(m_temp, m_target, replaced, IdentityOf(made)) : errno;
-        if (err == ENOENT) err = RenameWithoutReplacing(m_temp, m_target);  // it went meanwhile: nothing to replace
-        else if (err == ESTALE) err = EEXIST;                               // another file stands there
-        else if (err == EBUSY) err = 0;  // in place, the file met there kept beside it
-    } else if (err == 0) {
-        err = RenameWithoutReplacing(m_temp, m_target);
-    }
+    const int err = PlaceOverOnly(m_fd, m_temp, m_target, replaced);
     if (err == EEXIST) return EEXIST;  // the new file is kept for another try
     closePlaced(err);
     return 0;
+}
+
+void AtomicFileWriter::commitOver(const FileIdentity& replaced) {
+    if (m_fd < 0) RaisePlainErrno(EBADF, true);
+    int err = PlaceOverOnly(m_fd, m_temp, m_target, replaced);
+    struct stat st;
+    // A folder at the name is no file a save could replace: the save fails
+    // as a rename over it fails.
+    if (err == EEXIST && ::stat(m_target.constData(), &st) == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
+    closePlaced(err);
 }
 
 void WriteFileAtomically(const QString& path, const QByteArray& data) {

@@ -20,6 +20,16 @@
 // file removed, and the errno is raised as the platform error for a write.
 void WriteFileAtomically(const QString& path, const QByteArray& data);
 
+// Puts the finished new file `temp` (open as `fd`; its bytes are flushed
+// first) in place of `target`, over no file other than `replaced`: the file
+// the user agreed to replace, as it was when asked, looked at as it goes
+// (foundation/FileSteps.h); unknown: over nothing at all.  0 when it stands
+// in place (a file that kept changing under the step is put back beside it
+// under a free name, never removed); EEXIST when another file stands at the
+// target: that file stays, and so does the new one at `temp`, as on any
+// other errno value.
+int PlaceOverOnly(int fd, const QByteArray& temp, const QByteArray& target, const FileIdentity& replaced);
+
 // The same for a file written in pieces: the constructor creates the hidden
 // temporary file (raising on failure), write() appends, commit() flushes and
 // renames it over the target; a writer destroyed without commit() removes
@@ -37,11 +47,14 @@ public:
     void writeAt(uint64_t offset, const char* data, size_t size);
     void commit();
     // Puts the file in place as commit() does, but over no file other than
-    // `replaced` (the one the user agreed to replace, looked at as it goes,
-    // foundation/FileSteps.h; unknown: over nothing at all).  0 when it
-    // stands in place; EEXIST when another file stands at the target: the
-    // new file is kept, for another try or the writer's end.
+    // `replaced` (PlaceOverOnly below).  0 when it stands in place; EEXIST
+    // when another file stands at the target: the new file is kept, for
+    // another try or the writer's end.
     int commitReplacing(const FileIdentity& replaced);
+    // The same for a save that asked before replacing: another file at the
+    // target stays, the new file goes, and error 58 ("File already exists")
+    // is raised (a folder there raises what a rename over it gives).
+    void commitOver(const FileIdentity& replaced);
 
 private:
     void abandon();

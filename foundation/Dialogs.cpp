@@ -78,7 +78,7 @@ QString CommonDialog::ownerName() const { return m_owner ? m_owner->objectName()
 void CommonDialog::ShowOpen() { show(Kind::Open); }
 void CommonDialog::ShowSave() { show(Kind::Save); }
 
-QString CommonDialog::ChooseSavePath() {
+ChosenFile CommonDialog::ChooseSavePath() {
     FileName.clear();
     const bool cancelError = CancelError;
     const QString defaultExt = DefaultExt;
@@ -94,7 +94,7 @@ QString CommonDialog::ChooseSavePath() {
         }
     } restore{*this, cancelError, defaultExt};
     ShowSave();
-    return FileName;
+    return {FileName, FileName.isEmpty() ? FileIdentity{} : replacing};
 }
 void CommonDialog::ShowColor() { show(Kind::Colour); }
 void CommonDialog::ShowFont() { show(Kind::Font); }
@@ -117,9 +117,12 @@ void CommonDialog::show(Kind kind) {
             chosen = DialogUi().ShowDialog(kind, *this);
             if (!chosen) FileName = fileName;
             if (chosen && !FileName.isEmpty()) g_lastFileFolder = FolderOfChoice(FileName);
+            // The dialog's own question, if any, was answered as it closed.
+            replacing = chosen && kind == Kind::Save ? IdentityOf(FileName) : FileIdentity{};
             if (!chosen || kind != Kind::Save || DefaultExt.isEmpty() || FileName.isEmpty() || HasExtension(FileName))
                 break;
             FileName = WithExtension(FileName, DefaultExt);
+            replacing = IdentityOf(FileName);
             if (!(Flags & Cdl::OFNOverwritePrompt) || !FileExists(FileName)) break;
             // The dialog asked about the name as typed, if at all: the file
             // that will be written is asked about here; No chooses again.

@@ -15,7 +15,11 @@
 // extension.  The dialog's own question before a file is replaced (with
 // OFNOverwritePrompt) was about the name as typed: when the name with the
 // extension is an existing file, the question is asked again about it, and
-// No shows the dialog again.
+// No shows the dialog again.  The file the user agreed to replace is the one
+// that stood there when asked (its identity); a save replaces that file and
+// no other (foundation/AtomicFile.h).
+
+#include "foundation/FileIdentity.h"
 
 #include <QString>
 #include <cstdint>
@@ -42,6 +46,14 @@ constexpr int32_t CFScreenFonts = 0x1;
 constexpr int32_t CFEffects = 0x100;  // underline and strike-through offered
 }  // namespace Cdl
 
+// A path a save dialog chose, with the file the save may replace there.
+struct ChosenFile {
+    QString path;  // empty when the user cancelled
+    // The file that stood at `path` when the user agreed to replace it, as
+    // it was then; unknown when none stood there.
+    FileIdentity replacing;
+};
+
 class CommonDialog {
 public:
     enum class Kind { Open, Save, Colour, Font };
@@ -65,6 +77,10 @@ public:
     // A save dialog's file type extension without the dot ("scn"), added to
     // a name chosen without one; empty: the name stays as chosen.
     QString DefaultExt;
+    // After a save dialog: the file that stood at FileName when the user
+    // agreed to replace it (when the dialog's question was answered, or as
+    // the dialog closed), as it was then; unknown when none stood there.
+    FileIdentity replacing;
     int32_t Flags = 0;
     int32_t Color = 0;  // colour value: blue, green, red from high byte to low; high bit = system colour
     QString FontName;
@@ -80,11 +96,11 @@ public:
     void ShowOpen();
     void ShowSave();
     // The Save dialog as a list file's save asks for its path: the chosen
-    // path, or "" when the user cancelled (no error, whatever CancelError
-    // says; FileName is cleared first).  The extension of the Filter's type
-    // (the DefaultExt, unless one is set) is added to a name typed without
-    // one.
-    QString ChooseSavePath();
+    // path and the file there the user agreed to replace, or an empty path
+    // when the user cancelled (no error, whatever CancelError says;
+    // FileName is cleared first).  The extension of the Filter's type (the
+    // DefaultExt, unless one is set) is added to a name typed without one.
+    ChosenFile ChooseSavePath();
     void ShowColor();
     void ShowFont();
 

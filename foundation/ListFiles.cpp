@@ -362,7 +362,13 @@ void WriteListFile(const IListFileModel& list, const QString& path) {
     file.commit();
 }
 
-bool SaveListViewToTextFile(const IListFileModel& list, const std::function<QString()>& chooseSavePath,
+void WriteListFile(const IListFileModel& list, const QString& path, const FileIdentity& replacing) {
+    AtomicFileWriter file(path);
+    FormatListFile(list, [&](const QByteArray& piece) { file.write(piece); });
+    file.commitOver(replacing);
+}
+
+bool SaveListViewToTextFile(const IListFileModel& list, const std::function<ChosenFile()>& chooseSavePath,
                             const QString& emptyListText) {
     QString path;
     try {
@@ -370,18 +376,24 @@ bool SaveListViewToTextFile(const IListFileModel& list, const std::function<QStr
             MsgBox(emptyListText, Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::ListEmpty));
             return false;
         }
-        path = chooseSavePath ? chooseSavePath() : QString();
+        const ChosenFile chosen = chooseSavePath ? chooseSavePath() : ChosenFile{};
+        path = chosen.path;
         if (path.isEmpty()) return false;
         if (IsReadOnlyFile(path)) {
             MsgBox(path + kCrLf2 + GetResourceString(TextId::Common::CannotSaveFileAccessError),
                    Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::PathFileAccessError));
             return false;
         }
-        WriteListFile(list, path);
+        WriteListFile(list, path, chosen.replacing);
         return true;
     } catch (...) {
         const SvError error = CurrentError();
         switch (error.number()) {
+        case ErrNo::FileAlreadyExists:
+            MsgBox(path + kCrLf2 + GetResourceString(TextId::Common::CannotSaveFile) + error.description() +
+                       GetResourceString(TextId::Common::AnotherFileTookTheName),
+                   Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::FileAlreadyExists));
+            return false;
         case ErrNo::PermissionDenied:
             MsgBox(path + kCrLf2 + GetResourceString(TextId::Common::CannotSaveFile) + error.description() +
                        GetResourceString(TextId::Common::FileMayBeLocked),

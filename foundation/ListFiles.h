@@ -28,6 +28,8 @@
 // ESC and two hexadecimal digits (either case) back; an ESC that is not
 // followed by two digits is kept as it stands.
 
+#include "foundation/Dialogs.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -86,15 +88,20 @@ inline const QString SimResults = QStringLiteral("ListViewSimResults");
 
 // Saves `list`: with no rows, shows `emptyListText` ("List Empty") and
 // returns false without asking for a path.  Otherwise `chooseSavePath` asks
-// for the path (an empty text means the user cancelled: false, no message).
+// for the path (an empty path means the user cancelled: false, no message).
 // A read-only file at that path is refused with a message; otherwise the file
-// is replaced atomically.  Write failures are shown as the program's
-// permission or path/file-access messages.  True when the file was written.
-bool SaveListViewToTextFile(const IListFileModel& list, const std::function<QString()>& chooseSavePath,
+// is replaced atomically, and only the file the user agreed to replace (the
+// choice's `replacing`): another file that stands there when the list is
+// written (any file, when none stood there at the choice) is kept, and the
+// box says so.  Write failures are shown as the program's permission or
+// path/file-access messages.  True when the file was written.
+bool SaveListViewToTextFile(const IListFileModel& list, const std::function<ChosenFile()>& chooseSavePath,
                             const QString& emptyListText);
 
 // Writes the list file of `list` to `path` (atomically); raises on failure.
+// With `replacing`, over no file but that one (AtomicFileWriter::commitOver).
 void WriteListFile(const IListFileModel& list, const QString& path);
+void WriteListFile(const IListFileModel& list, const QString& path, const FileIdentity& replacing);
 // The bytes of the list file of `list`.
 QByteArray ListFileBytes(const IListFileModel& list);
 

@@ -8,23 +8,28 @@
 
 #include <QFileInfo>
 
-PlaylistSaveResult SavePlaylistText(const QString& path, const QString& text, bool useRecycleBin) {
+#include <cerrno>
+
+PlaylistSaveResult SavePlaylistText(const QString& path, const QString& text, bool useRecycleBin,
+                                    const FileIdentity& replacing) {
     return WithTrail(CallSite(QStringLiteral("SavePlaylistText"), path), [&] {
         const bool existed = FileExists(path);
         if (existed && !IsWriteable(path, false)) return PlaylistSaveResult::ReadOnly;
-        const QByteArray bytes = PlaylistFileBytes(text);
-        if (!existed || !useRecycleBin) {
-            WriteFileAtomically(path, bytes);
+        AtomicFileWriter file(path);
+        file.write(PlaylistFileBytes(text));
+        if (!existed || !useRecycleBin || !replacing.known()) {
+            file.commitOver(replacing);
             return PlaylistSaveResult::Saved;
         }
-        // The old file is trashed only after the new one is written; the
-        // rename then puts the new one in its place.
-        AtomicFileWriter file(path);
-        file.write(bytes);
-        // A link stays; the file it points to is the one replaced.
+        // The old file is trashed only after the new one is written, and
+        // only while it is the file the user agreed to replace; the new one
+        // then takes the name.  A link stays; the file it points to is the
+        // one replaced.
         const QString target = QFileInfo(path).canonicalFilePath();
-        if (!SendFileToRecycleBin(target.isEmpty() ? path : target)) return PlaylistSaveResult::NotRecyclable;
-        file.commit();
+        const DeleteResult trashed = DeleteFile(RowFile{NativePath(target.isEmpty() ? path : target), replacing}, true);
+        if (trashed.outcome == DeleteOutcome::NotTheFile) RaiseErrno(EEXIST, true, QStringLiteral("Sonivard"));
+        if (trashed.outcome == DeleteOutcome::Failed) return PlaylistSaveResult::NotRecyclable;
+        file.commitOver(FileIdentity{});
         return PlaylistSaveResult::Saved;
     });
 }

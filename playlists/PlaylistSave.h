@@ -1,10 +1,12 @@
 #pragma once
 // Saving the Playlist Manager's text over a playlist file.  The new file is
 // always written beside the old one and renamed over it, so a failed save
-// leaves the old file whole.  A playlist that is read-only is refused and
-// stays as it is.  With the recycle bin in use, the old file goes to the
-// trash, but only once the new text is written in full; when it cannot go
-// there nothing is replaced.
+// leaves the old file whole.  Only the file the user agreed to replace is
+// replaced: another file that stands at the name when the save writes (any
+// file, when none stood there as the name was chosen) is kept, and the save
+// fails.  A playlist that is read-only is refused and stays as it is.  With
+// the recycle bin in use, the old file goes to the trash, but only once the
+// new text is written in full; when it cannot go there nothing is replaced.
 //
 // The text a save writes is the Playlist Manager's own copy of what its text
 // view shows, kept character for character: a text view's document holds
@@ -12,6 +14,8 @@
 // text it gives back turns U+00A0 into a blank and U+2028 into a line end,
 // so a file name read from or built into the view would name another file.
 // Only what the user changes in the view is taken from it.
+
+#include "foundation/FileIdentity.h"
 
 #include <QString>
 #include <QStringView>
@@ -22,10 +26,13 @@ enum class PlaylistSaveResult {
     NotRecyclable,  // the old file could not go to the trash: nothing written
 };
 
-// Writes PlaylistFileBytes(text) to `path` as above.  Failures of the write
-// itself raise the platform error (70 permission denied, 75 path/file
-// access, ...) and leave the old file as it was.
-PlaylistSaveResult SavePlaylistText(const QString& path, const QString& text, bool useRecycleBin);
+// Writes PlaylistFileBytes(text) to `path` as above, over no file but
+// `replacing` (the one the user agreed to replace, as it was then; unknown:
+// none).  Failures of the write itself raise the platform error (58 file
+// already exists when another file stands there, 70 permission denied, 75
+// path/file access, ...) and leave the old file as it was.
+PlaylistSaveResult SavePlaylistText(const QString& path, const QString& text, bool useRecycleBin,
+                                    const FileIdentity& replacing);
 
 // Folds one change the user made in the text view into `text`, the text the
 // view showed before it: the view replaced `removed` characters at

@@ -3,13 +3,16 @@
 #include "foundation/Errors.h"
 #include "foundation/NativePath.h"
 #include "foundation/FileIdentity.h"
+#include "foundation/FileSteps.h"
 #include "foundation/FileUtils.h"
 #include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
 #include "shell/start/VersionInfo.h"
 
 #include <QtEndian>
+#include <cerrno>
 #include <cmath>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -33,6 +36,24 @@ bool MayReplace(const QString& path) {
         GetResourceString(TextId::Ripper::TheFile) + path + GetResourceString(TextId::Ripper::OverwriteQuestion);
     return MsgBox(prompt, Mb::YesNo | Mb::Exclamation | Mb::DefaultButton2,
                   GetResourceString(TextId::Ripper::FileExists)) == Mb::Yes;
+}
+
+// Whether `path` holds the file `asked` as it was when the user was asked
+// about it, or nothing at all.
+bool NothingElseStands(const QString& path, const FileIdentity& asked) {
+    struct stat st;
+    if (::stat(NativePath(path).constData(), &st) != 0) return errno == ENOENT;
+    return IsCheckedFile(st, asked);
+}
+
+// The track is not saved: another file took its name since the user agreed
+// to replace the one there, or since the rip began, and that file stays.
+void ReportNameTaken(const QString& path) {
+    const QString twoLines = QStringLiteral("\r\n\r\n");
+    MsgBox(path + twoLines + GetResourceString(TextId::Ripper::RippedFileNotSaved) + twoLines +
+               StandardErrorText(ErrnoToErrorNumber(EEXIST, true)) +
+               GetResourceString(TextId::Common::AnotherFileTookTheName),
+           Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Ripper::FileNotWritten));
 }
 
 }  // namespace
@@ -73,8 +94,12 @@ bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QStri
         // no other file is ever replaced.
         FileIdentity agreed;
         if (FileExists(path)) {
-            if (!MayReplace(path)) return false;
             agreed = IdentityOf(path);
+            if (!MayReplace(path)) return false;
+            if (!NothingElseStands(path, agreed)) {
+                ReportNameTaken(path);
+                return false;
+            }
         }
 
         std::unique_ptr<AtomicFileWriter> file;
@@ -122,11 +147,16 @@ bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QStri
             }
             // A file that took the track's name meanwhile (written by hand,
             // or another rip's) is asked about as one there before the rip;
-            // No keeps it, and the track is not written.
-            while (file->commitReplacing(agreed) != 0) {
-                if (!MayReplace(path)) return false;
+            // No keeps it, and the track is not written.  Yes replaces the
+            // file asked about and no other.
+            if (file->commitReplacing(agreed) != 0) {
                 agreed = IdentityOf(path);
+                if (!MayReplace(path)) return false;
                 if (!agreed.known()) RaiseError(ErrNo::PathFileAccess);  // no file a Yes can replace
+                if (file->commitReplacing(agreed) != 0) {
+                    ReportNameTaken(path);
+                    return false;
+                }
             }
         } catch (const SvError&) {
             file.reset();  // the temporary file goes; the old file, if any, stays

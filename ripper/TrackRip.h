@@ -10,10 +10,11 @@
 // that keep failing) keeps the frames read so far, with both header sizes
 // set to what the file really holds; a track stopped before its first chunk
 // leaves no file.  An existing file is replaced only after the user's yes,
-// and only that file: the finished track is put in place without replacing
-// anything else, so a file that took its name during the rip (written by
-// hand, another rip's) is asked about as one there before the rip, and kept
-// on No.
+// and only the file asked about, as it was when asked: the finished track is
+// put in place without replacing anything else, so a file that took its name
+// during the rip (written by hand, another rip's) is asked about as one there
+// before the rip, and kept on No.  A file that takes the name while either
+// question is open is kept, and the track fails with a box that says so.
 // The hidden file bears a "new" name of the program's (foundation/
 // HiddenNames.h), so the next rip into the folder removes one that a killed
 // rip left behind, and never one that another rip still writes.
@@ -62,7 +63,8 @@ struct RipProgress {
 // `firstFrame` advances as chunks are written.  True when this call wrote the
 // file that now stands at `path` (also a shortened one after Stop or failed
 // reads); false when it left no file of its own there (refused overwrite,
-// file not creatable, write failure, stopped before the first chunk).  The
+// another file at the name, file not creatable, write failure, stopped
+// before the first chunk).  The
 // answers to the create and write failure questions set job.mblnStopAll.
 bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QString& path, const RipProgress& progress,
               JobHost& job);

@@ -288,12 +288,12 @@ void FormFileNameTagCoordinator::mnuFileSave_Click() {
         CommonDialogFile.InitDir = JoinPath(AppPath(), QStringLiteral("Results"));
         CommonDialogFile.DialogTitle = GetResourceString(TextId::Common::SaveSimulateResults);
         CommonDialogFile.Filter = SimResultsFilter();
-        QString chosen;
+        ChosenFile chosen;
         const SimResultsListFile list(*m_results);
         const bool saved = SaveListViewToTextFile(
             list, [&] { return chosen = CommonDialogFile.ChooseSavePath(); },
             GetResourceString(TextId::Common::NoSimulateResultsToSave));
-        if (saved) SaveOptionSetting(kSettingsSection, kLocationKey, ParentFolder(chosen), SettingType::String);
+        if (saved) SaveOptionSetting(kSettingsSection, kLocationKey, ParentFolder(chosen.path), SettingType::String);
     });
 }
 

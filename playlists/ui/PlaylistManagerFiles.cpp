@@ -28,6 +28,7 @@
 #include <QScopeGuard>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <optional>
 
 namespace {
 
@@ -196,6 +197,9 @@ void FormPlaylistManager::mnuFileSaveAs_Click() {
 
 void FormPlaylistManager::SavePlaylist(bool blnSaveAs) {
     WithTrail(CallSite(QStringLiteral("SavePlaylist"), blnSaveAs), [&] {
+        // The file the save may replace: the one the user agreed to replace
+        // in the dialog, else the one there now.
+        std::optional<FileIdentity> replacing;
         if (blnSaveAs || mstrPlaylistFile.isEmpty() || mstrPlaylistFile != mstrLoadedPlaylistFile) {
             const QString folder =
                 GetOptionSetting(kSettingsSection, kLocationKey, QString(), SettingType::String).toString();
@@ -210,6 +214,7 @@ void FormPlaylistManager::SavePlaylist(bool blnSaveAs) {
             if (!DisplayCommonDialogSave(CommonDialogFile, GetResourceString(TextId::Playlist::SavePlaylist),
                                          SaveFilter(format), fileName, folder))
                 return;
+            replacing = CommonDialogFile.replacing;
             SaveOptionSetting(kSettingsSection, kLocationKey, ParentFolder(fileName), SettingType::String);
             // A name with another format's extension ("list.pls" typed with
             // M3U chosen) says the format: the text is built in it, so the
@@ -227,7 +232,8 @@ void FormPlaylistManager::SavePlaylist(bool blnSaveAs) {
         const QString path = mstrPlaylistFile;
         const QString lineBreaks = QStringLiteral("\r\n\r\n");
         try {
-            const PlaylistSaveResult result = SavePlaylistText(path, PlaylistText(), Preferences().blnUseRecycleBin);
+            const PlaylistSaveResult result = SavePlaylistText(path, PlaylistText(), Preferences().blnUseRecycleBin,
+                                                               replacing.value_or(IdentityOf(path)));
             if (result != PlaylistSaveResult::Saved) {
                 MsgBox(PathForDisplay(path) + lineBreaks + GetResourceString(TextId::Common::CannotSaveFileAccessError),
                        Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::PathFileAccessError));
@@ -246,6 +252,11 @@ void FormPlaylistManager::SavePlaylist(bool blnSaveAs) {
             if (error.number() == ErrNo::PathFileAccess) {
                 MsgBox(cannot + GetResourceString(TextId::Playlist::MayBeReadOnly), Mb::OKOnly | Mb::Exclamation,
                        GetResourceString(TextId::Common::PathFileAccessError));
+                return;
+            }
+            if (error.number() == ErrNo::FileAlreadyExists) {
+                MsgBox(cannot + GetResourceString(TextId::Common::AnotherFileTookTheName), Mb::OKOnly | Mb::Exclamation,
+                       GetResourceString(TextId::Common::FileAlreadyExists));
                 return;
             }
             throw;

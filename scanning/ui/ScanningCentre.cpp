@@ -377,14 +377,14 @@ void FormMP3ScanningCentre::mnuFileSave_Click() {
                                        .toString();
         CommonDialogFile.DialogTitle = GetResourceString(TextId::Common::SaveScanResults);
         CommonDialogFile.Filter = ScanResultsFilter();
-        QString chosen;
+        ChosenFile chosen;
         const ScanResultsListFile list(*m_results);
         const bool saved = SaveListViewToTextFile(
             list, [&] { return chosen = CommonDialogFile.ChooseSavePath(); },
             GetResourceString(TextId::Common::NoScanResultsToSave));
         if (saved)
-            SaveOptionSetting(QStringLiteral("Settings"), QStringLiteral("ScanResultsLocation"), ParentFolder(chosen),
-                              SettingType::String);
+            SaveOptionSetting(QStringLiteral("Settings"), QStringLiteral("ScanResultsLocation"),
+                              ParentFolder(chosen.path), SettingType::String);
     });
 }
 

@@ -5,8 +5,10 @@
 #include "foundation/Errors.h"
 #include "foundation/ListFiles.h"
 #include "foundation/NativePath.h"
+#include "support/ScriptedDialogs.h"
 #include "support/ScriptedUi.h"
 
+#include <QFile>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -65,6 +67,10 @@ QByteArray Esc(const char* digits) { return QByteArray("\x1b") + digits; }
 
 const QByteArray kBom = "\xef\xbb\xbf";
 
+// A save dialog's answer: `path`, where the user agreed to replace the file
+// that stands there now.
+ChosenFile Chosen(const QString& path) { return {path, IdentityOf(path)}; }
+
 class ListFiles : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -81,7 +87,7 @@ TEST_F(ListFiles, WriterProducesTheExactFormat) {
         {false, {"c.mp3", "tab\there", "line\r\nbreak"}},
     });
     EXPECT_TRUE(SaveListViewToTextFile(
-        list, [&] { return path("out.scn"); }, "empty"));
+        list, [&] { return Chosen(path("out.scn")); }, "empty"));
     EXPECT_EQ(ReadBytes(path("out.scn")),
               "ListViewScanResults\r\n"
               "1One, Two, Three.mp3\t/music/Bj\xc3\xb6rk\t\t\r\n"
@@ -249,7 +255,7 @@ TEST_F(ListFiles, EmptyListAndCancelWriteNothing) {
         empty,
         [&] {
             asked = true;
-            return path("x.scn");
+            return Chosen(path("x.scn"));
         },
         "There are no Scan Results"));
     EXPECT_FALSE(asked) << "no dialog for an empty list";
@@ -260,7 +266,7 @@ TEST_F(ListFiles, EmptyListAndCancelWriteNothing) {
     ui.shown.clear();
     const VectorList list = ScanList({{true, {"a", "b", "c"}}});
     EXPECT_FALSE(SaveListViewToTextFile(
-        list, [] { return QString(); }, "empty"));
+        list, [] { return ChosenFile{}; }, "empty"));
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_TRUE(Names(dir.path()).isEmpty());
 }
@@ -270,7 +276,7 @@ TEST_F(ListFiles, ReadOnlyTargetIsRefusedAndKept) {
     SetMode(path("locked.scn"), 0444);
     const VectorList list = ScanList({{true, {"a", "b", "c"}}});
     EXPECT_FALSE(SaveListViewToTextFile(
-        list, [&] { return path("locked.scn"); }, "empty"));
+        list, [&] { return Chosen(path("locked.scn")); }, "empty"));
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].prompt, path("locked.scn") + "\r\n\r\n" +
                                       "Cannot save file. Path/File access error. A file of this name already exists "
@@ -284,17 +290,70 @@ TEST_F(ListFiles, ExistingFileIsReplacedWholeWithItsMode) {
     SetMode(path("old.scn"), 0640);
     const VectorList list = ScanList({{true, {"a", "b", "c"}}});
     EXPECT_TRUE(SaveListViewToTextFile(
-        list, [&] { return path("old.scn"); }, "empty"));
+        list, [&] { return Chosen(path("old.scn")); }, "empty"));
     EXPECT_EQ(ReadBytes(path("old.scn")), "ListViewScanResults\r\n1a\tb\tc\t\r\n");
     EXPECT_EQ(ModeOf(path("old.scn")), 0640u);
     EXPECT_EQ(Names(dir.path()), QStringList{"old.scn"});
+}
+
+// A save replaces only the file the user agreed to replace.  The name is
+// typed without its extension, so the program asks about "scan1.scn"; while
+// that question is open another program moves the file away and saves its
+// own under the name: that file is kept, and the box says so.  A file moved
+// away with nothing put in its place leaves the name free for the save.
+TEST_F(ListFiles, ASaveReplacesOnlyTheFileTheUserAgreedToReplace) {
+    const QString file = path("scan1.scn");
+    const QString movedTo = path("moved.scn");
+    const VectorList list = ScanList({{true, {"a", "b", "c"}}});
+    for (const bool anotherPutThere : {true, false}) {
+        SCOPED_TRACE(anotherPutThere ? "another file put there" : "the file moved away");
+        QFile::remove(file);
+        QFile::remove(movedTo);
+        WriteBytes(file, "X");
+        ScriptedDialogs dialogs;
+        dialogs.answers.push_back(ScriptedDialogs::ChooseFile(path("scan1")));
+        CommonDialog dialog;
+        dialog.Flags = Cdl::OFNOverwritePrompt;
+        dialog.Filter = QStringLiteral("Scan Results (*.scn)|*.scn");
+        ui.shown.clear();
+        ui.answers = {Mb::Yes};
+        ui.whileShown = [&](const ShownBox&) {
+            if (ui.shown.size() > 1) return;  // the question alone
+            ASSERT_TRUE(QFile::rename(file, movedTo));
+            if (anotherPutThere) WriteBytes(file, "Y");
+        };
+        const bool saved = SaveListViewToTextFile(
+            list, [&] { return dialog.ChooseSavePath(); }, "empty");
+        ui.whileShown = nullptr;
+
+        ASSERT_GE(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
+        EXPECT_EQ(ReadBytes(movedTo), "X");
+        if (anotherPutThere) {
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(ReadBytes(file), "Y");
+            ASSERT_EQ(ui.shown.size(), 2u);
+            EXPECT_EQ(ui.shown[1].prompt, file +
+                                              "\r\n\r\nCannot save file. File already exists. Another file has "
+                                              "taken this name since it was chosen, and that file was kept.");
+            EXPECT_EQ(ui.shown[1].title, "File Already Exists");
+            EXPECT_EQ(ui.shown[1].style, Mb::OKOnly | Mb::Exclamation);
+        } else {
+            EXPECT_TRUE(saved);
+            EXPECT_EQ(ReadBytes(file), "ListViewScanResults\r\n1a\tb\tc\t\r\n");
+            EXPECT_EQ(ui.shown.size(), 1u);
+        }
+        QStringList names = Names(dir.path());
+        names.sort();
+        EXPECT_EQ(names, (QStringList{"moved.scn", "scan1.scn"})) << "no temporary file left";
+    }
 }
 
 TEST_F(ListFiles, WriteFailuresAreReportedOrPassedUp) {
     const VectorList list = ScanList({{true, {"a", "b", "c"}}});
     QDir(dir.path()).mkdir("folder.scn");
     EXPECT_FALSE(SaveListViewToTextFile(
-        list, [&] { return path("folder.scn"); }, "empty"));
+        list, [&] { return Chosen(path("folder.scn")); }, "empty"));
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].prompt,
               path("folder.scn") + "\r\n\r\nCannot save file. Path/File access error. The file may be read-only.");
@@ -303,7 +362,7 @@ TEST_F(ListFiles, WriteFailuresAreReportedOrPassedUp) {
 
     try {
         SaveListViewToTextFile(
-            list, [&] { return path("missing/x.scn"); }, "empty");
+            list, [&] { return Chosen(path("missing/x.scn")); }, "empty");
         ADD_FAILURE() << "other errors go up the error trail";
     } catch (const SvError& e) {
         EXPECT_EQ(e.number(), ErrNo::FileNotFound);

@@ -7,9 +7,11 @@
 // other program gave it, and the tool says the file was not the one checked.
 
 #include "apply/ApplySupport.h"
+#include "cataloguer/CatalogueFiles.h"
 #include "duplicates/DuplicateDelete.h"
 #include "duplicates/DuplicateSearch.h"
 #include "encoder/Conversion.h"
+#include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Genres.h"
 #include "foundation/NativePath.h"
@@ -143,6 +145,18 @@ void DeleteDuplicate(Here& here, bool toTrash) {
     EXPECT_EQ(report.failures[0].problem, DeleteProblem::Changed);
 }
 
+// A catalogue page written over the page of its name, whose old page goes
+// for good or to the trash: the file met there instead is no page to
+// replace, and the save of that page fails.
+void SavePage(Here& here, bool toTrash) {
+    try {
+        WriteCataloguePageFile(here.folder, here.target, QStringLiteral("<html>new page</html>"), toTrash);
+        ADD_FAILURE() << "the page was saved over another file";
+    } catch (const SvError& error) {
+        EXPECT_EQ(error.number(), ErrNo::FileAlreadyExists);
+    }
+}
+
 }  // namespace
 
 TEST(StepSwap, AFileSwappedWithAnotherJustBeforeAnyStepIsNeverTheOneActedOn) {
@@ -212,6 +226,13 @@ TEST(StepSwap, AFileSwappedWithAnotherJustBeforeAnyStepIsNeverTheOneActedOn) {
              ASSERT_FALSE(h.ui.shown.empty());
              EXPECT_EQ(h.ui.shown.back().title, QStringLiteral("Conversion Failed"));
          }},
+        // The Music Cataloguer.
+        {"the Music Cataloguer: a page saved over its old page", QStringLiteral("page.htm"), false,
+         [](Here& h) { WriteFile(h.folder, QStringLiteral("page.htm"), QByteArrayLiteral("<html>old page</html>")); },
+         [](Here& h) { SavePage(h, false); }},
+        {"the Music Cataloguer: a page saved, its old page to the trash", QStringLiteral("page.htm"), true,
+         [](Here& h) { WriteFile(h.folder, QStringLiteral("page.htm"), QByteArrayLiteral("<html>old page</html>")); },
+         [](Here& h) { SavePage(h, true); }},
         // The Duplicate Finder.
         {"the Duplicate Finder: deleted for good", song, false, {}, [](Here& h) { DeleteDuplicate(h, false); }},
         {"the Duplicate Finder: to the trash", song, true, {}, [](Here& h) { DeleteDuplicate(h, true); }},

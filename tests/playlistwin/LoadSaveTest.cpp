@@ -437,6 +437,46 @@ TEST_F(LoadSaveTest, AnExistingFileOfTheNameWithTheExtensionIsReplacedOnlyAfterY
     EXPECT_EQ(manager->PlaylistFile(), file);
 }
 
+// Save As replaces only the file the user agreed to replace: while the
+// question about the file is open, another program moves that file away
+// and saves its own under the name.  That file is kept, with or without the
+// recycle bin (nothing goes to the trash), and the box says so.
+TEST_F(LoadSaveTest, SaveAsReplacesOnlyTheFileTheUserAgreedToReplace) {
+    manager->LoadPlaylist(WriteText(QStringLiteral("list.pls"), kPls));
+    // A name of this run alone: the trash may hold other runs' files.
+    const QString name = QFileInfo(work.path()).fileName();
+    const QString typed = work.path() + "/" + name;
+    const QString file = typed + ".pls";
+    const QString movedTo = work.path() + "/moved.txt";
+    const QString trashed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files";
+    for (const bool recycle : {false, true}) {
+        SCOPED_TRACE(recycle ? "recycle bin" : "no recycle bin");
+        Options().Preferences.blnUseRecycleBin = recycle;
+        QFile::remove(movedTo);
+        WriteText(name + ".pls", "X");
+        dialogs.answers.push_back(ScriptedDialogs::ChooseFile(typed));
+        ui.shown.clear();
+        ui.answers = {Mb::Yes};
+        ui.whileShown = [&](const ShownBox&) {
+            if (ui.shown.size() > 1) return;  // the question alone
+            ASSERT_TRUE(QFile::rename(file, movedTo));
+            WriteText(name + ".pls", "Y");
+        };
+        manager->mnuFileSaveAs_Click();
+        ui.whileShown = nullptr;
+        EXPECT_EQ(ReadBytes(file), "Y");
+        EXPECT_EQ(ReadBytes(movedTo), "X");
+        ASSERT_EQ(ui.shown.size(), 2u) << Shown();
+        EXPECT_EQ(ui.shown[1].title, "File Already Exists");
+        EXPECT_EQ(ui.shown[1].prompt, file +
+                                          "\r\n\r\nCannot save file. File already exists. Another file has taken "
+                                          "this name since it was chosen, and that file was kept.");
+        EXPECT_FALSE(QFileInfo::exists(trashed + "/" + name + ".pls"));
+        EXPECT_EQ(QDir(work.path()).entryList({"*" + name + "*"}, QDir::Files | QDir::Hidden),
+                  QStringList{name + ".pls"});
+    }
+}
+
 // Enter in the Save dialog takes the proposed name: it carries the chosen
 // format's extension, so no file of another format is offered for the text.
 TEST_F(LoadSaveTest, SaveAsProposesTheNameWithTheChosenFormatsExtension) {

@@ -207,6 +207,77 @@ TEST_F(RipperTest, AFileThatTakesTheTracksNameDuringTheRipIsReplacedOnlyAfterYes
     }
 }
 
+// Yes replaces the file the question was about and no other.  While the
+// question is open (before the rip, or after it about a file that took the
+// name during the rip), another program moves that file away and saves a
+// file of its own under the name: that file is kept, and the track fails
+// with a box that says so.  A file moved away with nothing put in its place
+// leaves the name free for the track.
+TEST_F(RipperTest, YesReplacesOnlyTheFileTheQuestionWasAbout) {
+    struct Case {
+        const char* what;
+        bool thereBefore;      // the file stood there before the rip (else it is written during it)
+        bool anotherPutThere;  // while the question is open, a file of another program takes the name
+    };
+    const Case cases[] = {{"asked before the rip, another file put there", true, true},
+                          {"asked after the rip, another file put there", false, true},
+                          {"asked before the rip, the file moved away", true, false}};
+    const QString path = OutFile("Track 1.wav");
+    const QString movedTo = home.file("the user's take.wav");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(output).removeRecursively();
+        QDir().mkpath(output);
+        QFile::remove(movedTo);
+        ui.shown.clear();
+        if (c.thereBefore) WriteFile(output, QStringLiteral("Track 1.wav"), QByteArrayLiteral("X"));
+        ui.answers = {Mb::Yes};
+        ui.whileShown = [&](const ShownBox& box) {
+            if (box.title != QStringLiteral("File Already Exists")) return;
+            ASSERT_TRUE(QFile::rename(path, movedTo));
+            if (c.anotherPutThere) WriteFile(output, QStringLiteral("Track 1.wav"), QByteArrayLiteral("Y"));
+        };
+        // Track 2 unticked; without a file before the rip, X is written at
+        // the second chunk of the rip.
+        struct Writing : JobHost {
+            int YieldIntervalMs() const override { return 0; }
+            void Yield() override {
+                if (++yields == 2 && write) WriteFile(QFileInfo(path).path(), QFileInfo(path).fileName(), "X");
+            }
+            QString path;
+            bool write = false;
+            int yields = 0;
+        } job;
+        job.path = path;
+        job.write = !c.thereBefore;
+        std::vector<RipTrackRow> rows = Rows(image);
+        rows[1].ticked = false;
+        auto drive = OpenImage();
+        const QStringList written = RipTracks(drive.get(), rows, output, job);
+        ui.whileShown = nullptr;
+
+        EXPECT_EQ(ReadBytes(movedTo), QByteArrayLiteral("X"));
+        if (!c.anotherPutThere) {
+            EXPECT_EQ(written, QStringList{path});
+            EXPECT_TRUE(ReadBytes(path).mid(44) == image.Bytes(0, image.EndFrame(0)));
+            EXPECT_EQ(ui.shown.size(), 1u);
+        } else {
+            EXPECT_TRUE(written.isEmpty());
+            EXPECT_EQ(ReadBytes(path), QByteArrayLiteral("Y"));
+            ASSERT_EQ(ui.shown.size(), 2u);
+            EXPECT_EQ(ui.shown[1].prompt, path + QStringLiteral("\r\n\r\nThe ripped file could not be saved:\r\n\r\n"
+                                                                "File already exists. Another file has taken this "
+                                                                "name since it was chosen, and that file was kept."));
+            EXPECT_EQ(ui.shown[1].title, QStringLiteral("File Could Not Be Written"));
+            EXPECT_EQ(ui.shown[1].style, Mb::OKOnly | Mb::Exclamation);
+        }
+        EXPECT_EQ(ui.shown[0].prompt,
+                  QStringLiteral("The file '%1' already exists. Do you wish to overwrite it?").arg(path));
+        // Nothing of the track is left beside the file kept.
+        EXPECT_EQ(QDir(output).entryList(QDir::Files | QDir::Hidden), QStringList{"Track 1.wav"});
+    }
+}
+
 TEST_F(RipperTest, AFileThatCannotBeCreatedAsksWhetherToGoOn) {
     auto drive = OpenImage();
     for (const int answer : {Mb::Yes, Mb::No}) {

@@ -1,12 +1,15 @@
 #pragma once
 // A message box stand-in for tests: records every box, answers from a queue
-// (then with each box's default button), and never blocks.
+// (then with each box's default button), and never blocks.  `whileShown`,
+// when set, runs as each box is shown, before it is answered: what another
+// program does while the user reads the box.
 
 #include "foundation/MessageUi.h"
 
 #include <QString>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <vector>
 
 struct ShownBox {
@@ -24,6 +27,7 @@ public:
 
     int MsgBox(const QString& prompt, int style, const QString& title) override {
         shown.push_back({prompt, style, title});
+        if (whileShown) whileShown(shown.back());
         if (answers.empty()) return DefaultAnswer(style);
         const int answer = answers.front();
         answers.pop_front();
@@ -32,6 +36,7 @@ public:
 
     std::vector<ShownBox> shown;
     std::deque<int> answers;
+    std::function<void(const ShownBox&)> whileShown;
 
 private:
     IMessageUi* m_previous = nullptr;
