@@ -491,9 +491,11 @@ bool ApplyRun::planID3v2(const QString& path, FileBytes& file, const SimRowTexts
     const bool change = hadTag ? !CompareID3v2(before, tag) : !IsEmpty(tag);
     if (!change) return true;
     // The object holds this file's frames (the read above): frames that no
-    // field replaces go into the new tag unchanged.
-    work.v2Bytes = RenderID3v2Tag(m_tagObject, tag);
+    // field replaces go into the new tag unchanged.  The step is marked
+    // first, so a render the library refuses (a tag it did not read whole)
+    // is reported as this tag's.
     work.v2 = Plan::Write;
+    work.v2Bytes = RenderID3v2Tag(m_tagObject, tag);
     work.id3v2 = tag;
     return true;
 }

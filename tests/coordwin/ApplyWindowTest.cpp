@@ -16,6 +16,7 @@
 #include "foundation/SettingsStore.h"
 #include "foundation/WindowProtocol.h"
 #include "scanning/engine/ID3v2TagInfo.h"
+#include "scanning/ui/FileInfoDialog.h"
 #include "shell/ui/ControlUtils.h"
 
 #include <QCheckBox>
@@ -445,6 +446,47 @@ TEST_F(ApplyWindowTest, AListFromElsewhereActsOnlyOnTheAudioFilesItNamesUnderFul
     EXPECT_EQ(ui.shown[3].prompt, music + "/" + tabbed + "\r\n\r\n" +
                                       GetResourceString(TextId::Coordinator::NewFileNameControlCharacterText));
     EXPECT_TRUE(ui.shown[4].prompt.startsWith(end)) << ui.shown[4].prompt;
+}
+
+// An ID3v2 tag the library did not read whole (a stray byte between two of
+// its frames) is never written back, and Apply's box names that tag as File
+// Information's does for the same file.
+TEST_F(ApplyWindowTest, AnID3v2TagNotReadWholeIsLeftAndItsBoxNamesTheID3v2Tag) {
+    const auto frame = [](const QByteArray& id, const QByteArray& body) {
+        const auto n = body.size();
+        return id + QByteArray(1, char(n >> 24)) + char(n >> 16 & 255) + char(n >> 8 & 255) + char(n & 255) +
+               QByteArray(2, '\0') + body;
+    };
+    const QByteArray frames = frame("TIT2", QByteArray("\0Title", 6)) + 'x' + frame("TPE1", QByteArray("\0Artist", 7));
+    QByteArray tag("ID3\x03\x00\x00", 6);
+    const int size = int(frames.size()) + 50;
+    for (int shift : {21, 14, 7, 0}) tag += char(size >> shift & 0x7F);
+    const QByteArray bytes = tag + frames + QByteArray(50, '\0') + MakeMp3({});
+    const QString path = WriteFile(music, QStringLiteral("01 - Band - Song.mp3"), bytes);
+    Scan(music);
+    SimulateScanned();
+    coordinator->mcheckChangeID3v2Tag.SetValue(1);
+    ASSERT_FALSE(MassTagging().values().id3v1Tag);  // the ID3v1 override is off
+    Answer([](DialogApplyChanges& d) { d.OKButton->click(); });
+    coordinator->BtnApply_Click();
+    EXPECT_EQ(ReadBytes(path), bytes);
+    ASSERT_EQ(ui.shown.size(), 2u) << Shown();
+    const ShownBox applied = ui.shown[0];
+    EXPECT_EQ(applied.title, "ID3v2 Tag Error");
+    EXPECT_EQ(applied.prompt,
+              "01 - Band - Song.mp3\r\n\r\nCannot modify ID3v2 Tag. The frame header data is of an incorrect size.");
+
+    ui.shown.clear();
+    SetFileInfoDialogDriver([](FormFileInfo& info) {
+        info.TextID3v2Title->setText("New title");
+        info.BtnOK_Click();
+    });
+    const auto driverBack = qScopeGuard([] { SetFileInfoDialogDriver({}); });
+    ASSERT_TRUE(DisplayFileInfoDialog(path));
+    EXPECT_EQ(ReadBytes(path), bytes);
+    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+    EXPECT_EQ(ui.shown[0].title, applied.title);
+    EXPECT_EQ(ui.shown[0].prompt, applied.prompt);
 }
 
 namespace {
