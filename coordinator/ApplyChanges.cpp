@@ -40,22 +40,19 @@ ApplyWriteFault g_writeFault = nullptr;
 bool IsEmpty(const ID3v1Tag& tag) { return CompareID3v1(tag, ID3v1Tag{}); }
 bool IsEmpty(const ID3v2Tag& tag) { return CompareID3v2(tag, ID3v2Tag{}); }
 
-// How far into a file without tags its audio is looked for: the first frame
-// of an MP3 file stands at its start, or after a little junk.
-constexpr int64_t kAudioSearchBytes = 64 * 1024;
-
 // Whether the open file is one a scan would list for its content: an empty
 // file, or one holding an ID3 tag or MPEG audio.  Anything else (a document,
 // a picture, a text file) is never Apply's to write, rename or delete, even
-// when a row names it.  Reads little: the file's first and last bytes, which
-// the tag reads that follow take from the same open file.  Otherwise the
-// reason: the error that reports the file.
+// when a row names it.  A file with a tag is known by its first and last
+// bytes, which the tag reads that follow take from the same open file; one
+// without is searched for audio as far as the scan searches it.  Otherwise
+// the reason: the error that reports the file.
 std::optional<SvError> HoldsAudioOrTag(FileBytes& file, const QString& path) {
     const int64_t size = file.size();
     if (size == 0) return std::nullopt;
     if (HasID3v1Tag(size, size > kID3v1Size ? file.tail() : QByteArrayView())) return std::nullopt;
     if (ID3v2TagEnd(file) > 0) return std::nullopt;
-    if (HoldsMPEGAudio(file, kAudioSearchBytes)) return std::nullopt;
+    if (HoldsMPEGAudio(file)) return std::nullopt;
     // It opens with an ID3v2 tag whose size runs past its end: the reason a
     // read of that tag gives.
     const QByteArrayView head = file.head();

@@ -448,6 +448,47 @@ TEST_F(ApplyWindowTest, AListFromElsewhereActsOnlyOnTheAudioFilesItNamesUnderFul
     EXPECT_TRUE(ui.shown[4].prompt.startsWith(end)) << ui.shown[4].prompt;
 }
 
+// A file without tags whose audio starts far into it: the scan finds its
+// stream past zeros, or past junk that holds a header no frame follows, and
+// Apply, which looks for audio as far as the scan does, tags it.
+TEST_F(ApplyWindowTest, AudioFoundFarIntoAFileWithoutTagsIsTaggedAsTheScanListsIt) {
+    QByteArray junk(70000, char(0x55));
+    junk.replace(1000, 4, QByteArray("\xFF\xFB\x90\x64", 4));  // a header whose next frame is junk
+    Mp3Recipe stream;
+    stream.frames = 40;
+    const std::pair<QString, QByteArray> files[] = {
+        {QStringLiteral("01 - Band - Zeros.mp3"), QByteArray(100000, '\0') + MakeMp3(stream)},
+        {QStringLiteral("02 - Band - Junk.mp3"), junk + MakeMp3(stream)},
+    };
+    for (const auto& [name, bytes] : files) WriteFile(music, name, bytes);
+    Scan(music);
+    const std::pair<QString, QString> found[] = {{files[0].first, "100000"}, {files[1].first, "70000"}};
+    for (const auto& [name, at] : found) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(CellOf(*window->ScanResults(), name, ScanColumn::HeaderFoundAt), at);
+        EXPECT_EQ(CellOf(*window->ScanResults(), name, ScanColumn::BitRate), "128");
+        EXPECT_EQ(CellOf(*window->ScanResults(), name, ScanColumn::Frames), "40");
+    }
+    SimulateScanned();
+    coordinator->mcheckChangeID3v2Tag.SetValue(1);
+    Answer([](DialogApplyChanges& d) { d.OKButton->click(); });
+    coordinator->BtnApply_Click();
+    EXPECT_TRUE(StatusIs(GetResourceString(TextId::Coordinator::ApplyComplete))) << coordinator->LabelStatusBar->text();
+    // The end box alone.
+    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+    EXPECT_TRUE(ui.shown[0].prompt.startsWith(coordinator->LabelStatusBar->text())) << Shown();
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray now = ReadBytes(music + "/" + name);
+        EXPECT_TRUE(now.startsWith("ID3")) << now.left(16).toHex().toStdString();
+        EXPECT_TRUE(now.endsWith(bytes));
+        ID3v2Tag tag;
+        bool hasTag = false, filtered = false;
+        ASSERT_TRUE(ReadID3v2TagInfo(music + "/" + name, tag, hasTag, filtered, nullptr));
+        EXPECT_EQ(tag.Artist, QStringLiteral("Band"));
+    }
+}
+
 // An ID3v2 tag the library did not read whole (a stray byte between two of
 // its frames) is never written back, and Apply's box names that tag as File
 // Information's does for the same file.
