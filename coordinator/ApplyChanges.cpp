@@ -210,6 +210,12 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
         skip(path.text, TextId::Coordinator::FolderNotFullPathText);
         return;
     }
+    // A row that names no file (FileIdentity.h) is one whose file is gone,
+    // whatever stands at its path now; its path is not even looked at.
+    if (!rowFile.identity.known()) {
+        skip(path.text, TextId::Coordinator::FileGoneText);
+        return;
+    }
     cleanFolder(NativeParent(path.native));
 
     // Only the file the row was made from is touched (as it is once the
@@ -232,7 +238,7 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
         skip(text, TextId::Coordinator::FileGoneText);
         return;
     }
-    if (rowFile.identity.known() && !(rowFile.identity == now) && !putBackUnchanged(rowFile.identity, now)) {
+    if (!(rowFile.identity == now) && !putBackUnchanged(rowFile.identity, now)) {
         skip(text, SkipText(rowFile.identity, now));
         return;
     }

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -446,6 +447,75 @@ TEST_F(ApplyWindowTest, AListFromElsewhereActsOnlyOnTheAudioFilesItNamesUnderFul
     EXPECT_EQ(ui.shown[3].prompt, music + "/" + tabbed + "\r\n\r\n" +
                                       GetResourceString(TextId::Coordinator::NewFileNameControlCharacterText));
     EXPECT_TRUE(ui.shown[4].prompt.startsWith(end)) << ui.shown[4].prompt;
+}
+
+// Rows that name no file act on none, whatever stands at their paths by the
+// time Apply runs: a name cell holding a NUL (written with an escape in the
+// list) names no file, not the file its first part names; and a row whose
+// file was not there when the list was loaded names none, so a song put at
+// its path after the look-ups is no file of the list.  Each is reported as
+// a file no longer there, and the run is not complete.
+TEST_F(ApplyWindowTest, RowsThatNameNoFileActOnNoneAndSayTheFileIsNoLongerThere) {
+    const auto song = [](const QString& title) {
+        Mp3Recipe recipe;
+        recipe.v2 = {{"TIT2", title}};
+        return MakeMp3(recipe);
+    };
+    for (const char* name : {"cut.mp3", "away 1.mp3", "away 2.mp3", "kept.mp3"}) WriteFile(music, name, song(name));
+    const QByteArray m = QFile::encodeName(music);
+    // A row's cells: old name, folder, track, album, artist, title, new name, action.
+    const auto line = [&](const QByteArray& name, const QByteArray& rest) {
+        return "1" + name + "\t" + m + "\t" + rest + "\t\r\n";
+    };
+    const QByteArray cutName = QByteArray("cut.mp3") + char(0x1B) + "00.bak";  // an escaped NUL
+    const QString list = WriteFile(work.path(), QStringLiteral("rows.sim"),
+                                   "ListViewSimResults\r\n" + line(cutName, "\t\t\t\t" + cutName + "\tDelete") +
+                                       line("away 1.mp3", "\t\t\t\taway 1.mp3\tDelete") +
+                                       line("away 2.mp3", "1\tAl\tAr\tNew Title\t01 - Ar - New Title.mp3\tChange") +
+                                       line("kept.mp3", "2\tAl\tAr\tKept\t02 - Ar - Kept.mp3\tChange"));
+    // The files of two rows are elsewhere while the list is loaded.
+    const QString aside = work.path() + QStringLiteral("/aside");
+    QDir().mkpath(aside);
+    for (const char* name : {"away 1.mp3", "away 2.mp3"})
+        ASSERT_TRUE(QFile::rename(music + "/" + name, aside + "/" + name));
+    OpenCoordinator();
+    dialogs.answers.push_back(ScriptedDialogs::ChooseFile(list));
+    coordinator->mnuFileOpen_Click();
+    SimResultsModel& table = *coordinator->SimResults();
+    ASSERT_EQ(table.rows(), 4);
+    // The row loads and shows as it is.
+    const QString cut = QStringLiteral("cut.mp3") + QChar(0) + QStringLiteral(".bak");
+    EXPECT_EQ(table.text(0, SimColumn::OldFileName), cut);
+    EXPECT_EQ(table.data(table.index(0, SimColumn::OldFileName)).toString(), PathForDisplay(cut));
+    // Once every row's file has been looked up, other songs come to the
+    // paths of the files that were away.
+    for (int r = 0; r < table.rows(); ++r) table.file(r);
+    for (const char* name : {"away 1.mp3", "away 2.mp3"}) WriteFile(music, name, song("Another Song"));
+    std::map<QString, QByteArray> before;
+    for (const QString& name : QDir(music).entryList(QDir::Files)) before[name] = ReadBytes(music + "/" + name);
+
+    coordinator->mcheckChangeFileName.SetValue(1);
+    coordinator->mcheckChangeID3v2Tag.SetValue(1);
+    Options().Preferences.blnUseRecycleBin = false;
+    ui.shown.clear();
+    Answer([](DialogApplyChanges& d) { d.OKButton->click(); });
+    coordinator->BtnApply_Click();
+
+    // Only the row of a file that was there is applied.
+    before.erase(QStringLiteral("kept.mp3"));
+    for (const auto& [name, bytes] : before) EXPECT_EQ(ReadBytes(music + "/" + name), bytes) << name;
+    EXPECT_EQ(QDir(music).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"02 - Ar - Kept.mp3", "away 1.mp3", "away 2.mp3", "cut.mp3"}));
+    const QString end = coordinator->LabelStatusBar->text();
+    EXPECT_TRUE(end.contains("3 of 4")) << end;
+    ASSERT_EQ(ui.shown.size(), 4u) << Shown();
+    const QString gone = QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Coordinator::FileGoneText);
+    const QString paths[] = {PathForDisplay(music + "/" + cut), music + "/away 1.mp3", music + "/away 2.mp3"};
+    for (size_t i = 0; i < std::size(paths); ++i) {
+        EXPECT_EQ(ui.shown[i].title, GetResourceString(TextId::Coordinator::FileSkipped));
+        EXPECT_EQ(ui.shown[i].prompt, paths[i] + gone);
+    }
+    EXPECT_TRUE(ui.shown[3].prompt.startsWith(end)) << ui.shown[3].prompt;
 }
 
 // A file without tags whose audio starts far into it: the scan finds its
