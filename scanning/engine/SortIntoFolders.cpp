@@ -161,7 +161,6 @@ std::vector<SortMove> PlanSortIntoFolders(const ScanResultsModel& results, int c
         for (int row = 0; row < results.rows(); ++row) {
             if (!results.isChecked(row)) continue;
             SortMove move;
-            move.row = row;
             move.file = results.file(row);
             move.folderName = SortFolderName(results.text(row, column));
             if (!move.folderName.isEmpty()) move.target = TargetIn(JoinPath(root, move.folderName), move.file);

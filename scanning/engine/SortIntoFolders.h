@@ -44,7 +44,6 @@ QString SortFolderName(const QString& cellText);
 
 // One checked row as the sort will treat it.
 struct SortMove {
-    int row = 0;
     RowFile file;        // the row's file
     QString folderName;  // empty: the row has no value
     QByteArray target;   // destination/folderName/the file's name, as bytes; empty without a value
