@@ -40,22 +40,19 @@ ApplyWriteFault g_writeFault = nullptr;
 bool IsEmpty(const ID3v1Tag& tag) { return CompareID3v1(tag, ID3v1Tag{}); }
 bool IsEmpty(const ID3v2Tag& tag) { return CompareID3v2(tag, ID3v2Tag{}); }
 
-// How far into a file without tags its audio is looked for: the first frame
-// of an MP3 file stands at its start, or after a little junk.
-constexpr int64_t kAudioSearchBytes = 64 * 1024;
-
 // Whether the open file is one a scan would list for its content: an empty
 // file, or one holding an ID3 tag or MPEG audio.  Anything else (a document,
 // a picture, a text file) is never Apply's to write, rename or delete, even
-// when a row names it.  Reads little: the file's first and last bytes, which
-// the tag reads that follow take from the same open file.  Otherwise the
-// reason: the error that reports the file.
+// when a row names it.  A file with a tag is known by its first and last
+// bytes, which the tag reads that follow take from the same open file; one
+// without is searched for audio as far as the scan searches it.  Otherwise
+// the reason: the error that reports the file.
 std::optional<SvError> HoldsAudioOrTag(FileBytes& file, const QString& path) {
     const int64_t size = file.size();
     if (size == 0) return std::nullopt;
     if (HasID3v1Tag(size, size > kID3v1Size ? file.tail() : QByteArrayView())) return std::nullopt;
     if (ID3v2TagEnd(file) > 0) return std::nullopt;
-    if (HoldsMPEGAudio(file, kAudioSearchBytes)) return std::nullopt;
+    if (HoldsMPEGAudio(file)) return std::nullopt;
     // It opens with an ID3v2 tag whose size runs past its end: the reason a
     // read of that tag gives.
     const QByteArrayView head = file.head();
@@ -213,6 +210,12 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
         skip(path.text, TextId::Coordinator::FolderNotFullPathText);
         return;
     }
+    // A row that names no file (FileIdentity.h) is one whose file is gone,
+    // whatever stands at its path now; its path is not even looked at.
+    if (!rowFile.identity.known()) {
+        skip(path.text, TextId::Coordinator::FileGoneText);
+        return;
+    }
     cleanFolder(NativeParent(path.native));
 
     // Only the file the row was made from is touched (as it is once the
@@ -235,7 +238,7 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
         skip(text, TextId::Coordinator::FileGoneText);
         return;
     }
-    if (rowFile.identity.known() && !(rowFile.identity == now) && !putBackUnchanged(rowFile.identity, now)) {
+    if (!(rowFile.identity == now) && !putBackUnchanged(rowFile.identity, now)) {
         skip(text, SkipText(rowFile.identity, now));
         return;
     }
@@ -491,9 +494,11 @@ bool ApplyRun::planID3v2(const QString& path, FileBytes& file, const SimRowTexts
     const bool change = hadTag ? !CompareID3v2(before, tag) : !IsEmpty(tag);
     if (!change) return true;
     // The object holds this file's frames (the read above): frames that no
-    // field replaces go into the new tag unchanged.
-    work.v2Bytes = RenderID3v2Tag(m_tagObject, tag);
+    // field replaces go into the new tag unchanged.  The step is marked
+    // first, so a render the library refuses (a tag it did not read whole)
+    // is reported as this tag's.
     work.v2 = Plan::Write;
+    work.v2Bytes = RenderID3v2Tag(m_tagObject, tag);
     work.id3v2 = tag;
     return true;
 }

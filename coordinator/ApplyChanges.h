@@ -10,9 +10,13 @@
 //   - A row whose path no longer names the file it was made from (another
 //     file stands there, or none, or the file was written since: its size,
 //     its modification time or its status-change time differs) is skipped
-//     and reported, the box saying which of the three it is.  A row that Simulate derived from a scan's
-//     row stands for the file as the scan read it, so a change made between
-//     the scan and Simulate counts as one made after Simulate.
+//     and reported, the box saying which of the three it is.  A row that
+//     Simulate derived from a scan's row stands for the file as the scan
+//     read it, so a change made between the scan and Simulate counts as one
+//     made after Simulate.  A row that names no file (none stood at its path
+//     when its list was loaded, or its path holds a NUL: foundation/
+//     FileIdentity.h) is one whose file is no longer there, whatever stands
+//     at its path by the time it is applied.
 //   - Each step acts only on the file that was checked, held open since:
 //     its new content is made from that open file, an ID3v1 tag changed in
 //     place is written through it, and a rename, a delete (for good or to

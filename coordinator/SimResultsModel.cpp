@@ -87,8 +87,7 @@ void SimResultsModel::appendRows(std::vector<NewRow>&& newRows, bool moreToCome)
 
 RowFile SimResultsModel::file(int row) const {
     const Row& r = m_rows[size_t(row)];
-    if (r.identityToCome < 0) return r.file;
-    return RowFile{r.file.path, m_identities.identity(r.identityToCome)};
+    return RowFile{r.file.path, r.identityToCome < 0 ? r.file.identity : m_identities.identity(r.identityToCome)};
 }
 
 void SimResultsModel::setIdentity(int row, const FileIdentity& identity) {

@@ -103,12 +103,14 @@ DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, const ScanResultsM
             swept.insert(fileFolder);
             RemoveLeftovers(fileFolder);
         }
-        const FileIdentity now = IdentityOf(file->path);
+        // A row that names no file (FileIdentity.h) is one whose file is
+        // not found, whatever stands at its path now.
+        const FileIdentity now = file->identity.known() ? IdentityOf(file->path) : FileIdentity{};
         if (!now.known()) {
             report.failures.push_back({path, DeleteProblem::Missing, QString()});
             continue;
         }
-        if (file->identity.known() && !(file->identity == now)) {
+        if (!(file->identity == now)) {
             report.failures.push_back({path, DeleteProblem::Changed, QString()});
             continue;
         }

@@ -14,7 +14,8 @@
 // has left the results list (Edit > Cut, the list read again or another
 // folder scanned) is left alone, and so is a file that is no longer the one
 // its row read (changed or replaced since, as its identity shows): nothing
-// says it is the file the search found.
+// says it is the file the search found.  A row that names no file
+// (foundation/FileIdentity.h) deletes none: its file is not found.
 // A row whose file is gone afterwards leaves the list and counts; every other
 // ticked row stays, and its file is named in the failures with why (its row
 // left the results list, missing, changed since the scan, or not deleted),

@@ -13,11 +13,16 @@
 // A RowFile is what every tool acts on for one row: the path in the file
 // system's bytes (foundation/NativePath.h) and the identity the file had
 // when the row was made (a list file's rows: when the list's rows were in).  A tool that changes files leaves a row
-// alone when its path no longer names that file.
+// alone when its path no longer names that file.  A row whose identity is
+// unknown names no file: none stood at its path when the row was made, or
+// its path holds a NUL, which no name on disk does (the system would cut the
+// path there and reach another file).  Every tool takes such a row for a
+// file that is no longer there, whatever stands at its path by then.
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <utility>
 
 struct stat;
 struct statx;
@@ -47,6 +52,11 @@ inline bool IsSameFile(const FileIdentity& was, const FileIdentity& now) {
 }
 
 struct RowFile {
+    RowFile() = default;
+    // A path holding a NUL keeps its bytes (its row shows them as they are)
+    // and gets no identity, whatever `fileIdentity` says.
+    RowFile(QByteArray filePath, const FileIdentity& fileIdentity)
+        : path(std::move(filePath)), identity(path.contains('\0') ? FileIdentity{} : fileIdentity) {}
     QByteArray path;        // the full path as the file system's bytes
     FileIdentity identity;  // the file's when the row was made; unknown when none stood there
     bool operator==(const RowFile&) const = default;

@@ -361,10 +361,9 @@ int64_t FindMPEGHeader(ByteSource& source, int64_t start, uint8_t header[4], int
     return find.confirmed ? find.position : -1;
 }
 
-bool HoldsMPEGAudio(ByteSource& source, int64_t searchBytes) {
-    const int64_t start = MPEGSearchStart(source);
+bool HoldsMPEGAudio(ByteSource& source) {
     uint8_t header[4];
-    return SearchMPEGHeader(source, start, header, start + searchBytes).confirmed;
+    return SearchMPEGHeader(source, MPEGSearchStart(source), header).confirmed;
 }
 
 void DecodeMPEGFrame(MPEGInfo& info, const uint8_t* frame, size_t frameBytes, int64_t audioEnd) {

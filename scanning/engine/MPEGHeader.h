@@ -85,10 +85,10 @@ MPEGHeaderFind SearchMPEGHeader(ByteSource& source, int64_t start, uint8_t heade
 // The first confirmed frame alone: SearchMPEGHeader's offset where the next
 // frame confirmed its header, else -1.
 int64_t FindMPEGHeader(ByteSource& source, int64_t start, uint8_t header[4], int64_t searchEnd = -1);
-// Whether the data holds MPEG audio: a confirmed first frame among the first
-// `searchBytes` bytes after the ID3v2 tag.  A lone header is no proof: a
-// picture or a text a few thousand bytes long holds one by chance.
-bool HoldsMPEGAudio(ByteSource& source, int64_t searchBytes);
+// Whether the data holds MPEG audio: a confirmed first frame after the ID3v2
+// tag, searched for as far as AnalyseMPEG searches.  A lone header is no
+// proof: a picture or a text a few thousand bytes long holds one by chance.
+bool HoldsMPEGAudio(ByteSource& source);
 // Fills `info` from the frame at `info.HeaderPosition`: `frame` holds the bytes
 // from the header on (as many as are at hand, at least 4), `audioEnd` the end
 // of the audio (the file's size, less 128 when an ID3v1 tag ends it).

@@ -1,6 +1,7 @@
 #include "scanning/engine/SortIntoFolders.h"
 
 #include "foundation/Errors.h"
+#include "foundation/FilePaths.h"
 #include "foundation/FileUtils.h"
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
@@ -73,6 +74,16 @@ void ReportSkipped(const RowFile& file, const FileIdentity& now) {
         TextId::Coordinator::FileSkipped);
 }
 
+// The box of a move whose source is gone, for a row that names no file
+// (FileIdentity.h), whatever stands at its path now.
+void ReportSourceGone(const RowFile& file, const QByteArray& target) {
+    MsgBox(FileNamePart(PathForDisplay(PathFromNative(file.path))) + QStringLiteral("\r\n\r\n") +
+               GetResourceString(TextId::Common::SourceFileMissing),
+           Mb::OKOnly | Mb::Exclamation,
+           GetResourceString(NativeParent(file.path) == NativeParent(target) ? TextId::Common::ErrorRenamingFile
+                                                                             : TextId::Common::ErrorMovingFile));
+}
+
 // Moves unless the file is already in place.  False when the move failed:
 // it raised (shown here, and the sort goes on), MoveFile refused with a
 // warning of its own, or the file is no longer the row's (reported).  The
@@ -81,6 +92,10 @@ void ReportSkipped(const RowFile& file, const FileIdentity& now) {
 bool MoveOne(const RowFile& source, const QByteArray& target) {
     bool ok = false;
     ResumeNext([&] {
+        if (!source.identity.known()) {
+            ReportSourceGone(source, target);
+            return;
+        }
         if (SameFile(source.path, target)) {
             ok = true;
             return;
@@ -96,7 +111,8 @@ bool MoveOne(const RowFile& source, const QByteArray& target) {
 }
 
 // A file changed or replaced since its row was made would be sorted by tags
-// it may no longer hold: it stays where it is, and a box says so.
+// it may no longer hold: it stays where it is, and a box says so.  A row
+// that names no file is MoveOne's to report.
 bool SkippedAsChanged(const RowFile& file) {
     const FileIdentity now = IdentityOf(file.path);
     if (!file.identity.known() || !now.known() || now == file.identity) return false;
@@ -145,7 +161,6 @@ std::vector<SortMove> PlanSortIntoFolders(const ScanResultsModel& results, int c
         for (int row = 0; row < results.rows(); ++row) {
             if (!results.isChecked(row)) continue;
             SortMove move;
-            move.row = row;
             move.file = results.file(row);
             move.folderName = SortFolderName(results.text(row, column));
             if (!move.folderName.isEmpty()) move.target = TargetIn(JoinPath(root, move.folderName), move.file);

@@ -12,10 +12,12 @@
 // its target by those bytes; a file changed or replaced since its row was
 // made (its identity shows it, when it is looked at before its move and as it
 // is moved) is not moved but named in a "File Skipped" box, and the run is
-// not complete.  Moves go through MoveFile, which never replaces a file
-// without the user's yes.  The first move of a run into a folder clears away
-// what killed runs left there (RemoveLeftovers: the partial copies of moves
-// across file systems); what a run at work holds stays.
+// not complete.  A row that names no file (foundation/FileIdentity.h) moves
+// none: it gets the box of a move whose source no longer exists.  Moves go
+// through MoveFile, which never replaces a file without the user's yes.  The
+// first move of a run into a folder clears away what killed runs left there
+// (RemoveLeftovers: the partial copies of moves across file systems); what a
+// run at work holds stays.
 
 #include "foundation/FileIdentity.h"
 #include "foundation/JobHost.h"
@@ -42,7 +44,6 @@ QString SortFolderName(const QString& cellText);
 
 // One checked row as the sort will treat it.
 struct SortMove {
-    int row = 0;
     RowFile file;        // the row's file
     QString folderName;  // empty: the row has no value
     QByteArray target;   // destination/folderName/the file's name, as bytes; empty without a value

@@ -329,28 +329,28 @@ QByteArray DocumentBytes(const QByteArray& start) {
 
 // Apply acts only on what a scan would list for its content, whoever made
 // the row: a document, a picture or a text file a row names (a row of a list
-// file from elsewhere, or a file put at a scanned path since) is never
-// written, renamed or deleted, and its row is reported in the program's
-// file-error form and counted.  An empty file, audio without tags, and a file
-// whose only sign is a tag are the program's to change.
+// file from elsewhere, made here as a list file's load makes it, or a file
+// put at a scanned path since) is never written, renamed or deleted, and its
+// row is reported in the program's file-error form and counted.  An empty
+// file, audio without tags, and a file whose only sign is a tag are the
+// program's to change.
 TEST_F(ApplyTest, AFileHoldingNeitherAudioNorATagIsNeverWrittenRenamedOrDeleted) {
     struct Case {
         const char* what;
         QString name;
         QByteArray bytes;
         QString action;
-        bool fromListFile;
         bool tagPastTheEnd = false;  // it starts as an ID3v2 tag that runs past the file's end
     };
     // An ID3v2.3 header whose size says 4,000 bytes, then 100 bytes of it.
     const QByteArray tooLong = QByteArray("ID3\x03\x00\x00\x00\x00\x1F\x20", 10) + QByteArray(100, 'x');
     const std::vector<Case> refused = {
-        {"a document marked Delete", "thesis.odt", DocumentBytes("PK\x03\x04"), "Delete", true},
-        {"a picture to rename and retag", "cover.jpg", DocumentBytes("\xFF\xD8\xFF\xE0"), "Change", true},
-        {"a text file named like an MP3", "notes.mp3", QByteArray("Dear diary,\n").repeated(500), "Change", true},
-        {"a text file put at a scanned path", "song.mp3", QByteArray("shopping list\n"), "Change", false},
-        {"an ID3v2 tag larger than the file, to retag", "cut.mp3", tooLong, "Change", false, true},
-        {"an ID3v2 tag larger than the file, marked Delete", "cut.mp3", tooLong, "Delete", true, true},
+        {"a document marked Delete", "thesis.odt", DocumentBytes("PK\x03\x04"), "Delete"},
+        {"a picture to rename and retag", "cover.jpg", DocumentBytes("\xFF\xD8\xFF\xE0"), "Change"},
+        {"a text file named like an MP3", "notes.mp3", QByteArray("Dear diary,\n").repeated(500), "Change"},
+        {"a text file put at a scanned path", "song.mp3", QByteArray("shopping list\n"), "Change"},
+        {"an ID3v2 tag larger than the file, to retag", "cut.mp3", tooLong, "Change", true},
+        {"an ID3v2 tag larger than the file, marked Delete", "cut.mp3", tooLong, "Delete", true},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.what);
@@ -361,7 +361,6 @@ TEST_F(ApplyTest, AFileHoldingNeitherAudioNorATagIsNeverWrittenRenamedOrDeleted)
         row.oldName = c.name;
         row.action = c.action;
         AddRow(rows, here.path(), row);
-        if (c.fromListFile) rows.setIdentity(0, FileIdentity{});
         ScriptedUi boxes;
         const ApplyReport report = ApplyChanges(rows, Switches(true, true, true), host);
         EXPECT_EQ(report.failed, 1);
@@ -391,7 +390,6 @@ TEST_F(ApplyTest, AFileHoldingNeitherAudioNorATagIsNeverWrittenRenamedOrDeleted)
     AddRow(rows, here.path(), gone);
     AddRow(rows, here.path(), {QStringLiteral("untagged.mp3"), QStringLiteral("renamed.mp3")});
     AddRow(rows, here.path(), {QStringLiteral("tagged.mp3"), QStringLiteral("retitled.mp3"), {}, {}, {}, "New Title"});
-    for (int r = 0; r < rows.rows(); ++r) rows.setIdentity(r, FileIdentity{});
     EXPECT_EQ(ApplyChanges(rows, Switches(true, false, true), host).failed, 0);
     EXPECT_FALSE(QFile::exists(empty));
     EXPECT_EQ(QDir(here.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"renamed.mp3", "retitled.mp3"}));

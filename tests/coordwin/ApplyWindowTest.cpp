@@ -16,6 +16,7 @@
 #include "foundation/SettingsStore.h"
 #include "foundation/WindowProtocol.h"
 #include "scanning/engine/ID3v2TagInfo.h"
+#include "scanning/ui/FileInfoDialog.h"
 #include "shell/ui/ControlUtils.h"
 
 #include <QCheckBox>
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -445,6 +447,157 @@ TEST_F(ApplyWindowTest, AListFromElsewhereActsOnlyOnTheAudioFilesItNamesUnderFul
     EXPECT_EQ(ui.shown[3].prompt, music + "/" + tabbed + "\r\n\r\n" +
                                       GetResourceString(TextId::Coordinator::NewFileNameControlCharacterText));
     EXPECT_TRUE(ui.shown[4].prompt.startsWith(end)) << ui.shown[4].prompt;
+}
+
+// Rows that name no file act on none, whatever stands at their paths by the
+// time Apply runs: a name cell holding a NUL (written with an escape in the
+// list) names no file, not the file its first part names; and a row whose
+// file was not there when the list was loaded names none, so a song put at
+// its path after the look-ups is no file of the list.  Each is reported as
+// a file no longer there, and the run is not complete.
+TEST_F(ApplyWindowTest, RowsThatNameNoFileActOnNoneAndSayTheFileIsNoLongerThere) {
+    const auto song = [](const QString& title) {
+        Mp3Recipe recipe;
+        recipe.v2 = {{"TIT2", title}};
+        return MakeMp3(recipe);
+    };
+    for (const char* name : {"cut.mp3", "away 1.mp3", "away 2.mp3", "kept.mp3"}) WriteFile(music, name, song(name));
+    const QByteArray m = QFile::encodeName(music);
+    // A row's cells: old name, folder, track, album, artist, title, new name, action.
+    const auto line = [&](const QByteArray& name, const QByteArray& rest) {
+        return "1" + name + "\t" + m + "\t" + rest + "\t\r\n";
+    };
+    const QByteArray cutName = QByteArray("cut.mp3") + char(0x1B) + "00.bak";  // an escaped NUL
+    const QString list = WriteFile(work.path(), QStringLiteral("rows.sim"),
+                                   "ListViewSimResults\r\n" + line(cutName, "\t\t\t\t" + cutName + "\tDelete") +
+                                       line("away 1.mp3", "\t\t\t\taway 1.mp3\tDelete") +
+                                       line("away 2.mp3", "1\tAl\tAr\tNew Title\t01 - Ar - New Title.mp3\tChange") +
+                                       line("kept.mp3", "2\tAl\tAr\tKept\t02 - Ar - Kept.mp3\tChange"));
+    // The files of two rows are elsewhere while the list is loaded.
+    const QString aside = work.path() + QStringLiteral("/aside");
+    QDir().mkpath(aside);
+    for (const char* name : {"away 1.mp3", "away 2.mp3"})
+        ASSERT_TRUE(QFile::rename(music + "/" + name, aside + "/" + name));
+    OpenCoordinator();
+    dialogs.answers.push_back(ScriptedDialogs::ChooseFile(list));
+    coordinator->mnuFileOpen_Click();
+    SimResultsModel& table = *coordinator->SimResults();
+    ASSERT_EQ(table.rows(), 4);
+    // The row loads and shows as it is.
+    const QString cut = QStringLiteral("cut.mp3") + QChar(0) + QStringLiteral(".bak");
+    EXPECT_EQ(table.text(0, SimColumn::OldFileName), cut);
+    EXPECT_EQ(table.data(table.index(0, SimColumn::OldFileName)).toString(), PathForDisplay(cut));
+    // Once every row's file has been looked up, other songs come to the
+    // paths of the files that were away.
+    for (int r = 0; r < table.rows(); ++r) table.file(r);
+    for (const char* name : {"away 1.mp3", "away 2.mp3"}) WriteFile(music, name, song("Another Song"));
+    std::map<QString, QByteArray> before;
+    for (const QString& name : QDir(music).entryList(QDir::Files)) before[name] = ReadBytes(music + "/" + name);
+
+    coordinator->mcheckChangeFileName.SetValue(1);
+    coordinator->mcheckChangeID3v2Tag.SetValue(1);
+    Options().Preferences.blnUseRecycleBin = false;
+    ui.shown.clear();
+    Answer([](DialogApplyChanges& d) { d.OKButton->click(); });
+    coordinator->BtnApply_Click();
+
+    // Only the row of a file that was there is applied.
+    before.erase(QStringLiteral("kept.mp3"));
+    for (const auto& [name, bytes] : before) EXPECT_EQ(ReadBytes(music + "/" + name), bytes) << name;
+    EXPECT_EQ(QDir(music).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"02 - Ar - Kept.mp3", "away 1.mp3", "away 2.mp3", "cut.mp3"}));
+    const QString end = coordinator->LabelStatusBar->text();
+    EXPECT_TRUE(end.contains("3 of 4")) << end;
+    ASSERT_EQ(ui.shown.size(), 4u) << Shown();
+    const QString gone = QStringLiteral("\r\n\r\n") + GetResourceString(TextId::Coordinator::FileGoneText);
+    const QString paths[] = {PathForDisplay(music + "/" + cut), music + "/away 1.mp3", music + "/away 2.mp3"};
+    for (size_t i = 0; i < std::size(paths); ++i) {
+        EXPECT_EQ(ui.shown[i].title, GetResourceString(TextId::Coordinator::FileSkipped));
+        EXPECT_EQ(ui.shown[i].prompt, paths[i] + gone);
+    }
+    EXPECT_TRUE(ui.shown[3].prompt.startsWith(end)) << ui.shown[3].prompt;
+}
+
+// A file without tags whose audio starts far into it: the scan finds its
+// stream past zeros, or past junk that holds a header no frame follows, and
+// Apply, which looks for audio as far as the scan does, tags it.
+TEST_F(ApplyWindowTest, AudioFoundFarIntoAFileWithoutTagsIsTaggedAsTheScanListsIt) {
+    QByteArray junk(70000, char(0x55));
+    junk.replace(1000, 4, QByteArray("\xFF\xFB\x90\x64", 4));  // a header whose next frame is junk
+    Mp3Recipe stream;
+    stream.frames = 40;
+    const std::pair<QString, QByteArray> files[] = {
+        {QStringLiteral("01 - Band - Zeros.mp3"), QByteArray(100000, '\0') + MakeMp3(stream)},
+        {QStringLiteral("02 - Band - Junk.mp3"), junk + MakeMp3(stream)},
+    };
+    for (const auto& [name, bytes] : files) WriteFile(music, name, bytes);
+    Scan(music);
+    const std::pair<QString, QString> found[] = {{files[0].first, "100000"}, {files[1].first, "70000"}};
+    for (const auto& [name, at] : found) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(CellOf(*window->ScanResults(), name, ScanColumn::HeaderFoundAt), at);
+        EXPECT_EQ(CellOf(*window->ScanResults(), name, ScanColumn::BitRate), "128");
+        EXPECT_EQ(CellOf(*window->ScanResults(), name, ScanColumn::Frames), "40");
+    }
+    SimulateScanned();
+    coordinator->mcheckChangeID3v2Tag.SetValue(1);
+    Answer([](DialogApplyChanges& d) { d.OKButton->click(); });
+    coordinator->BtnApply_Click();
+    EXPECT_TRUE(StatusIs(GetResourceString(TextId::Coordinator::ApplyComplete))) << coordinator->LabelStatusBar->text();
+    // The end box alone.
+    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+    EXPECT_TRUE(ui.shown[0].prompt.startsWith(coordinator->LabelStatusBar->text())) << Shown();
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray now = ReadBytes(music + "/" + name);
+        EXPECT_TRUE(now.startsWith("ID3")) << now.left(16).toHex().toStdString();
+        EXPECT_TRUE(now.endsWith(bytes));
+        ID3v2Tag tag;
+        bool hasTag = false, filtered = false;
+        ASSERT_TRUE(ReadID3v2TagInfo(music + "/" + name, tag, hasTag, filtered, nullptr));
+        EXPECT_EQ(tag.Artist, QStringLiteral("Band"));
+    }
+}
+
+// An ID3v2 tag the library did not read whole (a stray byte between two of
+// its frames) is never written back, and Apply's box names that tag as File
+// Information's does for the same file.
+TEST_F(ApplyWindowTest, AnID3v2TagNotReadWholeIsLeftAndItsBoxNamesTheID3v2Tag) {
+    const auto frame = [](const QByteArray& id, const QByteArray& body) {
+        const auto n = body.size();
+        return id + QByteArray(1, char(n >> 24)) + char(n >> 16 & 255) + char(n >> 8 & 255) + char(n & 255) +
+               QByteArray(2, '\0') + body;
+    };
+    const QByteArray frames = frame("TIT2", QByteArray("\0Title", 6)) + 'x' + frame("TPE1", QByteArray("\0Artist", 7));
+    QByteArray tag("ID3\x03\x00\x00", 6);
+    const int size = int(frames.size()) + 50;
+    for (int shift : {21, 14, 7, 0}) tag += char(size >> shift & 0x7F);
+    const QByteArray bytes = tag + frames + QByteArray(50, '\0') + MakeMp3({});
+    const QString path = WriteFile(music, QStringLiteral("01 - Band - Song.mp3"), bytes);
+    Scan(music);
+    SimulateScanned();
+    coordinator->mcheckChangeID3v2Tag.SetValue(1);
+    ASSERT_FALSE(MassTagging().values().id3v1Tag);  // the ID3v1 override is off
+    Answer([](DialogApplyChanges& d) { d.OKButton->click(); });
+    coordinator->BtnApply_Click();
+    EXPECT_EQ(ReadBytes(path), bytes);
+    ASSERT_EQ(ui.shown.size(), 2u) << Shown();
+    const ShownBox applied = ui.shown[0];
+    EXPECT_EQ(applied.title, "ID3v2 Tag Error");
+    EXPECT_EQ(applied.prompt,
+              "01 - Band - Song.mp3\r\n\r\nCannot modify ID3v2 Tag. The frame header data is of an incorrect size.");
+
+    ui.shown.clear();
+    SetFileInfoDialogDriver([](FormFileInfo& info) {
+        info.TextID3v2Title->setText("New title");
+        info.BtnOK_Click();
+    });
+    const auto driverBack = qScopeGuard([] { SetFileInfoDialogDriver({}); });
+    ASSERT_TRUE(DisplayFileInfoDialog(path));
+    EXPECT_EQ(ReadBytes(path), bytes);
+    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+    EXPECT_EQ(ui.shown[0].title, applied.title);
+    EXPECT_EQ(ui.shown[0].prompt, applied.prompt);
 }
 
 namespace {

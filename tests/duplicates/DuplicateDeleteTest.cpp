@@ -111,8 +111,8 @@ TEST_F(DuplicateDelete, FailuresStayListedAreNamedAndAreNotCounted) {
     make("gone-later.mp3");
     make("kept.mp3");
     make("ok.mp3");
-    fill({"gone-later.mp3", "kept.mp3", "missing.mp3", "ok.mp3", "raises.mp3"}, {true, true, true, true, true});
     make("raises.mp3");
+    fill({"gone-later.mp3", "kept.mp3", "missing.mp3", "ok.mp3", "raises.mp3"}, {true, true, true, true, true});
     QFile::remove(folder() + "/gone-later.mp3");
     auto deleteSome = [&](const RowFile& file) {
         if (file.path.endsWith("/kept.mp3")) return DeleteResult{};  // the file is still there

@@ -9,6 +9,7 @@
 #include "duplicates/DuplicatesModel.h"
 #include "duplicates/ui/DuplicateFinder.h"
 #include "foundation/FileUtils.h"
+#include "foundation/NativePath.h"
 #include "options/ProgramOptions.h"
 #include "foundation/ui/ResultsListView.h"
 #include "scanning/engine/ScanRecord.h"
@@ -205,6 +206,37 @@ TEST_F(DuplicateFinderTest, AFileChangedSinceTheScanIsNotDeletedAndIsNamed) {
     EXPECT_EQ(box.prompt, "1 files successfully deleted. These files were not deleted:\n" + music +
                               "/2.mp3 (changed or replaced since the scan, so it was left as it is)");
     EXPECT_EQ(FileNames(*window->ScanResults()), QStringList({"1.mp3", "2.mp3"}));
+}
+
+// Rows of a loaded list that name no file delete none: a name cell holding
+// a NUL names no file, not the file its first part names, and a row whose
+// file was not there when the list was loaded names none, so another song
+// put at its path since stays.  Each is named as a file not found.
+TEST_F(DuplicateFinderTest, RowsThatNameNoFileDeleteNoneAndAreNamedAsNotFound) {
+    Options().Preferences.blnUseRecycleBin = false;
+    ScanFiles({{"1.mp3", "Song", "", ""}, {"2.mp3", "song", "", ""}, {"3.mp3", "SONG", "", ""}});
+    ASSERT_NO_FATAL_FAILURE(ReloadNamingNoFile(music, "2.mp3", "3.mp3"));
+    Mp3Recipe other;
+    other.v1 = true;
+    other.v1Title = "Another Song Altogether";
+    WriteFile(music, "3.mp3", MakeMp3(other));
+    const QByteArray two = ReadBytes(music + "/2.mp3"), three = ReadBytes(music + "/3.mp3");
+    OpenFinder();
+    finder->BtnFind_Click();
+    finder->mnuActionsSelectAllDupsBarOne_Click();
+    const QString cut = QStringLiteral("2.mp3") + QChar(0) + QStringLiteral(".bak");
+    ASSERT_EQ(Listed(), QStringList({"1.mp3", cut + "+", "3.mp3+"}));
+
+    ui.answers = {Mb::Yes};
+    finder->BtnDelete_Click();
+    EXPECT_EQ(ReadBytes(music + "/2.mp3"), two);
+    EXPECT_EQ(ReadBytes(music + "/3.mp3"), three);
+    EXPECT_TRUE(FileExists(music + "/1.mp3"));
+    EXPECT_EQ(Listed(), QStringList({"1.mp3", cut + "+", "3.mp3+"}));
+    EXPECT_EQ(Status(), "0 files successfully deleted");
+    EXPECT_EQ(ui.shown.back().prompt, "0 files successfully deleted. These files were not deleted:\n" + music +
+                                          "/3.mp3 (file not found)\n" + PathForDisplay(music + "/" + cut) +
+                                          " (file not found)");
 }
 
 TEST_F(DuplicateFinderTest, DeleteReachesEachRowsFileAfterTheResultsListChanged) {

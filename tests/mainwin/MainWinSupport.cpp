@@ -95,6 +95,27 @@ void MainWindowTest::Scan(const QString& folder, bool subfolders) {
     window->BtnScan_Click();
 }
 
+void MainWindowTest::ReloadNamingNoFile(const QString& folder, const QString& cut, const QString& away) {
+    const QString file = work.path() + QStringLiteral("/reloaded.scn");
+    dialogs.answers.push_back(ScriptedDialogs::ChooseFile(file));
+    window->mnuFileSave_Click();
+    QByteArray list = ReadBytes(file);
+    const QByteArray row = "\r\n1" + cut.toUtf8() + '\t';
+    ASSERT_TRUE(list.contains(row));
+    list.replace(row, "\r\n1" + cut.toUtf8() + char(0x1B) + "00.bak\t");  // an escaped NUL
+    const QString aside = work.path() + QStringLiteral("/aside");
+    QDir().mkpath(aside);
+    ASSERT_TRUE(QFile::rename(folder + '/' + away, aside + '/' + away));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(out.write(list), list.size());
+    out.close();
+    dialogs.answers.push_back(ScriptedDialogs::ChooseFile(file));
+    window->mnuFileOpen_Click();
+    const ScanResultsModel& rows = *window->ScanResults();
+    for (int r = 0; r < rows.rows(); ++r) rows.file(r);
+}
+
 QString MainWindowTest::Shown() const {
     QStringList texts;
     for (const ShownBox& box : ui.shown) texts << box.title + QStringLiteral(": ") + box.prompt;

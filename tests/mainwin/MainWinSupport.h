@@ -40,6 +40,13 @@ protected:
     static void Settle();
     // Scans `folder` through the Scan button.
     void Scan(const QString& folder, bool subfolders = false);
+    // Saves the results list as a ".scn" list through File > Save and opens
+    // it again through File > Open, with two rows that name no file: the
+    // name cell of file `cut` in `folder` holds a NUL and ".bak" after the
+    // name (written escaped), and file `away` is elsewhere (in "aside" in
+    // the work folder) while the list is opened.  Returns once every row's
+    // file has been looked up.
+    void ReloadNamingNoFile(const QString& folder, const QString& cut, const QString& away);
     // The texts of every box shown so far, joined for a failure message.
     QString Shown() const;
     bool WasShown(const QString& title) const;

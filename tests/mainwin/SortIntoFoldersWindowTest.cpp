@@ -5,6 +5,7 @@
 #include "options/ProgramOptions.h"
 
 #include "foundation/MessageUi.h"
+#include "foundation/NativePath.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/ui/WindowServices.h"
 
@@ -113,6 +114,38 @@ TEST_F(SortIntoFoldersWindowTest, AFileEditedInPlaceSinceTheScanIsSkippedAsChang
     EXPECT_EQ(ui.shown[0].title, "File Skipped");
     EXPECT_EQ(ui.shown[0].prompt,
               folder + "/b.mp3\r\n\r\nThe file was changed since the scan, so nothing was done to it.");
+    EXPECT_EQ(window->LabelStatusBar->text(), "Sort into folders not complete");
+}
+
+// Rows of a loaded list that name no file move none: a name cell holding a
+// NUL names no file, not the file its first part names, and a row whose
+// file was not there when the list was loaded names none, so another song
+// put at its path since stays.  Each is reported as a source no longer
+// there, and the sort is not complete.
+TEST_F(SortIntoFoldersWindowTest, RowsThatNameNoFileMoveNoneAndSayTheSourceIsGone) {
+    ASSERT_NO_FATAL_FAILURE(ReloadNamingNoFile(folder, "a.mp3", "b.mp3"));
+    const QString cut = QStringLiteral("a.mp3") + QChar(0) + QStringLiteral(".bak");
+    ASSERT_EQ(FileNames(*window->ScanResults()), QStringList({cut, "b.mp3", "c.mp3", "d.mp3", "e.mp3"}));
+    Mp3Recipe other;
+    other.v1 = true;
+    other.v1Title = QStringLiteral("Another Song");
+    other.v1Artist = QStringLiteral("Band");
+    WriteFile(folder, QStringLiteral("b.mp3"), MakeMp3(other));
+    const QByteArray a = ReadBytes(folder + "/a.mp3"), b = ReadBytes(folder + "/b.mp3");
+
+    ui.answers.push_back(Mb::No);
+    window->mnuActionsSortIntoFoldersByID3v1Tag_Click(0);
+    EXPECT_EQ(ReadBytes(folder + "/a.mp3"), a);
+    EXPECT_EQ(ReadBytes(folder + "/b.mp3"), b);
+    EXPECT_FALSE(In("Sorted/ACDC/a.mp3"));
+    EXPECT_FALSE(In("Sorted/Band/b.mp3"));
+    ASSERT_EQ(ui.shown.size(), 4u) << Shown();
+    const QString gone = QStringLiteral("\r\n\r\nSource file no longer exists.");
+    EXPECT_EQ(ui.shown[0].title, "Error Moving File");
+    EXPECT_EQ(ui.shown[0].prompt, PathForDisplay(cut) + gone);
+    EXPECT_EQ(ui.shown[1].title, "Error Moving File");
+    EXPECT_EQ(ui.shown[1].prompt, "b.mp3" + gone);
+    EXPECT_EQ(ui.shown[2].title, "Files Without Field Value");
     EXPECT_EQ(window->LabelStatusBar->text(), "Sort into folders not complete");
 }
 

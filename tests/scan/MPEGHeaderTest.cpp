@@ -371,7 +371,7 @@ TEST(MPEGHeader, AConfirmedHeaderWinsAndOtherwiseTheFirstValidOne) {
         EXPECT_EQ(find.position, info.HeaderPosition);
         EXPECT_EQ(find.confirmed, c.confirmed);
         EXPECT_EQ(FindMPEGHeader(source, 0, header), c.confirmed ? info.HeaderPosition : -1);
-        EXPECT_EQ(HoldsMPEGAudio(source, 64 * 1024), c.confirmed);
+        EXPECT_EQ(HoldsMPEGAudio(source), c.confirmed);
     }
 }
 
@@ -415,7 +415,7 @@ TEST(MPEGHeader, ATagRunningPastTheEndOfTheFileLeavesNoHeaderToFind) {
         EXPECT_FALSE(found);
         const QString size = QString::number(file.size());
         EXPECT_EQ(MpegCells(info), Cells(qPrintable(size + "|" + size + "|0|0|0|0|0|0|||||||0")));
-        EXPECT_FALSE(HoldsMPEGAudio(source, 64 * 1024));
+        EXPECT_FALSE(HoldsMPEGAudio(source));
     }
 }
 
