@@ -11,8 +11,10 @@
 // else in the user's home folder (never in the program's own folder, which
 // an installed program cannot write).
 //
-// A save dialog with a DefaultExt adds it to a name chosen without an
-// extension.  The dialog's own question before a file is replaced (with
+// A save dialog with a DefaultExt adds it to a chosen name unless the name
+// already ends in one of the dialog's own extensions (those of its Filter's
+// patterns and of OwnExtensions, in any letter case): "Hits Vol. 2" is saved
+// as "Hits Vol. 2.pls", "list.txt" as "list.txt.pls".  The dialog's own question before a file is replaced (with
 // OFNOverwritePrompt) was about the name as typed: when the name with the
 // extension is an existing file, the question is asked again about it, and
 // No shows the dialog again.
@@ -63,8 +65,12 @@ public:
     QString FileName;  // full path; a multi-selection gives the folder and the names, NUL-separated
     QString InitDir;
     // A save dialog's file type extension without the dot ("scn"), added to
-    // a name chosen without one; empty: the name stays as chosen.
+    // a name chosen without one of the dialog's own; empty: the name stays as
+    // chosen.
     QString DefaultExt;
+    // Extensions without the dot ("m3u;pls;b4s") that a save dialog takes as
+    // its own beside those of its Filter: a name ending in one keeps it.
+    QString OwnExtensions;
     int32_t Flags = 0;
     int32_t Color = 0;  // colour value: blue, green, red from high byte to low; high bit = system colour
     QString FontName;
@@ -83,7 +89,7 @@ public:
     // path, or "" when the user cancelled (no error, whatever CancelError
     // says; FileName is cleared first).  The extension of the Filter's type
     // (the DefaultExt, unless one is set) is added to a name typed without
-    // one.
+    // one of the dialog's own.
     QString ChooseSavePath();
     void ShowColor();
     void ShowFont();
