@@ -36,12 +36,33 @@ QString FileDialogStartFolder(const QString& wanted) {
     return QDir::homePath();
 }
 
-// Whether the name at the end of `path` ends in an extension: a dot that
-// starts the name (a hidden file's) or ends it starts none.
-bool HasExtension(const QString& path) {
+// The extensions a save dialog takes as its own: those of its filter's
+// patterns ("*.htm;*.html") and the further ones it names ("pls;b4s").  A
+// pattern with a wildcard in its extension ("*.*") names none.
+QStringList ExtensionsOfDialog(const QString& filter, const QString& further) {
+    QStringList own = further.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype at = 1; at < parts.size(); at += 2)
+        for (const QString& pattern : parts[at].split(QLatin1Char(';'))) {
+            const QString trimmed = pattern.trimmed();
+            if (trimmed.startsWith(QLatin1String("*.")) && trimmed.indexOf(QLatin1Char('*'), 1) < 0 &&
+                !trimmed.contains(QLatin1Char('?')))
+                own << trimmed.mid(2);
+        }
+    return own;
+}
+
+// Whether the name at the end of `path` ends in one of `extensions`, in any
+// letter case: a dot that starts the name (a hidden file's) starts none.
+bool HasOwnExtension(const QString& path, const QStringList& extensions) {
     const QStringView name = QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 && dot + 1 < name.size();
+    for (const QString& extension : extensions) {
+        const qsizetype dot = name.size() - extension.size() - 1;
+        if (!extension.isEmpty() && dot > 0 && name[dot] == QLatin1Char('.') &&
+            name.endsWith(extension, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 // `path` with `extension` added ("scan1." gets "scn" after its dot).
@@ -119,7 +140,8 @@ void CommonDialog::show(Kind kind) {
             if (chosen && !FileName.isEmpty()) g_lastFileFolder = FolderOfChoice(FileName);
             // The dialog's own question, if any, was answered as it closed.
             replacing = chosen && kind == Kind::Save ? IdentityOf(FileName) : FileIdentity{};
-            if (!chosen || kind != Kind::Save || DefaultExt.isEmpty() || FileName.isEmpty() || HasExtension(FileName))
+            if (!chosen || kind != Kind::Save || DefaultExt.isEmpty() || FileName.isEmpty() ||
+                HasOwnExtension(FileName, ExtensionsOfDialog(Filter, OwnExtensions)))
                 break;
             FileName = WithExtension(FileName, DefaultExt);
             replacing = IdentityOf(FileName);

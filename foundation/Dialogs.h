@@ -11,11 +11,13 @@
 // else in the user's home folder (never in the program's own folder, which
 // an installed program cannot write).
 //
-// A save dialog with a DefaultExt adds it to a name chosen without an
-// extension.  The dialog's own question before a file is replaced (with
-// OFNOverwritePrompt) was about the name as typed: when the name with the
-// extension is an existing file, the question is asked again about it, and
-// No shows the dialog again.  The file the user agreed to replace is the one
+// A save dialog with a DefaultExt adds it to a chosen name unless the name
+// already ends in one of the dialog's own extensions (those of its Filter's
+// patterns and of OwnExtensions, in any letter case): "Hits Vol. 2" is saved
+// as "Hits Vol. 2.pls", "list.txt" as "list.txt.pls".  The dialog's own
+// question before a file is replaced (with OFNOverwritePrompt) was about the
+// name as typed: when the name with the extension is an existing file, the
+// question is asked again about it, and No shows the dialog again.  The file the user agreed to replace is the one
 // that stood there when asked (its identity); a save replaces that file and
 // no other (foundation/AtomicFile.h).
 
@@ -75,8 +77,12 @@ public:
     QString FileName;  // full path; a multi-selection gives the folder and the names, NUL-separated
     QString InitDir;
     // A save dialog's file type extension without the dot ("scn"), added to
-    // a name chosen without one; empty: the name stays as chosen.
+    // a name chosen without one of the dialog's own; empty: the name stays as
+    // chosen.
     QString DefaultExt;
+    // Extensions without the dot ("m3u;pls;b4s") that a save dialog takes as
+    // its own beside those of its Filter: a name ending in one keeps it.
+    QString OwnExtensions;
     // After a save dialog: the file that stood at FileName when the user
     // agreed to replace it (when the dialog's question was answered, or as
     // the dialog closed), as it was then; unknown when none stood there.
@@ -99,7 +105,8 @@ public:
     // path and the file there the user agreed to replace, or an empty path
     // when the user cancelled (no error, whatever CancelError says;
     // FileName is cleared first).  The extension of the Filter's type (the
-    // DefaultExt, unless one is set) is added to a name typed without one.
+    // DefaultExt, unless one is set) is added to a name typed without one of
+    // the dialog's own.
     ChosenFile ChooseSavePath();
     void ShowColor();
     void ShowFont();

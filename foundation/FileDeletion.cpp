@@ -164,8 +164,8 @@ DeleteResult DeleteFile(const RowFile& file, bool toRecycleBin) {
     // or the entry itself (a link that leads nowhere, say).
     FileIdentity checked = file.identity.known() ? file.identity : IdentityOf(file.path);
     if (!checked.known()) checked = IdentityOf(st);
-    // Like the platform the program was designed on: a read-only file is
-    // not deleted for good.
+    // A read-only file is not deleted for good: its mode says it is to be
+    // kept.  The trash, from which it can come back, may take it.
     if (!toRecycleBin && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return {DeleteOutcome::Failed, 0};
     AsideFile aside(file.path, checked);
     switch (aside.look()) {
@@ -177,16 +177,4 @@ DeleteResult DeleteFile(const RowFile& file, bool toRecycleBin) {
     const int err = toRecycleBin ? aside.trash() : aside.remove();
     if (err != 0) return {DeleteOutcome::Failed, err};
     return {DeleteOutcome::Deleted, 0};
-}
-
-bool DeleteFile(const QString& folder, const QString& fileName, bool toRecycleBin) {
-    try {
-        const DeleteResult result = DeleteFile(RowFile{NativePath(JoinPath(folder, fileName)), {}}, toRecycleBin);
-        if (result.outcome == DeleteOutcome::Failed && result.error != 0 &&
-            ErrnoToErrorNumber(result.error, true) != ErrNo::PathFileAccess)
-            RaisePlainErrno(result.error, true);
-        return result.outcome == DeleteOutcome::Deleted || result.outcome == DeleteOutcome::Missing;
-    } catch (...) {
-        PropagateError(CallSite(QStringLiteral("DeleteFile"), folder, fileName));
-    }
 }

@@ -28,10 +28,6 @@ struct DeleteResult {
 // UseRecycleBin) is set.
 DeleteResult DeleteFile(const RowFile& file, bool toRecycleBin);
 
-// Deletes folder/fileName, the file that stands there now, as above; true
-// when no file is left at that path.
-bool DeleteFile(const QString& folder, const QString& fileName, bool toRecycleBin);
-
 // Moves `path` to the freedesktop trash; true on success.
 bool SendFileToRecycleBin(const QString& path);
 

@@ -223,22 +223,3 @@ MoveOutcome MoveFile(const RowFile& file, const QByteArray& to) {
         PropagateError(CallSite(QStringLiteral("MoveFile"), PathFromNative(from), PathFromNative(to)));
     }
 }
-
-bool MoveFile(const QByteArray& from, const QByteArray& to) {
-    const MoveOutcome outcome = MoveFile(RowFile{from, {}}, to);
-    if (outcome == MoveOutcome::NotTheFile) {
-        // Another file took the source's place during the dialogue.
-        const QString title =
-            GetResourceString(NativeParent(from) == NativeParent(to) ? TextId::Common::ErrorRenamingFile
-                                                                     : TextId::Common::ErrorMovingFile);
-        MsgBox(FileNamePart(PathForDisplay(PathFromNative(from))) + kCrLf2 +
-                   GetResourceString(TextId::Common::FileOperationUnsuccessful),
-               Mb::OKOnly | Mb::Exclamation, title);
-    }
-    return outcome == MoveOutcome::Moved;
-}
-
-bool MoveFile(const QString& source, const QString& destination) {
-    if (source == destination) return false;
-    return MoveFile(Native(source), Native(destination));
-}

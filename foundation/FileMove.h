@@ -32,8 +32,3 @@ enum class MoveOutcome {
 // system's reason, and the file is left as it was.  The boxes show the paths
 // as the lists do (PathForDisplay).
 MoveOutcome MoveFile(const RowFile& file, const QByteArray& destination);
-// The same for the file at a path as it is now, by its text or its bytes;
-// true when the file now stands at the destination.  A source that another
-// file replaced during the dialogue is reported as a failed operation.
-bool MoveFile(const QString& source, const QString& destination);
-bool MoveFile(const QByteArray& source, const QByteArray& destination);

@@ -108,8 +108,10 @@ std::shared_ptr<const IniDocument> ReadIniFile(const QString& path, IniSyntax sy
 // folders.  Raises the platform error of a failed step.
 void UpdateStoreFile(const QString& path, const std::function<bool(IniDocument&)>& change);
 
-// Writes `bytes` to `path` through a temporary file in the same folder:
-// write, fsync, rename over.  Keeps the old file's mode and follows a
-// symbolic link.  Raises the platform error of a failed step.  (One
-// definition for the program: WriteFileAtomically of foundation/FileUtils.h.)
+// Writes `bytes` to `path` through a hidden temporary file in the same
+// folder: write, fsync, rename over, then fsync the folder.  A symbolic link
+// is followed: the file it leads to is replaced, keeping its mode (and owner,
+// where allowed); a new file gets the default mode.  A failed step removes
+// the temporary file, leaves the old file as it was and raises its platform
+// error.
 void WriteStoreFileAtomically(const QString& path, const QByteArray& bytes);

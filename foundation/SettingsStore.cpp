@@ -299,6 +299,7 @@ struct SaveRound {
     bool holdReport = false;
     QStringList sections;  // the sections not saved, each once, in order
     std::optional<SvError> first;
+    QString closing;  // the report's last paragraph, if any
 };
 SaveRound g_round;
 
@@ -324,19 +325,25 @@ SettingsSaveRound::SettingsSaveRound(Report report) {
 }
 
 SettingsSaveRound::~SettingsSaveRound() {
-    if (--g_round.depth > 0 || !g_round.first || g_round.holdReport) return;
+    if (--g_round.depth > 0) return;
+    if (!g_round.first) g_round.closing.clear();
+    if (!g_round.first || g_round.holdReport) return;
     ShowHeldSettingsReport();
 }
 
 bool SettingsSaveRound::failed() const { return g_round.first.has_value(); }
 
+void SettingsSaveRound::endReportWith(const QString& text) { g_round.closing = text; }
+
 void ShowHeldSettingsReport() {
     if (g_round.depth > 0 || !g_round.first) return;
     const SvError cause = *std::exchange(g_round.first, std::nullopt);
     const QStringList sections = std::exchange(g_round.sections, {});
+    const QString closing = std::exchange(g_round.closing, {});
     try {
         MsgBox(GetResourceString(TextId::Common::SettingsNotSavedText) + SettingsStorePath() + QStringLiteral(":\r\n") +
-                   sections.join(QStringLiteral(", ")) + QStringLiteral("\r\n\r\n") + CauseOf(cause),
+                   sections.join(QStringLiteral(", ")) + QStringLiteral("\r\n\r\n") + CauseOf(cause) +
+                   (closing.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + closing),
                Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::SettingsNotSaved));
     } catch (...) {
     }

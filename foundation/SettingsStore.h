@@ -91,6 +91,9 @@ public:
     SettingsSaveRound& operator=(const SettingsSaveRound&) = delete;
     // Whether a write failed since the outermost round began.
     bool failed() const;
+    // The report's last paragraph, should it be shown: what the failure
+    // means for the settings in force ("The earlier options stay in force.").
+    void endReportWith(const QString& text);
 };
 // Shows the report a round held for after the message loop, if there is one.
 void ShowHeldSettingsReport();

@@ -145,21 +145,21 @@ QRect DefaultWindowPlace(const WindowPlaceRequest& request, const QRect& screen,
     return PlaceInRoom(request, wanted.expandedTo(QSize(std::max(working, ample), ampleHeight)), smallest, room);
 }
 
-QRect StoredWindowPlace(const WindowPlaceRequest& request, const QPoint& stored, const QRect& screen,
-                        const std::optional<QRect>& launcherFrame) {
+std::optional<QRect> StoredWindowPlace(const WindowPlaceRequest& request, const QPoint& stored, const QRect& screen,
+                                       const std::optional<QRect>& launcherFrame) {
     const QSize wanted = Grown(request.size.expandedTo(request.minimumSize), request.frame);
     const QRect asStored(stored, wanted);
     if (screen.contains(asStored)) return asStored;
+    if (!Holds(screen, wanted)) return std::nullopt;
 
-    // Onto the screen, as large as it holds.
-    const QSize smallest = Grown(request.minimumSize, request.frame);
-    const QSize size(std::max(smallest.width(), std::min(wanted.width(), screen.width())),
-                     std::max(smallest.height(), std::min(wanted.height(), screen.height())));
-    const QRect moved(Within(stored.x(), size.width(), screen.left(), screen.width()),
-                      Within(stored.y(), size.height(), screen.top(), screen.height()), size.width(), size.height());
+    // Onto the screen at its stored size.
+    const QRect moved(Within(stored.x(), wanted.width(), screen.left(), screen.width()),
+                      Within(stored.y(), wanted.height(), screen.top(), screen.height()), wanted.width(),
+                      wanted.height());
     if (request.name == kLauncherWindowName) return moved;
-    if (const auto bar = BarOn(screen, launcherFrame); bar && moved.intersects(*bar))
-        if (const auto side = SideFor(screen, *bar, smallest, std::min(WorkingFrameWidth(request), size.width())))
-            return PlaceInRoom(request, size, smallest, *side);
+    if (const auto bar = BarOn(screen, launcherFrame); bar && moved.intersects(*bar)) {
+        if (const auto side = SideBeside(screen, *bar, wanted)) return PlaceInRoom(request, wanted, wanted, *side);
+        return std::nullopt;
+    }
     return moved;
 }

@@ -27,11 +27,14 @@
 // side holds the window (a very small screen), the whole screen is used.
 //
 // A stored place is used as stored while the window lies wholly on the
-// screen.  Otherwise the window is moved onto the screen (a sizable window
-// made smaller to fit, never below its minimum), and when it would then lie
-// under the launcher bar it goes beside the bar as above (a side that holds
-// its working width first), where a side holds it.  A window larger than the
-// screen takes the screen's top-left corner.
+// screen.  Otherwise a window whose stored size the screen holds is moved
+// onto the screen with that size (its left at most the screen's width less
+// its own, its top likewise), and when it would then lie under the launcher
+// bar it goes beside the bar as above, at that size, where a side holds it.
+// A stored place that cannot be kept so (a size stored on a larger screen,
+// or no room beside the bar for it) counts for nothing: the window opens
+// where a first start on this screen puts it, size and place, rather than
+// squeezed into what room is left.
 //
 // Everything is in pixels.  A window's frame is its client area plus the
 // window manager's decorations; the result is the frame rectangle, whose
@@ -96,9 +99,12 @@ constexpr double kMainWindowMinHeightTwips = 5280;
 QRect DefaultWindowPlace(const WindowPlaceRequest& request, const QRect& screen,
                          const std::optional<QRect>& launcherFrame);
 
-// The frame rectangle for `request` whose frame was stored at `stored`.
-QRect StoredWindowPlace(const WindowPlaceRequest& request, const QPoint& stored, const QRect& screen,
-                        const std::optional<QRect>& launcherFrame);
+// The frame rectangle for `request` whose frame was stored at `stored`, with
+// the size `request` gives; none where that place cannot be kept (the window
+// then opens at its DefaultWindowPlace, with the size it has when nothing is
+// stored).
+std::optional<QRect> StoredWindowPlace(const WindowPlaceRequest& request, const QPoint& stored, const QRect& screen,
+                                       const std::optional<QRect>& launcherFrame);
 
 // The step between the corners of two tool windows opened one after the
 // other: one title bar (the frame's, or the window's own) and a little more.

@@ -194,6 +194,7 @@ void FormFileNameTagCoordinator::UpdateProposedChangesTextBoxes(bool blnEnable) 
         TextArtist->setText(m_results->text(row, SimColumn::Artist));
         TextTitle->setText(m_results->text(row, SimColumn::Title));
         TextNewFileName->setText(m_results->text(row, SimColumn::NewFileName));
+        ShowTextStarts({TextAlbum, TextArtist, TextTitle, TextNewFileName});
     });
 }
 

@@ -202,6 +202,44 @@ void ReadWindowPos(QWidget* form) {
             !GetOptionSetting(kSection, name + QStringLiteral("Width"), QString(), SettingType::String)
                  .toString()
                  .isEmpty();
+        // A skinned window sheds the title bar that its height holds when it
+        // is dressed (see WriteWindowPos), so it is placed without it.
+        const int caption = sizable && WillLoseTitleBar(form) ? CaptionHeightPixels(form) : 0;
+        const QMargins frame = WindowDecorations(form);
+        // The request for the window at `width` x `height` twips; `stored`
+        // when that size is the one the user left.
+        const auto request = [&](double width, double height, bool stored) {
+            // A sizable window without a stored or default size keeps the
+            // size it has.
+            QSize client =
+                width > 0 && height > 0 ? QSize(TwipsToPixelsX(width), TwipsToPixelsY(height)) : form->size();
+            client.rheight() = std::max(1, client.height() - caption);
+            WindowPlaceRequest r{name, client, sizable ? SmallestSize(form) : client, frame, 0, QSize()};
+            // A skinned window's picture title bar is as high as the platform's.
+            if (WillLoseTitleBar(form)) r.ownTitleBar = CaptionHeightPixels(form);
+            if (sizable) r.workingWidth = std::max(0, form->property("workingWidth").toInt());
+            // A size the user set stays as stored.
+            if (sizable && !stored) {
+                r.ampleWidth = std::max(0, form->property("ampleWidth").toInt());
+                if (form->property("longList").toBool()) {
+                    r.largestRoom = true;
+                    r.ampleWidth = std::max(r.ampleWidth, TwipsToPixelsX(kLongListWidthTwips));
+                    r.ampleHeight = std::max(0, TwipsToPixelsY(kLongListHeightTwips) - caption);
+                }
+            }
+            if (name == kLauncherWindowName)
+                r.companion =
+                    QSize(TwipsToPixelsX(kMainWindowMinWidthTwips), TwipsToPixelsY(kMainWindowMinHeightTwips));
+            return r;
+        };
+        // The window's size when nothing is stored: a core tool's default,
+        // else the one it has.
+        const auto firstStart = [&] {
+            const double width = sizable ? DefaultWidth(form) : PixelsToTwipsX(form->width());
+            const double height = sizable ? DefaultHeight(form) : PixelsToTwipsY(form->height());
+            return request(width, height, false);
+        };
+
         double height, width;
         if (sizable) {
             height = GetOptionSetting(kSection, name + QStringLiteral("Height"), NumberText(DefaultHeight(form)),
@@ -218,39 +256,23 @@ void ReadWindowPos(QWidget* form) {
         // A window with a stored place but no size stays where it was opened.
         if (placeStored && !sized) return;
 
-        // A sizable window without a stored or default size keeps the size it
-        // has.  A skinned one sheds the title bar that its height holds when
-        // it is dressed (see WriteWindowPos), so it is placed without it.
-        QSize client = sized ? QSize(TwipsToPixelsX(width), TwipsToPixelsY(height)) : form->size();
-        const int caption = sizable && WillLoseTitleBar(form) ? CaptionHeightPixels(form) : 0;
-        client.rheight() = std::max(1, client.height() - caption);
-        const QMargins frame = WindowDecorations(form);
-        WindowPlaceRequest request{name, client, sizable ? SmallestSize(form) : client, frame, 0, QSize()};
-        // A skinned window's picture title bar is as high as the platform's.
-        if (WillLoseTitleBar(form)) request.ownTitleBar = CaptionHeightPixels(form);
-        if (sizable) request.workingWidth = std::max(0, form->property("workingWidth").toInt());
-        // A size the user set stays as stored.
-        if (sizable && !sizeStored) {
-            request.ampleWidth = std::max(0, form->property("ampleWidth").toInt());
-            if (form->property("longList").toBool()) {
-                request.largestRoom = true;
-                request.ampleWidth = std::max(request.ampleWidth, TwipsToPixelsX(kLongListWidthTwips));
-                request.ampleHeight = std::max(0, TwipsToPixelsY(kLongListHeightTwips) - caption);
-            }
-        }
-        if (name == kLauncherWindowName)
-            request.companion =
-                QSize(TwipsToPixelsX(kMainWindowMinWidthTwips), TwipsToPixelsY(kMainWindowMinHeightTwips));
-
-        QRect place;
+        WindowPlaceRequest placed = request(width, height, sizeStored);
+        std::optional<QRect> place;
         const std::optional<QRect> launcher = LauncherFrame(form);
         if (placeStored) {
             const QPoint stored(TwipsToPixelsX(left), TwipsToPixelsY(top));
-            place = StoredWindowPlace(request, stored, ScreenArea(form, &stored), launcher);
+            const QRect screen = ScreenArea(form, &stored);
+            place = StoredWindowPlace(placed, stored, screen, launcher);
+            // A place that cannot be kept on this screen: where a first start
+            // on it puts the window.
+            if (!place) {
+                placed = firstStart();
+                place = DefaultWindowPlace(placed, screen, launcher);
+            }
         } else {
-            place = DefaultWindowPlace(request, ScreenArea(launcher ? ShownLauncher(form) : form), launcher);
+            place = DefaultWindowPlace(placed, ScreenArea(launcher ? ShownLauncher(form) : form), launcher);
         }
-        form->move(place.topLeft());
-        if (sizable) form->resize(place.size().shrunkBy(frame) + QSize(0, caption));
+        form->move(place->topLeft());
+        if (sizable) form->resize(place->size().shrunkBy(frame) + QSize(0, caption));
     });
 }

@@ -26,7 +26,9 @@
 // (foundation/WindowPlaces.h): beside the launcher bar when the bar is on
 // screen, on the bar's screen.  A stored position is used as stored while the
 // whole window, frame included, lies on the screen; otherwise the window is
-// moved onto the screen, beside the launcher bar where there is room.
+// moved onto the screen at its stored size (beside the launcher bar rather
+// than under it), and where the screen has no room for that size it opens
+// where a first start on that screen puts it, size and place.
 
 #include "foundation/ToolWindows.h"
 

@@ -219,9 +219,10 @@ void DialogOptions::OKButton_Click() {
         } else {
             // The store does not hold what was chosen: read again, it would
             // put the first run's options in force.  The options in force
-            // stay as they were.
+            // stay as they were, and the box says so.
             Options().ScanningCentre.udtScanRules = scanRules;
             Options().Coordinator.udtSimulateRules = simulateRules;
+            saving.endReportWith(GetResourceString(TextId::Common::EarlierOptionsStay));
         }
         hide();
         if (Preferences().strSkinScheme.compare(mstrSkinScheme, Qt::CaseInsensitive) != 0)

@@ -207,10 +207,12 @@ void FormPlaylistManager::SavePlaylist(bool blnSaveAs) {
             // is in, so accepting it never offers a file of another format.
             const int format = ComboPlaylistFormat->currentIndex();
             QString fileName = PlaylistPathForFormat(mstrPlaylistFile, format);
-            // A name typed without an extension gets the format's, so that
-            // Open lists the file; the dialog asks before that name replaces
-            // a file.
+            // A name typed without a playlist extension gets the format's, so
+            // that Open lists the file; the dialog asks before that name
+            // replaces a file.  A name with another format's extension keeps
+            // it (below, it says the format).
             CommonDialogFile.DefaultExt = FilterExtension(SaveFilter(format), 1);
+            CommonDialogFile.OwnExtensions = QStringLiteral("m3u;pls;b4s");
             if (!DisplayCommonDialogSave(CommonDialogFile, GetResourceString(TextId::Playlist::SavePlaylist),
                                          SaveFilter(format), fileName, folder))
                 return;

@@ -320,13 +320,8 @@ QList<QWidget*> FormFileInfo::ID3v2Boxes() const {
 }
 
 void FormFileInfo::ShowTextStarts() {
-    for (const QList<QWidget*>& boxes : {ID3v1Boxes(), ID3v2Boxes()}) {
-        for (QWidget* box : boxes) {
-            auto* edit = qobject_cast<QLineEdit*>(box);
-            if (auto* combo = qobject_cast<QComboBox*>(box)) edit = combo->lineEdit();
-            if (edit) edit->setCursorPosition(0);
-        }
-    }
+    ::ShowTextStarts(ID3v1Boxes());
+    ::ShowTextStarts(ID3v2Boxes());
 }
 
 void FormFileInfo::SetGroupEnabled(bool enabled, const QList<QWidget*>& boxes, QPushButton* copyButton) {

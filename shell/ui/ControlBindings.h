@@ -2,16 +2,14 @@
 // Tables that bind a settings record's fields to a window's controls, for
 // the windows whose settings reach their controls in a fixed order: a row
 // names a member of the record and the member of the controls struct that
-// points at its check box or line edit.  Show* sets each control from its
-// field through the control's normal setter (so its handlers run as for a
-// click or an edit), Take* reads each field from its control, both in the
-// table's order.  A control pointer left unset raises ObjectNotSet.
+// points at its check box.  ShowChecks sets each box from its field through
+// the box's normal setter (so its handlers run as for a click), TakeChecks
+// reads each field from its box, both in the table's order.  A control
+// pointer left unset raises ObjectNotSet.
 
 #include "foundation/Errors.h"
 
 #include <QCheckBox>
-#include <QLineEdit>
-#include <QString>
 #include <cstddef>
 
 namespace ControlBinding {
@@ -27,11 +25,6 @@ struct CheckBinding {
     bool Settings::*setting;
     QCheckBox* Controls::*control;
 };
-template <typename Settings, typename Controls>
-struct TextBinding {
-    QString Settings::*setting;
-    QLineEdit* Controls::*control;
-};
 
 template <typename Settings, typename Controls, size_t N>
 void ShowChecks(const Settings& s, const Controls& c, const CheckBinding<Settings, Controls> (&bindings)[N]) {
@@ -40,14 +33,6 @@ void ShowChecks(const Settings& s, const Controls& c, const CheckBinding<Setting
 template <typename Settings, typename Controls, size_t N>
 void TakeChecks(Settings& s, const Controls& c, const CheckBinding<Settings, Controls> (&bindings)[N]) {
     for (const auto& b : bindings) s.*b.setting = Required(c.*b.control)->isChecked();
-}
-template <typename Settings, typename Controls, size_t N>
-void ShowTexts(const Settings& s, const Controls& c, const TextBinding<Settings, Controls> (&bindings)[N]) {
-    for (const auto& b : bindings) Required(c.*b.control)->setText(s.*b.setting);
-}
-template <typename Settings, typename Controls, size_t N>
-void TakeTexts(Settings& s, const Controls& c, const TextBinding<Settings, Controls> (&bindings)[N]) {
-    for (const auto& b : bindings) s.*b.setting = Required(c.*b.control)->text();
 }
 
 }  // namespace ControlBinding

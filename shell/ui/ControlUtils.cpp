@@ -56,6 +56,14 @@ QComboBox* NewEditableComboBox(QWidget* parent, const QString& name) {
     return box;
 }
 
+void ShowTextStarts(const QList<QWidget*>& boxes) {
+    for (QWidget* box : boxes) {
+        auto* edit = qobject_cast<QLineEdit*>(box);
+        if (auto* combo = qobject_cast<QComboBox*>(box)) edit = combo->lineEdit();
+        if (edit) edit->setCursorPosition(0);
+    }
+}
+
 void Beep() {
     if (BeepHook()) BeepHook()();
     else QApplication::beep();

@@ -13,6 +13,7 @@
 #include "foundation/ui/WindowPositions.h"
 
 #include <QCursor>
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,11 @@ QCursor ProgramCursor(int32_t id);
 // a typed text never joins the list by itself.  Every editable box of the
 // program is made here.
 QComboBox* NewEditableComboBox(QWidget* parent, const QString& name);
+
+// Each text box among `boxes` (a line edit, or an editable combo box's)
+// shows the start of its text: one longer than its box shows where it
+// begins, not where it ends as it does once set.  Other controls are left.
+void ShowTextStarts(const QList<QWidget*>& boxes);
 
 // The beep of a control that refused a character.
 void Beep();

@@ -353,6 +353,46 @@ TEST_F(RowActionsTest, TheBoxesShowTheCurrentRowAndWriteBackOnlyTheirCell) {
     EXPECT_EQ(coordinator->SimResults()->text(0, SimColumn::Title), "Ti");
 }
 
+// Texts longer than their boxes show their start, whichever row is chosen,
+// and typing at the end of a text leaves the caret where the user types.
+TEST_F(RowActionsTest, LongTextsShowTheirStartAndTypingKeepsTheCaret) {
+    const struct {
+        QLineEdit* box;
+        int column;
+        QString text;
+    } boxes[] = {
+        {coordinator->TextAlbum, SimColumn::Album,
+         QStringLiteral("Collected Recordings of the Nineteen-Seventies, Volume Seventeen, Second Pressing")},
+        {coordinator->TextArtist, SimColumn::Artist,
+         QStringLiteral("The Sunday Afternoon Orchestra and Friends of the Late Evening Choir")},
+        {coordinator->TextTitle, SimColumn::Title,
+         QStringLiteral("A Very Long Title That Runs On And On Past The End Of Its Box")},
+        {coordinator->TextNewFileName, SimColumn::NewFileName,
+         QStringLiteral("01 - The Sunday Afternoon Orchestra and Friends of the Late Evening Choir - A Very Long "
+                        "Title That Runs On And On Past The End Of Its Box.mp3")},
+    };
+    coordinator->show();
+    for (int row : {1, 2})
+        for (const auto& b : boxes) coordinator->SimResults()->setText(row, b.column, b.text);
+    for (int row : {1, 2, 1}) {
+        SCOPED_TRACE(row);
+        SelectRow(row);
+        for (const auto& b : boxes) {
+            ASSERT_EQ(b.box->text(), b.text);
+            ASSERT_GT(b.box->fontMetrics().horizontalAdvance(b.text), b.box->width())
+                << b.box->objectName().toStdString();
+            EXPECT_EQ(b.box->cursorPosition(), 0) << b.box->objectName().toStdString();
+        }
+    }
+    for (const auto& b : boxes) {
+        b.box->setFocus();
+        b.box->end(false);
+        b.box->insert(QStringLiteral("x"));
+        EXPECT_EQ(b.box->cursorPosition(), b.text.size() + 1) << b.box->objectName().toStdString();
+        EXPECT_EQ(coordinator->SimResults()->text(1, b.column), b.text + QLatin1Char('x'));
+    }
+}
+
 TEST_F(RowActionsTest, TheNewFileNameBoxTakesOutWhatNoFileNameMayHold) {
     int beeps = 0;
     SetBeepForTesting([&] { ++beeps; });

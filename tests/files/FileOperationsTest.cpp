@@ -27,6 +27,11 @@ namespace {
 
 const QString kBlankLine = QStringLiteral("\r\n\r\n");
 
+// The file at a path as a results row names it: the path's bytes and the
+// identity of the file there now (unknown when none is).
+RowFile RowOf(const QByteArray& native) { return RowFile{native, IdentityOf(native)}; }
+RowFile RowOf(const QString& path) { return RowOf(NativePath(path)); }
+
 // The trash as a desktop session would use it, inside a temporary home.
 class TrashHome {
 public:
@@ -90,19 +95,20 @@ TEST_F(FileOperations, DeleteForGood) {
     WriteBytes(path("target.mp3"), "x");
     ASSERT_EQ(::symlink("target.mp3", NativePath(path("link.mp3")).constData()), 0);
 
-    EXPECT_TRUE(DeleteFile(dir.path(), "plain.mp3", false));
+    EXPECT_EQ(DeleteFile(RowOf(path("plain.mp3")), false).outcome, DeleteOutcome::Deleted);
     EXPECT_FALSE(Exists(path("plain.mp3")));
 
-    EXPECT_TRUE(DeleteFile(dir.path(), "never-there.mp3", false));
+    EXPECT_EQ(DeleteFile(RowOf(path("never-there.mp3")), false).outcome, DeleteOutcome::Missing);
 
-    EXPECT_FALSE(DeleteFile(dir.path(), "locked.mp3", false)) << "a read-only file is not deleted for good";
+    EXPECT_EQ(DeleteFile(RowOf(path("locked.mp3")), false).outcome, DeleteOutcome::Failed)
+        << "a read-only file is not deleted for good";
     EXPECT_TRUE(Exists(path("locked.mp3")));
 
-    EXPECT_TRUE(DeleteFile(dir.path(), "link.mp3", false));
+    EXPECT_EQ(DeleteFile(RowOf(path("link.mp3")), false).outcome, DeleteOutcome::Deleted);
     EXPECT_FALSE(Exists(path("link.mp3")));
     EXPECT_TRUE(Exists(path("target.mp3"))) << "only the link goes";
 
-    EXPECT_TRUE(DeleteFile(path("target.mp3"), QString(), false)) << "a full path with an empty name";
+    EXPECT_EQ(DeleteFile(RowOf(path("target.mp3")), false).outcome, DeleteOutcome::Deleted);
     EXPECT_FALSE(Exists(path("target.mp3")));
     EXPECT_TRUE(ui.shown.empty());
 }
@@ -122,7 +128,7 @@ TEST_F(FileOperations, DeleteToTrashKeepsTheFileRecoverable) {
         WriteBytes(file, "song bytes");
         SetMode(file, 0444);  // read-only files may go to the trash
 
-        EXPECT_TRUE(DeleteFile(trash.home.file("music"), name, true));
+        EXPECT_EQ(DeleteFile(RowOf(file), true).outcome, DeleteOutcome::Deleted);
         EXPECT_FALSE(Exists(file));
         EXPECT_EQ(ReadBytes(trash.trashFiles() + "/" + entry), "song bytes");
         const QByteArray info = ReadBytes(trash.home.file("data") + "/Trash/info/" + entry + ".trashinfo");
@@ -140,7 +146,7 @@ TEST_F(FileOperations, FailedMoveToTrashNeverDeletesForGood) {
     const QString file = trash.home.file("music/song.mp3");
     WriteBytes(file, "song bytes");
 
-    EXPECT_FALSE(DeleteFile(trash.home.file("music"), "song.mp3", true));
+    EXPECT_EQ(DeleteFile(RowOf(file), true).outcome, DeleteOutcome::Failed);
     EXPECT_EQ(ReadBytes(file), "song bytes");
 }
 
@@ -153,7 +159,7 @@ TEST_F(FileOperations, DeleteGoesWhereTheCallerSaysWhateverTheProgramWideOption)
         Options().Preferences.blnUseRecycleBin = !toTrash;
         const QString name = toTrash ? QStringLiteral("recycled.mp3") : QStringLiteral("deleted.mp3");
         WriteBytes(music + "/" + name, "song bytes");
-        EXPECT_TRUE(DeleteFile(music, name, toTrash));
+        EXPECT_EQ(DeleteFile(RowOf(music + "/" + name), toTrash).outcome, DeleteOutcome::Deleted);
         EXPECT_FALSE(Exists(music + "/" + name));
         EXPECT_EQ(Exists(trash.trashFiles() + "/" + name), toTrash);
     }
@@ -188,11 +194,11 @@ TEST_F(FileOperations, NamesThatAreNotUtf8ReachTheRealFile) {
 
     const QString gone = make("caf\xE9.mp3");
     EXPECT_TRUE(FileExists(JoinPath(music, gone)));
-    EXPECT_TRUE(DeleteFile(music, gone, false));
+    EXPECT_EQ(DeleteFile(RowOf(folderBytes + "/caf\xE9.mp3"), false).outcome, DeleteOutcome::Deleted);
     EXPECT_FALSE(present("caf\xE9.mp3"));
     {
-        const QString kept = make("Don\x92t.mp3");
-        EXPECT_TRUE(DeleteFile(music, kept, true));
+        make("Don\x92t.mp3");
+        EXPECT_EQ(DeleteFile(RowOf(folderBytes + "/Don\x92t.mp3"), true).outcome, DeleteOutcome::Deleted);
         EXPECT_FALSE(present("Don\x92t.mp3"));
         const QByteArray trashFiles = NativePath(trash.trashFiles());
         EXPECT_EQ(readNative(trashFiles + "/Don\x92t.mp3"), "song bytes");
@@ -200,8 +206,10 @@ TEST_F(FileOperations, NamesThatAreNotUtf8ReachTheRealFile) {
         EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + folderBytes.toPercentEncoding("/") + "/Don%92t.mp3\n"))
             << info.constData();
     }
-    const QString moved = make("\xC0 moi.mp3");
-    EXPECT_TRUE(MoveFile(JoinPath(music, moved), JoinPath(music, QStringLiteral("renamed.mp3"))));
+    make("\xC0 moi.mp3");
+    EXPECT_EQ(
+        MoveFile(RowOf(folderBytes + "/\xC0 moi.mp3"), NativePath(JoinPath(music, QStringLiteral("renamed.mp3")))),
+        MoveOutcome::Moved);
     EXPECT_FALSE(present("\xC0 moi.mp3"));
     EXPECT_EQ(ReadBytes(JoinPath(music, QStringLiteral("renamed.mp3"))), "song bytes");
     EXPECT_TRUE(ui.shown.empty());
@@ -228,7 +236,7 @@ TEST_F(FileOperations, MoveRefusalsAndTheirMessages) {
     };
     for (const Case& c : cases) {
         ui.shown.clear();
-        EXPECT_FALSE(MoveFile(c.from, c.to)) << c.what;
+        EXPECT_EQ(MoveFile(RowOf(c.from), NativePath(c.to)), MoveOutcome::Failed) << c.what;
         ASSERT_EQ(ui.shown.size(), 1u) << c.what;
         EXPECT_EQ(ui.shown[0].prompt, c.text) << c.what;
         EXPECT_EQ(ui.shown[0].title, c.title) << c.what;
@@ -236,15 +244,15 @@ TEST_F(FileOperations, MoveRefusalsAndTheirMessages) {
         EXPECT_EQ(ReadBytes(path("a.mp3")), "a") << c.what;
     }
     ui.shown.clear();
-    EXPECT_FALSE(MoveFile(path("a.mp3"), path("a.mp3")));
+    EXPECT_EQ(MoveFile(RowOf(path("a.mp3")), NativePath(path("a.mp3"))), MoveOutcome::Failed);
     EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(FileOperations, MoveRenamesAndMovesWithoutAsking) {
     QDir(dir.path()).mkdir("other");
     WriteBytes(path("a.mp3"), "a");
-    EXPECT_TRUE(MoveFile(path("a.mp3"), path("b.mp3")));
-    EXPECT_TRUE(MoveFile(path("b.mp3"), path("other/c.mp3")));
+    EXPECT_EQ(MoveFile(RowOf(path("a.mp3")), NativePath(path("b.mp3"))), MoveOutcome::Moved);
+    EXPECT_EQ(MoveFile(RowOf(path("b.mp3")), NativePath(path("other/c.mp3"))), MoveOutcome::Moved);
     EXPECT_EQ(ReadBytes(path("other/c.mp3")), "a");
     EXPECT_EQ(Names(dir.path()), QStringList{"other"});
     EXPECT_TRUE(ui.shown.empty());
@@ -266,7 +274,7 @@ TEST_F(FileOperations, OverwriteQuestionNamesBothSizes) {
         WriteBytes(path("dst.mp3"), QByteArray(int(c.destinationSize), 'd'));
         ui.shown.clear();
         ui.answers = {Mb::No};
-        EXPECT_FALSE(MoveFile(path("src.mp3"), path("dst.mp3")));
+        EXPECT_EQ(MoveFile(RowOf(path("src.mp3")), NativePath(path("dst.mp3"))), MoveOutcome::Declined);
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].prompt, "'" + path("dst.mp3") + "' " + c.sizes);
         EXPECT_EQ(ui.shown[0].title, "File Already Exists");
@@ -281,7 +289,7 @@ TEST_F(FileOperations, YesReplacesTheDestinationEvenWhenReadOnly) {
     WriteBytes(path("dst.mp3"), "old");
     SetMode(path("dst.mp3"), 0444);
     ui.answers = {Mb::Yes};
-    EXPECT_TRUE(MoveFile(path("src.mp3"), path("dst.mp3")));
+    EXPECT_EQ(MoveFile(RowOf(path("src.mp3")), NativePath(path("dst.mp3"))), MoveOutcome::Moved);
     EXPECT_EQ(ReadBytes(path("dst.mp3")), "new");
     EXPECT_EQ(Names(dir.path()), QStringList{"dst.mp3"});
 }
@@ -290,7 +298,7 @@ TEST_F(FileOperations, YesOntoAnotherNameOfTheSameFileKeepsTheFile) {
     WriteBytes(path("a.mp3"), "only copy");
     ASSERT_EQ(::link(QFile::encodeName(path("a.mp3")).constData(), QFile::encodeName(path("b.mp3")).constData()), 0);
     ui.answers = {Mb::Yes};
-    EXPECT_TRUE(MoveFile(path("a.mp3"), path("b.mp3")));
+    EXPECT_EQ(MoveFile(RowOf(path("a.mp3")), NativePath(path("b.mp3"))), MoveOutcome::Moved);
     EXPECT_EQ(Names(dir.path()), QStringList{"b.mp3"});
     EXPECT_EQ(ReadBytes(path("b.mp3")), "only copy");
 }
@@ -314,7 +322,7 @@ TEST_F(FileOperations, OneFileSpelledTwoWaysIsNeverDeleted) {
         WriteBytes(path("real/a.mp3"), "only copy");
         ui.shown.clear();
         ui.answers = {Mb::Yes};
-        EXPECT_FALSE(MoveFile(path("real/a.mp3"), c.destination)) << c.what;
+        EXPECT_EQ(MoveFile(RowOf(path("real/a.mp3")), NativePath(c.destination)), MoveOutcome::Failed) << c.what;
         EXPECT_EQ(ReadBytes(path("real/a.mp3")), "only copy") << c.what;
         EXPECT_EQ(Names(path("real")), QStringList{"a.mp3"}) << c.what;
     }
@@ -324,7 +332,7 @@ TEST_F(FileOperations, OneFileSpelledTwoWaysIsNeverDeleted) {
     ASSERT_EQ(::symlink("real/a.mp3", QFile::encodeName(path("link.mp3")).constData()), 0);
     ui.shown.clear();
     ui.answers = {Mb::Yes};
-    EXPECT_TRUE(MoveFile(path("real/a.mp3"), path("link.mp3")));
+    EXPECT_EQ(MoveFile(RowOf(path("real/a.mp3")), NativePath(path("link.mp3"))), MoveOutcome::Moved);
     EXPECT_FALSE(QFileInfo(path("link.mp3")).isSymLink());
     EXPECT_EQ(ReadBytes(path("link.mp3")), "only copy");
     EXPECT_TRUE(Names(path("real")).isEmpty());
@@ -332,7 +340,7 @@ TEST_F(FileOperations, OneFileSpelledTwoWaysIsNeverDeleted) {
 
 TEST_F(FileOperations, CaseOnlyRenameAsksNothingAndLeavesNoIntermediate) {
     WriteBytes(path("Song.mp3"), "tune");
-    EXPECT_TRUE(MoveFile(path("Song.mp3"), path("song.mp3")));
+    EXPECT_EQ(MoveFile(RowOf(path("Song.mp3")), NativePath(path("song.mp3"))), MoveOutcome::Moved);
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(Names(dir.path()), QStringList{"song.mp3"});
     EXPECT_EQ(ReadBytes(path("song.mp3")), "tune");
@@ -340,7 +348,7 @@ TEST_F(FileOperations, CaseOnlyRenameAsksNothingAndLeavesNoIntermediate) {
     // A different file whose name differs only in case is another file here.
     WriteBytes(path("SONG.mp3"), "other");
     ui.answers = {Mb::No};
-    EXPECT_FALSE(MoveFile(path("SONG.mp3"), path("song.mp3")));
+    EXPECT_EQ(MoveFile(RowOf(path("SONG.mp3")), NativePath(path("song.mp3"))), MoveOutcome::Declined);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "File Already Exists");
     EXPECT_EQ(ReadBytes(path("song.mp3")), "tune");
@@ -359,7 +367,7 @@ TEST_F(FileOperations, MoveAcrossFileSystemsCopiesSyncsThenRemovesTheSource) {
     const struct timespec times[2] = {{1000000000, 0}, {1100000000, 0}};
     ::utimensat(AT_FDCWD, QFile::encodeName(path("a.mp3")).constData(), times, 0);
 
-    EXPECT_TRUE(MoveFile(path("a.mp3"), other.filePath("a.mp3")));
+    EXPECT_EQ(MoveFile(RowOf(path("a.mp3")), NativePath(other.filePath("a.mp3"))), MoveOutcome::Moved);
     EXPECT_FALSE(Exists(path("a.mp3")));
     EXPECT_EQ(ReadBytes(other.filePath("a.mp3")), QByteArray(200000, 'a'));
     EXPECT_EQ(ModeOf(other.filePath("a.mp3")), 0640u);
@@ -371,17 +379,17 @@ TEST_F(FileOperations, CrossDevicePathReplacesOnlyAfterYes) {
     ForceRenameError exdev(EXDEV);
     QDir(dir.path()).mkdir("other");
     WriteBytes(path("a.mp3"), "moved");
-    EXPECT_TRUE(MoveFile(path("a.mp3"), path("other/a.mp3")));
+    EXPECT_EQ(MoveFile(RowOf(path("a.mp3")), NativePath(path("other/a.mp3"))), MoveOutcome::Moved);
     EXPECT_GE(g_hookCalls, 1);
     EXPECT_EQ(ReadBytes(path("other/a.mp3")), "moved");
     EXPECT_EQ(Names(dir.path()), QStringList{"other"});
 
     WriteBytes(path("b.mp3"), "second");
     ui.answers = {Mb::No};
-    EXPECT_FALSE(MoveFile(path("b.mp3"), path("other/a.mp3")));
+    EXPECT_EQ(MoveFile(RowOf(path("b.mp3")), NativePath(path("other/a.mp3"))), MoveOutcome::Declined);
     EXPECT_EQ(ReadBytes(path("other/a.mp3")), "moved");
     ui.answers = {Mb::Yes};
-    EXPECT_TRUE(MoveFile(path("b.mp3"), path("other/a.mp3")));
+    EXPECT_EQ(MoveFile(RowOf(path("b.mp3")), NativePath(path("other/a.mp3"))), MoveOutcome::Moved);
     EXPECT_EQ(ReadBytes(path("other/a.mp3")), "second");
     EXPECT_EQ(Names(path("other")), QStringList{"a.mp3"});
     EXPECT_EQ(Names(dir.path()), QStringList{"other"});
@@ -391,14 +399,14 @@ TEST_F(FileOperations, FailedRenameLeavesTheSourceAndReports) {
     WriteBytes(path("a.mp3"), "a");
     {
         ForceRenameError taken(EEXIST);  // someone took the name meanwhile
-        EXPECT_FALSE(MoveFile(path("a.mp3"), path("b.mp3")));
+        EXPECT_EQ(MoveFile(RowOf(path("a.mp3")), NativePath(path("b.mp3"))), MoveOutcome::Failed);
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].prompt, "a.mp3" + kBlankLine + "File operation was unsuccessful.");
     }
     ui.shown.clear();
     {
         ForceRenameError denied(EACCES);
-        EXPECT_FALSE(MoveFile(path("a.mp3"), path("b.mp3")));
+        EXPECT_EQ(MoveFile(RowOf(path("a.mp3")), NativePath(path("b.mp3"))), MoveOutcome::Failed);
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].prompt, "a.mp3" + kBlankLine + "Path/File access error.");
         EXPECT_EQ(ui.shown[0].title, "Error Renaming File");
@@ -406,7 +414,7 @@ TEST_F(FileOperations, FailedRenameLeavesTheSourceAndReports) {
     {
         ForceRenameError io(EIO);
         try {
-            MoveFile(path("a.mp3"), path("b.mp3"));
+            MoveFile(RowOf(path("a.mp3")), NativePath(path("b.mp3")));
             ADD_FAILURE() << "a device error goes up the error trail";
         } catch (const SvError& e) {
             EXPECT_EQ(e.number(), ErrNo::DeviceIO);

@@ -86,7 +86,8 @@ TEST_F(ListFilesWindowTest, ANameTypedWithoutAnExtensionIsSavedWithScnSoThatOpen
     };
     for (const Case c :
          {Case{"scan1", "scan1.scn"}, Case{"scan1.", "scan1.scn"}, Case{"v1.0/scan1", "v1.0/scan1.scn"},
-          Case{".scan1", ".scan1.scn"}, Case{"scan1.txt", "scan1.txt"}, Case{"scan2.scn", "scan2.scn"}}) {
+          Case{".scan1", ".scan1.scn"}, Case{"scan1.txt", "scan1.txt.scn"}, Case{"scan2.scn", "scan2.scn"},
+          Case{"Scan Vol. 2", "Scan Vol. 2.scn"}, Case{"Scan3.SCN", "Scan3.SCN"}}) {
         SCOPED_TRACE(c.typed);
         const QString folder = work.path() + "/Saved";
         QDir().mkpath(folder + "/v1.0");

@@ -325,7 +325,7 @@ TEST_F(OptionsDialogTest, CancelStoresNothingAndKeepsTheRulesInForce) {
 // place): OK stores what it can and one box says which settings were not
 // saved, where and why; the dialog closes as after any OK, and the options
 // in force stay as they were (the store read again would give the first
-// run's).
+// run's), as the box says.
 TEST_F(OptionsDialogTest, OKIntoASettingsFolderThatCannotBeMadeSaysSoInOneBox) {
     const QString store = SettingsStorePath();
     const QString folder = QFileInfo(store).path();
@@ -347,11 +347,19 @@ TEST_F(OptionsDialogTest, OKIntoASettingsFolderThatCannotBeMadeSaysSoInOneBox) {
     EXPECT_EQ(box.title, "Settings Not Saved");
     EXPECT_EQ(box.style, Mb::OKOnly | Mb::Exclamation);
     const QStringList parts = box.prompt.split(QStringLiteral("\r\n"));
-    ASSERT_EQ(parts.size(), 4) << box.prompt.toStdString();
+    ASSERT_EQ(parts.size(), 6) << box.prompt.toStdString();
     EXPECT_EQ(parts[0], "These settings could not be saved in " + store + ":");
     for (const char* section : {"MP3ScanningCentre", "Preferences", "WindowPositions"})
         EXPECT_TRUE(parts[1].split(QStringLiteral(", ")).contains(QLatin1String(section))) << section;
     EXPECT_EQ(parts[3], "Path not found (" + folder + ")");
+    EXPECT_EQ(parts[5], "The earlier options stay in force.");
+
+    // A later round that fails elsewhere says nothing of the options.
+    ui.shown.clear();
+    auto again = Open(1);
+    again->CancelButton->click();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_FALSE(ui.shown[0].prompt.contains(QStringLiteral("options"))) << ui.shown[0].prompt.toStdString();
 }
 
 TEST_F(OptionsDialogTest, ScanRuleEditorAddsShowsAndRemovesRulesAndKeepsTheFilterInItsTargetsLimits) {

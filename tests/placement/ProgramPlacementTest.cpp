@@ -38,11 +38,13 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -388,6 +390,80 @@ TEST(Placement, PlacesStoredOnALargerScreenAreKeptWhileTheyFitElseMovedOntoTheSc
                       QString::number(w.place.top()))
                 << Text(w.name);
         }
+    }
+}
+
+// A session on a 1920x1080 screen closed with its windows open, and the
+// program opened again with its settings on this screen: a window whose
+// stored size this screen holds opens at that size, and any other opens
+// where and as large as a first start on this screen opens it, not squeezed
+// into what room the launcher bar leaves.
+TEST(Placement, ASessionFromALargerScreenReopensEachWindowAtItsSizeOrAsAFirstStartWould) {
+    const QStringList tools = {WindowNames::ScanningCentre, WindowNames::EncoderDecoder, WindowNames::PlaylistManager,
+                               WindowNames::MusicCataloguer, WindowNames::Coordinator};
+    for (const bool skins : kSkinnedAndPlain) {
+        SCOPED_TRACE(skins ? "skinned" : "plain");
+        // A first start on this screen, for the places to compare with.
+        std::map<QString, QRect> firstStart;
+        QRect firstBar;
+        {
+            ProgramRun run;
+            FormIntegrator* bar = Start(skins, false);
+            ASSERT_NE(bar, nullptr);
+            firstBar = bar->frameGeometry();
+            for (const QString& name : tools) {
+                auto* window = dynamic_cast<QWidget*>(WindowRegistry::Show(name));
+                ASSERT_NE(window, nullptr) << Text(name);
+                firstStart[name] = window->geometry();
+            }
+        }
+        ProgramRun run;
+        {
+            SetScreenAreaForTesting(QRect(0, 0, 1920, 1080));
+            const auto realScreen = qScopeGuard([] { SetScreenAreaForTesting(QRect()); });
+            FormIntegrator* bar = Start(skins, true);
+            ASSERT_NE(bar, nullptr);
+            for (const QString& name : tools) ASSERT_NE(WindowRegistry::Show(name), nullptr) << Text(name);
+            bar->BtnExit_Click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        FormIntegrator* bar = Start(skins, true);
+        ASSERT_NE(bar, nullptr);
+        // The bar's stored corner is the one a first start gives it, unless
+        // the screen is too small for the main window beside it there.
+        const bool sameBar = bar->frameGeometry() == firstBar;
+        if (Screen().width() >= 1024) {
+            ASSERT_TRUE(sameBar);
+        }
+        int asAtAFirstStart = 0;
+        for (const QString& name : tools) {
+            SCOPED_TRACE(Text(name));
+            QWidget* window = WindowOf(name);
+            ASSERT_NE(window, nullptr);
+            const auto stored = [&](const char* key) {
+                return GetOptionSetting("WindowPositions", name + key, "0", SettingType::Single).toInt() / 15;
+            };
+            const int caption = skins ? CaptionHeightPixels(window) : 0;
+            const QSize client(stored("Width"), stored("Height") - caption);
+            const QRect storedFrame(QPoint(stored("Left"), stored("Top")), client.grownBy(Decorations(window)));
+            if (Screen().contains(storedFrame)) {
+                EXPECT_EQ(window->geometry().size(), client);
+                EXPECT_EQ(window->pos(), storedFrame.topLeft());
+            } else if (storedFrame.width() > Screen().width() || storedFrame.height() > Screen().height()) {
+                if (sameBar) {
+                    EXPECT_EQ(window->geometry(), firstStart[name]);
+                }
+                ++asAtAFirstStart;
+            } else if (window->geometry() != firstStart[name]) {
+                EXPECT_EQ(window->geometry().size(), client);
+            }
+        }
+        // The screen of the cramped windows: each opens as at a first start
+        // (the main window 1024 wide below the bar, the others likewise).
+        if (Screen().width() == 1024) {
+            EXPECT_EQ(asAtAFirstStart, tools.size());
+        }
+        ExpectEveryWindowOnTheScreen();
     }
 }
 

@@ -212,7 +212,8 @@ TEST_F(ExactNamesTest, NamesAFormatCannotHoldAreLeftOutAndNamedInABox) {
 }
 
 // A name typed with another playlist format's extension takes that format:
-// the text is built in it and the file is what its name says.
+// the text is built in it and the file is what its name says.  Any other
+// name gets the chosen format's extension.
 TEST_F(ExactNamesTest, ANameWithAnotherPlaylistExtensionTakesThatFormat) {
     gPlaylistEntries = {{"/m/a.mp3", "Alpha", 61000}};
     manager->UpdatePlaylistDisplay();
@@ -221,14 +222,20 @@ TEST_F(ExactNamesTest, ANameWithAnotherPlaylistExtensionTakesThatFormat) {
         const char* name;
         int written;
         const char* textStart;
+        const char* savedAs = nullptr;  // when not the name as typed
     } cases[] = {
-        {0, "a.pls", 1, "[playlist]"}, {0, "b.B4S", 2, "<?xml"},      {1, "c.m3u", 0, "#EXTM3U"},
-        {2, "d.Pls", 1, "[playlist]"}, {1, "e.pls", 1, "[playlist]"}, {0, "f.txt", 0, "#EXTM3U"},
-        {2, "g.m3u.txt", 2, "<?xml"},
+        {0, "a.pls", 1, "[playlist]"},
+        {0, "b.B4S", 2, "<?xml"},
+        {1, "c.m3u", 0, "#EXTM3U"},
+        {2, "d.Pls", 1, "[playlist]"},
+        {1, "e.pls", 1, "[playlist]"},
+        {0, "f.txt", 0, "#EXTM3U", "f.txt.m3u"},
+        {2, "g.m3u.txt", 2, "<?xml", "g.m3u.txt.b4s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString saved = SaveAs(c.chosen, QString::fromLatin1(c.name));
+        const QString typed = SaveAs(c.chosen, QString::fromLatin1(c.name));
+        const QString saved = c.savedAs ? work.path() + QLatin1Char('/') + QString::fromLatin1(c.savedAs) : typed;
         EXPECT_EQ(manager->ComboPlaylistFormat->currentIndex(), c.written);
         EXPECT_EQ(manager->PlaylistFile(), saved);
         EXPECT_TRUE(manager->PlaylistText().startsWith(QString::fromLatin1(c.textStart))) << manager->PlaylistText();

@@ -140,7 +140,8 @@ TEST_F(LoadSaveTest, SavingKeepsEveryCharacterOfEveryEntryInEveryFormat) {
     for (const int format : {0, 1, 2}) {
         SCOPED_TRACE(format);
         manager->ComboPlaylistFormat->setCurrentIndex(format);
-        const QString saved = work.path() + QStringLiteral("/saved%1.list").arg(format);
+        const QString saved =
+            work.path() + QStringLiteral("/saved%1.").arg(format) + QStringList{"m3u", "pls", "b4s"}[format];
         dialogs.answers.push_back(ScriptedDialogs::ChooseFile(saved));
         manager->mnuFileSaveAs_Click();
         PlaylistEntries read;
@@ -334,14 +335,14 @@ TEST_F(LoadSaveTest, SaveRenamesANewFileOverTheOldOneAndLeavesNoTemporaryFile) {
 TEST_F(LoadSaveTest, WithTheRecycleBinTheOldFileGoesToTheTrashOnlyWithTheNewOneInPlace) {
     Options().Preferences.blnUseRecycleBin = true;
     // A name of this run alone, so the trash holds one file of that name;
-    // it says no playlist format, so the text is saved in the one chosen.
-    const QString name = QFileInfo(work.path()).fileName() + QStringLiteral(".list");
+    // it holds a PLS text under the name of the format chosen.
+    const QString name = QFileInfo(work.path()).fileName() + QStringLiteral(".b4s");
     const QString path = WriteText(name, kPls);
     manager->LoadPlaylist(path);
     manager->ComboPlaylistFormat->setCurrentIndex(2);
     // The B4S text is saved over the loaded file by the user's choice.
     dialogs.answers.push_back(ScriptedDialogs::ChooseFile(path));
-    manager->mnuFileSave_Click();
+    manager->mnuFileSaveAs_Click();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     ASSERT_EQ(manager->PlaylistFile(), path);
     EXPECT_TRUE(ReadBytes(path).startsWith("<?xml")) << ReadBytes(path).constData();
@@ -387,8 +388,9 @@ TEST_F(LoadSaveTest, SaveAsAlwaysAsksAndACancelWritesNothing) {
     EXPECT_EQ(manager->PlaylistFile(), path);
 }
 
-// A name typed without an extension is saved with the chosen format's, so
-// that Open lists it; a name with an extension keeps it.
+// A name typed without a playlist extension is saved with the chosen
+// format's, so that Open lists it: a dot inside the name or another
+// extension ("Hits Vol. 2", "mylist.txt") is no playlist extension.
 TEST_F(LoadSaveTest, ANameTypedWithoutAnExtensionIsSavedWithTheChosenFormatsSoThatOpenListsIt) {
     struct Case {
         int format;
@@ -400,7 +402,9 @@ TEST_F(LoadSaveTest, ANameTypedWithoutAnExtensionIsSavedWithTheChosenFormatsSoTh
     for (const Case c :
          {Case{1, "mylist", "mylist.pls", "[playlist]"}, Case{0, "mylist", "mylist.m3u", "#EXTM3U"},
           Case{2, "mylist.", "mylist.b4s", "<?xml"}, Case{1, "v1.0/mylist", "v1.0/mylist.pls", "[playlist]"},
-          Case{1, "mylist.txt", "mylist.txt", "[playlist]"}}) {
+          Case{1, "mylist.txt", "mylist.txt.pls", "[playlist]"},
+          Case{1, "Hits Vol. 2", "Hits Vol. 2.pls", "[playlist]"},
+          Case{0, "Hits Vol. 2.", "Hits Vol. 2.m3u", "#EXTM3U"}, Case{1, "Mine.PLS", "Mine.PLS", "[playlist]"}}) {
         SCOPED_TRACE(std::string(c.typed) + " as " + std::to_string(c.format));
         const QString folder = work.path() + "/Saved";
         QDir().mkpath(folder + "/v1.0");

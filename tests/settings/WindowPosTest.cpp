@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 const QString kSection = QStringLiteral("WindowPositions");
@@ -437,67 +439,69 @@ TEST(WindowPlaces, StoredPlacesAreKeptWhileTheyFitElseMovedOntoTheScreen) {
         const char* name;
         QPoint stored;
         QSize size, minimum;
-        QRect expected;
+        std::optional<QRect> expected;  // none: where a first start puts it
     } cases[] = {
-        {"on the screen: as stored", "FormMP3ScanningCentre", {421, 0}, {853, 400}, mainMinimum, {421, 0, 861, 428}},
+        {"on the screen: as stored",
+         "FormMP3ScanningCentre",
+         {421, 0},
+         {853, 400},
+         mainMinimum,
+         QRect{421, 0, 861, 428}},
         {"over the bar, but on the screen: as stored",
          "FormDuplicateFinder",
          {100, 100},
          {600, 400},
          mainMinimum,
-         {100, 100, 608, 428}},
-        {"from a larger screen: smaller, and beside the bar rather than under it",
+         QRect{100, 100, 608, 428}},
+        {"from a larger screen, larger than this one: none",
          "FormMP3ScanningCentre",
          {421, 0},
          {1280, 800},
          mainMinimum,
-         {421, 0, 945, 768}},
+         std::nullopt},
         {"partly off the bottom, clear of the bar: onto the screen",
          "FormCDRipper",
          {800, 600},
          {400, 300},
          {400, 300},
-         {800, 440, 408, 328}},
+         QRect{800, 440, 408, 328}},
         {"the title bar above the screen: down onto it, beside the bar at its own step",
          "FormPlaylistManager",
          {200, -20},
          {600, 400},
          mainMinimum,
-         {565, 144, 608, 428}},
-        {"larger than the screen and fixed: the screen's top-left corner",
-         "FormCDRipper",
-         {300, 200},
-         {1500, 900},
-         {1500, 900},
-         {0, 0, 1508, 928}},
+         QRect{565, 144, 608, 428}},
+        {"moved onto the screen under the bar, and no side of the bar holds it: none",
+         "FormDuplicateFinder",
+         {300, 400},
+         {1000, 500},
+         mainMinimum,
+         std::nullopt},
+        {"larger than the screen and fixed: none", "FormCDRipper", {300, 200}, {1500, 900}, {1500, 900}, std::nullopt},
         {"the bar itself: only onto the screen",
          "FormIntegrator",
          {1500, 900},
          {405, 272},
          {405, 272},
-         {953, 468, 413, 300}},
+         QRect{953, 468, 413, 300}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(StoredWindowPlace({c.name, c.size, c.minimum, frame, 0, {}}, c.stored, screen, bar), c.expected);
     }
-    // Moved from a larger screen, a window goes to the side of the bar that
-    // holds its working width; a width the user stored narrower asks no more.
-    EXPECT_EQ(StoredWindowPlace({"FormFileNameTagCoordinator", {1200, 700}, mainMinimum, frame, 0, {}, 690}, {600, 200},
-                                {0, 0, 1024, 768}, bar),
-              QRect(0, 308, 1024, 460));
-    EXPECT_GT(StoredWindowPlace({"FormFileNameTagCoordinator", {1200, 700}, mainMinimum, frame, 0, {}}, {600, 200},
-                                {0, 0, 1024, 768}, bar)
-                  .left(),
-              bar.right());
-    EXPECT_GT(StoredWindowPlace({"FormFileNameTagCoordinator", {560, 900}, mainMinimum, frame, 0, {}, 690}, {200, 200},
-                                {0, 0, 1024, 768}, bar)
-                  .left(),
-              bar.right());
-    // Where no side of the bar holds the window, it stays where it was moved.
+    // A window from a larger screen is not squeezed into what room is left,
+    // whatever width it works from.
+    for (const int working : {0, 690}) {
+        EXPECT_EQ(StoredWindowPlace({"FormFileNameTagCoordinator", {1200, 700}, mainMinimum, frame, 0, {}, working},
+                                    {600, 200}, {0, 0, 1024, 768}, bar),
+                  std::nullopt);
+        EXPECT_EQ(StoredWindowPlace({"FormFileNameTagCoordinator", {560, 900}, mainMinimum, frame, 0, {}, working},
+                                    {200, 200}, {0, 0, 1024, 768}, bar),
+                  std::nullopt);
+    }
     EXPECT_EQ(StoredWindowPlace({"FormMP3ScanningCentre", {1280, 800}, mainMinimum, frame, 0, {}}, {421, 0},
                                 {0, 0, 800, 600}, bar),
-              QRect(0, 0, 800, 600));
+              std::nullopt);
 }
 
 TEST_F(WindowPos, NormalWindowRoundTrips) {
@@ -557,15 +561,16 @@ TEST_F(WindowPos, StaysOnTheVisibleScreenFrameIncluded) {
     EXPECT_EQ(w.pos(), QPoint(64, 32));
 }
 
-TEST_F(WindowPos, AWindowTooLargeForTheScreenShrinksToItOrTakesItsCorner) {
-    // Stored on a larger screen: a sizable window is made to fit, not below its minimum.
+TEST_F(WindowPos, AWindowTooLargeForTheScreenOpensAsAtAFirstStartOrTakesItsCorner) {
+    // Stored on a larger screen: where and as large as a first start on this
+    // screen opens it (the corner, half the screen high, two thirds wide).
     StorePos("FormMP3ScanningCentre", 6315, 0, 19200, 12000);
     QWidget main;
     main.setObjectName("FormMP3ScanningCentre");
     main.setMinimumSize(533, 352);
     ReadWindowPos(&main);
-    const QMargins m = WindowDecorations(&main);
-    EXPECT_EQ(QRect(main.pos(), main.size().grownBy(m)), QRect(0, 0, 1024, 768));
+    EXPECT_EQ(main.pos(), QPoint(0, 0));
+    EXPECT_EQ(main.size(), QSize(683, 384));
 
     // A dialog whose layout needs more than the screen: the screen's top-left corner.
     StorePos("DialogOptions", 3000, 3000, 6000, 4500);
