@@ -4,11 +4,13 @@
 #include "foundation/FileUtilsInternal.h"
 #include "foundation/HiddenNames.h"
 #include "foundation/NativePath.h"
+#include "foundation/RunRecord.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <dirent.h>
+#include <functional>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -112,11 +114,26 @@ QByteArray PutBackUnderFreeName(const QByteArray& from, const QByteArray& folder
     const QByteArray base = folder.endsWith('/') ? folder : folder + '/';
     for (int n = 1; n < 100; ++n) {
         const QByteArray to = base + (n == 1 ? name : NumberedName(name, n));
-        const int err = RenameNoReplace(from.constData(), to.constData());
+        const int err = StepRename(from.constData(), to.constData(), RENAME_NOREPLACE);
         if (err == 0) return to;
         if (err != EEXIST) break;  // a failure that another name would meet too
     }
     return {};
+}
+
+KeptFile PutBackOrKeep(const QByteArray& from, const QByteArray& folder, const QByteArray& name) {
+    const QByteArray back = PutBackUnderFreeName(from, folder, name);
+    if (!back.isEmpty()) return {back, false};
+    // Where it stands now a sweep may remove it: it goes under an aside name
+    // of this run, which the journal puts back from the run's record.
+    HiddenNames::Place place;
+    if (HiddenNames::MakePlace(Kind::Aside, folder, name, 0, place) != 0) return {from, true};
+    if (StepRename(from.constData(), place.path.constData(), RENAME_NOREPLACE) != 0) {
+        HiddenNames::RemoveHidingFolder(place);
+        return {from, true};
+    }
+    RunRecord::KeepsName();
+    return {place.path, true};
 }
 
 // ---- a file moved aside -------------------------------------------------------------
@@ -157,7 +174,12 @@ AsideFile::~AsideFile() {
 void AsideFile::putBack() {
     if (!m_held) return;
     m_held = false;
-    PutBackUnderFreeName(m_place, NativeParent(m_original), NativeName(m_original));
+    if (PutBackUnderFreeName(m_place, NativeParent(m_original), NativeName(m_original)).isEmpty()) {
+        // It stays under this run's aside name, which the run's record
+        // keeps for the journal to put back.
+        RunRecord::KeepsName();
+        return;
+    }
     if (!m_hidingFolder.isEmpty()) ::rmdir(m_hidingFolder.constData());
 }
 
@@ -214,7 +236,7 @@ int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdenti
 }
 
 int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileIdentity& checked,
-                   const FileIdentity& made) {
+                   const FileIdentity& made, QByteArray* keptAt) {
     BeforeFileStep(target);
     if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0) {
         const int err = errno;
@@ -237,8 +259,10 @@ int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileI
         ::lstat(temp.constData(), &back) == 0 && SameInode(back, made))
         return ESTALE;
     // Yet another file meanwhile: whatever holds the hidden name is kept
-    // under a name of its own, never removed.
-    PutBackUnderFreeName(temp, NativeParent(target), NativeName(target));
+    // under a name of its own, never removed, and never under the new
+    // file's name, which a sweep removes.
+    const KeptFile kept = PutBackOrKeep(temp, NativeParent(target), NativeName(target));
+    if (kept.hidden && keptAt) *keptAt = kept.path;
     return EBUSY;
 }
 
@@ -269,8 +293,10 @@ bool FinishInterruptedMove(const QByteArray& folder, const QByteArray& oldName, 
     if (::lstat(hidden.constData(), &moved) == 0 && S_ISREG(moved.st_mode) && moved.st_dev == made.st_dev &&
         uint64_t(moved.st_ino) == inode && moved.st_nlink == 1)
         return true;
-    // Another file took the old name meanwhile: back it goes.
-    return !PutBackUnderFreeName(hidden, folder, oldName).isEmpty();
+    // Another file took the old name meanwhile: back it goes, or at least
+    // away from the hidden name, which goes.
+    const KeptFile kept = PutBackOrKeep(hidden, folder, oldName);
+    return kept.path != hidden;
 }
 
 // Removes a new folder a run made (of links and files, such as the folder
@@ -299,7 +325,8 @@ void RemoveNewFolder(int folderFd, const char* name) {
 
 }  // namespace
 
-std::vector<CleanedFile> RemoveLeftovers(const QByteArray& folder) {
+std::vector<CleanedFile> FinishLeftovers(const QByteArray& folder,
+                                         const std::function<bool(const QByteArray& token)>& dead) {
     std::vector<CleanedFile> cleaned;
     const QByteArray base = folder.isEmpty() ? QByteArrayLiteral(".") : folder;
     DIR* dir = ::opendir(base.constData());
@@ -310,10 +337,9 @@ std::vector<CleanedFile> RemoveLeftovers(const QByteArray& folder) {
         HiddenNames::Parsed parsed;
     };
     std::vector<Found> found;
-    HiddenNames::Leftovers leftovers;
     while (const dirent* entry = ::readdir(dir)) {
         std::optional<HiddenNames::Parsed> parsed = HiddenNames::Parse(entry->d_name);
-        if (parsed && leftovers.ofDeadRun(parsed->token)) found.push_back({entry->d_name, std::move(*parsed)});
+        if (parsed && dead(parsed->token)) found.push_back({entry->d_name, std::move(*parsed)});
     }
     const QByteArray slashed = base.endsWith('/') ? base : base + '/';
     // Files moved aside go back first, so a row that names one finds it.

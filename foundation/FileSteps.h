@@ -16,8 +16,8 @@
 // step replaces another file: a name taken meanwhile fails the step, and a
 // file put back finds a free name beside its own ("<stem> (2)<extension>")
 // when another took its own meanwhile.  A run killed in the middle leaves
-// only hidden names of its own, which the next sweep of the folder finishes
-// (RemoveLeftovers).
+// only hidden names of its own, which the recovery journal finishes
+// (foundation/RecoveryJournal.h).
 //
 // Tests reach every step through one hook, called with the path a step is
 // about to act on just before it acts, and replace the rename, the making
@@ -27,6 +27,7 @@
 #include "foundation/FileIdentity.h"
 
 #include <QByteArray>
+#include <functional>
 #include <vector>
 
 struct stat;
@@ -47,6 +48,19 @@ int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to);
 // file, never deleted.  The path it now stands at; empty when it could not
 // be moved.
 QByteArray PutBackUnderFreeName(const QByteArray& from, const QByteArray& folder, const QByteArray& name);
+
+// Puts a file that is not the program's back as PutBackUnderFreeName does;
+// where that fails (every free name taken, an error), moves it from `from`,
+// a name a sweep would remove (a "new" or "move" name), under an "aside"
+// name of this run in `folder`, which the run's record keeps past the run's
+// end for a later start to put back.  Where it now stands, and whether that
+// is a hidden name (`hidden`; the path is `from` itself when no aside name
+// could be made either).
+struct KeptFile {
+    QByteArray path;
+    bool hidden = false;
+};
+KeptFile PutBackOrKeep(const QByteArray& from, const QByteArray& folder, const QByteArray& name);
 
 // A file moved aside for a step: what stood at the path is moved under a
 // hidden "aside" name beside it (the name kept whole, in a hiding folder
@@ -108,10 +122,12 @@ int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdenti
 // nothing stood there and another errno value when the step failed: the new
 // file is left at `temp` for the caller.  EBUSY when the path kept changing
 // under the step: the new file stands at the path and the file it met there
-// was put back under a free name beside it (never removed).  A file system
-// that cannot exchange gets a look at the path and a rename over it.
+// was put back under a free name beside it (never removed), or, where that
+// failed, is kept under a hidden aside name (PutBackOrKeep), whose path goes
+// to `keptAt`.  A file system that cannot exchange gets a look at the path
+// and a rename over it.
 int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileIdentity& checked,
-                   const FileIdentity& made);
+                   const FileIdentity& made, QByteArray* keptAt = nullptr);
 
 // A file the sweep of a folder put back or moved, which moved its
 // status-change time only: as it stood just before (unknown for a file put
@@ -122,13 +138,17 @@ struct CleanedFile {
     FileIdentity now;
 };
 
-// Clears away from `folder` what killed runs left there (HiddenNames.h):
-// their new files go, a move cut short is finished (the old file goes only
-// while it is the very file the move recorded and has no other name), and a
-// file moved aside goes back under its own name, or a free one beside it.
-// Names of runs that live, and names the program did not make, stay.  Gives
-// the files it put back and the new files of the moves it finished.
-std::vector<CleanedFile> RemoveLeftovers(const QByteArray& folder);
+// Finishes in `folder` what dead runs left there (HiddenNames.h), the names
+// of the tokens for which `dead` answers true (the caller holds their
+// records, foundation/RunRecord.h): their new files go, a move cut short is
+// finished (the old file goes only while it is the very file the move
+// recorded and has no other name), and a file moved aside goes back under
+// its own name, or a free one beside it.  Names of other tokens, and names
+// the program did not make, stay.  Gives the files it put back and the new
+// files of the moves it finished.  The recovery journal
+// (foundation/RecoveryJournal.h) is its one caller.
+std::vector<CleanedFile> FinishLeftovers(const QByteArray& folder,
+                                         const std::function<bool(const QByteArray& token)>& dead);
 
 // Tests act between a look at a file and the step on it: the hook gets the
 // path the step is about to act on.  nullptr removes it.

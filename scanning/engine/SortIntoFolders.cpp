@@ -4,6 +4,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
+#include "foundation/RecoveryJournal.h"
 #include "foundation/ResourceStrings.h"
 #include "scanning/engine/ScanRecord.h"
 #include "scanning/engine/ScanResultsModel.h"
@@ -163,6 +164,7 @@ SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const Q
     bool ranToEnd = false;
     ResumeNext([&] {
         const QString root = QDir::cleanPath(destination);
+        RecoveryJournal::FinishDeadRuns();
         const std::vector<SortMove> plan = PlanSortIntoFolders(results, column, root);
         host.ShowStatus(GetResourceString(TextId::Scan::SortingFiles));
         const int64_t total = static_cast<int64_t>(plan.size());
@@ -174,7 +176,7 @@ SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const Q
         const auto moveInto = [&](const QString& folder, const RowFile& source, const QByteArray& target) {
             if (!swept.contains(folder)) {
                 swept.insert(folder);
-                RemoveLeftovers(NativePath(folder));
+                RecoveryJournal::FinishFolder(NativePath(folder));
             }
             return MoveOne(source, target);
         };
