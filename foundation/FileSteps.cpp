@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <dirent.h>
+#include <optional>
 #include <functional>
 #include <fcntl.h>
 #include <string>
@@ -70,15 +71,60 @@ bool LooksLike(const QByteArray& path, const QByteArray& linkFolder, const FileI
     return IsCheckedFile(st, checked);
 }
 
-// The rename the steps use: the hook's, else renameat2, falling back to a
-// rename without flags where the file system takes none.
+// Whether renameat2 answered that the file system takes no flags (FUSE file
+// systems, some network shares).
+bool NoRenameFlags(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
+
+// Whether `path` is a hidden name of this run's own (foundation/
+// HiddenNames.h), beside a file or inside a hiding folder.
+bool IsOwnHiddenName(const QByteArray& path) {
+    const QByteArray token = HiddenNames::RunToken();
+    const std::optional<HiddenNames::Parsed> name = HiddenNames::Parse(NativeName(path).constData());
+    if (name && !name->hidingFolder && name->token == token) return true;
+    const std::optional<HiddenNames::Parsed> folder = HiddenNames::Parse(NativeName(NativeParent(path)).constData());
+    return folder && folder->hidingFolder && folder->token == token;
+}
+
+// Moves `from` onto `to`, a fresh hidden name of this run's, where the file
+// system takes no renameat2 flags: an empty file is made there first
+// (O_EXCL, so nothing else stands there), and a rename without flags
+// replaces only that.
+int OntoOwnName(const char* from, const char* to) {
+    const int fd = ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    ::close(fd);
+    const int err = g_rename(from, to, 0);
+    if (err != 0) ::unlink(to);
+    return err;
+}
+
+// Moves `from`, a name of this run's own, to `to` without replacing a file
+// there, where the file system takes no renameat2 flags: a second name (a
+// hard link) is made at `to`, which fails on a name taken, and the run's
+// own name goes.  A file system without hard links (FAT) leaves only a look
+// at `to` and a rename onto it: a file saved there in between is replaced.
+int PlaceWithoutReplacing(const char* from, const char* to) {
+    const int err = g_link(from, to);
+    if (err == 0) {
+        ::unlink(from);
+        return 0;
+    }
+    if (err != EPERM && err != EOPNOTSUPP && err != ENOSYS) return err;
+    struct stat st;
+    if (::lstat(to, &st) == 0) return EEXIST;
+    return g_rename(from, to, 0);
+}
+
+// The rename the steps use: the hook's, else renameat2.  Where the file
+// system takes no flags, a rename that must not replace goes onto a fresh
+// name of the run's own, or from one of them by a second name
+// (PlaceWithoutReplacing); a user's file is first moved onto such a name by
+// its callers (CheckedRename), so no name of the user's is ever removed
+// but the checked file's.
 int StepRename(const char* from, const char* to, unsigned flags) {
     const int err = g_rename(from, to, flags);
-    if (err != EINVAL && err != ENOSYS && err != ENOTSUP) return err;
-    // No renameat2 flags on this file system.
-    if (flags == 0) return ::rename(from, to) == 0 ? 0 : errno;
-    if (flags == RENAME_NOREPLACE) return RenameNoReplace(from, to);
-    return err;
+    if (!NoRenameFlags(err) || flags != RENAME_NOREPLACE) return err;
+    return IsOwnHiddenName(to) ? OntoOwnName(from, to) : PlaceWithoutReplacing(from, to);
 }
 
 bool SameInode(const struct stat& st, const FileIdentity& identity) {
@@ -107,7 +153,7 @@ void SetLinkFunctionForTesting(LinkFunction function) { g_link = function ? func
 int StepLink(const char* from, const char* to) { return g_link(from, to); }
 
 int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
-    return RenameNoReplace(from.constData(), to.constData());
+    return StepRename(from.constData(), to.constData(), RENAME_NOREPLACE);
 }
 
 QByteArray PutBackUnderFreeName(const QByteArray& from, const QByteArray& folder, const QByteArray& name) {
@@ -226,7 +272,20 @@ int AsideFile::renameTo(const QByteArray& to) {
 
 int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdentity& checked) {
     BeforeFileStep(from);
-    const int err = StepRename(from.constData(), to.constData(), RENAME_NOREPLACE);
+    const int err = g_rename(from.constData(), to.constData(), RENAME_NOREPLACE);
+    if (NoRenameFlags(err)) {
+        // No rename that refuses a name taken: the file goes aside onto a
+        // name of the run's own, is looked at there, and takes its new name
+        // from there.
+        AsideFile aside(from, checked);
+        switch (aside.look()) {
+        case AsideFile::Look::Other: return ESTALE;
+        case AsideFile::Look::Gone: return ENOENT;
+        case AsideFile::Look::Failed: return aside.error();
+        case AsideFile::Look::Checked: break;
+        }
+        return aside.renameTo(to);
+    }
     if (err != 0) return err;
     if (LooksLike(to, NativeParent(from), checked)) return 0;
     // Another file stood at `from`: back it goes (under a name of its own
@@ -238,13 +297,24 @@ int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdenti
 int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileIdentity& checked,
                    const FileIdentity& made, QByteArray* keptAt) {
     BeforeFileStep(target);
-    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0) {
-        const int err = errno;
+    if (const int err = g_rename(temp.constData(), target.constData(), RENAME_EXCHANGE); err != 0) {
         struct stat st;
         if (::lstat(target.constData(), &st) != 0) return ENOENT;
-        if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return err;
-        if (!LooksLike(target, NativeParent(target), checked)) return ESTALE;
-        return ::rename(temp.constData(), target.constData()) == 0 ? 0 : errno;
+        if (!NoRenameFlags(err)) return err;
+        // No exchange here: the checked file goes aside and is looked at
+        // there, and the new file takes the path without replacing a file
+        // put there meanwhile (which keeps it; the checked file goes back
+        // beside it).
+        AsideFile old(target, checked);
+        switch (old.look()) {
+        case AsideFile::Look::Other: return ESTALE;
+        case AsideFile::Look::Gone: return ENOENT;
+        case AsideFile::Look::Failed: return old.error();
+        case AsideFile::Look::Checked: break;
+        }
+        const int placed = StepRename(temp.constData(), target.constData(), RENAME_NOREPLACE);
+        if (placed != 0) return placed == EEXIST ? ESTALE : placed;
+        return old.remove();
     }
     // A link counts as the file it leads to, read from the target's folder:
     // the link itself is what gives way.
@@ -255,8 +325,8 @@ int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileI
     // Another file stood at the path: it goes back, and the new file is
     // under its hidden name again.
     struct stat back;
-    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0 &&
-        ::lstat(temp.constData(), &back) == 0 && SameInode(back, made))
+    if (g_rename(temp.constData(), target.constData(), RENAME_EXCHANGE) == 0 && ::lstat(temp.constData(), &back) == 0 &&
+        SameInode(back, made))
         return ESTALE;
     // Yet another file meanwhile: whatever holds the hidden name is kept
     // under a name of its own, never removed, and never under the new

@@ -36,9 +36,11 @@ struct stat;
 // device, inode, size and modification time.
 bool IsCheckedFile(const struct stat& st, const FileIdentity& identity);
 
-// Renames `from` to `to` only while nothing stands at `to`: atomically where
-// the file system can (RENAME_NOREPLACE), else through a second name.  0 or
-// an errno value (EEXIST when `to` is taken).
+// Renames `from` (a name of the program's own) to `to` only while nothing
+// stands at `to`: atomically where the file system can (RENAME_NOREPLACE),
+// else by a second name (a hard link, which fails on a name taken) and the
+// removal of the first; where there are no hard links either (FAT) by a look
+// at `to` and a rename.  0 or an errno value (EEXIST when `to` is taken).
 int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to);
 
 // Moves the file or link `from` (never what a link leads to) into `folder`
@@ -124,8 +126,10 @@ int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdenti
 // under the step: the new file stands at the path and the file it met there
 // was put back under a free name beside it (never removed), or, where that
 // failed, is kept under a hidden aside name (PutBackOrKeep), whose path goes
-// to `keptAt`.  A file system that cannot exchange gets a look at the path
-// and a rename over it.
+// to `keptAt`.  A file system that cannot exchange has the checked file moved
+// aside and looked at there, and the new file takes the path without
+// replacing a file saved there meanwhile (ESTALE then; the checked file goes
+// back beside that one): the path lacks a file between the two steps.
 int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileIdentity& checked,
                    const FileIdentity& made, QByteArray* keptAt = nullptr);
 

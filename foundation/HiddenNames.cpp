@@ -4,7 +4,6 @@
 #include "foundation/NativePath.h"
 #include "foundation/RunRecord.h"
 
-
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>

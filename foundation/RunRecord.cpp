@@ -167,9 +167,9 @@ private:
 
     QByteArray m_token;
     QByteArray m_folder;
-    int m_fd = -1;     // the record, held locked while the run lives; -1 when none could be made
-    int m_error = 0;   // why no record could be made
-    pid_t m_pid = 0;   // the process that made the record
+    int m_fd = -1;    // the record, held locked while the run lives; -1 when none could be made
+    int m_error = 0;  // why no record could be made
+    pid_t m_pid = 0;  // the process that made the record
     std::mutex m_mutex;
     QSet<QByteArray> m_folders;
     std::atomic<uint64_t> m_serial{1};
@@ -268,9 +268,7 @@ void DeadRecord::keepOnly(const QList<QByteArray>& folders) {
     SyncFolder(records);
 }
 
-void SetRecordWriteFunctionForTesting(RecordWriteFunction function) {
-    g_write.store(function ? function : &RealWrite);
-}
+void SetRecordWriteFunctionForTesting(RecordWriteFunction function) { g_write.store(function ? function : &RealWrite); }
 
 QByteArray RecordDeadRunForTesting(const QList<QByteArray>& folders) {
     const QByteArray& records = Run::Instance().folder();

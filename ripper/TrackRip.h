@@ -69,8 +69,8 @@ bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QStri
 
 // The batch: checks that `outputFolder` exists (else the warning and
 // nothing), has what dead runs left there finished first and the rest of
-// their records meanwhile (foundation/RecoveryJournal.h), then rips every ticked audio row in order into outputFolder/name.wav until
-// Stop.  `fileWritten` runs after each track
-// whose file this run wrote, with its path.  Returns those paths in order.
+// their records meanwhile (foundation/RecoveryJournal.h), then rips every ticked audio row in order into
+// outputFolder/name.wav until Stop.  `fileWritten` runs after each track whose file this run wrote, with its path.
+// Returns those paths in order.
 QStringList RipTracks(CdDrive* drive, const std::vector<RipTrackRow>& rows, const QString& outputFolder, JobHost& job,
                       const std::function<void(const QString&)>& fileWritten = {});

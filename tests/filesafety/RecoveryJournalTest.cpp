@@ -311,9 +311,9 @@ TEST(RecoveryJournal, EveryToolKilledAtEachStepIsFinishedByTheNextStart) {
             for (const auto& [path, bytes] : before) {
                 if (bytes == "/" || holds(now, bytes)) continue;
                 EXPECT_FALSE(holds(after, bytes)) << path.toStdString() << " is lost";
-                EXPECT_TRUE(made.empty() || std::any_of(made.begin(), made.end(), [&](const QByteArray& m) {
-                                return holds(now, m);
-                            })) << path.toStdString() << " is lost, and nothing was made of it";
+                EXPECT_TRUE(made.empty() ||
+                            std::any_of(made.begin(), made.end(), [&](const QByteArray& m) { return holds(now, m); }))
+                    << path.toStdString() << " is lost, and nothing was made of it";
             }
             ASSERT_LT(at, 200);
         }
@@ -434,9 +434,9 @@ TEST(RecoveryJournal, RecordsOfRunsOverTwoHundredFoldersDoNotPileUp) {
     const std::map<QString, QByteArray> before = FolderTree(root.path());
     for (int run = 0; run < 2; ++run) {
         QProcess child;
-        ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(
-            child, {{"XDG_STATE_HOME", state.path()}, {"SV_JOURNAL_FOLDERS", folders.join('\n')}},
-            "JournalChild.Folders"));
+        ASSERT_NO_FATAL_FAILURE(
+            StartThisTestAgain(child, {{"XDG_STATE_HOME", state.path()}, {"SV_JOURNAL_FOLDERS", folders.join('\n')}},
+                               "JournalChild.Folders"));
         ASSERT_TRUE(child.waitForFinished(120000));
         ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
         ASSERT_TRUE(child.readAllStandardOutput().contains("ended"));
@@ -448,9 +448,10 @@ TEST(RecoveryJournal, RecordsOfRunsOverTwoHundredFoldersDoNotPileUp) {
     // had set aside.
     const QByteArray token = RunRecord::RecordDeadRunForTesting(native);
     ASSERT_FALSE(token.isEmpty());
-    ASSERT_TRUE(QFile::rename(folders[150] + QStringLiteral("/song.mp3"),
-                              folders[150] + QLatin1Char('/') +
-                                  QFile::decodeName(HiddenNames::NameFor(HiddenNames::Kind::Aside, "song.mp3", token, 1))));
+    ASSERT_TRUE(
+        QFile::rename(folders[150] + QStringLiteral("/song.mp3"),
+                      folders[150] + QLatin1Char('/') +
+                          QFile::decodeName(HiddenNames::NameFor(HiddenNames::Kind::Aside, "song.mp3", token, 1))));
     RecoveryJournal::FinishDeadRuns().wait();
     EXPECT_FALSE(Recorded(token));
     EXPECT_EQ(FolderTree(root.path()), before);
