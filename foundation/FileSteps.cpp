@@ -1,10 +1,10 @@
 #include "foundation/FileSteps.h"
 
-#include "foundation/FileDeletion.h"
 #include "foundation/FileUtilsInternal.h"
 #include "foundation/HiddenNames.h"
 #include "foundation/NativePath.h"
 #include "foundation/RunRecord.h"
+#include "foundation/Trash.h"
 
 #include <cerrno>
 #include <climits>
@@ -21,21 +21,6 @@ using namespace FileUtilsInternal;
 using HiddenNames::Kind;
 
 namespace {
-
-int RealRename(const char* from, const char* to, unsigned flags) {
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags) == 0 ? 0 : errno;
-}
-RenameFunction g_rename = &RealRename;
-
-int RealMakeFolder(const char* path, unsigned mode) { return ::mkdir(path, mode_t(mode)) == 0 ? 0 : errno; }
-MakeFolderFunction g_makeFolder = &RealMakeFolder;
-
-int RealLink(const char* from, const char* to) { return ::link(from, to) == 0 ? 0 : errno; }
-LinkFunction g_link = &RealLink;
-
-FileStepHook g_stepHook = nullptr;
-
-constexpr qsizetype kNameMax = 255;
 
 // `old` with " (n)" before its extension, the stem shortened (at a
 // character boundary) so that the whole fits NAME_MAX: the number and the
@@ -93,7 +78,7 @@ int OntoOwnName(const char* from, const char* to) {
     const int fd = ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return errno;
     ::close(fd);
-    const int err = g_rename(from, to, 0);
+    const int err = StepRenameCall(from, to, 0);
     if (err != 0) ::unlink(to);
     return err;
 }
@@ -104,7 +89,7 @@ int OntoOwnName(const char* from, const char* to) {
 // own name goes.  A file system without hard links (FAT) leaves only a look
 // at `to` and a rename onto it: a file saved there in between is replaced.
 int PlaceWithoutReplacing(const char* from, const char* to) {
-    const int err = g_link(from, to);
+    const int err = StepLink(from, to);
     if (err == 0) {
         ::unlink(from);
         return 0;
@@ -112,7 +97,7 @@ int PlaceWithoutReplacing(const char* from, const char* to) {
     if (err != EPERM && err != EOPNOTSUPP && err != ENOSYS) return err;
     struct stat st;
     if (::lstat(to, &st) == 0) return EEXIST;
-    return g_rename(from, to, 0);
+    return StepRenameCall(from, to, 0);
 }
 
 // The rename the steps use: the hook's, else renameat2.  Where the file
@@ -122,7 +107,7 @@ int PlaceWithoutReplacing(const char* from, const char* to) {
 // its callers (CheckedRename), so no name of the user's is ever removed
 // but the checked file's.
 int StepRename(const char* from, const char* to, unsigned flags) {
-    const int err = g_rename(from, to, flags);
+    const int err = StepRenameCall(from, to, flags);
     if (!NoRenameFlags(err) || flags != RENAME_NOREPLACE) return err;
     return IsOwnHiddenName(to) ? OntoOwnName(from, to) : PlaceWithoutReplacing(from, to);
 }
@@ -137,20 +122,6 @@ bool IsCheckedFile(const struct stat& st, const FileIdentity& identity) {
     return SameInode(st, identity) && int64_t(st.st_size) == identity.size &&
            int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == identity.modifiedNs;
 }
-
-void SetRenameFunctionForTesting(RenameFunction function) { g_rename = function ? function : &RealRename; }
-void SetMakeFolderFunctionForTesting(MakeFolderFunction function) {
-    g_makeFolder = function ? function : &RealMakeFolder;
-}
-void SetFileStepHookForTesting(FileStepHook hook) { g_stepHook = hook; }
-void BeforeFileStep(const QByteArray& path) {
-    if (g_stepHook) g_stepHook(path);
-}
-
-int StepMakeFolder(const char* path, unsigned mode) { return g_makeFolder(path, mode); }
-
-void SetLinkFunctionForTesting(LinkFunction function) { g_link = function ? function : &RealLink; }
-int StepLink(const char* from, const char* to) { return g_link(from, to); }
 
 int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
     return StepRename(from.constData(), to.constData(), RENAME_NOREPLACE);
@@ -270,21 +241,33 @@ int AsideFile::renameTo(const QByteArray& to) {
 
 // ---- renames and replacements --------------------------------------------------------
 
+namespace {
+
+// What a file moved aside for a step says of the step: 0 when the step may
+// act on it, else ESTALE (another file stood there, which went back),
+// ENOENT (nothing stood there) or why it could not be moved aside.
+int LookError(const AsideFile& aside) {
+    switch (aside.look()) {
+    case AsideFile::Look::Other: return ESTALE;
+    case AsideFile::Look::Gone: return ENOENT;
+    case AsideFile::Look::Failed: return aside.error();
+    case AsideFile::Look::Checked: break;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdentity& checked) {
     BeforeFileStep(from);
-    const int err = g_rename(from.constData(), to.constData(), RENAME_NOREPLACE);
+    const int err = StepRenameCall(from.constData(), to.constData(), RENAME_NOREPLACE);
     if (NoRenameFlags(err)) {
         // No rename that refuses a name taken: the file goes aside onto a
         // name of the run's own, is looked at there, and takes its new name
         // from there.
         AsideFile aside(from, checked);
-        switch (aside.look()) {
-        case AsideFile::Look::Other: return ESTALE;
-        case AsideFile::Look::Gone: return ENOENT;
-        case AsideFile::Look::Failed: return aside.error();
-        case AsideFile::Look::Checked: break;
-        }
-        return aside.renameTo(to);
+        const int looked = LookError(aside);
+        return looked != 0 ? looked : aside.renameTo(to);
     }
     if (err != 0) return err;
     if (LooksLike(to, NativeParent(from), checked)) return 0;
@@ -297,7 +280,7 @@ int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdenti
 int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileIdentity& checked,
                    const FileIdentity& made, QByteArray* keptAt) {
     BeforeFileStep(target);
-    if (const int err = g_rename(temp.constData(), target.constData(), RENAME_EXCHANGE); err != 0) {
+    if (const int err = StepRenameCall(temp.constData(), target.constData(), RENAME_EXCHANGE); err != 0) {
         struct stat st;
         if (::lstat(target.constData(), &st) != 0) return ENOENT;
         if (!NoRenameFlags(err)) return err;
@@ -306,12 +289,7 @@ int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileI
         // put there meanwhile (which keeps it; the checked file goes back
         // beside it).
         AsideFile old(target, checked);
-        switch (old.look()) {
-        case AsideFile::Look::Other: return ESTALE;
-        case AsideFile::Look::Gone: return ENOENT;
-        case AsideFile::Look::Failed: return old.error();
-        case AsideFile::Look::Checked: break;
-        }
+        if (const int looked = LookError(old); looked != 0) return looked;
         const int placed = StepRename(temp.constData(), target.constData(), RENAME_NOREPLACE);
         if (placed != 0) return placed == EEXIST ? ESTALE : placed;
         return old.remove();
@@ -325,8 +303,8 @@ int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileI
     // Another file stood at the path: it goes back, and the new file is
     // under its hidden name again.
     struct stat back;
-    if (g_rename(temp.constData(), target.constData(), RENAME_EXCHANGE) == 0 && ::lstat(temp.constData(), &back) == 0 &&
-        SameInode(back, made))
+    if (StepRenameCall(temp.constData(), target.constData(), RENAME_EXCHANGE) == 0 &&
+        ::lstat(temp.constData(), &back) == 0 && SameInode(back, made))
         return ESTALE;
     // Yet another file meanwhile: whatever holds the hidden name is kept
     // under a name of its own, never removed, and never under the new

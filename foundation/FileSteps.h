@@ -25,6 +25,7 @@
 // machine cannot produce.
 
 #include "foundation/FileIdentity.h"
+#include "foundation/StepHooks.h"
 
 #include <QByteArray>
 #include <functional>
@@ -133,7 +134,7 @@ int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdenti
 int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileIdentity& checked,
                    const FileIdentity& made, QByteArray* keptAt = nullptr);
 
-// A file the sweep of a folder put back or moved, which moved its
+// A file the recovery journal put back or moved, which moved its
 // status-change time only: as it stood just before (unknown for a file put
 // back, whose rows were made before the run that moved it aside) and as it
 // stands now.
@@ -153,28 +154,3 @@ struct CleanedFile {
 // (foundation/RecoveryJournal.h) is its one caller.
 std::vector<CleanedFile> FinishLeftovers(const QByteArray& folder,
                                          const std::function<bool(const QByteArray& token)>& dead);
-
-// Tests act between a look at a file and the step on it: the hook gets the
-// path the step is about to act on.  nullptr removes it.
-using FileStepHook = void (*)(const QByteArray& path);
-void SetFileStepHookForTesting(FileStepHook hook);
-// Calls that hook, if any: every step on a checked file calls it first.
-void BeforeFileStep(const QByteArray& path);
-
-// Tests replace the rename of these steps and of MoveFile (foundation/
-// FileMove.h) to reach paths a single machine cannot produce (a cross-device
-// rename, say): the hook gets the two paths and the renameat2 flags and
-// returns 0 or an errno value.  nullptr restores the real call.
-using RenameFunction = int (*)(const char* from, const char* to, unsigned flags);
-void SetRenameFunctionForTesting(RenameFunction function);
-// The same for the hiding folders the steps make: the hook gets the path and
-// mode and returns 0 or an errno value (no inode left, say).
-using MakeFolderFunction = int (*)(const char* path, unsigned mode);
-void SetMakeFolderFunctionForTesting(MakeFolderFunction function);
-int StepMakeFolder(const char* path, unsigned mode);
-// The same for the second names the steps give a file: the hook gets the two
-// paths and returns 0 or an errno value (EPERM where the file system has no
-// hard links, as FAT has not).
-using LinkFunction = int (*)(const char* from, const char* to);
-void SetLinkFunctionForTesting(LinkFunction function);
-int StepLink(const char* from, const char* to);

@@ -1,8 +1,8 @@
 #include "foundation/HiddenNames.h"
 
-#include "foundation/FileSteps.h"
 #include "foundation/NativePath.h"
 #include "foundation/RunRecord.h"
+#include "foundation/StepHooks.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,20 +12,10 @@
 #include <unistd.h>
 #include <vector>
 
-QByteArray CutAtCharacter(const QByteArray& bytes, qsizetype most) {
-    if (bytes.size() <= most) return bytes;
-    qsizetype cut = most;
-    // A UTF-8 character is at most four bytes: at most three continuation
-    // bytes (10xxxxxx) follow its first byte.
-    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80; ++back) --cut;
-    return bytes.left(cut);
-}
-
 namespace HiddenNames {
 
 namespace {
 
-constexpr qsizetype kNameMax = 255;
 constexpr char kMarker[] = ".sv-";
 constexpr qsizetype kMarkerSize = qsizetype(sizeof kMarker - 1);
 // The most letters a number of 64 bits takes in base 36.

@@ -3,7 +3,7 @@
 // beside the user's while it works, whether a file it made (a new file on
 // its way into place) or a user's file it holds (moved aside to be looked
 // at before a delete or a rename).  One form for all of them, so one reader
-// tells them apart and one sweep clears what a killed run left:
+// tells them apart and one journal finishes what a killed run left:
 //
 //   ".<name>.sv-<kind>-<token>-<serial>[-<inode>]"  beside the file, or
 //   ".sv-<kind>-<token>-<serial>[-<inode>]/<name>"   a hiding folder holding

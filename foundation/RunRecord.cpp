@@ -1,5 +1,7 @@
 #include "foundation/RunRecord.h"
 
+#include "foundation/FileUtilsInternal.h"
+
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -55,18 +57,7 @@ int SyncFolder(const QByteArray& folder) {
 }
 
 int RealWrite(int fd, const QByteArray& bytes) {
-    const char* data = bytes.constData();
-    size_t size = size_t(bytes.size());
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return 0;
+    return FileUtilsInternal::WriteAll(fd, bytes.constData(), size_t(bytes.size())) ? 0 : errno;
 }
 std::atomic<RecordWriteFunction> g_write{&RealWrite};
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr qsizetype kMaxNameBytes = 255;
-
 bool OnlyDots(const QString& text) {
     for (QChar c : text)
         if (c != QLatin1Char('.')) return false;
@@ -32,22 +30,6 @@ QString TrimBlanks(const QString& text) {
     while (first < last && blank(text[first])) ++first;
     while (last > first && blank(text[last - 1])) --last;
     return text.mid(first, last - first);
-}
-
-// The longest start of `text` whose bytes in the file system fit in
-// `maxBytes`, never ending inside a surrogate pair.
-QString CutToBytes(const QString& text, qsizetype maxBytes) {
-    qsizetype bytes = 0;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype units =
-            QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        const qsizetype need = NativeLength(QStringView(text).mid(i, units));
-        if (bytes + need > maxBytes) break;
-        bytes += need;
-        i += units;
-    }
-    return text.left(i);
 }
 
 // Whether the target already names the source file.
@@ -134,7 +116,7 @@ QString SortFolderName(const QString& cellText) {
     kept.reserve(name.size());
     for (QChar c : name)
         if (c.category() != QChar::Other_Control) kept += c;
-    kept = TrimBlanks(CutToBytes(TrimBlanks(kept), kMaxNameBytes));
+    kept = TrimBlanks(CutToNativeLength(TrimBlanks(kept), kNameMax));
     return OnlyDots(kept) ? QString() : kept;
 }
 

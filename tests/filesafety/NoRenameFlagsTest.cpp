@@ -82,12 +82,14 @@ TEST(NoRenameFlags, AFileSavedAtThePathMeanwhileIsNeverReplaced) {
          {QStringLiteral("song.mp3"), {}, {}, {}, {}, QStringLiteral("New Title")},
          Switches(false, false, true),
          QStringLiteral("song.mp3"),
-         {{QStringLiteral("song.mp3"), QStringLiteral("saved")}, {QStringLiteral("song (2).mp3"), QStringLiteral("song")}}},
+         {{QStringLiteral("song.mp3"), QStringLiteral("saved")},
+          {QStringLiteral("song (2).mp3"), QStringLiteral("song")}}},
         {"a rename",
          {QStringLiteral("song.mp3"), QStringLiteral("New Name.mp3")},
          Switches(true, false, false),
          QStringLiteral("New Name.mp3"),
-         {{QStringLiteral("song.mp3"), QStringLiteral("song")}, {QStringLiteral("New Name.mp3"), QStringLiteral("saved")}}},
+         {{QStringLiteral("song.mp3"), QStringLiteral("song")},
+          {QStringLiteral("New Name.mp3"), QStringLiteral("saved")}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

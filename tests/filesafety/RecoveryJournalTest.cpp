@@ -118,15 +118,20 @@ void ApplyRow(const QString& root, const TestRow& row, const ApplySettings& sett
     ApplyChanges(table, settings, host);
 }
 
+// The results list's one row, of the song, with `text` in `column`.
+void AddSongRow(ScanResultsModel& results, const QString& root, int column, const QString& text) {
+    ScanRowTexts cells;
+    cells[ScanColumn::FileName] = QStringLiteral("song.mp3");
+    cells[ScanColumn::Folder] = Music(root);
+    cells[size_t(column)] = text;
+    results.appendRow(true, cells);
+}
+
 void DeleteDuplicate(const QString& root, bool toTrash) {
     std::unique_ptr<TestTrash> trash;
     if (toTrash) trash = std::make_unique<TestTrash>(root + QStringLiteral("/home"));
     ScanResultsModel results;
-    ScanRowTexts cells;
-    cells[ScanColumn::FileName] = QStringLiteral("song.mp3");
-    cells[ScanColumn::Folder] = Music(root);
-    cells[ScanColumn::ID3v1Title] = QStringLiteral("Song");
-    results.appendRow(true, cells);
+    AddSongRow(results, root, ScanColumn::ID3v1Title, QStringLiteral("Song"));
     DyingHost job;
     ReadResults read = ReadCheckedResults(results, job, 0);
     DuplicatesModel list;
@@ -177,11 +182,7 @@ const std::vector<ToolCase>& ToolCases() {
          [](const QString& root) {
              g_acrossFileSystems = true;
              ScanResultsModel results;
-             ScanRowTexts cells;
-             cells[ScanColumn::FileName] = QStringLiteral("song.mp3");
-             cells[ScanColumn::Folder] = Music(root);
-             cells[ScanColumn::ID3v1Artist] = QStringLiteral("Artist");
-             results.appendRow(true, cells);
+             AddSongRow(results, root, ScanColumn::ID3v1Artist, QStringLiteral("Artist"));
              DyingHost host;
              SortIntoFolders(results, ScanColumn::ID3v1Artist, root + QStringLiteral("/sorted"), host);
          }},
