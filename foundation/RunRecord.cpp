@@ -133,8 +133,11 @@ private:
             m_error = errno;
             return;
         }
+        // Made under a name no finisher reads and locked before it takes
+        // its own: a record is never seen unlocked while its run lives.
         const QByteArray path = m_folder + '/' + m_token;
-        m_fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+        const QByteArray making = path + ".making";
+        m_fd = ::open(making.constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
         if (m_fd < 0) {
             m_error = errno;
             return;
@@ -146,10 +149,12 @@ private:
                 err = errno;
                 break;
             }
+        if (err == 0 && ::rename(making.constData(), path.constData()) != 0) err = errno;
         // The record's own name on disk too, before any line counts on it.
         if (err == 0) err = SyncFolder(m_folder);
         if (err != 0) {
             ::close(m_fd);
+            ::unlink(making.constData());
             ::unlink(path.constData());
             m_fd = -1;
             m_error = err;
