@@ -139,4 +139,3 @@ int MoveToTrash(const QByteArray& file, const QByteArray& originalPath) {
     }
     return EEXIST;
 }
-
