@@ -9,6 +9,7 @@
 #include "foundation/Genres.h"
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
+#include "foundation/RecoveryJournal.h"
 #include "foundation/ResourceStrings.h"
 #include "quillmark/Quillmark.h"
 #include "scanning/engine/FileBytes.h"
@@ -164,7 +165,7 @@ private:
     void cleanFolder(const QByteArray& folder) {
         if (m_cleaned.contains(folder)) return;
         m_cleaned.insert(folder);
-        for (const CleanedFile& file : RemoveLeftovers(folder)) m_putBack.push_back(file);
+        for (const CleanedFile& file : RecoveryJournal::FinishFolder(folder)) m_putBack.push_back(file);
     }
     // Whether the file now at a row's path, of identity `now`, is the row's
     // own as this run's cleanup left it: put back after an interrupted change
@@ -655,6 +656,9 @@ bool ApplyRun::writeID3v1InPlace(const Path& path, FileBytes& file, const TagWor
 
 ApplyReport ApplyChanges(SimResultsModel& table, const ApplySettings& settings, JobHost& job) {
     ApplyReport report;
+    // What dead runs left elsewhere is finished meanwhile; each folder of
+    // the rows is finished before its first row (cleanFolder).
+    RecoveryJournal::FinishDeadRuns();
     const int64_t total = table.checkedCount();
     const QString workingWith = GetResourceString(TextId::Common::WorkingWith);
     InOrderBoxes boxes;

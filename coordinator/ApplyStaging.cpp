@@ -463,8 +463,10 @@ void Staging::place(StagedFile& f, int syncResult) {
 // the rare moment after another program had put a file at the path would
 // that be another file.
 bool Staging::replaceInPlace(StagedFile& f, const struct stat& made) {
-    const int err = ReplaceChecked(f.temp, f.target, f.source, IdentityOf(made));
+    QByteArray kept;
+    const int err = ReplaceChecked(f.temp, f.target, f.source, IdentityOf(made), &kept);
     if (err == 0) return true;
+    if (!kept.isEmpty()) reportKept(f.target, kept);
     if (err != ENOENT && err != ESTALE && err != EBUSY) RaiseWrite(err);
     if (err != EBUSY) RemoveHiddenFile(f);
     skip(f, err == ENOENT ? TextId::Coordinator::FileGoneText : TextId::Coordinator::FileReplacedText);
@@ -494,8 +496,10 @@ bool Staging::moveInPlace(StagedFile& f, const struct stat& made) {
             return true;
         }
         // Another file stood under the old name: back it goes (under a name
-        // of its own when yet another took the old name meanwhile).
-        PutBackUnderFreeName(f.temp, f.folder, f.name);
+        // of its own when yet another took the old name meanwhile), or at
+        // least off the hidden name, which a sweep removes.
+        const KeptFile kept = PutBackOrKeep(f.temp, f.folder, f.name);
+        if (kept.hidden) reportKept(f.target, kept.path);
     } else {
         ::unlink(f.temp.constData());  // the new file's second name, if any: it keeps its new one
     }
@@ -506,7 +510,8 @@ bool Staging::moveInPlace(StagedFile& f, const struct stat& made) {
         struct stat taken;
         if (::lstat(f.temp.constData(), &taken) == 0 && taken.st_dev == made.st_dev && taken.st_ino == made.st_ino)
             ::unlink(f.temp.constData());
-        else PutBackUnderFreeName(f.temp, f.folder, NativeName(f.moveTo));
+        else if (const KeptFile kept = PutBackOrKeep(f.temp, f.folder, NativeName(f.moveTo)); kept.hidden)
+            reportKept(f.moveTo, kept.path);
     }
     if (!f.hidingFolder.isEmpty()) ::rmdir(f.hidingFolder.constData());
     if (err != 0 && err != ENOENT && err != ENOTDIR && err != EISDIR) RaiseWrite(err);
@@ -538,6 +543,12 @@ void Staging::reportNoRoom() {
             ReportFailure(names.join(QStringLiteral("\r\n")), action);
         }
     }
+}
+
+void Staging::reportKept(const QByteArray& original, const QByteArray& kept) {
+    MsgBox(PathForDisplay(PathFromNative(original)) + QStringLiteral("\r\n\r\n") +
+               GetResourceString(TextId::Coordinator::FileKeptHiddenText).arg(PathForDisplay(PathFromNative(kept))),
+           Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Coordinator::FileKeptHidden));
 }
 
 void Staging::skip(const StagedFile& f, int32_t textId) {

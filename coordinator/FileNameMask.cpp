@@ -176,7 +176,7 @@ QString FillFileNameMask(const QString& mask, const QString& album, const QStrin
 
 bool IsPlainFileName(QStringView name) {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(QLatin1Char('/')) &&
-           !name.contains(QChar(0)) && NativeLength(name) <= kMaxFileNameBytes;
+           !name.contains(QChar(0)) && NativeLength(name) <= kNameMax;
 }
 
 bool IsPlainNewFileName(QStringView name) {
@@ -198,18 +198,16 @@ void RequirePlainFileName(const QString& name) {
 QString PlainFileName(const QString& stem, const QString& extension) {
     const auto bytes = NativeLength;
     QString name = stem + QLatin1Char('.') + extension;
-    if (bytes(name) > kMaxFileNameBytes) {
+    if (bytes(name) > kNameMax) {
         // Shorten the stem at a character boundary until the whole fits.
-        const qsizetype room = kMaxFileNameBytes - bytes(extension) - 1;
+        const qsizetype room = kNameMax - bytes(extension) - 1;
         QString cut;
         if (room > 0) {
+            cut = CutToNativeLength(stem, room);
+            // Never inside a letter and its marks.
             QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, stem);
-            qsizetype end = 0;
-            for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary()) {
-                if (bytes(QStringView(stem).left(next)) > room) break;
-                end = next;
-            }
-            cut = stem.left(end);
+            finder.setPosition(cut.size());
+            if (!finder.isAtBoundary()) cut.truncate(std::max<qsizetype>(finder.toPreviousBoundary(), 0));
             while (!cut.isEmpty() && cut.back() == QLatin1Char(' ')) cut.chop(1);
         }
         if (!cut.isEmpty()) name = cut + QLatin1Char('.') + extension;

@@ -43,12 +43,8 @@ QString FillFileNameMask(const std::array<MaskPlan, 16>& plans, const QString& a
 // The plans of `mask` (see DerivationSettings::maskPlans).
 std::array<MaskPlan, 16> CompileMask(const QString& mask);
 
-// The longest file name, in bytes as the file system stores them (a byte
-// of a name that is not UTF-8 counts one, NativeLength).
-constexpr qsizetype kMaxFileNameBytes = 255;
-
 // True for a name a file can have in a folder: not empty, not "." or "..",
-// no "/" or NUL, at most kMaxFileNameBytes bytes.
+// no "/" or NUL, at most kNameMax bytes (foundation/NativePath.h).
 bool IsPlainFileName(QStringView name);
 // True for a name Apply may rename a file to: a plain name that does not
 // start with "." (that would hide the file, from the program's own scan too)

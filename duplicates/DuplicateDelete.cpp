@@ -5,6 +5,7 @@
 #include "foundation/FileSteps.h"
 #include "foundation/FileUtils.h"
 #include "foundation/NativePath.h"
+#include "foundation/RecoveryJournal.h"
 #include "scanning/engine/ScanRecord.h"
 #include "scanning/engine/ScanResultsModel.h"
 
@@ -72,6 +73,7 @@ private:
 DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, const ScanResultsModel& results, JobHost& job,
                                        const DeleteFileFunction& deleteFile) {
     DeleteRunReport report;
+    RecoveryJournal::FinishDeadRuns();
     EntryRows rows(results);
     QSet<QByteArray> swept;  // the folders cleared of what killed runs left
     YieldClock clock(job.YieldIntervalMs());
@@ -101,7 +103,7 @@ DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, const ScanResultsM
         const QByteArray fileFolder = NativeParent(file->path);
         if (!swept.contains(fileFolder)) {
             swept.insert(fileFolder);
-            RemoveLeftovers(fileFolder);
+            RecoveryJournal::FinishFolder(fileFolder);
         }
         // A row that names no file (FileIdentity.h) is one whose file is
         // not found, whatever stands at its path now.

@@ -20,9 +20,10 @@
 // ticked row stays, and its file is named in the failures with why (its row
 // left the results list, missing, changed since the scan, or not deleted),
 // so nothing that failed is counted as done.
-// The first file reached in each folder clears that folder of what killed
-// runs left there (foundation/FileSteps.h RemoveLeftovers): a file a killed
-// delete had moved aside comes back under its own name.
+// A run has the records of dead runs finished meanwhile, and the first file
+// reached in each folder has what they left there finished first
+// (foundation/RecoveryJournal.h): a file a killed delete had moved aside
+// comes back under its own name.
 // Ticks are read as each row is reached (the list stays usable meanwhile); a
 // Stop leaves the rows above alone.
 //

@@ -10,6 +10,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
+#include "foundation/RecoveryJournal.h"
 #include "foundation/Process.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/HiddenNames.h"
@@ -433,7 +434,8 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
     if (!m_sweptFolders.contains(outputFolder)) {
         // What killed conversions left in the folder goes.
         m_sweptFolders.insert(outputFolder);
-        RemoveLeftovers(outputFolder);
+        RecoveryJournal::FinishDeadRuns();
+        RecoveryJournal::FinishFolder(outputFolder);
     }
     if (!m_sweptLinks) {
         m_sweptLinks = true;
@@ -516,7 +518,7 @@ ConversionResult LameConverter::finish(LameRun& run) {
         const QByteArray sourceFolder = NativeParent(s.paths.sourceBytes);
         if (!m_sweptFolders.contains(sourceFolder)) {
             m_sweptFolders.insert(sourceFolder);
-            RemoveLeftovers(sourceFolder);
+            RecoveryJournal::FinishFolder(sourceFolder);
         }
         // A source that cannot go is named at the batch's end, with why.
         const DeleteResult deleted = DeleteFile(RowFile{s.paths.sourceBytes, s.source.identity}, s.useRecycleBin);

@@ -1,7 +1,7 @@
 #include "encoder/LameFileNames.h"
 
-#include "foundation/FileSteps.h"
 #include "foundation/HiddenNames.h"
+#include "foundation/RecoveryJournal.h"
 
 #include <QList>
 
@@ -46,7 +46,7 @@ QByteArray LameFileNames::LinkExtension(const QByteArray& name) {
 }
 
 void LameFileNames::RemoveAbandonedFolders() {
-    for (const QByteArray& place : Places()) RemoveLeftovers(place);
+    for (const QByteArray& place : Places()) RecoveryJournal::FinishFolder(place);
 }
 
 LameFileNames::LameFileNames(int source, const QByteArray& sourceName, int output, const QByteArray& outputName)

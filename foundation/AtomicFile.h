@@ -3,7 +3,7 @@
 // playlists, catalogue pages, WAV files): the bytes go to a hidden file beside
 // the target and become the file only by a rename once they are on disk, so a
 // failure at any step leaves the old file whole.  The hidden file bears a
-// "new" name of the program's (foundation/HiddenNames.h), so a sweep clears
+// "new" name of the program's (foundation/HiddenNames.h), so the recovery journal clears
 // it away only once the run that writes it is gone.
 
 #include "foundation/FileIdentity.h"

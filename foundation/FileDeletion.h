@@ -30,11 +30,3 @@ DeleteResult DeleteFile(const RowFile& file, bool toRecycleBin);
 
 // Moves `path` to the freedesktop trash; true on success.
 bool SendFileToRecycleBin(const QString& path);
-
-// The trash writer: moves the file or link `file` into the trash of its file
-// system (the home trash on the home's, else the trash at the top of its own:
-// ".Trash/<uid>" or ".Trash-<uid>"), as the entry of `originalPath`, the
-// path (file-system bytes) a restore puts it back to, which need not be the
-// path it has now.  Never copies: 0, or an errno value with the file where
-// it was.
-int MoveToTrash(const QByteArray& file, const QByteArray& originalPath);

@@ -1,14 +1,17 @@
 #include "foundation/FileSteps.h"
 
-#include "foundation/FileDeletion.h"
 #include "foundation/FileUtilsInternal.h"
 #include "foundation/HiddenNames.h"
 #include "foundation/NativePath.h"
+#include "foundation/RunRecord.h"
+#include "foundation/Trash.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <dirent.h>
+#include <optional>
+#include <functional>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -18,21 +21,6 @@ using namespace FileUtilsInternal;
 using HiddenNames::Kind;
 
 namespace {
-
-int RealRename(const char* from, const char* to, unsigned flags) {
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags) == 0 ? 0 : errno;
-}
-RenameFunction g_rename = &RealRename;
-
-int RealMakeFolder(const char* path, unsigned mode) { return ::mkdir(path, mode_t(mode)) == 0 ? 0 : errno; }
-MakeFolderFunction g_makeFolder = &RealMakeFolder;
-
-int RealLink(const char* from, const char* to) { return ::link(from, to) == 0 ? 0 : errno; }
-LinkFunction g_link = &RealLink;
-
-FileStepHook g_stepHook = nullptr;
-
-constexpr qsizetype kNameMax = 255;
 
 // `old` with " (n)" before its extension, the stem shortened (at a
 // character boundary) so that the whole fits NAME_MAX: the number and the
@@ -68,15 +56,60 @@ bool LooksLike(const QByteArray& path, const QByteArray& linkFolder, const FileI
     return IsCheckedFile(st, checked);
 }
 
-// The rename the steps use: the hook's, else renameat2, falling back to a
-// rename without flags where the file system takes none.
-int StepRename(const char* from, const char* to, unsigned flags) {
-    const int err = g_rename(from, to, flags);
-    if (err != EINVAL && err != ENOSYS && err != ENOTSUP) return err;
-    // No renameat2 flags on this file system.
-    if (flags == 0) return ::rename(from, to) == 0 ? 0 : errno;
-    if (flags == RENAME_NOREPLACE) return RenameNoReplace(from, to);
+// Whether renameat2 answered that the file system takes no flags (FUSE file
+// systems, some network shares).
+bool NoRenameFlags(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
+
+// Whether `path` is a hidden name of this run's own (foundation/
+// HiddenNames.h), beside a file or inside a hiding folder.
+bool IsOwnHiddenName(const QByteArray& path) {
+    const QByteArray token = HiddenNames::RunToken();
+    const std::optional<HiddenNames::Parsed> name = HiddenNames::Parse(NativeName(path).constData());
+    if (name && !name->hidingFolder && name->token == token) return true;
+    const std::optional<HiddenNames::Parsed> folder = HiddenNames::Parse(NativeName(NativeParent(path)).constData());
+    return folder && folder->hidingFolder && folder->token == token;
+}
+
+// Moves `from` onto `to`, a fresh hidden name of this run's, where the file
+// system takes no renameat2 flags: an empty file is made there first
+// (O_EXCL, so nothing else stands there), and a rename without flags
+// replaces only that.
+int OntoOwnName(const char* from, const char* to) {
+    const int fd = ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    ::close(fd);
+    const int err = StepRenameCall(from, to, 0);
+    if (err != 0) ::unlink(to);
     return err;
+}
+
+// Moves `from`, a name of this run's own, to `to` without replacing a file
+// there, where the file system takes no renameat2 flags: a second name (a
+// hard link) is made at `to`, which fails on a name taken, and the run's
+// own name goes.  A file system without hard links (FAT) leaves only a look
+// at `to` and a rename onto it: a file saved there in between is replaced.
+int PlaceWithoutReplacing(const char* from, const char* to) {
+    const int err = StepLink(from, to);
+    if (err == 0) {
+        ::unlink(from);
+        return 0;
+    }
+    if (err != EPERM && err != EOPNOTSUPP && err != ENOSYS) return err;
+    struct stat st;
+    if (::lstat(to, &st) == 0) return EEXIST;
+    return StepRenameCall(from, to, 0);
+}
+
+// The rename the steps use: the hook's, else renameat2.  Where the file
+// system takes no flags, a rename that must not replace goes onto a fresh
+// name of the run's own, or from one of them by a second name
+// (PlaceWithoutReplacing); a user's file is first moved onto such a name by
+// its callers (CheckedRename), so no name of the user's is ever removed
+// but the checked file's.
+int StepRename(const char* from, const char* to, unsigned flags) {
+    const int err = StepRenameCall(from, to, flags);
+    if (!NoRenameFlags(err) || flags != RENAME_NOREPLACE) return err;
+    return IsOwnHiddenName(to) ? OntoOwnName(from, to) : PlaceWithoutReplacing(from, to);
 }
 
 bool SameInode(const struct stat& st, const FileIdentity& identity) {
@@ -90,33 +123,34 @@ bool IsCheckedFile(const struct stat& st, const FileIdentity& identity) {
            int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == identity.modifiedNs;
 }
 
-void SetRenameFunctionForTesting(RenameFunction function) { g_rename = function ? function : &RealRename; }
-void SetMakeFolderFunctionForTesting(MakeFolderFunction function) {
-    g_makeFolder = function ? function : &RealMakeFolder;
-}
-void SetFileStepHookForTesting(FileStepHook hook) { g_stepHook = hook; }
-void BeforeFileStep(const QByteArray& path) {
-    if (g_stepHook) g_stepHook(path);
-}
-
-int StepMakeFolder(const char* path, unsigned mode) { return g_makeFolder(path, mode); }
-
-void SetLinkFunctionForTesting(LinkFunction function) { g_link = function ? function : &RealLink; }
-int StepLink(const char* from, const char* to) { return g_link(from, to); }
-
 int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
-    return RenameNoReplace(from.constData(), to.constData());
+    return StepRename(from.constData(), to.constData(), RENAME_NOREPLACE);
 }
 
 QByteArray PutBackUnderFreeName(const QByteArray& from, const QByteArray& folder, const QByteArray& name) {
     const QByteArray base = folder.endsWith('/') ? folder : folder + '/';
     for (int n = 1; n < 100; ++n) {
         const QByteArray to = base + (n == 1 ? name : NumberedName(name, n));
-        const int err = RenameNoReplace(from.constData(), to.constData());
+        const int err = StepRename(from.constData(), to.constData(), RENAME_NOREPLACE);
         if (err == 0) return to;
         if (err != EEXIST) break;  // a failure that another name would meet too
     }
     return {};
+}
+
+KeptFile PutBackOrKeep(const QByteArray& from, const QByteArray& folder, const QByteArray& name) {
+    const QByteArray back = PutBackUnderFreeName(from, folder, name);
+    if (!back.isEmpty()) return {back, false};
+    // Where it stands now a sweep may remove it: it goes under an aside name
+    // of this run, which the journal puts back from the run's record.
+    HiddenNames::Place place;
+    if (HiddenNames::MakePlace(Kind::Aside, folder, name, 0, place) != 0) return {from, true};
+    if (StepRename(from.constData(), place.path.constData(), RENAME_NOREPLACE) != 0) {
+        HiddenNames::RemoveHidingFolder(place);
+        return {from, true};
+    }
+    RunRecord::KeepsName();
+    return {place.path, true};
 }
 
 // ---- a file moved aside -------------------------------------------------------------
@@ -157,7 +191,12 @@ AsideFile::~AsideFile() {
 void AsideFile::putBack() {
     if (!m_held) return;
     m_held = false;
-    PutBackUnderFreeName(m_place, NativeParent(m_original), NativeName(m_original));
+    if (PutBackUnderFreeName(m_place, NativeParent(m_original), NativeName(m_original)).isEmpty()) {
+        // It stays under this run's aside name, which the run's record
+        // keeps for the journal to put back.
+        RunRecord::KeepsName();
+        return;
+    }
     if (!m_hidingFolder.isEmpty()) ::rmdir(m_hidingFolder.constData());
 }
 
@@ -202,9 +241,34 @@ int AsideFile::renameTo(const QByteArray& to) {
 
 // ---- renames and replacements --------------------------------------------------------
 
+namespace {
+
+// What a file moved aside for a step says of the step: 0 when the step may
+// act on it, else ESTALE (another file stood there, which went back),
+// ENOENT (nothing stood there) or why it could not be moved aside.
+int LookError(const AsideFile& aside) {
+    switch (aside.look()) {
+    case AsideFile::Look::Other: return ESTALE;
+    case AsideFile::Look::Gone: return ENOENT;
+    case AsideFile::Look::Failed: return aside.error();
+    case AsideFile::Look::Checked: break;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdentity& checked) {
     BeforeFileStep(from);
-    const int err = StepRename(from.constData(), to.constData(), RENAME_NOREPLACE);
+    const int err = StepRenameCall(from.constData(), to.constData(), RENAME_NOREPLACE);
+    if (NoRenameFlags(err)) {
+        // No rename that refuses a name taken: the file goes aside onto a
+        // name of the run's own, is looked at there, and takes its new name
+        // from there.
+        AsideFile aside(from, checked);
+        const int looked = LookError(aside);
+        return looked != 0 ? looked : aside.renameTo(to);
+    }
     if (err != 0) return err;
     if (LooksLike(to, NativeParent(from), checked)) return 0;
     // Another file stood at `from`: back it goes (under a name of its own
@@ -214,15 +278,21 @@ int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdenti
 }
 
 int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileIdentity& checked,
-                   const FileIdentity& made) {
+                   const FileIdentity& made, QByteArray* keptAt) {
     BeforeFileStep(target);
-    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0) {
-        const int err = errno;
+    if (const int err = StepRenameCall(temp.constData(), target.constData(), RENAME_EXCHANGE); err != 0) {
         struct stat st;
         if (::lstat(target.constData(), &st) != 0) return ENOENT;
-        if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return err;
-        if (!LooksLike(target, NativeParent(target), checked)) return ESTALE;
-        return ::rename(temp.constData(), target.constData()) == 0 ? 0 : errno;
+        if (!NoRenameFlags(err)) return err;
+        // No exchange here: the checked file goes aside and is looked at
+        // there, and the new file takes the path without replacing a file
+        // put there meanwhile (which keeps it; the checked file goes back
+        // beside it).
+        AsideFile old(target, checked);
+        if (const int looked = LookError(old); looked != 0) return looked;
+        const int placed = StepRename(temp.constData(), target.constData(), RENAME_NOREPLACE);
+        if (placed != 0) return placed == EEXIST ? ESTALE : placed;
+        return old.remove();
     }
     // A link counts as the file it leads to, read from the target's folder:
     // the link itself is what gives way.
@@ -233,12 +303,14 @@ int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileI
     // Another file stood at the path: it goes back, and the new file is
     // under its hidden name again.
     struct stat back;
-    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0 &&
+    if (StepRenameCall(temp.constData(), target.constData(), RENAME_EXCHANGE) == 0 &&
         ::lstat(temp.constData(), &back) == 0 && SameInode(back, made))
         return ESTALE;
     // Yet another file meanwhile: whatever holds the hidden name is kept
-    // under a name of its own, never removed.
-    PutBackUnderFreeName(temp, NativeParent(target), NativeName(target));
+    // under a name of its own, never removed, and never under the new
+    // file's name, which a sweep removes.
+    const KeptFile kept = PutBackOrKeep(temp, NativeParent(target), NativeName(target));
+    if (kept.hidden && keptAt) *keptAt = kept.path;
     return EBUSY;
 }
 
@@ -269,8 +341,10 @@ bool FinishInterruptedMove(const QByteArray& folder, const QByteArray& oldName, 
     if (::lstat(hidden.constData(), &moved) == 0 && S_ISREG(moved.st_mode) && moved.st_dev == made.st_dev &&
         uint64_t(moved.st_ino) == inode && moved.st_nlink == 1)
         return true;
-    // Another file took the old name meanwhile: back it goes.
-    return !PutBackUnderFreeName(hidden, folder, oldName).isEmpty();
+    // Another file took the old name meanwhile: back it goes, or at least
+    // away from the hidden name, which goes.
+    const KeptFile kept = PutBackOrKeep(hidden, folder, oldName);
+    return kept.path != hidden;
 }
 
 // Removes a new folder a run made (of links and files, such as the folder
@@ -299,7 +373,8 @@ void RemoveNewFolder(int folderFd, const char* name) {
 
 }  // namespace
 
-std::vector<CleanedFile> RemoveLeftovers(const QByteArray& folder) {
+std::vector<CleanedFile> FinishLeftovers(const QByteArray& folder,
+                                         const std::function<bool(const QByteArray& token)>& dead) {
     std::vector<CleanedFile> cleaned;
     const QByteArray base = folder.isEmpty() ? QByteArrayLiteral(".") : folder;
     DIR* dir = ::opendir(base.constData());
@@ -310,10 +385,9 @@ std::vector<CleanedFile> RemoveLeftovers(const QByteArray& folder) {
         HiddenNames::Parsed parsed;
     };
     std::vector<Found> found;
-    HiddenNames::Leftovers leftovers;
     while (const dirent* entry = ::readdir(dir)) {
         std::optional<HiddenNames::Parsed> parsed = HiddenNames::Parse(entry->d_name);
-        if (parsed && leftovers.ofDeadRun(parsed->token)) found.push_back({entry->d_name, std::move(*parsed)});
+        if (parsed && dead(parsed->token)) found.push_back({entry->d_name, std::move(*parsed)});
     }
     const QByteArray slashed = base.endsWith('/') ? base : base + '/';
     // Files moved aside go back first, so a row that names one finds it.

@@ -16,8 +16,8 @@
 // step replaces another file: a name taken meanwhile fails the step, and a
 // file put back finds a free name beside its own ("<stem> (2)<extension>")
 // when another took its own meanwhile.  A run killed in the middle leaves
-// only hidden names of its own, which the next sweep of the folder finishes
-// (RemoveLeftovers).
+// only hidden names of its own, which the recovery journal finishes
+// (foundation/RecoveryJournal.h).
 //
 // Tests reach every step through one hook, called with the path a step is
 // about to act on just before it acts, and replace the rename, the making
@@ -25,8 +25,10 @@
 // machine cannot produce.
 
 #include "foundation/FileIdentity.h"
+#include "foundation/StepHooks.h"
 
 #include <QByteArray>
+#include <functional>
 #include <vector>
 
 struct stat;
@@ -35,9 +37,11 @@ struct stat;
 // device, inode, size and modification time.
 bool IsCheckedFile(const struct stat& st, const FileIdentity& identity);
 
-// Renames `from` to `to` only while nothing stands at `to`: atomically where
-// the file system can (RENAME_NOREPLACE), else through a second name.  0 or
-// an errno value (EEXIST when `to` is taken).
+// Renames `from` (a name of the program's own) to `to` only while nothing
+// stands at `to`: atomically where the file system can (RENAME_NOREPLACE),
+// else by a second name (a hard link, which fails on a name taken) and the
+// removal of the first; where there are no hard links either (FAT) by a look
+// at `to` and a rename.  0 or an errno value (EEXIST when `to` is taken).
 int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to);
 
 // Moves the file or link `from` (never what a link leads to) into `folder`
@@ -47,6 +51,19 @@ int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to);
 // file, never deleted.  The path it now stands at; empty when it could not
 // be moved.
 QByteArray PutBackUnderFreeName(const QByteArray& from, const QByteArray& folder, const QByteArray& name);
+
+// Puts a file that is not the program's back as PutBackUnderFreeName does;
+// where that fails (every free name taken, an error), moves it from `from`,
+// a name a sweep would remove (a "new" or "move" name), under an "aside"
+// name of this run in `folder`, which the run's record keeps past the run's
+// end for a later start to put back.  Where it now stands, and whether that
+// is a hidden name (`hidden`; the path is `from` itself when no aside name
+// could be made either).
+struct KeptFile {
+    QByteArray path;
+    bool hidden = false;
+};
+KeptFile PutBackOrKeep(const QByteArray& from, const QByteArray& folder, const QByteArray& name);
 
 // A file moved aside for a step: what stood at the path is moved under a
 // hidden "aside" name beside it (the name kept whole, in a hiding folder
@@ -108,12 +125,16 @@ int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdenti
 // nothing stood there and another errno value when the step failed: the new
 // file is left at `temp` for the caller.  EBUSY when the path kept changing
 // under the step: the new file stands at the path and the file it met there
-// was put back under a free name beside it (never removed).  A file system
-// that cannot exchange gets a look at the path and a rename over it.
+// was put back under a free name beside it (never removed), or, where that
+// failed, is kept under a hidden aside name (PutBackOrKeep), whose path goes
+// to `keptAt`.  A file system that cannot exchange has the checked file moved
+// aside and looked at there, and the new file takes the path without
+// replacing a file saved there meanwhile (ESTALE then; the checked file goes
+// back beside that one): the path lacks a file between the two steps.
 int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileIdentity& checked,
-                   const FileIdentity& made);
+                   const FileIdentity& made, QByteArray* keptAt = nullptr);
 
-// A file the sweep of a folder put back or moved, which moved its
+// A file the recovery journal put back or moved, which moved its
 // status-change time only: as it stood just before (unknown for a file put
 // back, whose rows were made before the run that moved it aside) and as it
 // stands now.
@@ -122,35 +143,14 @@ struct CleanedFile {
     FileIdentity now;
 };
 
-// Clears away from `folder` what killed runs left there (HiddenNames.h):
-// their new files go, a move cut short is finished (the old file goes only
-// while it is the very file the move recorded and has no other name), and a
-// file moved aside goes back under its own name, or a free one beside it.
-// Names of runs that live, and names the program did not make, stay.  Gives
-// the files it put back and the new files of the moves it finished.
-std::vector<CleanedFile> RemoveLeftovers(const QByteArray& folder);
-
-// Tests act between a look at a file and the step on it: the hook gets the
-// path the step is about to act on.  nullptr removes it.
-using FileStepHook = void (*)(const QByteArray& path);
-void SetFileStepHookForTesting(FileStepHook hook);
-// Calls that hook, if any: every step on a checked file calls it first.
-void BeforeFileStep(const QByteArray& path);
-
-// Tests replace the rename of these steps and of MoveFile (foundation/
-// FileMove.h) to reach paths a single machine cannot produce (a cross-device
-// rename, say): the hook gets the two paths and the renameat2 flags and
-// returns 0 or an errno value.  nullptr restores the real call.
-using RenameFunction = int (*)(const char* from, const char* to, unsigned flags);
-void SetRenameFunctionForTesting(RenameFunction function);
-// The same for the hiding folders the steps make: the hook gets the path and
-// mode and returns 0 or an errno value (no inode left, say).
-using MakeFolderFunction = int (*)(const char* path, unsigned mode);
-void SetMakeFolderFunctionForTesting(MakeFolderFunction function);
-int StepMakeFolder(const char* path, unsigned mode);
-// The same for the second names the steps give a file: the hook gets the two
-// paths and returns 0 or an errno value (EPERM where the file system has no
-// hard links, as FAT has not).
-using LinkFunction = int (*)(const char* from, const char* to);
-void SetLinkFunctionForTesting(LinkFunction function);
-int StepLink(const char* from, const char* to);
+// Finishes in `folder` what dead runs left there (HiddenNames.h), the names
+// of the tokens for which `dead` answers true (the caller holds their
+// records, foundation/RunRecord.h): their new files go, a move cut short is
+// finished (the old file goes only while it is the very file the move
+// recorded and has no other name), and a file moved aside goes back under
+// its own name, or a free one beside it.  Names of other tokens, and names
+// the program did not make, stay.  Gives the files it put back and the new
+// files of the moves it finished.  The recovery journal
+// (foundation/RecoveryJournal.h) is its one caller.
+std::vector<CleanedFile> FinishLeftovers(const QByteArray& folder,
+                                         const std::function<bool(const QByteArray& token)>& dead);

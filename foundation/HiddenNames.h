@@ -3,7 +3,7 @@
 // beside the user's while it works, whether a file it made (a new file on
 // its way into place) or a user's file it holds (moved aside to be looked
 // at before a delete or a rename).  One form for all of them, so one reader
-// tells them apart and one sweep clears what a killed run left:
+// tells them apart and one journal finishes what a killed run left:
 //
 //   ".<name>.sv-<kind>-<token>-<serial>[-<inode>]"  beside the file, or
 //   ".sv-<kind>-<token>-<serial>[-<inode>]/<name>"   a hiding folder holding
@@ -20,19 +20,19 @@
 // base 36 (0-9, a-z).
 //
 // A name's form alone never makes it the program's.  The run's token is
-// recorded, before the run makes its first name, in a file of its own in the
-// user's state folder ($XDG_STATE_HOME/Sonivard/Runs, else
-// ~/.local/state/Sonivard/Runs), which the run holds locked (flock) for as
-// long as it lives.  A name is a leftover only when its token's record is
-// there and no process holds it: the run that made it is gone.  A name of a
-// token that was never recorded (a user's own ".notes.txt.sv-20241231", or
-// a name in the exact form a run would give) is never touched, nor is a name
-// of a run that still lives, in this program or another instance, whatever
-// it holds meanwhile (the old file under a new file's name after the two
-// changed places, say).  The record lists the folders the run made names in;
-// a record of a dead run goes once none of them holds a name of its token.
-// Where no record can be made, names are still made, and no later run ever
-// takes them for its own.
+// recorded, with every folder the run makes names in, in a record of its own
+// (foundation/RunRecord.h) that the run holds locked for as long as it
+// lives.  A name is a leftover only when its token's record is there and no
+// process holds it: the run that made it is gone, and the recovery journal
+// (foundation/RecoveryJournal.h) finishes what it left.  A name of a token
+// that was never recorded (a user's own ".notes.txt.sv-20241231", or a name
+// in the exact form a run would give) is never touched, nor is a name of a
+// run that still lives, in this program or another instance, whatever it
+// holds meanwhile (the old file under a new file's name after the two
+// changed places, say).  A user's file goes under a hidden name only once the
+// record lists its folder, on disk (MakePlace fails otherwise); the
+// program's own new files are made even where it cannot, and no later run
+// ever takes them for its own then.
 
 #include <QByteArray>
 #include <cstdint>
@@ -59,7 +59,8 @@ QByteArray RunToken();
 // name keeps `name` whole, or (Kind::New) its first kTemporaryNameKeeps
 // bytes cut at a character boundary.  `hidingFolder` is set, and the name
 // lies in it, when `name` is too long to keep whole beside the marks: the
-// caller makes that folder (MakeHidingFolder).  The folder is noted.
+// caller makes that folder (MakePlace).  A Kind::New name's folder is noted
+// in the run's record where it can be; the other kinds' by MakePlace.
 struct Place {
     QByteArray path;          // the hidden name's full path
     QByteArray hidingFolder;  // the hiding folder's full path, or empty
@@ -70,8 +71,10 @@ Place NewPlace(Kind kind, const QByteArray& folder, const QByteArray& name, uint
 // umask): the open descriptor and its path in `temp`, or -1 with errno set.
 int CreateNewFile(const QByteArray& target, QByteArray& temp, unsigned mode = 0600);
 
-// Makes a Kind::Move or Kind::Aside place: its hiding folder when it has
-// one.  Tries further names while one is taken.  0 or an errno value.
+// Makes a Kind::Move or Kind::Aside place: notes its folder in the run's
+// record (and fails with that errno value when the note cannot be written),
+// then makes its hiding folder when it has one.  Tries further names while
+// one is taken.  0 or an errno value.
 int MakePlace(Kind kind, const QByteArray& folder, const QByteArray& name, uint64_t inode, Place& place);
 // Removes the hiding folder of `place`, if any, once it is empty.
 void RemoveHidingFolder(const Place& place);
@@ -86,20 +89,6 @@ struct Parsed {
 };
 std::optional<Parsed> Parse(const char* name);
 
-// Whether a name is a leftover: its token was recorded by a run that is gone.
-// Remembers what it found for the tokens it was asked about.
-class Leftovers {
-public:
-    bool ofDeadRun(const QByteArray& token);
-
-private:
-    struct Seen {
-        QByteArray token;
-        bool dead;
-    };
-    std::vector<Seen> m_seen;
-};
-
 // A hiding folder holds at most one file or link (a regular file for
 // Kind::Move), under the name it keeps; anything else in it, a folder or a
 // second entry, says it is not one the program made.  `name` is such a
@@ -107,9 +96,6 @@ private:
 // in `entry` (empty for an empty folder) when it is one; false otherwise.
 bool HidingFolderEntry(int folderFd, const char* name, Kind kind, QByteArray& entry);
 
-// Tests lay out what a killed run leaves: a token recorded, with `folder`,
-// by no run that lives.  Names are made for it with NameFor.
-QByteArray RecordDeadRunForTesting(const QByteArray& folder);
 // The name (file form, or hiding-folder form with `inFolder`) of `kind` for
 // `name` with `token`, `serial` and `inode`.
 QByteArray NameFor(Kind kind, const QByteArray& name, const QByteArray& token, uint64_t serial, uint64_t inode = 0,

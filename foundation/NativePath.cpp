@@ -166,3 +166,17 @@ QString PathFromFileUrl(const QUrl& url) {
     // into question marks.
     return PathFromNative(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
+
+QByteArray CutAtCharacter(const QByteArray& bytes, qsizetype most) {
+    if (bytes.size() <= most) return bytes;
+    qsizetype cut = most;
+    // A UTF-8 character is at most four bytes: at most three continuation
+    // bytes (10xxxxxx) follow its first byte.
+    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80; ++back) --cut;
+    return bytes.left(cut);
+}
+
+QString CutToNativeLength(const QString& name, qsizetype most) {
+    if (NativeLength(name) <= most) return name;
+    return PathFromNative(CutAtCharacter(NativePath(name), most));
+}

@@ -36,6 +36,17 @@ QByteArray NativeName(const QByteArray& path);
 // not the three its code would take in UTF-8).
 qsizetype NativeLength(QStringView path);
 
+// The longest name a folder holds, in the file system's bytes (NAME_MAX):
+// the one limit every name the program makes keeps to.
+constexpr qsizetype kNameMax = 255;
+// `bytes` cut to at most `most` bytes, at a UTF-8 character boundary: a
+// cut that would fall inside a character falls before it instead.  The one
+// cut of names to fit a length.
+QByteArray CutAtCharacter(const QByteArray& bytes, qsizetype most);
+// The text of a name cut so that its file-system bytes (NativeLength) fit
+// in `most`, by CutAtCharacter.
+QString CutToNativeLength(const QString& name, qsizetype most);
+
 // True when the text holds a kept byte (the name is not valid UTF-8).
 bool HasRawBytes(QStringView path);
 // The path as it is best shown: each kept byte as its Windows-1252 character.

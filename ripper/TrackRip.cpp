@@ -2,6 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/NativePath.h"
+#include "foundation/RecoveryJournal.h"
 #include "foundation/FileIdentity.h"
 #include "foundation/FileSteps.h"
 #include "foundation/FileUtils.h"
@@ -177,9 +178,10 @@ QStringList RipTracks(CdDrive* drive, const std::vector<RipTrackRow>& rows, cons
                GetResourceString(TextId::Encoder::OutputDirectoryMissing));
         return written;
     }
-    // What killed rips (and other runs) left in the folder goes; what a
-    // running one writes stays.
-    RemoveLeftovers(NativePath(outputFolder));
+    // What killed rips (and other runs) left in the folder goes first, the
+    // rest meanwhile; what a running one writes stays.
+    RecoveryJournal::FinishDeadRuns();
+    RecoveryJournal::FinishFolder(NativePath(outputFolder));
     int64_t ticked = 0;
     for (const RipTrackRow& row : rows)
         if (row.ticked && row.audio) ++ticked;

@@ -70,9 +70,9 @@ bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QStri
               JobHost& job);
 
 // The batch: checks that `outputFolder` exists (else the warning and
-// nothing), clears away what killed runs left there (RemoveLeftovers),
-// then rips every ticked audio row in order into outputFolder/name.wav until
-// Stop.  `fileWritten` runs after each track
-// whose file this run wrote, with its path.  Returns those paths in order.
+// nothing), has what dead runs left there finished first and the rest of
+// their records meanwhile (foundation/RecoveryJournal.h), then rips every ticked audio row in order into
+// outputFolder/name.wav until Stop.  `fileWritten` runs after each track whose file this run wrote, with its path.
+// Returns those paths in order.
 QStringList RipTracks(CdDrive* drive, const std::vector<RipTrackRow>& rows, const QString& outputFolder, JobHost& job,
                       const std::function<void(const QString&)>& fileWritten = {});

@@ -6,6 +6,7 @@
 
 #include "foundation/Dialogs.h"
 #include "foundation/MessageUi.h"
+#include "foundation/RecoveryJournal.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/ui/QtDialogs.h"
 #include "foundation/ui/QtMessageUi.h"
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
     // happens to be the last one shown (the splash window is, for a moment).
     QApplication::setQuitOnLastWindowClosed(false);
     SetStringTableLanguage(SystemStringTableLanguage());
+
+    // What runs killed earlier left hidden is finished on a worker thread,
+    // never delaying a window.
+    RecoveryJournal::FinishDeadRuns();
 
     QtMessageUi messageUi;
     SetMessageUi(&messageUi);

@@ -5,6 +5,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
+#include "foundation/RecoveryJournal.h"
 #include "foundation/ResourceStrings.h"
 #include "scanning/engine/ScanRecord.h"
 #include "scanning/engine/ScanResultsModel.h"
@@ -16,8 +17,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-constexpr qsizetype kMaxNameBytes = 255;
 
 bool OnlyDots(const QString& text) {
     for (QChar c : text)
@@ -32,22 +31,6 @@ QString TrimBlanks(const QString& text) {
     while (first < last && blank(text[first])) ++first;
     while (last > first && blank(text[last - 1])) --last;
     return text.mid(first, last - first);
-}
-
-// The longest start of `text` whose bytes in the file system fit in
-// `maxBytes`, never ending inside a surrogate pair.
-QString CutToBytes(const QString& text, qsizetype maxBytes) {
-    qsizetype bytes = 0;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype units =
-            QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        const qsizetype need = NativeLength(QStringView(text).mid(i, units));
-        if (bytes + need > maxBytes) break;
-        bytes += need;
-        i += units;
-    }
-    return text.left(i);
 }
 
 // Whether the target already names the source file.
@@ -149,7 +132,7 @@ QString SortFolderName(const QString& cellText) {
     kept.reserve(name.size());
     for (QChar c : name)
         if (c.category() != QChar::Other_Control) kept += c;
-    kept = TrimBlanks(CutToBytes(TrimBlanks(kept), kMaxNameBytes));
+    kept = TrimBlanks(CutToNativeLength(TrimBlanks(kept), kNameMax));
     return OnlyDots(kept) ? QString() : kept;
 }
 
@@ -178,6 +161,7 @@ SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const Q
     bool ranToEnd = false;
     ResumeNext([&] {
         const QString root = QDir::cleanPath(destination);
+        RecoveryJournal::FinishDeadRuns();
         const std::vector<SortMove> plan = PlanSortIntoFolders(results, column, root);
         host.ShowStatus(GetResourceString(TextId::Scan::SortingFiles));
         const int64_t total = static_cast<int64_t>(plan.size());
@@ -189,7 +173,7 @@ SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const Q
         const auto moveInto = [&](const QString& folder, const RowFile& source, const QByteArray& target) {
             if (!swept.contains(folder)) {
                 swept.insert(folder);
-                RemoveLeftovers(NativePath(folder));
+                RecoveryJournal::FinishFolder(NativePath(folder));
             }
             return MoveOne(source, target);
         };

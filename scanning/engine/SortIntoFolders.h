@@ -14,10 +14,11 @@
 // is moved) is not moved but named in a "File Skipped" box, and the run is
 // not complete.  A row that names no file (foundation/FileIdentity.h) moves
 // none: it gets the box of a move whose source no longer exists.  Moves go
-// through MoveFile, which never replaces a file without the user's yes.  The
-// first move of a run into a folder clears away what killed runs left there
-// (RemoveLeftovers: the partial copies of moves across file systems); what a
-// run at work holds stays.
+// through MoveFile, which never replaces a file without the user's yes.  A
+// run has the records of dead runs finished meanwhile, and its first move
+// into a folder has what they left there finished first (foundation/
+// RecoveryJournal.h: the partial copies of moves across file systems, the
+// sources they had moved aside); what a run at work holds stays.
 
 #include "foundation/FileIdentity.h"
 #include "foundation/JobHost.h"

@@ -439,10 +439,6 @@ TEST_F(ApplyTest, ARowWhoseFolderIsNoFullPathIsReportedAndSkipped) {
     const ID3v2Tag t2 = FileV2();
     const QString victim = folder.mp3(QStringLiteral("victim/song.mp3"), &t1, &t2);
     const QString beside = folder.mp3(QStringLiteral("song.mp3"), &t1, &t2);
-    // What a killed run left there: a run over the folder would clear it.
-    KilledRun killed(folder.file(QStringLiteral("victim")));
-    const QString leftover = killed.name(HiddenNames::Kind::New, QStringLiteral("song.mp3"));
-    folder.write(QStringLiteral("victim/") + leftover, QByteArrayLiteral("not the run's to sweep"));
     const std::map<QString, QByteArray> before = {{victim, ReadBytes(victim)}, {beside, ReadBytes(beside)}};
     const QString cwd = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder.path()));
@@ -468,8 +464,8 @@ TEST_F(ApplyTest, ARowWhoseFolderIsNoFullPathIsReportedAndSkipped) {
         EXPECT_EQ(boxes.shown[0].prompt, JoinPath(c.folder, QStringLiteral("song.mp3")) + QStringLiteral("\r\n\r\n") +
                                              GetResourceString(TextId::Coordinator::FolderNotFullPathText));
         for (const auto& [path, bytes] : before) EXPECT_EQ(ReadBytes(path), bytes) << qPrintable(path);
-        EXPECT_EQ(QDir(folder.file("victim")).entryList(QDir::Files | QDir::Hidden),
-                  QStringList({leftover, "song.mp3"}));
+        // Nothing made there either, not even a hidden new file.
+        EXPECT_EQ(QDir(folder.file("victim")).entryList(QDir::Files | QDir::Hidden), QStringList{"song.mp3"});
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.mp3"});
     }
 }

@@ -14,6 +14,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Genres.h"
 #include "foundation/HiddenNames.h"
+#include "foundation/RecoveryJournal.h"
 #include "ripper/TrackRip.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/engine/SortIntoFolders.h"
@@ -217,13 +218,8 @@ TEST(Leftovers, EverySweepClearsOnlyWhatKilledRunsLeft) {
     QStringList folders;
     for (const Sweep& sweep : sweeps) folders << sweep.folder;
 
-    // A run killed at work, and one still at work (another instance).
-    QProcess killed, live;
-    ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(
-        killed, {{"SV_LEFTOVER_FOLDERS", folders.join('\n')}, {"SV_LEFTOVER_PREFIX", "dead "}}, "LeftoverChild.Leave"));
-    ASSERT_TRUE(killed.waitForFinished(60000));
-    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
-    ASSERT_TRUE(killed.readAllStandardOutput().contains("ready"));
+    // A run still at work (another instance) in every folder.
+    QProcess live;
     ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(
         live, {{"SV_LEFTOVER_FOLDERS", folders.join('\n')}, {"SV_LEFTOVER_PREFIX", "live "}}, "LeftoverChild.Hold"));
     ProcessWatch watch({pid_t(live.processId())});
@@ -233,6 +229,15 @@ TEST(Leftovers, EverySweepClearsOnlyWhatKilledRunsLeft) {
 
     for (const Sweep& sweep : sweeps) {
         SCOPED_TRACE(sweep.what);
+        // A run killed at work in the sweep's folder, once no pass of the
+        // journal is under way (each tool's start has one over every record).
+        RecoveryJournal::FinishDeadRuns().wait();
+        QProcess killed;
+        ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(
+            killed, {{"SV_LEFTOVER_FOLDERS", sweep.folder}, {"SV_LEFTOVER_PREFIX", "dead "}}, "LeftoverChild.Leave"));
+        ASSERT_TRUE(killed.waitForFinished(60000));
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+        ASSERT_TRUE(killed.readAllStandardOutput().contains("ready"));
         const std::map<QString, QByteArray> own = UsersOwnFiles();
         for (const auto& [name, bytes] : own) {
             const QString path = sweep.folder + QLatin1Char('/') + name;
@@ -271,44 +276,64 @@ TEST(Leftovers, EverySweepClearsOnlyWhatKilledRunsLeft) {
     live.waitForFinished(30000);
 }
 
-// A run that ends takes its record with it when it leaves no name behind,
-// so the records of the many runs that made no name do not pile up; a run
-// that ends leaving a name keeps its record for a later run's sweep.  The
-// child is this program started again with SV_RECORD_FOLDER naming a folder
-// to leave a name in (or "-" to make none) and its own state folder.
+// A run that ends takes its record with it, whatever it made, so records
+// never pile up: a new file of its own left behind (it holds nothing of the
+// user's) does not keep it.  A user's file it could not put back (every
+// free name beside its own taken) stays under its aside name, and the
+// record stays for a later start to put it back.  The child is this program
+// started again with SV_RECORD_FOLDER naming a folder to work in (or "-" to
+// make no name), SV_RECORD_LEAVE what it leaves there, and its own state
+// folder.
 TEST(LeftoverChild, End) {
     const QByteArray folder = qgetenv("SV_RECORD_FOLDER");
     if (folder.isEmpty()) GTEST_SKIP() << "runs only as a child";
-    if (folder != "-") {
+    if (folder == "-") return;
+    if (qgetenv("SV_RECORD_LEAVE") == "new") {
         QByteArray temp;
         const int fd = HiddenNames::CreateNewFile(folder + "/song.mp3", temp);
         ASSERT_GE(fd, 0);
         ::close(fd);
+        return;
     }
+    const QString path = WriteFile(QFile::decodeName(folder), QStringLiteral("song.mp3"), "the user's song");
+    AsideFile aside(QFile::encodeName(path), IdentityOf(QFile::encodeName(path)));
+    ASSERT_EQ(aside.look(), AsideFile::Look::Checked);
+    for (int n = 1; n < 100; ++n)
+        WriteFile(QFile::decodeName(folder),
+                  n == 1 ? QStringLiteral("song.mp3") : QStringLiteral("song (%1).mp3").arg(n), "another file");
 }
 
-TEST(Leftovers, ARunThatEndsKeepsItsRecordOnlyWhileItLeavesANameBehind) {
-    for (const bool leave : {false, true}) {
-        SCOPED_TRACE(leave ? "a name left behind" : "no name made");
+TEST(Leftovers, ARunThatEndsKeepsItsRecordOnlyWhileItKeepsAUsersFileHidden) {
+    struct Case {
+        const char* what;
+        const char* leave;  // "" : no name made
+        bool recordKept;
+    };
+    for (const Case& c : {Case{"no name made", "", false}, Case{"a new file of its own left behind", "new", false},
+                          Case{"a user's file it could not put back", "aside", true}}) {
+        SCOPED_TRACE(c.what);
         QTemporaryDir state, work;
         ASSERT_TRUE(state.isValid() && work.isValid());
         QProcess child;
-        ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(
-            child, {{"XDG_STATE_HOME", state.path()}, {"SV_RECORD_FOLDER", leave ? work.path() : QStringLiteral("-")}},
-            "LeftoverChild.End"));
+        ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(child,
+                                                   {{"XDG_STATE_HOME", state.path()},
+                                                    {"SV_RECORD_FOLDER", *c.leave ? work.path() : QStringLiteral("-")},
+                                                    {"SV_RECORD_LEAVE", QString::fromLatin1(c.leave)}},
+                                                   "LeftoverChild.End"));
         ASSERT_TRUE(child.waitForFinished(60000));
         ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
         ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
         const QStringList records = QDir(state.path() + QStringLiteral("/Sonivard/Runs")).entryList(QDir::Files);
-        const QStringList left = QDir(work.path()).entryList(QDir::Files | QDir::Hidden);
-        if (leave) {
-            ASSERT_EQ(left.size(), 1);
+        QStringList hidden;
+        for (const QString& name : QDir(work.path()).entryList(QDir::Files | QDir::Hidden))
+            if (HiddenNames::Parse(QFile::encodeName(name).constData())) hidden << name;
+        EXPECT_EQ(hidden.size(), *c.leave ? 1 : 0);
+        if (c.recordKept) {
             ASSERT_EQ(records.size(), 1);
-            const auto parsed = HiddenNames::Parse(QFile::encodeName(left[0]).constData());
-            ASSERT_TRUE(parsed);
-            EXPECT_EQ(QString::fromLatin1(parsed->token), records[0]);
+            ASSERT_EQ(hidden.size(), 1);
+            EXPECT_EQ(QString::fromLatin1(HiddenNames::Parse(QFile::encodeName(hidden[0]).constData())->token),
+                      records[0]);
         } else {
-            EXPECT_TRUE(left.isEmpty());
             EXPECT_TRUE(records.isEmpty()) << records.join(' ').toStdString();
         }
     }

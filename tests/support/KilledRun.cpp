@@ -1,12 +1,14 @@
 #include "support/KilledRun.h"
 
+#include "foundation/RunRecord.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-KilledRun::KilledRun(const QString& folder) : m_token(HiddenNames::RecordDeadRunForTesting(QFile::encodeName(folder))) {
+KilledRun::KilledRun(const QString& folder) : m_token(RunRecord::RecordDeadRunForTesting({QFile::encodeName(folder)})) {
     EXPECT_FALSE(m_token.isEmpty()) << "no record of a run could be made";
 }
 

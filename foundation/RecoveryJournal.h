@@ -1,0 +1,37 @@
+#pragma once
+// The recovery journal: where what dead runs left hidden is finished, from
+// their records (foundation/RunRecord.h), wherever it lies.  Every program
+// start, and every tool before its first step, has the records of dead runs
+// finished on a worker thread, so no window waits for it: in each folder a
+// record lists, the dead run's files moved aside go back under their own
+// names (or a free "name (2)" beside a name taken meanwhile), its new files
+// go and its moves cut short are finished (foundation/FileSteps.h
+// FinishLeftovers).  A folder that cannot be reached now (missing, not
+// mounted, unreadable) keeps its line for a later start, and a record goes
+// once every folder it lists is finished.  No age and no budget hold a
+// record back: a folder's line is on disk before the run's first name in it,
+// so a dead run's folder that holds none of its names holds none for good.
+//
+// A tool that must know what was put back where it works (a row's file that
+// came back under its own name has a new status-change time) has that one
+// folder finished at once (FinishFolder).
+
+#include "foundation/FileSteps.h"
+
+#include <QByteArray>
+#include <future>
+#include <vector>
+
+namespace RecoveryJournal {
+
+// Starts finishing the records of dead runs on a worker thread, or, when a
+// worker is at it already, has it go through the records once more when it
+// is done.  The future is ready once that pass has ended.
+std::shared_future<void> FinishDeadRuns();
+
+// Finishes now what dead runs left in `folder`, and gives the files the
+// journal has put back there, or whose moves it finished, in this process:
+// now or before, from a record (the worker's) or at an earlier call.
+std::vector<CleanedFile> FinishFolder(const QByteArray& folder);
+
+}  // namespace RecoveryJournal

@@ -1,0 +1,81 @@
+#pragma once
+// The run's record: the one file that says where a run of the program may
+// have left hidden names of its own (foundation/HiddenNames.h), and the one
+// owner of every such file.  Each run has a token (a random number, one per
+// running program) and a record named after it in the user's state folder
+// ($XDG_STATE_HOME/Sonivard/Runs, else ~/.local/state/Sonivard/Runs), made
+// and locked (flock) at the run's first use and held locked for as long as
+// the run lives.  The record lists, one line each, the folders the run makes
+// hidden names in: a folder's line is written and flushed to disk before the
+// run makes its first name there (NoteFolder), so a name of the run is
+// always found from its record, whenever the run dies.  A record that no
+// process holds locked is a dead run's: whoever finishes it takes it locked
+// (DeadRecord), so two finishers never work on one record, and leaves in it
+// only the folders not yet finished; the record goes with its last line.
+// A run that ends removes its own record, however many folders it used,
+// unless it keeps a name of its own past its end (KeepsName): a file it
+// could not put back, which a later start puts back from the record.
+
+#include <QByteArray>
+#include <QList>
+#include <cstdint>
+#include <vector>
+
+namespace RunRecord {
+
+// This run's token (its record is made at the first call, in the state
+// folder of the environment then: the run keeps to that folder).
+QByteArray Token();
+// The next serial of the run's hidden names.
+uint64_t NextSerial();
+
+// Notes that the run is about to make hidden names in `folder` (the file
+// system's bytes; relative to the current folder unless it starts with
+// "/"): its line is in the record and on disk when this returns 0, once per
+// folder.  Else an errno value (the state folder's disk full, say, or no
+// record could be made): the run must then make no name there that holds a
+// user's file.
+int NoteFolder(const QByteArray& folder);
+
+// The run keeps a name of its own past its end (a user's file it could not
+// put back): its record stays when it ends, for a later start to finish.
+void KeepsName();
+
+// The tokens of every record in the state folder but this run's.
+std::vector<QByteArray> RecordedTokens();
+
+// A dead run's record, held for finishing: taken only while no process
+// holds it (its run is gone and no other finisher works on it), and held
+// locked until the object goes.
+class DeadRecord {
+public:
+    explicit DeadRecord(const QByteArray& token);
+    ~DeadRecord();
+    DeadRecord(const DeadRecord&) = delete;
+    DeadRecord& operator=(const DeadRecord&) = delete;
+    DeadRecord(DeadRecord&& other) noexcept;
+
+    bool held() const { return m_fd >= 0; }
+    const QByteArray& token() const { return m_token; }
+    // The folders it lists (the file system's bytes), each once.
+    QList<QByteArray> folders() const;
+    // Leaves only `folders` in the record, replacing it whole (a new file
+    // flushed and renamed over it); with none left the record goes.
+    void keepOnly(const QList<QByteArray>& folders);
+
+private:
+    QByteArray m_token;
+    int m_fd = -1;
+};
+
+// Tests make the record's writes fail (the state folder's disk full): the
+// hook gets the record's descriptor and the bytes and returns 0 or an errno
+// value.  nullptr restores the real write.
+using RecordWriteFunction = int (*)(int fd, const QByteArray& bytes);
+void SetRecordWriteFunctionForTesting(RecordWriteFunction function);
+
+// Tests lay out what a killed run leaves: a token recorded, with `folders`,
+// by no run that lives.
+QByteArray RecordDeadRunForTesting(const QList<QByteArray>& folders);
+
+}  // namespace RunRecord

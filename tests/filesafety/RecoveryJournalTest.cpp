@@ -1,0 +1,521 @@
+// What a killed run left is finished by the next start, wherever it lies:
+// each tool killed outright (SIGKILL) at each of its steps in turn, then a
+// start that works in no folder of the tool's (the journal's pass over the
+// records of dead runs, as every program start has it): every user's file
+// is back under its own name or as the tool makes it, and nothing hidden is
+// left.  A folder that cannot be reached at a start keeps its record for a
+// later one; a record that cannot be written stops a step before it hides a
+// user's file; records never grow with use.
+//
+// The tool runs in a child: this test program started again with
+// SV_JOURNAL_CASE naming the tool's case, SV_JOURNAL_ROOT its folder and
+// SV_JOURNAL_KILL_AT the step to die at (0: none), running only
+// JournalChild.Run.
+
+#include "apply/ApplySupport.h"
+#include "duplicates/DuplicateDelete.h"
+#include "duplicates/DuplicateSearch.h"
+#include "encoder/Conversion.h"
+#include "foundation/Errors.h"
+#include "foundation/FileDeletion.h"
+#include "foundation/FileSteps.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Genres.h"
+#include "foundation/HiddenNames.h"
+#include "foundation/RecoveryJournal.h"
+#include "foundation/ResourceStrings.h"
+#include "foundation/RunRecord.h"
+#include "ripper/TrackRip.h"
+#include "scanning/engine/ScanResultsModel.h"
+#include "scanning/engine/SortIntoFolders.h"
+#include "support/Audio.h"
+#include "support/ChildOfTest.h"
+#include "support/DiscImage.h"
+#include "support/EncoderDefaults.h"
+#include "support/FolderTree.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFiles.h"
+#include "support/TestTrash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+// ---- the child's death at its n-th step ---------------------------------------------
+
+int g_events = 0;
+int g_killAt = 0;
+bool g_acrossFileSystems = false;
+
+void Event() {
+    if (++g_events == g_killAt) ::raise(SIGKILL);
+}
+void DieBeforeAStep(const QByteArray&) { Event(); }
+// The rename of the steps: done, then perhaps death.  For a move across
+// file systems, a rename between two folders answers as one would.
+int RenameThenPerhapsDie(const char* from, const char* to, unsigned flags) {
+    const char* fromSlash = std::strrchr(from, '/');
+    const char* toSlash = std::strrchr(to, '/');
+    if (g_acrossFileSystems && fromSlash && toSlash &&
+        QByteArray(from, fromSlash - from) != QByteArray(to, toSlash - to))
+        return EXDEV;
+    const int err = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags) == 0 ? 0 : errno;
+    if (err != 0) return err;
+    // At -1: right after the first user's file went aside.
+    const auto parsed = HiddenNames::Parse(toSlash ? toSlash + 1 : to);
+    if (g_killAt == -1 && parsed && parsed->kind == HiddenNames::Kind::Aside) ::raise(SIGKILL);
+    Event();
+    return 0;
+}
+// The host of a tool's job: each report of progress is a step too.
+class DyingHost : public RecordingHost {
+public:
+    void ShowProgress(int64_t position, int64_t maximum) override {
+        RecordingHost::ShowProgress(position, maximum);
+        Event();
+    }
+};
+
+// ---- the tools' cases ---------------------------------------------------------------
+
+// A tool's case over a folder `root` of its own: the files it starts from,
+// and its run.
+struct ToolCase {
+    const char* name;
+    std::function<void(const QString& root)> prepare;
+    std::function<void(const QString& root)> run;
+};
+
+QString Music(const QString& root) { return root + QStringLiteral("/music"); }
+
+void PrepareSong(const QString& root) {
+    MusicFolder scratch;
+    ID3v2Tag v2;
+    v2.Title = QStringLiteral("Old Title");
+    ASSERT_TRUE(QDir().mkpath(Music(root)));
+    ASSERT_TRUE(QFile::copy(scratch.mp3(QStringLiteral("song.mp3"), nullptr, &v2), Music(root) + "/song.mp3"));
+    WriteFile(Music(root), QStringLiteral("notes.txt"), QByteArrayLiteral("Do not lose these notes.\n"));
+}
+
+void ApplyRow(const QString& root, const TestRow& row, const ApplySettings& settings) {
+    SimResultsModel table;
+    AddRow(table, Music(root), row);
+    DyingHost host;
+    ApplyChanges(table, settings, host);
+}
+
+// The results list's one row, of the song, with `text` in `column`.
+void AddSongRow(ScanResultsModel& results, const QString& root, int column, const QString& text) {
+    ScanRowTexts cells;
+    cells[ScanColumn::FileName] = QStringLiteral("song.mp3");
+    cells[ScanColumn::Folder] = Music(root);
+    cells[size_t(column)] = text;
+    results.appendRow(true, cells);
+}
+
+void DeleteDuplicate(const QString& root, bool toTrash) {
+    std::unique_ptr<TestTrash> trash;
+    if (toTrash) trash = std::make_unique<TestTrash>(root + QStringLiteral("/home"));
+    ScanResultsModel results;
+    AddSongRow(results, root, ScanColumn::ID3v1Title, QStringLiteral("Song"));
+    DyingHost job;
+    ReadResults read = ReadCheckedResults(results, job, 0);
+    DuplicatesModel list;
+    list.setEntries(std::move(read.entries), read.rows);
+    list.setTicks({true});
+    DeleteTickedDuplicates(list, results, job, [toTrash](const RowFile& file) { return DeleteFile(file, toTrash); });
+}
+
+const std::vector<ToolCase>& ToolCases() {
+    static const std::vector<ToolCase> cases = {
+        {"Apply: a change of letter case", PrepareSong,
+         [](const QString& root) {
+             ApplyRow(root, {QStringLiteral("song.mp3"), QStringLiteral("Song.mp3")}, Switches(true, false, false));
+         }},
+        {"Apply: a rename with a new tag", PrepareSong,
+         [](const QString& root) {
+             ApplyRow(root,
+                      {QStringLiteral("song.mp3"), QStringLiteral("New Name.mp3"), {}, {}, {}, QStringLiteral("New")},
+                      Switches(true, false, true));
+         }},
+        {"Apply: a Delete row", PrepareSong,
+         [](const QString& root) {
+             TestRow row{QStringLiteral("song.mp3")};
+             row.action = QStringLiteral("Delete");
+             ApplyRow(root, row, Switches(false, false, false));
+         }},
+        {"the Duplicate Finder: deleted for good", PrepareSong,
+         [](const QString& root) { DeleteDuplicate(root, false); }},
+        {"the Duplicate Finder: to the trash", PrepareSong, [](const QString& root) { DeleteDuplicate(root, true); }},
+        {"the Encoder Decoder: the source deleted",
+         [](const QString& root) {
+             ASSERT_TRUE(QDir().mkpath(Music(root)));
+             WriteFile(Music(root), QStringLiteral("song.wav"), MakeWav(44100, 2, 300));
+         },
+         [](const QString& root) {
+             bool stop = false;
+             LameConverter converter{stop};
+             converter.lameProgram = LameProgram();
+             EncoderDecoderOptions o = EncoderOptionDefaults();
+             o.blnDeleteSourceFile = true;
+             converter.RunLAME(QStringLiteral("song.wav"), Music(root), ConversionMode::Encode, false, o, false);
+         }},
+        {"Sort into Folders across file systems",
+         [](const QString& root) {
+             PrepareSong(root);
+             ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/sorted")));
+         },
+         [](const QString& root) {
+             g_acrossFileSystems = true;
+             ScanResultsModel results;
+             AddSongRow(results, root, ScanColumn::ID3v1Artist, QStringLiteral("Artist"));
+             DyingHost host;
+             SortIntoFolders(results, ScanColumn::ID3v1Artist, root + QStringLiteral("/sorted"), host);
+         }},
+        {"the CD Ripper: a rip",
+         [](const QString& root) {
+             ASSERT_TRUE(QDir().mkpath(Music(root)));
+             WriteDiscImage(root, QStringLiteral("disc"), {30}, 0);
+         },
+         [](const QString& root) {
+             int32_t error = 1;
+             auto drive = CdDrive::Open(root + QStringLiteral("/disc.cue"), error);
+             DyingHost job;
+             RipTracks(drive.get(), {{QStringLiteral("Track 1"), 0, 30, true, true}}, Music(root), job);
+         }},
+    };
+    return cases;
+}
+
+// What the user sees of a case's folders: every file and folder below the
+// music folder and the sorted one (not the trash, not the disc image).
+std::map<QString, QByteArray> UsersView(const QString& root) {
+    std::map<QString, QByteArray> view;
+    for (const QString& folder : {QStringLiteral("music"), QStringLiteral("sorted")})
+        for (const auto& [path, bytes] : FolderTree(root + QLatin1Char('/') + folder))
+            view[folder + QLatin1Char('/') + path] = bytes;
+    return view;
+}
+
+// The paths of `tree` holding a hidden name of the program's.
+QStringList HiddenPaths(const std::map<QString, QByteArray>& tree) {
+    QStringList hidden;
+    for (const auto& [path, bytes] : tree)
+        for (const QString& part : path.split(QLatin1Char('/')))
+            if (HiddenNames::Parse(QFile::encodeName(part).constData())) {
+                hidden << path;
+                break;
+            }
+    return hidden;
+}
+
+// Runs the case `name` in a child over `root`, dying at step `killAt` (0:
+// none).  True when the child was killed.
+bool RunChild(const QString& name, const QString& root, int killAt) {
+    QProcess child;
+    StartThisTestAgain(child,
+                       {{QStringLiteral("SV_JOURNAL_CASE"), name},
+                        {QStringLiteral("SV_JOURNAL_ROOT"), root},
+                        {QStringLiteral("SV_JOURNAL_KILL_AT"), QString::number(killAt)}},
+                       "JournalChild.Run");
+    EXPECT_TRUE(child.waitForFinished(120000));
+    const QByteArray out = child.readAllStandardOutput();
+    if (child.exitStatus() == QProcess::CrashExit) return true;
+    EXPECT_TRUE(out.contains("not killed")) << out.toStdString() << child.readAllStandardError().toStdString();
+    return false;
+}
+
+}  // namespace
+
+TEST(JournalChild, Run) {
+    const QString name = QString::fromUtf8(qgetenv("SV_JOURNAL_CASE"));
+    if (name.isEmpty()) GTEST_SKIP() << "runs only as a child of the journal's tests";
+    const QString root = QFile::decodeName(qgetenv("SV_JOURNAL_ROOT"));
+    g_killAt = qgetenv("SV_JOURNAL_KILL_AT").toInt();
+    ScanOptions options;
+    ScriptedUi ui;
+    InitialiseArrays();
+    for (const ToolCase& c : ToolCases()) {
+        if (name != QString::fromUtf8(c.name)) continue;
+        SetFileStepHookForTesting(&DieBeforeAStep);
+        SetRenameFunctionForTesting(&RenameThenPerhapsDie);
+        c.run(root);
+        SetRenameFunctionForTesting(nullptr);
+        SetFileStepHookForTesting(nullptr);
+        std::printf("not killed after %d steps\n", g_events);
+        std::fflush(stdout);
+        return;
+    }
+    FAIL() << "no case " << name.toStdString();
+}
+
+// Each tool killed at each of its steps in turn; then a start that works
+// elsewhere.  Every path the user sees holds what it held before the run or
+// what it holds after a whole run (a move across file systems may have both
+// copies, a rename never both names empty), no user's byte is lost, and no
+// hidden name is left.
+TEST(RecoveryJournal, EveryToolKilledAtEachStepIsFinishedByTheNextStart) {
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
+    ASSERT_FALSE(LameProgram().isEmpty());
+    for (const ToolCase& c : ToolCases()) {
+        SCOPED_TRACE(c.name);
+        // A whole run: what each path holds when the tool is done.
+        QTemporaryDir whole;
+        ASSERT_TRUE(whole.isValid());
+        ASSERT_NO_FATAL_FAILURE(c.prepare(whole.path()));
+        const std::map<QString, QByteArray> before = UsersView(whole.path());
+        ASSERT_FALSE(RunChild(QString::fromUtf8(c.name), whole.path(), 0));
+        const std::map<QString, QByteArray> after = UsersView(whole.path());
+        ASSERT_TRUE(HiddenPaths(after).isEmpty());
+        ASSERT_NE(before, after);
+
+        int killed = 0;
+        for (int at = 1;; ++at) {
+            SCOPED_TRACE("killed at step " + std::to_string(at));
+            QTemporaryDir root;
+            ASSERT_TRUE(root.isValid());
+            ASSERT_NO_FATAL_FAILURE(c.prepare(root.path()));
+            if (!RunChild(QString::fromUtf8(c.name), root.path(), at)) break;
+            ++killed;
+            RecoveryJournal::FinishDeadRuns().wait();
+            const std::map<QString, QByteArray> now = UsersView(root.path());
+            EXPECT_TRUE(HiddenPaths(now).isEmpty()) << HiddenPaths(now).join(", ").toStdString();
+            for (const auto& [path, bytes] : now) {
+                const auto was = before.find(path);
+                const auto will = after.find(path);
+                EXPECT_TRUE((was != before.end() && was->second == bytes) ||
+                            (will != after.end() && will->second == bytes))
+                    << path.toStdString() << " holds neither what it held nor what a whole run leaves there";
+            }
+            // Each file is there as it was, or what the whole run makes of it
+            // is; only a delete leaves neither.
+            const auto holds = [](const std::map<QString, QByteArray>& tree, const QByteArray& bytes) {
+                return std::any_of(tree.begin(), tree.end(), [&](const auto& entry) { return entry.second == bytes; });
+            };
+            std::vector<QByteArray> made;
+            for (const auto& [path, bytes] : after)
+                if (bytes != "/" && !holds(before, bytes)) made.push_back(bytes);
+            for (const auto& [path, bytes] : before) {
+                if (bytes == "/" || holds(now, bytes)) continue;
+                EXPECT_FALSE(holds(after, bytes)) << path.toStdString() << " is lost";
+                EXPECT_TRUE(made.empty() ||
+                            std::any_of(made.begin(), made.end(), [&](const QByteArray& m) { return holds(now, m); }))
+                    << path.toStdString() << " is lost, and nothing was made of it";
+            }
+            ASSERT_LT(at, 200);
+        }
+        EXPECT_GT(killed, 0);
+        std::printf("%s: killed at each of %d steps\n", c.name, killed);
+    }
+}
+
+namespace {
+
+QString RecordsFolder() { return QFile::decodeName(qgetenv("XDG_STATE_HOME")) + QStringLiteral("/Sonivard/Runs"); }
+
+bool Recorded(const QByteArray& token) {
+    return QFileInfo::exists(RecordsFolder() + QLatin1Char('/') + QString::fromLatin1(token));
+}
+
+// The token of the one hidden name in `tree`.
+QByteArray TokenIn(const std::map<QString, QByteArray>& tree) {
+    const QStringList hidden = HiddenPaths(tree);
+    if (hidden.size() != 1) return {};
+    const auto parsed = HiddenNames::Parse(QFile::encodeName(hidden[0].section('/', -1)).constData());
+    return parsed ? parsed->token : QByteArray();
+}
+
+}  // namespace
+
+// A change of letter case killed with the file aside; at the next start its
+// folder has been renamed away (a stick unplugged, an album renamed): the
+// record keeps the folder, and the start after it is back puts the file back.
+TEST(RecoveryJournal, AFolderAwayAtAStartIsFinishedAtALaterStartOnceItIsBack) {
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_NO_FATAL_FAILURE(PrepareSong(root.path()));
+    const std::map<QString, QByteArray> before = UsersView(root.path());
+    ASSERT_TRUE(RunChild(QStringLiteral("Apply: a change of letter case"), root.path(), -1));
+    const std::map<QString, QByteArray> killed = UsersView(root.path());
+    ASSERT_EQ(killed.count(QStringLiteral("music/song.mp3")), 0u);
+    const QByteArray token = TokenIn(killed);
+    ASSERT_FALSE(token.isEmpty()) << TreePaths(killed).join(", ").toStdString();
+
+    const QString away = root.path() + QStringLiteral("/away");
+    ASSERT_TRUE(QDir().rename(Music(root.path()), away));
+    RecoveryJournal::FinishDeadRuns().wait();
+    EXPECT_TRUE(Recorded(token));
+    EXPECT_EQ(HiddenPaths(FolderTree(away)).size(), 1);
+
+    ASSERT_TRUE(QDir().rename(away, Music(root.path())));
+    RecoveryJournal::FinishDeadRuns().wait();
+    EXPECT_EQ(UsersView(root.path()), before);
+    EXPECT_FALSE(Recorded(token));
+}
+
+// Where the state folder's disk is full, a step that would hide a user's
+// file (a change of letter case goes through an aside name) fails with its
+// box and moves nothing; a tag write, whose new file is the program's own,
+// goes on.
+TEST(RecoveryJournal, AFolderTheRecordCannotListHidesNoUsersFile) {
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
+    ScanOptions options;
+    ScriptedUi ui;
+    InitialiseArrays();
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_NO_FATAL_FAILURE(PrepareSong(root.path()));
+    const std::map<QString, QByteArray> before = UsersView(root.path());
+    RunRecord::SetRecordWriteFunctionForTesting([](int, const QByteArray&) { return ENOSPC; });
+    SimResultsModel table;
+    AddRow(table, Music(root.path()), {QStringLiteral("song.mp3"), QStringLiteral("Song.mp3")});
+    RecordingHost host;
+    EXPECT_EQ(ApplyChanges(table, Switches(true, false, false), host).failed, 1);
+    EXPECT_EQ(UsersView(root.path()), before);
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_TRUE(ui.shown.back().prompt.contains(StandardErrorText(ErrnoToErrorNumber(ENOSPC, true))))
+        << ui.shown.back().prompt.toStdString();
+
+    SimResultsModel tags;
+    AddRow(tags, Music(root.path()), {QStringLiteral("song.mp3"), {}, {}, {}, {}, QStringLiteral("New Title")});
+    EXPECT_EQ(ApplyChanges(tags, Switches(false, false, true), host).failed, 0);
+    RunRecord::SetRecordWriteFunctionForTesting(nullptr);
+    const std::map<QString, QByteArray> after = UsersView(root.path());
+    EXPECT_EQ(TreePaths(after), TreePaths(before));
+    EXPECT_NE(after.at(QStringLiteral("music/song.mp3")), before.at(QStringLiteral("music/song.mp3")));
+}
+
+// A child that sets a file aside and puts it back, and makes and removes a
+// new file, in each folder SV_JOURNAL_FOLDERS names (one a line), then ends.
+TEST(JournalChild, Folders) {
+    const QStringList folders = QFile::decodeName(qgetenv("SV_JOURNAL_FOLDERS")).split('\n', Qt::SkipEmptyParts);
+    if (folders.isEmpty()) GTEST_SKIP() << "runs only as a child of the journal's tests";
+    for (const QString& folder : folders) {
+        const QByteArray path = QFile::encodeName(folder + QStringLiteral("/song.mp3"));
+        { AsideFile aside(path, IdentityOf(path)); }
+        QByteArray temp;
+        const int fd = HiddenNames::CreateNewFile(path, temp);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        ::unlink(temp.constData());
+    }
+    std::printf("ended\n");
+}
+
+// Records never grow with use: a run over 200 folders that ends takes its
+// record with it, and a dead run's record of 200 folders that hold nothing
+// of it goes at the next start, all at once.
+TEST(RecoveryJournal, RecordsOfRunsOverTwoHundredFoldersDoNotPileUp) {
+    QTemporaryDir state, root;
+    ASSERT_TRUE(state.isValid() && root.isValid());
+    QStringList folders;
+    QList<QByteArray> native;
+    for (int i = 0; i < 201; ++i) {
+        const QString folder = root.path() + QStringLiteral("/album %1").arg(i);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        WriteFile(folder, QStringLiteral("song.mp3"), QByteArrayLiteral("ID3 song ") + QByteArray::number(i));
+        folders << folder;
+        native << QFile::encodeName(folder);
+    }
+    const std::map<QString, QByteArray> before = FolderTree(root.path());
+    for (int run = 0; run < 2; ++run) {
+        QProcess child;
+        ASSERT_NO_FATAL_FAILURE(
+            StartThisTestAgain(child, {{"XDG_STATE_HOME", state.path()}, {"SV_JOURNAL_FOLDERS", folders.join('\n')}},
+                               "JournalChild.Folders"));
+        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+        ASSERT_TRUE(child.readAllStandardOutput().contains("ended"));
+    }
+    EXPECT_EQ(FolderTree(root.path()), before);
+    EXPECT_TRUE(QDir(state.path() + QStringLiteral("/Sonivard/Runs")).entryList(QDir::Files).isEmpty());
+
+    // A dead run's record of the same folders, one of which holds a file it
+    // had set aside.
+    const QByteArray token = RunRecord::RecordDeadRunForTesting(native);
+    ASSERT_FALSE(token.isEmpty());
+    ASSERT_TRUE(
+        QFile::rename(folders[150] + QStringLiteral("/song.mp3"),
+                      folders[150] + QLatin1Char('/') +
+                          QFile::decodeName(HiddenNames::NameFor(HiddenNames::Kind::Aside, "song.mp3", token, 1))));
+    RecoveryJournal::FinishDeadRuns().wait();
+    EXPECT_FALSE(Recorded(token));
+    EXPECT_EQ(FolderTree(root.path()), before);
+}
+
+namespace {
+
+// Another program swaps the file at the step's path with the notes just
+// before the step; and every rename that would put a file back under a name
+// the user sees fails, as on an error right after a rename.
+QByteArray g_swapFrom, g_swapWith;
+void SwapBeforeTheStep(const QByteArray& path) {
+    if (path != g_swapFrom) return;
+    g_swapFrom.clear();
+    ASSERT_EQ(::renameat2(AT_FDCWD, path.constData(), AT_FDCWD, g_swapWith.constData(), RENAME_EXCHANGE), 0);
+}
+int NoRenameOntoAVisibleName(const char* from, const char* to, unsigned flags) {
+    const char* slash = std::strrchr(to, '/');
+    if (!HiddenNames::Parse(slash ? slash + 1 : to)) return EIO;
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+// A rename with a new tag meets another file under the old name, moves it
+// onto its own hidden name and cannot put it back: the file is kept under an
+// aside name of the run, which its record keeps (never under the "move" name
+// a sweep removes), and the box names it and says where it is.
+TEST(RecoveryJournal, AFileThatCannotBePutBackIsKeptUnderAnAsideName) {
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
+    ScanOptions options;
+    ScriptedUi ui;
+    InitialiseArrays();
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_NO_FATAL_FAILURE(PrepareSong(root.path()));
+    const QByteArray notes = ReadBytes(Music(root.path()) + QStringLiteral("/notes.txt"));
+    SimResultsModel table;
+    AddRow(table, Music(root.path()),
+           {QStringLiteral("song.mp3"), QStringLiteral("New Name.mp3"), {}, {}, {}, QStringLiteral("New")});
+    g_swapFrom = QFile::encodeName(Music(root.path()) + QStringLiteral("/song.mp3"));
+    g_swapWith = QFile::encodeName(Music(root.path()) + QStringLiteral("/notes.txt"));
+    SetFileStepHookForTesting(&SwapBeforeTheStep);
+    SetRenameFunctionForTesting(&NoRenameOntoAVisibleName);
+    RecordingHost host;
+    EXPECT_EQ(ApplyChanges(table, Switches(true, false, true), host).failed, 1);
+    SetRenameFunctionForTesting(nullptr);
+    SetFileStepHookForTesting(nullptr);
+    ASSERT_TRUE(g_swapFrom.isEmpty()) << "no step on the file";
+
+    const std::map<QString, QByteArray> tree = FolderTree(Music(root.path()));
+    const QStringList hidden = HiddenPaths(tree);
+    ASSERT_EQ(hidden.size(), 1) << TreePaths(tree).join(", ").toStdString();
+    const QString kept = hidden[0].section('/', -1);
+    const auto parsed = HiddenNames::Parse(QFile::encodeName(kept).constData());
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->kind, HiddenNames::Kind::Aside);
+    EXPECT_EQ(parsed->token, HiddenNames::RunToken());
+    EXPECT_TRUE(tree.at(hidden[0]) == notes);
+    const auto box = std::find_if(ui.shown.begin(), ui.shown.end(), [](const ShownBox& b) {
+        return b.title == GetResourceString(TextId::Coordinator::FileKeptHidden);
+    });
+    ASSERT_NE(box, ui.shown.end());
+    EXPECT_TRUE(box->prompt.startsWith(Music(root.path()) + QStringLiteral("/song.mp3\r\n")));
+    EXPECT_TRUE(box->prompt.contains(Music(root.path()) + QLatin1Char('/') + hidden[0])) << box->prompt.toStdString();
+}
