@@ -205,7 +205,7 @@ TEST(SessionEnd, ASignalDuringABatchStopsItKeepsEveryFileWholeSavesAndEndsWithNo
     QHash<QString, QByteArray> wavs;
     for (int i = 1; i <= 8; ++i) {
         const QString name = QStringLiteral("noise%1.wav").arg(i);
-        wavs.insert(name, NoiseWav(40));
+        wavs.insert(name, NoiseWav(10));
         ASSERT_FALSE(WriteFile(music.path(), name, wavs.value(name)).isEmpty());
     }
 
@@ -295,7 +295,7 @@ TEST(SessionEnd, ASignalDuringABatchStopsItKeepsEveryFileWholeSavesAndEndsWithNo
         bool found = false;
         const MPEGInfo info = ReadMPEGInfo(music.filePath(name), found);
         EXPECT_TRUE(found && info.Layer == 3);
-        EXPECT_GT(info.LengthMs, 39000);
+        EXPECT_GT(info.LengthMs, 9000);
         outputs << name;
     }
     QStringList expected = {done, outputOf(atWork[0]), outputOf(atWork[1])};
