@@ -26,8 +26,9 @@ protected:
     // How often something was shown: boxes, dialogs, folder browsers, opened
     // pages, pop-up menus, Apply confirmations.
     int Shows() const;
-    // Lets the events through until `changed` holds (at most five seconds),
-    // then a while longer, long enough for a second, wrong run to show.
+    // Lets the events through until every click they led to has run (a
+    // second, wrong run included), then until `changed` holds (at most five
+    // seconds).
     template <typename F>
     static void SettleAfter(F changed);
 
@@ -41,14 +42,16 @@ private:
     QObject* m_menuWatch = nullptr;
 };
 
+#include "support/PendingClicks.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 template <typename F>
 void AllWindowsTest::SettleAfter(F changed) {
+    SettleClicks();
     QElapsedTimer timer;
     timer.start();
     while (!changed() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    const qint64 settled = timer.elapsed() + 250;
-    while (timer.elapsed() < settled) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    SettleClicks();
 }

@@ -20,7 +20,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -202,8 +201,8 @@ TEST_F(ListMouseTest, WhenNothingCanOpenARowTheSiteOrHelpABoxSaysWhereItIs) {
     EXPECT_TRUE(desktop.opened.isEmpty());
 }
 
-// With the desktop's own services and a stand-in opener that answers after
-// 1.5 s: F1 opens its page once, and neither a second F1 nor a double click
+// With the desktop's own services and a stand-in opener that answers once
+// the test lets it: F1 opens its page once, and neither a second F1 nor a double click
 // on a row given while the opener's answer is awaited runs anything, then or
 // afterwards; Play on a row likewise.  Keys and clicks come through the
 // window, as the window system hands them on.
@@ -225,14 +224,18 @@ TEST_F(ListMouseTest, KeysAndClicksGivenWhileTheOpenerAnswersRunNothing) {
     QWindow* handle = window->windowHandle();
     ASSERT_TRUE(handle);
     const QPoint row = list->viewport()->mapTo(window, RowPoint(list));
+    // Once the opener has been called (its answer is awaited), a second F1
+    // and a double click on the row; then the opener answers.
     int given = 0;
-    const auto meanwhile = [&] {
-        QTimer::singleShot(400, window, [&] {
-            QTest::keyClick(handle, Qt::Key_F1);
-            QTest::mouseDClick(handle, Qt::LeftButton, {}, row);
-            ++given;
-        });
-    };
+    QTimer meanwhile;
+    QObject::connect(&meanwhile, &QTimer::timeout, window, [&] {
+        if (opener.calls().size() <= given) return;
+        QTest::keyClick(handle, Qt::Key_F1);
+        QTest::mouseDClick(handle, Qt::LeftButton, {}, row);
+        ++given;
+        opener.Release();
+    });
+    meanwhile.start(10);
 
     const struct {
         const char* what;
@@ -244,19 +247,17 @@ TEST_F(ListMouseTest, KeysAndClicksGivenWhileTheOpenerAnswersRunNothing) {
     int calls = 0;
     for (const auto& c : commands) {
         SCOPED_TRACE(c.what);
-        meanwhile();
         c.command();
         ++calls;
         EXPECT_EQ(given, calls) << "the keys and clicks came while the answer was awaited";
         // Input held back would come now.
-        QElapsedTimer settled;
-        settled.start();
-        while (!settled.hasExpired(500)) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        SettleClicks();
         EXPECT_EQ(opener.calls().size(), calls) << opener.calls().join(' ').toStdString();
         EXPECT_EQ(infos, 0);
         EXPECT_TRUE(ui.shown.empty()) << Shown();
     }
     // The answer in, a double click opens the row again.
+    meanwhile.stop();
     QTest::mouseDClick(handle, Qt::LeftButton, {}, row);
     SettleAfter([&] { return infos > 0; });
     EXPECT_EQ(infos, 1);

@@ -1,9 +1,10 @@
 // A list file's rows go into their list before their files are looked up:
 // the load returns while the lookups still run, and whatever acts on a row
-// at once after it waits for that row's file.  The lookups are slowed for
+// at once after it waits for that row's file.  The lookups are held for
 // real: the test program runs again as a child with a preloaded library
-// that holds every look at the status of a file in one folder
-// (tests/mainwin/SlowReads.c), and the rows of those files come first.
+// that holds every look at the status of a file in one folder until the
+// test lets it go (tests/mainwin/SlowReads.c), and the rows of those files
+// come first.
 
 #include "ApplySupport.h"
 
@@ -25,7 +26,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
-#include <dlfcn.h>
+#include <thread>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,7 +35,6 @@ namespace {
 constexpr int kSlowFiles = 3;
 // Enough rows for the lookups to run on worker threads.
 constexpr int kFastFiles = 300;
-constexpr int kLookupMs = 300;
 
 QString SlowFolder(const QString& root) { return root + QStringLiteral("/slow"); }
 QString FastFolder(const QString& root) { return root + QStringLiteral("/fast"); }
@@ -48,25 +49,56 @@ std::vector<std::pair<QString, QString>> ListedFiles(const QString& root, const 
     return files;
 }
 
-// Whether a look at a slow file is held now or within a few seconds.
-bool LookupHeld() {
-    using Waiting = int (*)();
-    const auto waiting = reinterpret_cast<Waiting>(::dlsym(RTLD_DEFAULT, "sv_slow_reads_waiting"));
-    if (!waiting) return false;
+// Whether a look at a slow file is held, waiting until one is (a bound for
+// a fault only: a load that waited for its lookups would be held itself).
+bool LookupHeld(const SlowDisk& slow) {
     QElapsedTimer timer;
     timer.start();
-    while (waiting() == 0) {
-        if (timer.elapsed() > 5000) return false;
+    while (slow.waiting() == 0) {
+        if (timer.elapsed() > 60000) return false;
         QThread::usleep(200);
     }
     return true;
 }
+
+// Lets the held looks go once the thread that made it waits (is asleep),
+// as what acts on a row does when the row's file is still being looked up;
+// at the latest when it goes.
+class ReleaseWhenThisThreadWaits {
+public:
+    explicit ReleaseWhenThisThreadWaits(const SlowDisk& slow)
+        : m_slow(slow),
+          m_stat(QStringLiteral("/proc/self/task/%1/stat").arg(::gettid())),
+          m_releaser([this](std::stop_token stop) {
+              while (!stop.stop_requested() && !Asleep()) QThread::usleep(200);
+              m_slow.hold(0, 0);
+              m_slow.release();
+          }) {}
+    ~ReleaseWhenThisThreadWaits() {
+        m_releaser.request_stop();
+        m_releaser.join();
+    }
+
+private:
+    bool Asleep() const {
+        QFile stat(m_stat);
+        if (!stat.open(QIODevice::ReadOnly)) return false;
+        const QByteArray line = stat.readAll();
+        const qsizetype end = line.lastIndexOf(')');
+        return end >= 0 && end + 2 < line.size() && (line[end + 2] == 'S' || line[end + 2] == 'D');
+    }
+    const SlowDisk& m_slow;
+    const QString m_stat;
+    std::jthread m_releaser;
+};
 
 }  // namespace
 
 TEST(ListLoadLookupsChild, Run) {
     const QString root = QFile::decodeName(qgetenv("SV_LOOKUP_CHILD_ROOT"));
     if (root.isEmpty()) GTEST_SKIP() << "runs only as the child of the list load test";
+    const SlowDisk slow;
+    ASSERT_TRUE(slow.loaded()) << "the slow-read library is not preloaded";
     ScanOptions options;
     ScriptedUi ui;
 
@@ -74,15 +106,19 @@ TEST(ListLoadLookupsChild, Run) {
     // first move, so a file changed after that is skipped.
     ScanResultsModel results;
     ScanResultsListFile scnList(results);
+    slow.hold(0, 1);
     LoadTextFileToListView(scnList, ListPath(root, "scn"), QStringLiteral("Invalid File"));
     ASSERT_EQ(results.rows(), kSlowFiles + kFastFiles);
-    EXPECT_TRUE(LookupHeld()) << "the load waited for its rows' files";
+    EXPECT_TRUE(LookupHeld(slow)) << "the load waited for its rows' files";
     RecordingHost host;
     host.onYield = [&] {
         if (host.yields == 1) WriteFile(SlowFolder(root), QStringLiteral("slow-scn-1.mp3"), "changed since");
     };
-    EXPECT_EQ(SortIntoFolders(results, ScanColumn::ID3v1Artist, root + QStringLiteral("/out"), host),
-              SortOutcome::Incomplete);
+    {
+        const ReleaseWhenThisThreadWaits release(slow);
+        EXPECT_EQ(SortIntoFolders(results, ScanColumn::ID3v1Artist, root + QStringLiteral("/out"), host),
+                  SortOutcome::Incomplete);
+    }
     ASSERT_FALSE(ui.shown.empty());
     EXPECT_EQ(ui.shown[0].title, GetResourceString(TextId::Coordinator::FileSkipped));
 
@@ -90,11 +126,15 @@ TEST(ListLoadLookupsChild, Run) {
     // the file its cells name.
     SimResultsModel table;
     SimResultsListFile simList(table);
+    slow.hold(0, 1);
     LoadTextFileToListView(simList, ListPath(root, "sim"), QStringLiteral("Invalid File"));
     ASSERT_EQ(table.rows(), kSlowFiles + kFastFiles);
-    EXPECT_TRUE(LookupHeld()) << "the load waited for its rows' files";
+    EXPECT_TRUE(LookupHeld(slow)) << "the load waited for its rows' files";
     std::vector<RowFile> files;
-    for (int r = 0; r < table.rows(); ++r) files.push_back(table.file(r));
+    {
+        const ReleaseWhenThisThreadWaits release(slow);
+        for (int r = 0; r < table.rows(); ++r) files.push_back(table.file(r));
+    }
     const auto listed = ListedFiles(root, QStringLiteral("sim"));
     for (int r = 0; r < table.rows(); ++r) {
         const QByteArray path = NativePath(JoinPath(listed[size_t(r)].first, listed[size_t(r)].second));
@@ -128,12 +168,9 @@ TEST(ListLoadLookups, RowsGoInBeforeTheirFilesAreLookedUpAndWhatActsOnThemAtOnce
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/out")));
 
     QProcess child;
-    ASSERT_NO_FATAL_FAILURE(
-        StartThisTestAgainOnSlowDisk(child,
-                                     {{QStringLiteral("SV_SLOW_READ_DIR"), SlowFolder(root)},
-                                      {QStringLiteral("SV_SLOW_LOOKUP_MS"), QString::number(kLookupMs)},
-                                      {QStringLiteral("SV_LOOKUP_CHILD_ROOT"), root}},
-                                     "ListLoadLookupsChild.Run"));
+    ASSERT_NO_FATAL_FAILURE(StartThisTestAgainOnSlowDisk(
+        child, {{QStringLiteral("SV_SLOW_READ_DIR"), SlowFolder(root)}, {QStringLiteral("SV_LOOKUP_CHILD_ROOT"), root}},
+        "ListLoadLookupsChild.Run"));
     ASSERT_TRUE(child.waitForFinished(240000));
     const std::string out = child.readAllStandardOutput().toStdString();
     const std::string err = child.readAllStandardError().toStdString();

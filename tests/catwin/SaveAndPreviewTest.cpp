@@ -208,27 +208,31 @@ TEST_F(SaveAndPreviewTest, WhileTheOpenerAnswersTheWindowPaintsTakesNoInputAndAL
         }
     } painted;
     w.installEventFilter(&painted);
+    const QString name = w.TextOutputFileName->text();
+    bool inputGiven = false;
+    bool answer = false;
+    // Once the timer has fired ten times and the window painted five times
+    // while the opener was awaited, the user clicks Preview again and types
+    // into the name box, through the window as the window system hands it
+    // on; then the opener answers.
     int ticks = 0;
     QTimer clock;
     QObject::connect(&clock, &QTimer::timeout, [&] {
         ++ticks;
         w.update();
-    });
-    clock.start(50);
-    const QString name = w.TextOutputFileName->text();
-    bool inputGiven = false;
-    // Half a second into the wait the user clicks Preview again and types
-    // into the name box, through the window as the window system hands it on.
-    w.TextOutputFileName->setFocus();
-    QTimer::singleShot(500, &w, [&] {
+        if (!answer || inputGiven || ticks < 10 || painted.paints < 5 || opener.calls().isEmpty()) return;
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, preview->mapTo(&w, preview->rect().center()));
         QTest::keyClick(w.windowHandle(), Qt::Key_X);
         inputGiven = true;
+        opener.Release();
     });
+    clock.start(50);
+    w.TextOutputFileName->setFocus();
 
-    // The opener answers after 1.5 s.
     opener.Answer("opens");
+    answer = true;
     ui.shown.clear();
+    ticks = painted.paints = 0;
     preview->click();
     EXPECT_TRUE(inputGiven) << "the click came while the answer was awaited";
     EXPECT_GE(ticks, 10) << "the timer fired while the opener was awaited";
@@ -244,10 +248,12 @@ TEST_F(SaveAndPreviewTest, WhileTheOpenerAnswersTheWindowPaintsTakesNoInputAndAL
     w.TextOutputFileName->setText(name);
 
     // An opener that fails only after the wait: the box names the page then.
-    opener.Answer("late");
+    opener.Answer("fails");
+    answer = false;
     preview->click();
     EXPECT_TRUE(ui.shown.empty()) << Shown();
     ASSERT_EQ(w.PreviewFiles().size(), 2);
+    opener.Release();
     QElapsedTimer waited;
     waited.start();
     while (ui.shown.empty() && !waited.hasExpired(15000)) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

@@ -10,6 +10,7 @@
 #include "foundation/Help.h"
 #include "shell/menus/ui/KeyRouter.h"
 #include "shell/start/StartProcedure.h"
+#include "support/PendingClicks.h"
 #include "shell/ui/SkinWidgets.h"
 #include "support/RealKeys.h"
 #include "support/RecordingDesktop.h"
@@ -19,7 +20,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,12 +67,9 @@ protected:
         QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
         QApplication::sendEvent(target, &altUp);
     }
-    // A button's access key clicks it a moment later (its pressed look first).
-    static void Pause() {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    // A button's access key clicks it a moment later (its pressed look
+    // first): every click the keys led to has run.
+    static void Pause() { SettleClicks(); }
 };
 
 TEST_F(CoordinatorKeysTest, AltLettersFlipTheirBoxOnceFromAnyControlSkinnedOrPlain) {

@@ -19,6 +19,7 @@
 #include "support/Audio.h"
 #include "support/RecordingDesktop.h"
 #include "support/EncoderDefaults.h"
+#include "support/PendingClicks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,6 +94,21 @@ protected:
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
     }
+    // The lines of a stand-in LAME that name its source $n and hold it, with
+    // part of its output written, until the test lets that source's LAME go
+    // (Let()), however long that takes.
+    QString HeldUntilLet() const {
+        return "n=$(basename \"$(readlink -f -- \"$src\")\")\nhead -c 100 '" + tools + "/new.mp3' > \"$out\"\n: > '" +
+               tools + "/held.'\"$n\"\nwhile [ -d '" + tools + "' ] && [ ! -e '" + tools +
+               "/go.'\"$n\" ]; do sleep 0.02; done\n";
+    }
+    void Let(const QString& source) const { WriteFile(tools, QStringLiteral("go.") + source, {}); }
+    // Forgets which LAMEs were held and let go.
+    void ForgetLets() const {
+        for (const QString& mark : QDir(tools).entryList({"go.*", "held.*"}, QDir::Files))
+            QFile::remove(tools + "/" + mark);
+    }
+    bool Held(const QString& source) const { return QFile::exists(tools + QStringLiteral("/held.") + source); }
     QString Status() const { return encoder->LabelStatusBar->text(); }
 
     QString music, tools;
@@ -442,15 +458,18 @@ TEST_F(EncoderWindowTest, AnOutputCutShortAfterACleanExitFailsTheBatchAndTheOldO
 TEST_F(EncoderWindowTest, StopFinishesTheFileAndASecondStopEndsLameLeavingNoPartialFile) {
     for (const char* n : {"1.wav", "2.wav", "3.wav"}) Wav(n, 20);
     encoder->AddFilesToEncoderList({music + "/1.wav", music + "/2.wav", music + "/3.wav"});
-    encoder->Converter().lameProgram = FakeLame(
-        "head -c 100 '" + tools + "/new.mp3' > \"$out\"; sleep 0.4; tail -c +101 '" + tools + "/new.mp3' >> \"$out\"");
+    encoder->Converter().lameProgram = FakeLame(HeldUntilLet() + "tail -c +101 '" + tools + "/new.mp3' >> \"$out\"");
     // One file at a time, as on a machine of one core.
     encoder->Converter().parallelRuns = 1;
     // One Stop while the second file converts: it is finished, the third not.
-    int yields = 0;
+    Let("1.wav");
+    bool stopped = false;
     encoder->Converter().yield = [&] {
         QCoreApplication::processEvents();
-        if (QFile::exists(music + "/1.mp3") && ++yields == 3) encoder->BtnStop_Click();
+        if (stopped || !Held("2.wav")) return;
+        stopped = true;
+        encoder->BtnStop_Click();
+        Let("2.wav");
     };
     ui.answers = {Mb::OK};
     encoder->BtnEncodeAll_Click();
@@ -459,15 +478,17 @@ TEST_F(EncoderWindowTest, StopFinishesTheFileAndASecondStopEndsLameLeavingNoPart
     EXPECT_EQ(ReadBytes(music + "/2.mp3"), newMp3);
     EXPECT_EQ(ui.shown.size(), 1u) << Shown();  // no box for a stop
 
-    // Two Stops: LAME ends at once and its partial output goes.
+    // Two Stops while the first file converts: LAME ends at once and its
+    // partial output goes.
     for (const char* n : {"1.mp3", "2.mp3"}) QFile::remove(music + "/" + n);
-    yields = 0;
+    ForgetLets();
+    stopped = false;
     encoder->Converter().yield = [&] {
         QCoreApplication::processEvents();
-        if (++yields == 3) {
-            encoder->BtnStop_Click();
-            encoder->BtnStop_Click();
-        }
+        if (stopped || !Held("1.wav")) return;
+        stopped = true;
+        encoder->BtnStop_Click();
+        encoder->BtnStop_Click();
     };
     ui.answers = {Mb::OK};
     encoder->BtnEncodeAll_Click();
@@ -513,10 +534,11 @@ void AppendLine(const QString& path, const QString& line) {
     f.write((line + QLatin1Char('\n')).toUtf8());
 }
 
-// Boxes as a user meets them: each stays open a while with the event loop
-// running (as a modal box does, so LAMEs end meanwhile), is written into the
-// log that the stand-in LAMEs write into, and is answered by the test's
-// scripted boxes.  A box opened while another is open is noted.
+// Boxes as a user meets them: each is written into the log that the
+// stand-in LAMEs write into, stays open while `whileOpen` runs (which
+// handles events as a modal box does, so LAMEs may end meanwhile), and is
+// answered by the test's scripted boxes.  A box opened while another is open
+// is noted.
 class LoggingUi final : public IMessageUi {
 public:
     LoggingUi(QString log, ScriptedUi& answers) : m_log(std::move(log)), m_answers(answers) {
@@ -532,13 +554,9 @@ public:
                    QStringLiteral("box ") + title +
                        (first.startsWith(QLatin1Char('/')) ? QLatin1Char(' ') + FileNamePart(first) : QString()));
         if (whileOpen) whileOpen(title);
-        QElapsedTimer open;
-        open.start();
-        while (open.elapsed() < holdMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         m_open = false;
         return m_answers.MsgBox(prompt, style, title);
     }
-    int holdMs = 150;
     // Runs while a box stands open, before the user answers it.
     std::function<void(const QString& title)> whileOpen;
     bool nested = false;
@@ -567,14 +585,24 @@ protected:
                         "/new.mp3'\n" + body);
     }
     // A stand-in LAME that logs its start, writes part of its file and
-    // finishes it once the test writes Tools/go (or after 10 s).
+    // finishes it once the test writes Tools/go.
     QString LameFinishingOnGo() {
         return LoggingLame(
             "echo \"start $n\" >> \"$log\"; head -c 100 \"$new\" > \"$out\"\n"
-            "i=0; while [ ! -e '" +
-            tools +
-            "/go' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+            "while [ -d '" +
+            tools + "' ] && [ ! -e '" + tools +
+            "/go' ]; do sleep 0.02; done\n"
             "tail -c +101 \"$new\" >> \"$out\"");
+    }
+    // A stand-in LAME that logs its start, holds until the test lets it go,
+    // then runs `end` and logs its end.
+    QString LoggingHeldLame(const QString& end) {
+        return LoggingLame("echo \"start $n\" >> \"$log\"\n" + HeldUntilLet() + end + "\necho \"end $n\" >> \"$log\"");
+    }
+    // Lets go every LAME that has logged its start.
+    void LetTheStarted() const {
+        for (const QString& line : Log())
+            if (line.startsWith(QLatin1String("start "))) Let(line.mid(6));
     }
     QStringList Log() const { return QString::fromUtf8(ReadBytes(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
     qsizetype At(const QString& line) const { return Log().indexOf(line); }
@@ -601,15 +629,21 @@ protected:
 TEST_F(EncoderParallelBatchTest, FilesConvertAtOnceAndTheirEndsComeInListOrder) {
     encoder->AddFilesToEncoderList(Wavs({"1.wav", "2.wav", "3.wav", "4.wav"}));
     encoder->Converter().parallelRuns = 4;
-    // Every LAME waits until all four work (for 10 s at most); then the later
-    // files end first, and the first and third fail.
-    encoder->Converter().lameProgram = LoggingLame(
-        "echo \"start $n\" >> \"$log\"\n"
-        "i=0; while [ $(grep -c '^start' \"$log\") -lt 4 ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
-        "case $n in 1.wav) sleep 0.8;; 2.wav) sleep 0.5;; 3.wav) sleep 0.2;; esac\n"
-        "echo \"end $n\" >> \"$log\"\n"
-        "case $n in 1.wav|3.wav) echo \"cannot read $n\" >&2; exit 2;; esac\n"
-        "cat \"$new\" > \"$out\"");
+    // Every LAME is held until all four work; then the later files end
+    // first, each let go once the one after it has ended, and the first and
+    // third fail.
+    encoder->Converter().lameProgram =
+        LoggingLame("echo \"start $n\" >> \"$log\"\n" + HeldUntilLet() +
+                    "echo \"end $n\" >> \"$log\"\n"
+                    "case $n in 1.wav|3.wav) echo \"cannot read $n\" >&2; exit 2;; esac\n"
+                    "cat \"$new\" > \"$out\"");
+    encoder->Converter().yield = [&] {
+        QCoreApplication::processEvents();
+        if (Count("start") < 4) return;
+        const QStringList lastFirst = {"4.wav", "3.wav", "2.wav", "1.wav"};
+        for (qsizetype i = 0; i < lastFirst.size(); ++i)
+            if (i == 0 || At("end " + lastFirst[i - 1]) >= 0) Let(lastFirst[i]);
+    };
     LoggingUi boxes(log, ui);
     ui.answers = {Mb::OK};
     encoder->BtnEncodeAll_Click();
@@ -643,10 +677,21 @@ TEST_F(EncoderParallelBatchTest, EachQuestionComesBeforeItsFileStartsAndCancelLe
     WriteFile(music, "b.mp3", "OLD B");
     WriteFile(music, "d.mp3", "OLD D");
     encoder->Converter().parallelRuns = 2;
-    encoder->Converter().lameProgram =
-        LoggingLame("echo \"start $n\" >> \"$log\"; sleep 0.3; cat \"$new\" > \"$out\"; echo \"end $n\" >> \"$log\"");
+    encoder->Converter().lameProgram = LoggingHeldLame("cat \"$new\" > \"$out\"");
     LoggingUi boxes(log, ui);
-    boxes.holdMs = 400;  // LAMEs end while a question waits for its answer
+    // a's LAME ends while b's question waits for its answer.  With b and c
+    // at work, c ends, so d's question comes while b works; once it is
+    // answered, b ends.
+    boxes.whileOpen = [&](const QString&) {
+        if (At("box Replace File b.mp3") < 0 || At("end a.wav") >= 0) return;
+        Let("a.wav");
+        while (At("end a.wav") < 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    encoder->Converter().yield = [&] {
+        QCoreApplication::processEvents();
+        if (At("start c.wav") >= 0) Let("c.wav");
+        if (At("box Replace File d.mp3") >= 0) Let("b.wav");
+    };
     // Replace b.mp3: Yes.  Replace d.mp3: Cancel, which ends the batch.
     ui.answers = {Mb::OK, Mb::Yes, Mb::Cancel};
     encoder->BtnEncodeAll_Click();
@@ -686,13 +731,19 @@ TEST_F(EncoderParallelBatchTest, AFileWaitsForAnEarlierOneWorkingOnTheSameFile) 
          {Mb::OK, Mb::OK}},
     };
     encoder->Converter().parallelRuns = 3;
-    encoder->Converter().lameProgram =
-        LoggingLame("echo \"start $n\" >> \"$log\"; sleep 0.3; cat \"$new\" > \"$out\"; echo \"end $n\" >> \"$log\"");
+    // A LAME ends only once the batch has waited for it: the second file is
+    // met while the first one works.
+    encoder->Converter().lameProgram = LoggingHeldLame("cat \"$new\" > \"$out\"");
+    encoder->Converter().yield = [&] {
+        QCoreApplication::processEvents();
+        LetTheStarted();
+    };
     LoggingUi boxes(log, ui);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const QString& name : Names(music)) QFile::remove(music + "/" + name);
         WriteFile(tools, "log", {});
+        ForgetLets();
         encoder->Files()->clear();
         QStringList paths;
         for (const QString& row : c.rows) paths << Wav(row, 20);
@@ -776,14 +827,17 @@ TEST_F(EncoderParallelBatchTest, LameThatCannotStartIsReportedAfterTheFilesAtWor
     WriteFile(music, "b.mp3", "OLD B");
     encoder->Converter().parallelRuns = 3;
     // The first LAME makes itself impossible to run again, then fails.
-    encoder->Converter().lameProgram =
-        LoggingLame("chmod 0600 \"$0\"; echo \"start $n\" >> \"$log\"; sleep 0.3; echo 'cannot read' >&2; exit 2");
+    encoder->Converter().lameProgram = LoggingLame("chmod 0600 \"$0\"; echo \"start $n\" >> \"$log\"\n" +
+                                                   HeldUntilLet() + "echo 'cannot read' >&2; exit 2");
+    // a's LAME works until b's question has been answered.
+    encoder->Converter().yield = [&] {
+        QCoreApplication::processEvents();
+        if (At("box Replace File b.mp3") >= 0) Let("a.wav");
+    };
     // b's question is answered once a's LAME has done so.
     LoggingUi boxes(log, ui);
     boxes.whileOpen = [&](const QString& title) {
-        QElapsedTimer t;
-        t.start();
-        while (title == "Replace File" && Count("start a.wav") == 0 && t.elapsed() < 10000)
+        while (title == "Replace File" && Count("start a.wav") == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     };
     ui.answers = {Mb::OK, Mb::Yes};
@@ -803,10 +857,12 @@ TEST_F(EncoderParallelBatchTest, LameThatCannotStartIsReportedAfterTheFilesAtWor
 TEST_F(EncoderParallelBatchTest, WhileItRunsTheWindowStaysOpenStartsNoOtherJobAndKeepsToTheRowsItBeganWith) {
     encoder->AddFilesToEncoderList(Wavs({"a.wav", "b.wav", "c.wav"}));
     encoder->Converter().parallelRuns = 2;
-    encoder->Converter().lameProgram = LoggingLame("echo \"start $n\" >> \"$log\"; sleep 0.3; cat \"$new\" > \"$out\"");
+    encoder->Converter().lameProgram = LoggingHeldLame("cat \"$new\" > \"$out\"");
     bool done = false;
+    // The LAMEs work until the window has been tried.
     encoder->Converter().yield = [&] {
         QCoreApplication::processEvents();
+        if (done) LetTheStarted();
         if (done || Count("start") < 2) return;
         done = true;
         // Closing, a second batch of either kind: refused.
@@ -885,10 +941,17 @@ TEST_F(EncoderParallelBatchTest, AnOutputThatCannotBeWrittenIsReportedInItsPlace
     const QString b = QStringLiteral("b.wav");
     encoder->AddFilesToEncoderList({Wav("a.wav", 20), WriteFile(deep, b, MakeWav(44100, 2, 20)), Wav("c.wav", 20)});
     encoder->Converter().parallelRuns = 3;
+    // a's LAME fails once c's has ended.
     encoder->Converter().lameProgram = LoggingLame(
         "echo \"start $n\" >> \"$log\"\n"
-        "case $n in a.wav) sleep 0.5; echo 'cannot read' >&2; exit 2;; esac\n"
-        "cat \"$new\" > \"$out\"");
+        "case $n in a.wav) " +
+        HeldUntilLet() +
+        " echo 'cannot read' >&2; exit 2;; esac\n"
+        "cat \"$new\" > \"$out\"; echo \"end $n\" >> \"$log\"");
+    encoder->Converter().yield = [&] {
+        QCoreApplication::processEvents();
+        if (At("end c.wav") >= 0) Let("a.wav");
+    };
     LoggingUi boxes(log, ui);
     ui.answers = {Mb::OK};
     encoder->BtnEncodeAll_Click();
@@ -1062,9 +1125,7 @@ protected:
         QApplication::sendEvent(target, &release);
         QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
         QApplication::sendEvent(target, &altUp);
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        SettleClicks();
     }
 };
 

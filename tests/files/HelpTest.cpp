@@ -178,7 +178,7 @@ TEST(DesktopServicesTest, TheOpenersAnswerIsTheResult) {
     WriteBytes(page, "<html></html>");
     FakeOpener opener;
     const struct {
-        const char* exit;  // what the opener does: its exit code, or "wait" (runs the browser it found)
+        const char* exit;  // what the opener does: its exit code, or "wait" (runs on with the browser it found)
         QUrl url;
         bool opened;
         QString given;
@@ -212,23 +212,30 @@ TEST(DesktopServicesTest, WhileTheOpenerAnswersTheEventLoopRunsAndALateFailureSh
     ScriptedUi ui;
     ScopedOptions options;
     Options().Preferences.blnWebHelp = false;
+    // The timer; once it has fired five times while the opener was awaited,
+    // the opener answers when `answer` says so.
     int ticks = 0;
+    bool answer = false;
     QTimer clock;
-    QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        if (++ticks >= 5 && answer) opener.Release();
+    });
     clock.start(50);
 
-    // The opener answers after 1.5 s, or runs on with the browser it
-    // started: an open, and the timer fired meanwhile.
+    // The opener answers, or runs on with the browser it started: an open,
+    // and the timer fired meanwhile.
     for (const char* how : {"opens", "wait"}) {
         SCOPED_TRACE(how);
         opener.Answer(how);
+        answer = QByteArray(how) == "opens";
         ticks = 0;
         EXPECT_TRUE(DesktopServices().openUrl(QUrl::fromLocalFile(page)));
         EXPECT_GE(ticks, 5) << "the timer fired while the opener was awaited";
     }
 
-    // The opener fails after a second: F1 shows where the page is.
-    opener.Answer("slow");
+    // The opener fails while it is awaited: F1 shows where the page is.
+    opener.Answer("fails");
+    answer = true;
     ticks = 0;
     DisplayHelpTopic(1, HelpKeyF1);
     EXPECT_GE(ticks, 5) << "the timer fired while the opener was awaited";
@@ -238,7 +245,7 @@ TEST(DesktopServicesTest, WhileTheOpenerAnswersTheEventLoopRunsAndALateFailureSh
 
     // An opener that fails only after its time (one looking through its
     // browsers on a slow machine): the box comes when the failure does, once.
-    opener.Answer("late");
+    answer = false;
     const struct {
         const char* what;
         std::function<void()> command;
@@ -255,6 +262,7 @@ TEST(DesktopServicesTest, WhileTheOpenerAnswersTheEventLoopRunsAndALateFailureSh
         ui.shown.clear();
         c.command();
         EXPECT_TRUE(ui.shown.empty()) << "no box before the opener has failed";
+        opener.Release();
         QElapsedTimer waited;
         waited.start();
         while (ui.shown.empty() && !waited.hasExpired(15000))

@@ -5,7 +5,6 @@
 #include "foundation/Process.h"
 #include "support/ChildOfTest.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -82,13 +81,16 @@ TEST(ChildProcess, MissingProgramFailsAtOnce) {
 }
 
 TEST(ChildProcess, WaitKeepsTheEventLoopAliveAndGivesTheExitCode) {
+    // The child ends only once a timer of the waiting program has run: the
+    // wait returns after the child's end, and events ran meanwhile.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString go = dir.filePath("go");
     clsProcess process;
     bool timerRan = false;
-    QTimer::singleShot(100, [&] { timerRan = true; });
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(process.StartNewProcess("/bin/sh", {"-c", "sleep 0.6; exit 3"}, true));
-    EXPECT_GE(clock.elapsed(), 500);
+    QTimer::singleShot(0, [&] { timerRan = QFile(go).open(QIODevice::WriteOnly); });
+    EXPECT_TRUE(
+        process.StartNewProcess("/bin/sh", {"-c", "while [ ! -e \"$0\" ]; do sleep 0.01; done; exit 3", go}, true));
     EXPECT_TRUE(timerRan) << "events ran while waiting";
     EXPECT_FALSE(process.IsRunning());
     EXPECT_EQ(process.ExitCode(), 3);

@@ -13,9 +13,10 @@
 
 namespace {
 
-// Runs the event loop until `done` holds (the folders load in the background).
+// Runs the event loop until `done` holds (the folders load in the background;
+// after a minute without, a hang, the test fails).
 template <typename F>
-bool WaitFor(F done, int ms = 5000) {
+bool WaitFor(F done, int ms = 60000) {
     QElapsedTimer timer;
     timer.start();
     while (!done() && timer.elapsed() < ms) {

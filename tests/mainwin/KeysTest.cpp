@@ -10,6 +10,7 @@
 #include "scanning/ui/ScanResultsView.h"
 #include "shell/menus/ui/KeyRouter.h"
 #include "shell/start/StartProcedure.h"
+#include "support/PendingClicks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,16 +53,16 @@ protected:
     }
 
     // A button's access key clicks it a moment later (its pressed look first).
-    // Lets the key events through until `done` holds (at most five seconds:
-    // a slow machine, or a sanitizer build, takes its time).
+    // Lets the key events through until every click they led to has run (a
+    // second, wrong flip included), then until `done` holds (at most five
+    // seconds).
     template <typename F>
     static void WaitUntil(F done) {
+        SettleClicks();
         QElapsedTimer timer;
         timer.start();
         while (!done() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        // Long enough for a second, wrong flip to show.
-        const qint64 settled = timer.elapsed() + 300;
-        while (timer.elapsed() < settled) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        SettleClicks();
     }
 
     QString folder;

@@ -1,15 +1,24 @@
-/* A slow disk for the tests, preloaded (LD_PRELOAD) into a test program
- * started for it: every read of a file under the folder SV_SLOW_READ_DIR
- * names (the program's own reads through the system-call function, and
- * read() and pread()) waits SV_SLOW_READ_MS milliseconds before it is made,
- * as reads from a slow network share or optical drive do; a read that asks
- * only for what is cached (RWF_NOWAIT) finds nothing there.  Every look at
- * the status of a file there by its whole path (stat, lstat, fstatat,
- * statx) waits SV_SLOW_LOOKUP_MS milliseconds the same way.  Other files
- * read as ever.  The program finds sv_slow_reads_set_delay() and
- * sv_slow_reads_waiting() through dlsym(RTLD_DEFAULT, ...): the first
- * changes the delay of the reads that start from then on, the second tells
- * how many reads and looks are waiting now. */
+/* A slow disk for the tests, preloaded (LD_PRELOAD) into a test program:
+ * reads of a file under the folder SV_SLOW_READ_DIR names (the program's own
+ * reads through the system-call function, and read() and pread()) and looks
+ * at the status of a file there by its whole path (stat, lstat, fstatat,
+ * statx) wait, as on a slow network share or optical drive; a read that
+ * asks only for what is cached (RWF_NOWAIT) finds nothing there meanwhile.
+ * Other files read as ever.
+ *
+ * A test that needs a read or a look in progress while it acts holds them:
+ * while held, each one waits, however long, until the test lets the held
+ * ones go, so the test waits for the state it needs (a reader held in its
+ * read), never for a time.  The program finds the controls through
+ * dlsym(RTLD_DEFAULT, ...):
+ *   sv_slow_reads_hold(reads, looks)  holds the reads and the looks that
+ *       start from then on (nonzero) or lets them through (zero); the ones
+ *       held already stay held;
+ *   sv_slow_reads_release()  lets every held read and look go;
+ *   sv_slow_reads_waiting()  how many reads and looks wait now.
+ * Run by hand under any test program, SV_SLOW_READ_MS and SV_SLOW_LOOKUP_MS
+ * make every read and look there take that many milliseconds instead: a
+ * test that passes only while reads are quick shows itself. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -31,32 +40,41 @@
 
 static char g_prefix[4096];
 static size_t g_prefixLength;
-static atomic_int g_delayMs;
-static atomic_int g_lookupMs;
+static atomic_int g_holdReads;
+static atomic_int g_holdLooks;
+static int g_readMs;
+static int g_lookupMs;
 static atomic_int g_waiting;
+/* Counts the releases: a held read or look waits until it moves. */
+static atomic_int g_releases;
 
 __attribute__((constructor)) static void Configure(void) {
     const char* folder = getenv("SV_SLOW_READ_DIR");
-    const char* delay = getenv("SV_SLOW_READ_MS");
     if (folder && strlen(folder) + 2 < sizeof g_prefix) {
         strcpy(g_prefix, folder);
         g_prefixLength = strlen(g_prefix);
         if (g_prefixLength == 0 || g_prefix[g_prefixLength - 1] != '/') g_prefix[g_prefixLength++] = '/';
         g_prefix[g_prefixLength] = '\0';
     }
-    atomic_store(&g_delayMs, delay ? atoi(delay) : 0);
+    const char* read = getenv("SV_SLOW_READ_MS");
     const char* lookup = getenv("SV_SLOW_LOOKUP_MS");
-    atomic_store(&g_lookupMs, lookup ? atoi(lookup) : 0);
+    g_readMs = read ? atoi(read) : 0;
+    g_lookupMs = lookup ? atoi(lookup) : 0;
 }
 
-void sv_slow_reads_set_delay(int milliseconds) { atomic_store(&g_delayMs, milliseconds); }
+void sv_slow_reads_hold(int reads, int looks) {
+    atomic_store(&g_holdReads, reads != 0);
+    atomic_store(&g_holdLooks, looks != 0);
+}
+
+void sv_slow_reads_release(void) { atomic_fetch_add(&g_releases, 1); }
 
 int sv_slow_reads_waiting(void) { return atomic_load(&g_waiting); }
 
-/* Whether `fd` is a file under the slow folder while reads there are slow
+/* Whether `fd` is a file under the slow folder while reads there are held
  * (the calling thread's descriptor: a thread may have a table of its own). */
 static int Slow(int fd) {
-    if (g_prefixLength == 0 || atomic_load(&g_delayMs) <= 0) return 0;
+    if (g_prefixLength == 0 || (g_readMs <= 0 && !atomic_load(&g_holdReads))) return 0;
     const int saved = errno;
     char link[64];
     char target[4096];
@@ -66,22 +84,31 @@ static int Slow(int fd) {
     return n > (ssize_t)g_prefixLength && memcmp(target, g_prefix, g_prefixLength) == 0;
 }
 
-static void WaitFor(int ms) {
+/* Waits, while `held` says so, until the next release, or else `ms`
+ * milliseconds. */
+static void WaitHeldOr(atomic_int* held, int ms) {
+    const int round = atomic_load(&g_releases);
+    const int holding = atomic_load(held);
+    if (!holding && ms <= 0) return;
     const int saved = errno;
-    struct timespec left = {ms / 1000, (long)(ms % 1000) * 1000000L};
     atomic_fetch_add(&g_waiting, 1);
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    if (holding) {
+        const struct timespec tick = {0, 1000000L};
+        while (atomic_load(&g_releases) == round) nanosleep(&tick, NULL);
+    } else {
+        struct timespec left = {ms / 1000, (long)(ms % 1000) * 1000000L};
+        while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+        }
     }
     atomic_fetch_sub(&g_waiting, 1);
     errno = saved;
 }
 
-static void Wait(void) { WaitFor(atomic_load(&g_delayMs)); }
+static void Wait(void) { WaitHeldOr(&g_holdReads, g_readMs); }
 
 /* Waits when `path` names a file under the slow folder by its whole path. */
 static void LookingAt(const char* path) {
-    const int ms = atomic_load(&g_lookupMs);
-    if (g_prefixLength && ms > 0 && path && strncmp(path, g_prefix, g_prefixLength) == 0) WaitFor(ms);
+    if (g_prefixLength && path && strncmp(path, g_prefix, g_prefixLength) == 0) WaitHeldOr(&g_holdLooks, g_lookupMs);
 }
 
 static void* Next(const char* name) { return dlsym(RTLD_NEXT, name); }

@@ -160,7 +160,7 @@ TEST_F(CdDatabaseTest, AServerThatStallsTricklesOrFloodsIsCutOffAtTheBounds) {
             EXPECT_TRUE(answer->entry.startsWith("TTITLE0=Again\r\n"));
         }
         // The client, not the server, ended the answer that would not end.
-        for (int i = 0; i < 100 && server.answering(); ++i) QThread::msleep(20);
+        for (QDeadlineTimer bound(60000); server.answering() && !bound.hasExpired();) QThread::msleep(20);
         EXPECT_FALSE(server.answering());
         EXPECT_EQ(server.hangUps(), 1);
     }
@@ -185,6 +185,6 @@ TEST_F(CdDatabaseTest, StopAndDestructionEndARunningQueryAtOnce) {
         while (server.requests().size() < 2) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (int i = 0; i < 100 && server.hangUps() < 2; ++i) QThread::msleep(20);
+    for (QDeadlineTimer bound(60000); server.hangUps() < 2 && !bound.hasExpired();) QThread::msleep(20);
     EXPECT_EQ(server.hangUps(), 2);
 }

@@ -66,6 +66,8 @@ TEST(FileReader, DetailsOfTheOpenFileMatchThePathReader) {
     const QString hidden = folder.write(QStringLiteral(".hidden.mp3"), "abc");
     SetMode(readOnly, 0444);
     SetMode(hidden, 0444);
+    // Each file is read twice (by the reader and by the path reader).
+    for (const QString& path : {plain, readOnly, hidden}) SetAccessTimeAhead(path);
     FileReader reader(gobjID3v2Tag);
     FileReading reading;
     for (const auto& [path, letters] : {std::pair(plain, ""), std::pair(readOnly, "R"), std::pair(hidden, "RH")}) {
@@ -203,10 +205,7 @@ TEST(FileReader, RowsHaveTheCellsOfThePathReaders) {
     // access time a day ahead is one no read moves, so both see the same
     // "Accessed" text whenever the reads fall.
     QDirIterator files(music.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const timespec times[2] = {{std::time(nullptr) + 86400, 0}, {0, UTIME_OMIT}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(files.next()).constData(), times, 0), 0);
-    }
+    while (files.hasNext()) SetAccessTimeAhead(files.next());
 
     std::vector<FolderListEntry> entries;
     for (const QString& name : QDir(music.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name))

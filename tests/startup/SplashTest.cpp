@@ -29,20 +29,26 @@ TEST(SplashWindow, ClosesItselfWhenItsTimeIsUp) {
 
 TEST(SplashWindow, AClickOnThePictureClosesItAtOnceAndEscapeDoesNot) {
     ScriptedUi ui;
-    SplashScreen splash(nullptr, {}, 60000);
-    QTimer::singleShot(50, &splash, [&] {
+    // A clock that stands still: the time is never up, so only the click
+    // can end the wait.
+    SplashScreen splash(
+        nullptr, [] { return int64_t(0); }, 60000);
+    // Once the window waits: Escape, which leaves it there, then the click.
+    bool clicked = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, &splash, [&] {
+        if (clicked || !splash.Wait().Started()) return;
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(&splash, &escape);
-    });
-    QTimer::singleShot(150, &splash, [&] {
+        QCoreApplication::processEvents();
         EXPECT_TRUE(splash.isVisible());
-        EXPECT_TRUE(splash.Wait().Started());
+        clicked = true;
         emit splash.ImageBackground->Click();
     });
-    QElapsedTimer timer;
-    timer.start();
+    user.start(10);
     splash.exec();
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(splash.isVisible());
 }
 
 TEST(SplashWindow, WaitsOnTheClockAndNotOnAClickBeforeItsActivation) {

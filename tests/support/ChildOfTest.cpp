@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <csignal>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/syscall.h>
@@ -32,6 +33,11 @@ void StartThisTestAgainOnSlowDisk(QProcess& child, std::vector<std::pair<QString
     variables.push_back({QStringLiteral("ASAN_OPTIONS"), sanitizer});
     StartThisTestAgain(child, variables, test);
 }
+
+SlowDisk::SlowDisk()
+    : hold(reinterpret_cast<void (*)(int, int)>(::dlsym(RTLD_DEFAULT, "sv_slow_reads_hold"))),
+      release(reinterpret_cast<void (*)()>(::dlsym(RTLD_DEFAULT, "sv_slow_reads_release"))),
+      waiting(reinterpret_cast<int (*)()>(::dlsym(RTLD_DEFAULT, "sv_slow_reads_waiting"))) {}
 
 std::vector<pid_t> ChildrenOf(pid_t parent, const QByteArray& argumentPart) {
     std::vector<pid_t> found;

@@ -25,6 +25,17 @@ void StartThisTestAgain(QProcess& child, const std::vector<std::pair<QString, QS
 void StartThisTestAgainOnSlowDisk(QProcess& child, std::vector<std::pair<QString, QString>> variables,
                                   const char* test);
 
+// The controls of that slow disk in the child it is preloaded into: reads
+// (or looks at a file's status) under its folder held until released, and
+// how many wait now; none of them is there when it is not preloaded.
+struct SlowDisk {
+    SlowDisk();
+    bool loaded() const { return hold && release && waiting; }
+    void (*hold)(int reads, int looks) = nullptr;  // held from now on (nonzero) or not
+    void (*release)() = nullptr;                   // lets every held one go
+    int (*waiting)() = nullptr;
+};
+
 // The processes whose parent is `parent` and one of whose arguments holds
 // `argumentPart` (the file-system bytes of a path, say).
 std::vector<pid_t> ChildrenOf(pid_t parent, const QByteArray& argumentPart);

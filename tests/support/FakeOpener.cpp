@@ -2,6 +2,7 @@
 
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 
 FakeOpener::FakeOpener()
@@ -14,14 +15,21 @@ FakeOpener::FakeOpener()
         file.write(
             "#!/bin/sh\nprintf '%s' \"$1\" > \"$OPENER_GIVEN\"\n"
             "printf '%s\\n' \"$1\" >> \"$OPENER_GIVEN.calls\"\n"
+            "call=$(($(wc -l < \"$OPENER_GIVEN.calls\")))\n"
+            "held() {\n"
+            "  while [ -d \"${OPENER_GIVEN%/*}\" ] && [ ! -e \"$OPENER_GIVEN.go$call\" ]; do sleep 0.01; done\n"
+            "}\n"
             "case \"$OPENER_EXIT\" in\n"
-            "wait) exec sleep 4 ;;\n"
-            "opens) sleep 1.5; exit 0 ;;\n"
-            "slow) sleep 1; exit 3 ;;\n"
-            "late) sleep 4; exit 3 ;;\n"
+            "wait|opens) held; exit 0 ;;\n"
+            "fails) held; exit 3 ;;\n"
             "esac\nexit \"$OPENER_EXIT\"\n");
     file.close();
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void FakeOpener::Release() const {
+    const qsizetype call = calls().size();
+    if (call > 0) WriteFile(m_bin.path(), QStringLiteral("given.go%1").arg(call), {});
 }
 
 QString FakeOpener::given() const { return QString::fromUtf8(ReadBytes(m_bin.filePath("given"))); }
@@ -33,4 +41,6 @@ QStringList FakeOpener::calls() const {
 void FakeOpener::Forget() {
     QFile::remove(m_bin.filePath("given"));
     QFile::remove(m_bin.filePath("given.calls"));
+    for (const QString& go : QDir(m_bin.path()).entryList({QStringLiteral("given.go*")}, QDir::Files))
+        QFile::remove(m_bin.filePath(go));
 }

@@ -2,9 +2,11 @@
 // A stand-in for the desktop's opener (xdg-open), first on PATH for the life
 // of the object: it notes the address or path it was given (the last one in
 // given(), each one a line in calls()) and ends as Answer() told it: with an
-// exit code; "wait", running on as a browser it started would (4 s); "opens",
-// answering 0 after 1.5 s; "slow", failing after a second; "late", failing
-// after four, well past the time the program waits for its answer.
+// exit code at once; or, held until the test lets it answer (Release()):
+// "wait", running on as a browser it started would; "opens", answering 0;
+// "fails", answering 3.  So a test gives its answer within the program's wait
+// for it, or only after the program has stopped waiting, by the state it
+// needs, never after a time.  An opener still held when the object goes ends.
 
 #include "support/ScopedEnvironment.h"
 
@@ -15,6 +17,8 @@ class FakeOpener {
 public:
     FakeOpener();
     void Answer(const char* how) { m_exit.Set(QByteArray(how)); }
+    // Lets the last call given so far answer (none before the first call).
+    void Release() const;
     // What it was given last ("" before it ran), and each call's argument.
     QString given() const;
     QStringList calls() const;

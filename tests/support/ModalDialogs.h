@@ -4,19 +4,26 @@
 // real dialog and then close or answer it as the user would.
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
-// Runs `act` on the next modal dialog other than `outer`, once it shows.
-inline void OnNextModal(std::function<void(QDialog&)> act, QWidget* outer = nullptr, int tries = 100) {
-    QTimer::singleShot(tries == 100 ? 0 : 20, [act = std::move(act), outer, tries]() mutable {
+// Runs `act` on the next modal dialog other than `outer`, once it shows,
+// however long the work before it takes (after a minute without one, the
+// test fails).
+inline void OnNextModal(std::function<void(QDialog&)> act, QWidget* outer = nullptr,
+                        std::shared_ptr<QDeadlineTimer> bound = nullptr) {
+    const bool first = !bound;
+    if (first) bound = std::make_shared<QDeadlineTimer>(60000);
+    QTimer::singleShot(first ? 0 : 20, [act = std::move(act), outer, bound]() mutable {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog && dialog != outer && dialog->isVisible()) {
             act(*dialog);
-        } else if (tries > 0) {
-            OnNextModal(std::move(act), outer, tries - 1);
+        } else if (!bound->hasExpired()) {
+            OnNextModal(std::move(act), outer, std::move(bound));
         } else {
             ADD_FAILURE() << "no dialog came up";
         }

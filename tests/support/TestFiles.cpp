@@ -35,6 +35,11 @@ bool ReplaceWithNewFile(const QString& path, const QByteArray& bytes) {
     return replaced;
 }
 
+void SetAccessTimeAhead(const QString& path) {
+    const timespec times[2] = {{std::time(nullptr) + 86400, 0}, {0, UTIME_OMIT}};
+    EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << path.toStdString();
+}
+
 namespace {
 uint32_t BigEndian32(const char* p) {
     const auto* b = reinterpret_cast<const unsigned char*>(p);

@@ -28,6 +28,12 @@ bool ReplaceWithNewFile(const QString& path, const QByteArray& bytes);
 // or its padding has no room.
 bool RetagInPaddingKeepingTimes(const QString& path, const QByteArray& id, const QString& text);
 
+// Sets the file's access time a day ahead of the clock: one that no read
+// moves (reads move an access time only when it is older than the file's
+// last change or a day old), so every read of the file, whenever it falls,
+// sees the same "Accessed" time.
+void SetAccessTimeAhead(const QString& path);
+
 // The permission bits (07777) of a file, and setting them.
 void SetMode(const QString& path, unsigned mode);
 unsigned ModeOf(const QString& path);
