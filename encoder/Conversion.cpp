@@ -430,16 +430,17 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
         return nullptr;
     }
 
+    if (!m_sweptLinks) {
+        // Once a run: what dead runs left elsewhere is finished meanwhile.
+        m_sweptLinks = true;
+        RecoveryJournal::FinishDeadRuns();
+        LameFileNames::RemoveAbandonedFolders();
+    }
     const QByteArray outputFolder = NativeParent(paths.outputBytes);
     if (!m_sweptFolders.contains(outputFolder)) {
         // What killed conversions left in the folder goes.
         m_sweptFolders.insert(outputFolder);
-        RecoveryJournal::FinishDeadRuns();
         RecoveryJournal::FinishFolder(outputFolder);
-    }
-    if (!m_sweptLinks) {
-        m_sweptLinks = true;
-        LameFileNames::RemoveAbandonedFolders();
     }
     auto state = std::make_unique<LameRun::State>(paths);
     state->decoding = decoding;
