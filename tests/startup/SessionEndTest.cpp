@@ -35,7 +35,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -44,6 +43,8 @@
 namespace {
 
 const char kChildVariable[] = "SV_SESSION_END";
+// The LAME the child's batch runs.
+const char kLameVariable[] = "SV_SESSION_END_LAME";
 
 void Say(const QString& line) {
     std::printf("%s\n", qPrintable(line));
@@ -76,8 +77,16 @@ QByteArray NoiseWav(int seconds) {
 struct Child {
     QProcess process;
     QByteArray out;
-    bool Start(const QString& mode, const QString& folder, const QByteArray& ready) {
-        StartThisTestAgain(process, kChildVariable, mode + QLatin1Char('|') + folder, "SessionEndChild.Run");
+    bool Start(const QString& mode, const QString& folder, const QByteArray& ready, const QString& lame = {}) {
+        StartThisTestAgain(process,
+                           {{QString::fromLatin1(kChildVariable), mode + QLatin1Char('|') + folder},
+                            {QString::fromLatin1(kLameVariable), lame}},
+                           "SessionEndChild.Run");
+        return Said(ready);
+    }
+    // Reads the child's standard output until a line holds `ready` (at most
+    // two minutes: a hang); whether one does.
+    bool Said(const QByteArray& ready) {
         QElapsedTimer clock;
         clock.start();
         while (!out.contains(ready) && clock.elapsed() < 120000) {
@@ -87,9 +96,14 @@ struct Child {
         }
         return out.contains(ready);
     }
+    // Sends SIGTERM.
+    void Signal() { ::kill(pid_t(process.processId()), SIGTERM); }
     // Sends SIGTERM and waits at most two minutes for the child to end.
     bool EndBySession() {
-        ::kill(pid_t(process.processId()), SIGTERM);
+        Signal();
+        return Ended();
+    }
+    bool Ended() {
         const bool ended = process.waitForFinished(120000);
         out += process.readAllStandardOutput();
         if (!ended) process.kill();
@@ -131,9 +145,13 @@ TEST(SessionEndChild, Run) {
     ASSERT_NE(encoder, nullptr);
     QTimer watch;
     bool told = false;
+    bool stopping = false;
     if (mode == QLatin1String("batch")) {
         Options().EncoderDecoder = EncoderOptionDefaults();
         Options().EncoderDecoder.blnSameAsInputDirectory = true;
+        encoder->Converter().lameProgram = qEnvironmentVariable(kLameVariable);
+        // Fewer at work than in the batch: a stop leaves some never begun.
+        encoder->Converter().parallelRuns = 2;
         QStringList wavs;
         for (const QString& name : QDir(folder).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name))
             wavs << folder + QLatin1Char('/') + name;
@@ -142,6 +160,8 @@ TEST(SessionEndChild, Run) {
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (!told && encoder->mblnProcessRunning) Say(QStringLiteral("working"));
             told = told || encoder->mblnProcessRunning;
+            if (told && !stopping && encoder->mblnStopAll) Say(QStringLiteral("stopping"));
+            stopping = stopping || (told && encoder->mblnStopAll);
         });
     } else if (mode == QLatin1String("exit")) {
         // A file where the settings folder was, which no write can make a
@@ -185,24 +205,78 @@ TEST(SessionEnd, ASignalDuringABatchStopsItKeepsEveryFileWholeSavesAndEndsWithNo
     QHash<QString, QByteArray> wavs;
     for (int i = 1; i <= 8; ++i) {
         const QString name = QStringLiteral("noise%1.wav").arg(i);
-        wavs.insert(name, NoiseWav(40));
+        wavs.insert(name, NoiseWav(10));
         ASSERT_FALSE(WriteFile(music.path(), name, wavs.value(name)).isEmpty());
     }
 
+    // The batch's LAME is held at a gate of the test's: each conversion,
+    // with part of its output written, says it holds and waits there; once
+    // let through (its own gate, or the one for all) it runs the real LAME.
+    QTemporaryDir tools;
+    ASSERT_TRUE(tools.isValid());
+    const QString gates = tools.filePath(QStringLiteral("gates"));
+    ASSERT_TRUE(QDir().mkpath(gates));
+    const QString heldLame = WriteFile(
+        tools.path(), QStringLiteral("lame"),
+        ("#!/bin/sh\nfor a in \"$@\"; do src=$out; out=$a; done\nn=$(basename \"$(readlink -f -- \"$src\")\")\n"
+         "gates='" +
+         gates +
+         "'\nprintf 'part' > \"$out\"\n: > \"$gates/$n.held\"\n"
+         "while [ ! -e \"$gates/$n.go\" ] && [ ! -e \"$gates/all.go\" ]; do sleep 0.02; done\n"
+         "exec '" +
+         LameProgram() + "' \"$@\"\n")
+            .toUtf8());
+    ASSERT_FALSE(heldLame.isEmpty());
+    SetMode(heldLame, 0700);
+
     Child child;
-    ASSERT_TRUE(child.Start(QStringLiteral("batch"), music.path(), "working")) << child.Report().toStdString();
-    // The signal comes while LAME works on the batch's first files.
+    ASSERT_TRUE(child.Start(QStringLiteral("batch"), music.path(), "working", heldLame))
+        << child.Report().toStdString();
+    // The sources whose conversions hold at the gate, once there are
+    // `count` (fewer when the program has ended).
+    // (A hang ends the wait after two minutes.)
+    QElapsedTimer hang;
+    hang.start();
+    const auto held = [&](qsizetype count) {
+        QStringList names;
+        while (child.process.state() == QProcess::Running && hang.elapsed() < 120000) {
+            names.clear();
+            for (const QString& marker : QDir(gates).entryList({QStringLiteral("*.held")}, QDir::Files, QDir::Name))
+                if (!QFile::exists(gates + QLatin1Char('/') + marker.chopped(5) + QStringLiteral(".go")))
+                    names << marker.chopped(5);
+            if (names.size() >= count) break;
+            child.process.waitForFinished(20);
+        }
+        return names;
+    };
+    const auto outputOf = [](const QString& source) { return source.chopped(4) + QStringLiteral(".mp3"); };
+    // The batch's first conversion let through to its end: its output is
+    // made real.  Outputs are made real in list order, so the one let
+    // through is the first of the two at work, whichever said it holds first.
+    const QStringList first = held(2);
+    ASSERT_EQ(first.size(), 2) << child.Report().toStdString();
+    const QString done = outputOf(first.front());
+    ASSERT_FALSE(WriteFile(gates, first.front() + QStringLiteral(".go"), {}).isEmpty());
+    hang.restart();
+    while (!QFile::exists(music.filePath(done)) && child.process.state() == QProcess::Running &&
+           hang.elapsed() < 120000)
+        child.process.waitForFinished(20);
+    hang.restart();
+    ASSERT_TRUE(QFile::exists(music.filePath(done))) << child.Report().toStdString();
+    // The signal comes while the next two conversions hold at the gate, so
+    // the batch is running and has files it has not begun.
+    const QStringList atWork = held(2);
+    ASSERT_EQ(atWork.size(), 2) << child.Report().toStdString();
     const pid_t program = pid_t(child.process.processId());
-    std::vector<pid_t> lames;
-    QElapsedTimer clock;
-    clock.start();
-    while (lames.empty() && clock.elapsed() < 60000) {
-        lames = ChildrenOf(program, QFile::encodeName(LameProgram()));
-        if (lames.empty()) QThread::msleep(20);
-    }
-    ASSERT_FALSE(lames.empty()) << child.Report().toStdString();
+    const std::vector<pid_t> lames = ChildrenOf(program, QFile::encodeName(heldLame));
+    ASSERT_EQ(lames.size(), 2u) << child.Report().toStdString();
     ProcessWatch watch(lames);
-    ASSERT_TRUE(child.EndBySession()) << "the program did not end: " << child.Report().toStdString();
+    child.Signal();
+    // Once the batch is told to stop, the conversions at work go on to
+    // their ends, and no other begins.
+    ASSERT_TRUE(child.Said("stopping")) << child.Report().toStdString();
+    ASSERT_FALSE(WriteFile(gates, QStringLiteral("all.go"), {}).isEmpty());
+    ASSERT_TRUE(child.Ended()) << "the program did not end: " << child.Report().toStdString();
     EXPECT_EQ(child.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.process.exitCode(), 0) << child.Report().toStdString();
     EXPECT_EQ(watch.RunningAfter(1000), 0) << "LAME outlived the program";
@@ -215,7 +289,7 @@ TEST(SessionEnd, ASignalDuringABatchStopsItKeepsEveryFileWholeSavesAndEndsWithNo
 
     // The sources as they were, each output whole, nothing half-written, and
     // the batch stopped short of its end.
-    int outputs = 0;
+    QStringList outputs;
     for (const QString& name : QDir(music.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
         SCOPED_TRACE(name.toStdString());
         if (name.endsWith(QLatin1String(".wav"))) {
@@ -229,10 +303,12 @@ TEST(SessionEnd, ASignalDuringABatchStopsItKeepsEveryFileWholeSavesAndEndsWithNo
         bool found = false;
         const MPEGInfo info = ReadMPEGInfo(music.filePath(name), found);
         EXPECT_TRUE(found && info.Layer == 3);
-        EXPECT_GT(info.LengthMs, 39000);
-        ++outputs;
+        EXPECT_GT(info.LengthMs, 9000);
+        outputs << name;
     }
-    EXPECT_LT(outputs, 8) << "the batch was not stopped";
+    QStringList expected = {done, outputOf(atWork[0]), outputOf(atWork[1])};
+    expected.sort();
+    EXPECT_EQ(outputs, expected) << "the batch was not stopped where it held";
 
     // The settings of the end: the open windows and their places.
     EXPECT_EQ(Stored("WindowStates", WindowNames::EncoderDecoder), QStringLiteral("True"));
