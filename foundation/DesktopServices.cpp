@@ -47,6 +47,7 @@ bool MachineIsOnline() {
 // browser it found and waits for it to end is still running then: the
 // browser has started.
 constexpr int kOpenerAnswerMs = 2000;
+int g_openerAnswerMs = kOpenerAnswerMs;
 // How long after the request an opener's failure still means that nothing
 // could open the page (an opener looking through its list of browsers on a
 // slow machine), rather than a browser the user worked with ending badly.
@@ -154,7 +155,7 @@ std::optional<bool> OpenThroughOpener(const QUrl& url, std::function<void()> fai
     asked.start();
     process->start();
     if (process->state() != QProcess::NotRunning) {
-        patience.start(kOpenerAnswerMs);
+        patience.start(g_openerAnswerMs);
         const InputHeldOff heldOff;
         answer.exec();
     }
@@ -193,6 +194,10 @@ IDesktopServices* g_current = &g_real;
 }  // namespace
 
 IDesktopServices& DesktopServices() { return *g_current; }
+
+void SetOpenerAnswerTimeForTesting(int milliseconds) {
+    g_openerAnswerMs = milliseconds > 0 ? milliseconds : kOpenerAnswerMs;
+}
 
 IDesktopServices* SetDesktopServices(IDesktopServices* services) {
     IDesktopServices* previous = g_current;

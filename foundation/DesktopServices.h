@@ -37,6 +37,10 @@ IDesktopServices& DesktopServices();
 // Installs `services` (not owned; nullptr restores the real one) and returns
 // the one it replaces.
 IDesktopServices* SetDesktopServices(IDesktopServices* services);
+// How long the real implementation awaits the opener's answer (tests; 0
+// restores the two seconds), so that a test's opener answers within the wait
+// or only after it by the state it is in, never by the machine's speed.
+void SetOpenerAnswerTimeForTesting(int milliseconds);
 
 // A web address ("https://...", "mailto:...") as it stands, anything else as
 // a local file path.

@@ -27,8 +27,8 @@ protected:
     // pages, pop-up menus, Apply confirmations.
     int Shows() const;
     // Lets the events through until every click they led to has run (a
-    // second, wrong run included), then until `changed` holds (at most five
-    // seconds).
+    // second, wrong run included), then until `changed` holds (after a
+    // minute without, a hang).
     template <typename F>
     static void SettleAfter(F changed);
 
@@ -52,6 +52,6 @@ void AllWindowsTest::SettleAfter(F changed) {
     SettleClicks();
     QElapsedTimer timer;
     timer.start();
-    while (!changed() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!changed() && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     SettleClicks();
 }

@@ -111,7 +111,7 @@ TEST_F(ColourBoxLeavingTest, EveryWayOfLeavingChecksTheBoxOnceAndOKAndCancelAsTh
         ColourBoxDialog d = c.open();
         d.dialog->show();
         QApplication::setActiveWindow(d.dialog.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d.dialog.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.dialog.get(), 60000));
         ui.shown.clear();
 
         // A colour, left by Tab: the swatch shows it, nothing is said.

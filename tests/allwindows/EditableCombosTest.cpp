@@ -89,7 +89,7 @@ protected:
             checked << box->objectName();
             if (reach) reach(box);
             QApplication::setActiveWindow(window);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window, 60000));
             ASSERT_TRUE(box->isVisible() && box->isEnabled()) << "the box cannot be reached";
             const QString before = box->currentText();
             // A history may still be empty: it gets an entry of its own.

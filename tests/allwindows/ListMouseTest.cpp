@@ -210,6 +210,9 @@ TEST_F(ListMouseTest, KeysAndClicksGivenWhileTheOpenerAnswersRunNothing) {
     FakeOpener opener;
     opener.Answer("opens");
     IDesktopServices* recording = SetDesktopServices(nullptr);
+    // The program waits far longer for the answer than the test takes to
+    // give its keys and clicks and let the opener answer.
+    SetOpenerAnswerTimeForTesting(600000);
     int infos = 0;
     SetFileInfoDialogDriver([&](FormFileInfo& info) {
         ++infos;
@@ -262,6 +265,7 @@ TEST_F(ListMouseTest, KeysAndClicksGivenWhileTheOpenerAnswersRunNothing) {
     SettleAfter([&] { return infos > 0; });
     EXPECT_EQ(infos, 1);
     SetFileInfoDialogDriver({});
+    SetOpenerAnswerTimeForTesting(0);
     SetDesktopServices(recording);
 }
 

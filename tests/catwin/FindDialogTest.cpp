@@ -176,7 +176,7 @@ TEST_F(FindDialogTest, ATypedSearchTextIsNotCompletedFromTheHistory) {
     find->ResetDialog();
     cataloguer->mnuEditFind_Click();
     find->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(find));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(find, 60000));
     find->ComboFind->setFocus();
     find->ComboFind->lineEdit()->selectAll();
     QTest::keyClicks(find->ComboFind, "blue");
@@ -255,7 +255,7 @@ TEST_F(FindDialogTest, CtrlFOpensTheDialogAndF3FindsTheNextMatch) {
     find->hide();
     cataloguer->show();
     cataloguer->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(cataloguer));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(cataloguer, 60000));
     cataloguer->RichViewer->setFocus();
 
     QTest::keyClick(cataloguer->RichViewer, Qt::Key_F, Qt::ControlModifier);
@@ -265,7 +265,7 @@ TEST_F(FindDialogTest, CtrlFOpensTheDialogAndF3FindsTheNextMatch) {
     Search("delta");
     find->BtnFindNext->setEnabled(true);
     cataloguer->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(cataloguer));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(cataloguer, 60000));
     cataloguer->RichViewer->setFocus();
     Caret(0);
     QTest::keyClick(cataloguer->RichViewer, Qt::Key_F3);
@@ -300,7 +300,7 @@ TEST_F(FindDialogTest, TheSearchTextIsSelectedWhenItGetsTheFocus) {
     find->ComboFind->lineEdit()->deselect();
     find->CheckMatchCase->setFocus();
     find->activateWindow();
-    (void)QTest::qWaitForWindowActive(find);
+    (void)QTest::qWaitForWindowActive(find, 60000);
     find->ComboFind->setFocus(Qt::MouseFocusReason);  // a click: the line edit itself would not select
     Settle();
     EXPECT_EQ(find->ComboFind->lineEdit()->selectedText(), "zeta");

@@ -229,6 +229,8 @@ TEST_F(SaveAndPreviewTest, WhileTheOpenerAnswersTheWindowPaintsTakesNoInputAndAL
     clock.start(50);
     w.TextOutputFileName->setFocus();
 
+    // The program waits far longer than all that for the answer.
+    SetOpenerAnswerTimeForTesting(600000);
     opener.Answer("opens");
     answer = true;
     ui.shown.clear();
@@ -247,7 +249,9 @@ TEST_F(SaveAndPreviewTest, WhileTheOpenerAnswersTheWindowPaintsTakesNoInputAndAL
     EXPECT_EQ(w.TextOutputFileName->text(), name + "x");
     w.TextOutputFileName->setText(name);
 
-    // An opener that fails only after the wait: the box names the page then.
+    // An opener that fails only after the wait (a short one, so the test is
+    // quick): the box names the page then.
+    SetOpenerAnswerTimeForTesting(100);
     opener.Answer("fails");
     answer = false;
     preview->click();
@@ -256,7 +260,8 @@ TEST_F(SaveAndPreviewTest, WhileTheOpenerAnswersTheWindowPaintsTakesNoInputAndAL
     opener.Release();
     QElapsedTimer waited;
     waited.start();
-    while (ui.shown.empty() && !waited.hasExpired(15000)) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (ui.shown.empty() && !waited.hasExpired(60000)) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    SetOpenerAnswerTimeForTesting(0);
     ASSERT_EQ(ui.shown.size(), 1u) << Shown();
     EXPECT_EQ(ui.shown[0].title, "Cannot Open");
     EXPECT_EQ(ui.shown[0].prompt, w.PreviewFiles()[1] +

@@ -23,7 +23,6 @@
 #include "support/EncoderDefaults.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -676,7 +675,11 @@ TEST_F(ConversionTest, AMissingLameIsReportedAsNotStarted) {
 }
 
 TEST_F(ConversionTest, EndingLameAtOnceRemovesItsPartialOutput) {
-    converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("printf 'part' > \"$out\"; exec sleep 30"));
+    // LAME would run on for far longer than the test: gone at the end, it
+    // was ended.
+    converter.lameProgram =
+        MakeFakeLame(tools.path(),
+                     QStringLiteral("echo $$ > '%1/pid'; printf 'part' > \"$out\"; exec sleep 3600").arg(tools.path()));
     WriteFile(path(QStringLiteral("s.wav")), "RIFF");
     EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnDeleteSourceFile = true;
@@ -684,10 +687,10 @@ TEST_F(ConversionTest, EndingLameAtOnceRemovesItsPartialOutput) {
     converter.yield = [&] {
         if (++yields == 8) converter.mblnEndNow = true;
     };
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, o), ConversionResult::Stopped);
-    EXPECT_LT(clock.elapsed(), 10000);
+    const pid_t pid = pid_t(ReadBytes(tools.filePath(QStringLiteral("pid"))).trimmed().toInt());
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(::kill(pid, 0), 0);  // ended, not left running
     EXPECT_EQ(Names(folder), QStringList{"s.wav"});
     EXPECT_TRUE(ui.shown.empty());
 }

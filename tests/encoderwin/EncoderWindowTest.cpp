@@ -24,7 +24,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -500,8 +499,10 @@ TEST_F(EncoderWindowTest, ASecondStopDuringOneFilesEncodeKillsLameRemovesItsOutp
     const QString wav = Wav("one.wav", 20);
     const QByteArray source = ReadBytes(wav);
     encoder->AddFilesToEncoderList({wav});
-    // LAME leaves its process id behind and would run on for a long while.
-    encoder->Converter().lameProgram = FakeLame("echo $$ > '" + tools + "/pid'; printf 'MP' > \"$out\"; exec sleep 30");
+    // LAME leaves its process id behind and would run on for far longer than
+    // the test: gone at the end, it was ended.
+    encoder->Converter().lameProgram =
+        FakeLame("echo $$ > '" + tools + "/pid'; printf 'MP' > \"$out\"; exec sleep 3600");
     int yields = 0;
     encoder->Converter().yield = [&] {
         QCoreApplication::processEvents();
@@ -511,11 +512,7 @@ TEST_F(EncoderWindowTest, ASecondStopDuringOneFilesEncodeKillsLameRemovesItsOutp
         }
     };
     encoder->ListViewFiles->setCurrentIndex(encoder->Files()->index(0, 0));
-    QElapsedTimer clock;
-    clock.start();
     encoder->mnuActionsEncode_Click();
-    // Not a speed check: a LAME left to run would hold the action for 30 s.
-    EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_EQ(Status(), "Encoding interrupted by user") << Shown();
     EXPECT_EQ(Names(music), QStringList{"one.wav"});  // no partial or temporary output
     EXPECT_EQ(ReadBytes(wav), source);
@@ -791,9 +788,10 @@ TEST_F(EncoderParallelBatchTest, ASecondStopEndsEveryLameAndTheOldOutputsStayAsT
     WriteFile(music, "1.mp3", "OLD 1");
     WriteFile(music, "2.mp3", "OLD 2");
     encoder->Converter().parallelRuns = 3;
-    // Each LAME leaves its process id behind and would run on for a long while.
+    // Each LAME leaves its process id behind and would run on for far longer
+    // than the test: gone at the end, it was ended.
     encoder->Converter().lameProgram =
-        LoggingLame("echo $$ > '" + tools + "/pid.'$n; printf 'MP' > \"$out\"; exec sleep 30");
+        LoggingLame("echo $$ > '" + tools + "/pid.'$n; printf 'MP' > \"$out\"; exec sleep 3600");
     encoder->Converter().yield = [&] {
         QCoreApplication::processEvents();
         if (QDir(tools).entryList({"pid.*"}, QDir::Files).size() == 3 && !encoder->Converter().mblnEndNow) {
@@ -802,11 +800,7 @@ TEST_F(EncoderParallelBatchTest, ASecondStopEndsEveryLameAndTheOldOutputsStayAsT
         }
     };
     ui.answers = {Mb::OK, Mb::YesToAll};
-    QElapsedTimer clock;
-    clock.start();
     encoder->BtnEncodeAll_Click();
-    // Not a speed check: LAMEs left to run would hold the batch for 30 s.
-    EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_EQ(Status(), "Encoding interrupted by user") << Shown();
     EXPECT_EQ(Names(music), (QStringList{"1.mp3", "1.wav", "2.mp3", "2.wav", "3.wav"}));
     EXPECT_EQ(ReadBytes(music + "/1.mp3"), QByteArray("OLD 1"));

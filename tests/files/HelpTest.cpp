@@ -213,7 +213,10 @@ TEST(DesktopServicesTest, WhileTheOpenerAnswersTheEventLoopRunsAndALateFailureSh
     ScopedOptions options;
     Options().Preferences.blnWebHelp = false;
     // The timer; once it has fired five times while the opener was awaited,
-    // the opener answers when `answer` says so.
+    // the opener answers when `answer` says so.  The program waits far longer
+    // than that for it, so it answers within the wait whatever the machine's
+    // load.
+    SetOpenerAnswerTimeForTesting(600000);
     int ticks = 0;
     bool answer = false;
     QTimer clock;
@@ -222,20 +225,15 @@ TEST(DesktopServicesTest, WhileTheOpenerAnswersTheEventLoopRunsAndALateFailureSh
     });
     clock.start(50);
 
-    // The opener answers, or runs on with the browser it started: an open,
-    // and the timer fired meanwhile.
-    for (const char* how : {"opens", "wait"}) {
-        SCOPED_TRACE(how);
-        opener.Answer(how);
-        answer = QByteArray(how) == "opens";
-        ticks = 0;
-        EXPECT_TRUE(DesktopServices().openUrl(QUrl::fromLocalFile(page)));
-        EXPECT_GE(ticks, 5) << "the timer fired while the opener was awaited";
-    }
+    // The opener answers: an open, and the timer fired meanwhile.
+    opener.Answer("opens");
+    answer = true;
+    ticks = 0;
+    EXPECT_TRUE(DesktopServices().openUrl(QUrl::fromLocalFile(page)));
+    EXPECT_GE(ticks, 5) << "the timer fired while the opener was awaited";
 
     // The opener fails while it is awaited: F1 shows where the page is.
     opener.Answer("fails");
-    answer = true;
     ticks = 0;
     DisplayHelpTopic(1, HelpKeyF1);
     EXPECT_GE(ticks, 5) << "the timer fired while the opener was awaited";
@@ -243,9 +241,21 @@ TEST(DesktopServicesTest, WhileTheOpenerAnswersTheEventLoopRunsAndALateFailureSh
     EXPECT_EQ(ui.shown[0].title, "Online Help Unavailable");
     EXPECT_EQ(ui.shown[0].prompt, page + "\r\n\r\n" + kHelpUnavailableText);
 
+    // From here the opener answers only once the program has stopped
+    // waiting for it (a short wait, so the test is quick).
+    SetOpenerAnswerTimeForTesting(100);
+    answer = false;
+
+    // The opener runs on with the browser it started: an open.
+    opener.Answer("wait");
+    ui.shown.clear();
+    EXPECT_TRUE(DesktopServices().openUrl(QUrl::fromLocalFile(page)));
+    EXPECT_TRUE(ui.shown.empty());
+    opener.Release();
+
     // An opener that fails only after its time (one looking through its
     // browsers on a slow machine): the box comes when the failure does, once.
-    answer = false;
+    opener.Answer("fails");
     const struct {
         const char* what;
         std::function<void()> command;
@@ -265,13 +275,14 @@ TEST(DesktopServicesTest, WhileTheOpenerAnswersTheEventLoopRunsAndALateFailureSh
         opener.Release();
         QElapsedTimer waited;
         waited.start();
-        while (ui.shown.empty() && !waited.hasExpired(15000))
+        while (ui.shown.empty() && !waited.hasExpired(60000))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].title, c.title);
         EXPECT_EQ(ui.shown[0].prompt, c.prompt);
     }
+    SetOpenerAnswerTimeForTesting(0);
     SetAppPathForTesting(QString());
 }
 

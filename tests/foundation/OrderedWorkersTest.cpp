@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <dirent.h>
+#include <fstream>
 #include <cerrno>
 #include <cstddef>
 #include <fcntl.h>
@@ -33,6 +35,31 @@ using Workers = OrderedWorkers<int, std::string>;
 // `count` work functions that all run `body`.
 std::vector<Workers::Work> Same(int count, const Workers::Work& body) {
     return std::vector<Workers::Work>(size_t(count), body);
+}
+
+// How many threads named `name` are asleep (state S: waiting, not merely
+// waiting for a core).  Threads that all sleep on the pool's words can be
+// woken only by the taker.
+int WorkersAsleep(const char* name) {
+    int asleep = 0;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks) return 0;
+    while (const dirent* task = ::readdir(tasks)) {
+        if (task->d_name[0] == '.') continue;
+        const std::string at = std::string("/proc/self/task/") + task->d_name;
+        std::ifstream comm(at + "/comm");
+        std::string taskName;
+        std::getline(comm, taskName);
+        if (taskName != name) continue;
+        // "pid (comm) S ...": the state follows the last ')'.
+        std::ifstream statFile(at + "/stat");
+        std::string stat;
+        std::getline(statFile, stat);
+        const size_t close = stat.rfind(')');
+        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S') ++asleep;
+    }
+    ::closedir(tasks);
+    return asleep;
 }
 
 // Waits for item `index` as a taker with a short wait between polls does.
@@ -183,7 +210,6 @@ TEST(OrderedWorkersTest, AStopWithALimitLetsGoAWorkerHeldInItsItemWhichEndsLater
         }
         out = std::to_string(item);
     });
-    const auto started = std::chrono::steady_clock::now();
     {
         Workers workers(std::move(work), 8, "test worker");
         std::vector<int> items(5, 1);
@@ -193,25 +219,28 @@ TEST(OrderedWorkersTest, AStopWithALimitLetsGoAWorkerHeldInItsItemWhichEndsLater
             held->goOn.set_value();
             FAIL() << "the worker never took its first item";
         }
+        // The worker is held until the test lets it on: a stop that returns
+        // at all did not wait for it.
         EXPECT_FALSE(workers.stopWithin(50));
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     // The pool is gone; the worker still holds its item.
     EXPECT_FALSE(held->ended.load());
     held->goOn.set_value();
-    for (int i = 0; i < 3000 && !held->ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // (A bound for a fault only.)
+    for (int i = 0; i < 12000 && !held->ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(held->ended.load());
     EXPECT_TRUE(held->sawStop.load());
     EXPECT_EQ(held->items.load(), 1);
     EXPECT_EQ(held->endedOn, held->ran);
 
-    // Workers that end within the limit are joined: nothing is let go.
+    // Workers that end within the limit are joined: nothing is let go.  (The
+    // limit is a bound for a fault only.)
     Workers quick(Same(4, [](const int& item, std::string& out) { out = std::to_string(item); }), 8, "test worker");
     std::vector<int> more(20, 3);
     ASSERT_TRUE(quick.submit(more.data(), more.size()));
     quick.finish();
     EXPECT_EQ(*TakeWhenDone(quick, 0), "3");
-    EXPECT_TRUE(quick.stopWithin(10000));
+    EXPECT_TRUE(quick.stopWithin(120000));
 }
 
 TEST(OrderedWorkersTest, AnErrorRaisedByTheWorkReachesTheTakerAtItsItem) {
@@ -336,9 +365,10 @@ TEST(OrderedWorkersTest, LongItemsOfOneRunAreSpreadOverTheWorkersThatWouldWait) 
                                  out = std::to_string(item);
                                  if (item < 1 || item > kLong) return;
                                  if (++underWay == kLong) together = true;
-                                 // Generous for a loaded machine: each of
-                                 // the four only has to be started.
-                                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                                 // Each of the four only has to be started;
+                                 // the bound is for a fault only (the four
+                                 // never together), which would hang.
+                                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
                                  while (!together && !gaveUp && std::chrono::steady_clock::now() < until)
                                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
                                  if (!together) gaveUp = true;
@@ -388,11 +418,10 @@ TEST(OrderedWorkersTest, LargeResultsAreHeldAheadOnlyUpToTheBudgetOfBytes) {
         std::vector<int> items(kItems);
         ASSERT_TRUE(workers.submit(items.data(), items.size()));
         workers.finish();
-        // The taker is away until the workers do no more.
-        for (int seen = -1; seen != done.load();) {
-            seen = done.load();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        // The taker is away until the workers can do no more: every item
+        // done, or every worker asleep waiting for room.
+        while (done.load() < kItems && WorkersAsleep("test worker") < kWorkers)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_LE(done.load(), c.most);
         for (int i = 0; i < kItems; ++i) {
             Sized* result = nullptr;

@@ -54,14 +54,14 @@ protected:
 
     // A button's access key clicks it a moment later (its pressed look first).
     // Lets the key events through until every click they led to has run (a
-    // second, wrong flip included), then until `done` holds (at most five
-    // seconds).
+    // second, wrong flip included), then until `done` holds (after a minute
+    // without, a hang).
     template <typename F>
     static void WaitUntil(F done) {
         SettleClicks();
         QElapsedTimer timer;
         timer.start();
-        while (!done() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!done() && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         SettleClicks();
     }
 

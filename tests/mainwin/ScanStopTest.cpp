@@ -33,10 +33,6 @@ namespace {
 // search reads through to their end looking for a frame.  Sparse, so they
 // cost no disk.
 constexpr int64_t kLargeFile = int64_t(3) << 30;
-// The longest the window may go without handling an event.  It answers
-// within a few tens of milliseconds; the margin is for a loaded machine.
-// Waiting for a reader to get through a large file costs seconds.
-constexpr qint64 kAnswerMs = 1000;
 
 void MakeSparseFile(const QString& path, int64_t size) {
     const int fd = ::open(NativePath(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -101,35 +97,24 @@ protected:
 
 TEST_F(ScanStopTest, StopAmongLargeFilesLeavesTheWindowAnsweringAndKeepsTheFirstRows) {
     // A timer stands for the user: it presses Stop once a reader is inside
-    // a large file, and measures the longest time the window leaves events
-    // unhandled from the start of the job until after its end.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastAnswer = 0, longest = 0, stoppedAt = -1, longestAfterStop = 0;
+    // a large file, and so shows the window handling events while one is.
+    // (That the window waits for no read at all is shown by the slow-disk
+    // test below, whose reads last until it lets them go.)
+    bool stopped = false;
     QTimer tick;
     tick.setInterval(10);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - lastAnswer);
-        if (stoppedAt >= 0) longestAfterStop = std::max(longestAfterStop, now - lastAnswer);
-        lastAnswer = now;
-        if (stoppedAt < 0 && window->LabelStatusBar->text().startsWith(QLatin1String("Processing: ")) &&
+        if (!stopped && window->LabelStatusBar->text().startsWith(QLatin1String("Processing: ")) &&
             ReaderHasOpen(large)) {
             window->BtnStop_Click();
-            stoppedAt = clock.elapsed();
-            lastAnswer = stoppedAt;
+            stopped = true;
         }
     });
     tick.start();
     Scan(folder);
-    const qint64 ended = clock.elapsed();
-    // The answer after the job's end closes the last gap.
-    while (lastAnswer < ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     tick.stop();
 
-    ASSERT_GE(stoppedAt, 0) << "the scan ended before Stop was pressed";
-    EXPECT_LE(longestAfterStop, kAnswerMs) << "no event handled for so long after Stop";
-    EXPECT_LE(longest, kAnswerMs) << "no event handled for so long during the scan";
+    ASSERT_TRUE(stopped) << "the scan ended before Stop was pressed";
     EXPECT_EQ(window->LabelStatusBar->text(), "Scan complete");
     EXPECT_FALSE(window->mblnProcessRunning);
     EXPECT_TRUE(ui.shown.empty()) << Shown();

@@ -554,7 +554,7 @@ TEST_F(OptionsDialogTest, ATypedScanFilterIsNotCompletedFromTheMaskList) {
         auto d = Open(1);
         d->show();
         QApplication::setActiveWindow(d.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get(), 60000));
         d->ScanPage->ComboScanFilter->setFocus();
         d->ScanPage->ComboScanFilter->lineEdit()->selectAll();
         RealKeys::Type(typed);

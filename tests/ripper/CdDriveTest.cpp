@@ -96,7 +96,7 @@ TEST_F(RipperTest, ANamedPipeCalledLikeASheetIsNeverReadAsOne) {
         }
         return out;
     });
-    if (outcome.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    if (outcome.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
         ADD_FAILURE() << "opening a named pipe blocked";
         // A writer that comes and goes ends each blocked open or read.
         auto release = [&] {

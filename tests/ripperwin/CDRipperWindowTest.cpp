@@ -401,17 +401,23 @@ TEST_F(CDRipperWindowTest, CddbAsksTheConfiguredServerAboutTheDiscAndShowsNothin
 TEST_F(CDRipperWindowTest, ACddbServerThatTricklesLeavesTheWindowResponsiveUntilTheTimeLimit) {
     CddbStubServer server(DiscId(), CddbStubServer::Mode::Trickle);
     FormCDRipper* w = OpenPlainRipper(server);
-    // Short, so that the test does not wait long; the server would go on for far longer.
-    w->CdDatabase()->SetTimeLimit(std::chrono::milliseconds(600));
+    // The query's time runs out once the window has been seen serving events
+    // with Stop enabled while the server answers: its deadline, its one
+    // timer, is then made to fire at once rather than the test waiting out
+    // the limit.
+    const QList<QTimer*> deadline = w->CdDatabase()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(deadline.size(), 1);
     std::optional<CdDatabaseAnswer> answer;
     QObject::connect(w->CdDatabase(), &CdDatabaseQuery::finished, [&](const CdDatabaseAnswer& a) { answer = a; });
     int ticksWhileAnswering = 0;
     bool stopWhileAnswering = false;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (!server.answering()) return;
+        if (!server.answering() || answer) return;
         ++ticksWhileAnswering;
         stopWhileAnswering = stopWhileAnswering || w->mbuttonStop.Enabled();
+        if (stopWhileAnswering && deadline.front()->isActive() && deadline.front()->remainingTime() > 0)
+            deadline.front()->start(0);
     });
     ticker.start(10);
 

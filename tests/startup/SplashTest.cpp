@@ -14,16 +14,48 @@
 
 TEST(SplashWindow, ClosesItselfWhenItsTimeIsUp) {
     ScriptedUi ui;
-    SplashScreen splash(nullptr, {}, 300);
-    EXPECT_TRUE(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(splash.LabelPlatform->font().pointSize(), 12);
-    EXPECT_TRUE(splash.LabelPlatform->font().bold());
-    QElapsedTimer timer;
-    timer.start();
-    splash.exec();  // returns only when the window has closed itself
-    EXPECT_GE(timer.elapsed(), 290);
-    EXPECT_LT(timer.elapsed(), 3000);
+    {
+        // On its own monotonic clock it stays at least its time.
+        SplashScreen splash(nullptr, {}, 300);
+        EXPECT_TRUE(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_EQ(splash.LabelPlatform->font().pointSize(), 12);
+        EXPECT_TRUE(splash.LabelPlatform->font().bold());
+        QElapsedTimer timer;
+        timer.start();
+        splash.exec();  // returns only when the window has closed itself
+        EXPECT_GE(timer.elapsed(), 290);
+    }
+    {
+        // On a clock of the test's: still there when the window looks at a
+        // clock 1 ms short of its time, closed by itself at its time, with
+        // no click.
+        int64_t now = 0;
+        int asked = 0;
+        int askedAtLastMoment = 0;
+        SplashScreen splash(
+            nullptr,
+            [&] {
+                ++asked;
+                return now;
+            },
+            300);
+        QTimer clockHand;
+        QObject::connect(&clockHand, &QTimer::timeout, &splash, [&] {
+            if (!splash.Wait().Started()) return;
+            if (now == 0) {
+                now = 299;
+                askedAtLastMoment = asked;
+            } else if (now == 299 && asked > askedAtLastMoment) {
+                EXPECT_TRUE(splash.isVisible());
+                now = 300;
+            }
+        });
+        clockHand.start(10);
+        splash.exec();
+        EXPECT_EQ(now, 300) << "closed before its time";
+        EXPECT_FALSE(splash.isVisible());
+    }
     EXPECT_TRUE(ui.shown.empty());
 }
 

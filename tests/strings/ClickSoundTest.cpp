@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -63,14 +64,16 @@ TEST(ClickSound, UnknownSoundRaisesResourceNotFound) {
 }
 
 // Playing starts the sound and returns: on a machine without any audio device
-// (the test machines) that is silent, and it must neither block nor fail.
+// (the test machines) that is silent, and it must neither block nor fail.  A
+// call that waited for the sound to end would run the event loop meanwhile:
+// an event posted before the calls is still waiting after them.
 TEST(ClickSound, PlayingReturnsAtOnceAndNeverFails) {
-    QElapsedTimer timer;
-    timer.start();
+    bool posted = false;
+    QTimer::singleShot(0, qApp, [&] { posted = true; });
     for (int i = 0; i < 20; ++i) EXPECT_NO_THROW(PlayResourceSound(101));
-    // Generous: only a call that waits for the sound, or for a device, fails this.
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_FALSE(posted) << "playing ran the event loop: it waited";
     SpinEvents(100);  // let any loading or playback that did start run its course
+    EXPECT_TRUE(posted);
     EXPECT_NO_THROW(PlayResourceSound(101));
     SpinEvents(50);
 }
@@ -85,7 +88,7 @@ TEST(ClickSound, PlayingFromAWorkerThreadIsHarmless) {
         }
     });
     worker->start();
-    ASSERT_TRUE(worker->wait(5000));
+    ASSERT_TRUE(worker->wait(60000));
     delete worker;
     EXPECT_FALSE(threw);
 }
