@@ -48,8 +48,20 @@ for ((i = 0; i < 900; i++)); do
     sleep 0.1
 done
 [ -n "$main" ] || { echo "the main window did not come up"; end; exit 1; }
-sleep 1
 place() { xdotool getwindowgeometry "$main" | awk '/Position/ {print $2}'; }
+# Waits until the window manager is done placing or moving the window: its
+# place the same on ten looks in a row (at most a minute; a window that
+# still follows the pointer stays put here, as the pointer does not move).
+settled() {
+    local last="" same=0 look
+    for ((look = 0; look < 600 && same < 10; look++)); do
+        local now
+        now=$(place)
+        if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; last=$now; fi
+        sleep 0.1
+    done
+}
+settled
 
 # The window stays at $1 for three seconds while the pointer wanders.
 stays_at() {
@@ -70,7 +82,7 @@ xdotool click 3 key Escape  # ends a move the window manager may have begun
 
 eval "$(xdotool getwindowgeometry --shell "$main")"
 xdotool mousemove $((X + 200)) $((Y + 10)) mousedown 1 mousemove $((X + 240)) $((Y + 40)) mouseup 1
-sleep 0.5
+settled
 stays_at "$(place)" "after a flick" || fail=1
 xdotool click 3 key Escape
 
