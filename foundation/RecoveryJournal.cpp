@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace RecoveryJournal {
@@ -52,14 +53,12 @@ void Remember(const QByteArray& folder, std::vector<CleanedFile>&& cleaned) {
     list.insert(list.end(), cleaned.begin(), cleaned.end());
 }
 
+RecoveryJournal::WorkerHook g_workerHook;
+
 // Finishes every folder of a dead run's record that can be reached, and
 // leaves in the record those that cannot, or still hold its names.
 void FinishRecord(RunRecord::DeadRecord& record) {
     const QByteArray token = record.token();
-    {
-        const std::lock_guard lock(g_folderMutex);
-        g_workerTokens.insert(token);
-    }
     QList<QByteArray> left;
     for (const QByteArray& folder : record.folders()) {
         const std::lock_guard lock(g_folderMutex);
@@ -73,14 +72,26 @@ void FinishRecord(RunRecord::DeadRecord& record) {
         if (HoldsNamesOf(folder, token)) left << folder;
     }
     record.keepOnly(left);
-    const std::lock_guard lock(g_folderMutex);
-    g_workerTokens.remove(token);
 }
 
+// A record the worker holds is known as the worker's from the moment it is
+// taken until it is let go: a tool finishing one of its folders meanwhile
+// (FinishFolder) either sees it is the worker's, or takes it first itself,
+// and never takes it for a live run's because the worker holds its lock.
 void FinishAllDeadRecords() {
     for (const QByteArray& token : RunRecord::RecordedTokens()) {
-        RunRecord::DeadRecord record(token);
-        if (record.held()) FinishRecord(record);
+        std::optional<RunRecord::DeadRecord> record;
+        {
+            const std::lock_guard lock(g_folderMutex);
+            record.emplace(token);
+            if (!record->held()) continue;
+            g_workerTokens.insert(token);
+        }
+        if (g_workerHook) g_workerHook(token);
+        FinishRecord(*record);
+        record.reset();
+        const std::lock_guard lock(g_folderMutex);
+        g_workerTokens.remove(token);
     }
 }
 
@@ -141,6 +152,8 @@ std::shared_future<void> FinishDeadRuns() {
     RunRecord::Token();
     return Worker::Instance().start();
 }
+
+void SetWorkerHookForTesting(WorkerHook hook) { g_workerHook = std::move(hook); }
 
 std::vector<CleanedFile> FinishFolder(const QByteArray& folder) {
     const QByteArray base = folder.isEmpty() ? QByteArrayLiteral(".") : folder;

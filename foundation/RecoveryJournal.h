@@ -19,6 +19,7 @@
 #include "foundation/FileSteps.h"
 
 #include <QByteArray>
+#include <functional>
 #include <future>
 #include <vector>
 
@@ -33,5 +34,10 @@ std::shared_future<void> FinishDeadRuns();
 // journal has put back there, or whose moves it finished, in this process:
 // now or before, from a record (the worker's) or at an earlier call.
 std::vector<CleanedFile> FinishFolder(const QByteArray& folder);
+
+// Tests hold the worker once it holds a dead run's record (given its
+// token), before it finishes the record's folders.  Empty: none.
+using WorkerHook = std::function<void(const QByteArray& token)>;
+void SetWorkerHookForTesting(WorkerHook hook);
 
 }  // namespace RecoveryJournal

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -211,8 +212,10 @@ TEST_F(ListMouseTest, KeysAndClicksGivenWhileTheOpenerAnswersRunNothing) {
     opener.Answer("opens");
     IDesktopServices* recording = SetDesktopServices(nullptr);
     // The program waits far longer for the answer than the test takes to
-    // give its keys and clicks and let the opener answer.
-    SetOpenerAnswerTimeForTesting(600000);
+    // give its keys and clicks and let the opener answer (two minutes: a
+    // fault that keeps the opener from answering fails here).
+    SetOpenerAnswerTimeForTesting(120000);
+    const auto restore = qScopeGuard([] { SetOpenerAnswerTimeForTesting(0); });
     int infos = 0;
     SetFileInfoDialogDriver([&](FormFileInfo& info) {
         ++infos;
@@ -265,7 +268,6 @@ TEST_F(ListMouseTest, KeysAndClicksGivenWhileTheOpenerAnswersRunNothing) {
     SettleAfter([&] { return infos > 0; });
     EXPECT_EQ(infos, 1);
     SetFileInfoDialogDriver({});
-    SetOpenerAnswerTimeForTesting(0);
     SetDesktopServices(recording);
 }
 

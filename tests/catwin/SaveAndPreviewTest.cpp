@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -229,8 +230,10 @@ TEST_F(SaveAndPreviewTest, WhileTheOpenerAnswersTheWindowPaintsTakesNoInputAndAL
     clock.start(50);
     w.TextOutputFileName->setFocus();
 
-    // The program waits far longer than all that for the answer.
-    SetOpenerAnswerTimeForTesting(600000);
+    // The program waits far longer than all that for the answer (two
+    // minutes: a fault that keeps the opener from answering fails here).
+    SetOpenerAnswerTimeForTesting(120000);
+    const auto restore = qScopeGuard([] { SetOpenerAnswerTimeForTesting(0); });
     opener.Answer("opens");
     answer = true;
     ui.shown.clear();
@@ -257,11 +260,11 @@ TEST_F(SaveAndPreviewTest, WhileTheOpenerAnswersTheWindowPaintsTakesNoInputAndAL
     preview->click();
     EXPECT_TRUE(ui.shown.empty()) << Shown();
     ASSERT_EQ(w.PreviewFiles().size(), 2);
+    ASSERT_TRUE(opener.AwaitCalls(2));
     opener.Release();
     QElapsedTimer waited;
     waited.start();
     while (ui.shown.empty() && !waited.hasExpired(60000)) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    SetOpenerAnswerTimeForTesting(0);
     ASSERT_EQ(ui.shown.size(), 1u) << Shown();
     EXPECT_EQ(ui.shown[0].title, "Cannot Open");
     EXPECT_EQ(ui.shown[0].prompt, w.PreviewFiles()[1] +

@@ -675,17 +675,19 @@ TEST_F(ConversionTest, AMissingLameIsReportedAsNotStarted) {
 }
 
 TEST_F(ConversionTest, EndingLameAtOnceRemovesItsPartialOutput) {
-    // LAME would run on for far longer than the test: gone at the end, it
-    // was ended.
-    converter.lameProgram =
-        MakeFakeLame(tools.path(),
-                     QStringLiteral("echo $$ > '%1/pid'; printf 'part' > \"$out\"; exec sleep 3600").arg(tools.path()));
+    // LAME writes part of its output, then says it is at work (its process
+    // id, whole once the file has its name), and would run on for far longer
+    // than the test: gone at the end, it was ended.
+    converter.lameProgram = MakeFakeLame(
+        tools.path(),
+        QStringLiteral("printf 'part' > \"$out\"; echo $$ > '%1/pid.t' && mv '%1/pid.t' '%1/pid'; exec sleep 3600")
+            .arg(tools.path()));
     WriteFile(path(QStringLiteral("s.wav")), "RIFF");
     EncoderDecoderOptions o = EncoderOptionDefaults();
     o.blnDeleteSourceFile = true;
-    int yields = 0;
+    // Ended at once while it is at work.
     converter.yield = [&] {
-        if (++yields == 8) converter.mblnEndNow = true;
+        if (QFile::exists(tools.filePath(QStringLiteral("pid")))) converter.mblnEndNow = true;
     };
     EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, o), ConversionResult::Stopped);
     const pid_t pid = pid_t(ReadBytes(tools.filePath(QStringLiteral("pid"))).trimmed().toInt());

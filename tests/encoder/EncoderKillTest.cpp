@@ -1,7 +1,7 @@
 // An Encode All batch killed outright (SIGKILL): the LAMEs it runs end with
-// it, within a second, however much of their files is left, and the partial
-// outputs they leave, and the folders of the names LAME was given, are swept
-// by the next run.
+// it, however much of their files is left (here: LAMEs that would never end
+// by themselves), and the partial outputs they leave, and the folders of the
+// names LAME was given, are swept by the next run.
 //
 // The batch runs in a child: this test program started again with
 // SV_ENCODER_KILL_DIR naming the folder, running only EncoderKillChild.Batch.
@@ -19,15 +19,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <csignal>
-#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
 
-// CBR 320 kbit at LAME's slowest algorithm: on noise, LAME works for
-// seconds on a minute and a half of audio.
+// CBR 320 kbit at LAME's slowest algorithm.
 EncoderDecoderOptions SlowOptions() {
     EncoderDecoderOptions o;
     o.lngBitrate = 18;
@@ -65,24 +64,14 @@ TEST(EncoderKillChild, Batch) {
     ScriptedUi ui;
     bool stop = false;
     LameConverter converter{stop};
-    converter.lameProgram = LameProgram();
+    converter.lameProgram = qEnvironmentVariable("SV_ENCODER_KILL_LAME");
     converter.parallelRuns = 2;
-    // Called while the LAMEs work, once the batch has started all it may.
-    bool told = false;
-    converter.yield = [&] {
-        if (told) return;
-        told = true;
-        std::printf("working\n");
-        std::fflush(stdout);
-    };
     std::vector<BatchFile> files;
     for (const QString& name : QDir(folder).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name))
         files.push_back({name, folder});
     JobHost host;
     RunConversionBatch(converter, host, files, ConversionMode::Encode, false, SlowOptions(), false,
                        int64_t(files.size()));
-    std::printf("done\n");
-    std::fflush(stdout);
 }
 
 TEST(EncoderKill, NoLameOutlivesAKilledBatch) {
@@ -90,18 +79,39 @@ TEST(EncoderKill, NoLameOutlivesAKilledBatch) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const char* name : {"noise1.wav", "noise2.wav", "noise3.wav"})
-        ASSERT_FALSE(WriteFile(dir.path(), QString::fromLatin1(name), NoiseWav(90)).isEmpty());
+        ASSERT_FALSE(WriteFile(dir.path(), QString::fromLatin1(name), NoiseWav(1)).isEmpty());
+
+    // The batch's LAME writes part of its output, says so, and then works
+    // for ever (until it is killed), keeping the arguments it was given.
+    QTemporaryDir tools;
+    ASSERT_TRUE(tools.isValid());
+    const QString said = tools.filePath(QStringLiteral("said"));
+    ASSERT_TRUE(QDir().mkpath(said));
+    const QString endlessLame =
+        WriteFile(tools.path(), QStringLiteral("lame"),
+                  ("#!/bin/sh\nfor a in \"$@\"; do out=$a; done\nprintf 'part' > \"$out\"\n: > '" + said +
+                   "/'$$\nwhile :; do sleep 1; done\n")
+                      .toUtf8());
+    ASSERT_FALSE(endlessLame.isEmpty());
+    SetMode(endlessLame, 0700);
 
     QProcess child;
-    ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(child, "SV_ENCODER_KILL_DIR", dir.path(), "EncoderKillChild.Batch"));
-    QByteArray out;
-    while (!out.contains("working") && child.waitForReadyRead(60000)) out += child.readAllStandardOutput();
-    ASSERT_TRUE(out.contains("working")) << out.toStdString() << child.readAllStandardError().toStdString();
-    // The batch's two LAMEs, known by their parent and their program.
-    const pid_t program = pid_t(child.processId());
-    const std::vector<pid_t> found = ChildrenOf(program, QFile::encodeName(LameProgram()));
+    ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(
+        child,
+        {{QStringLiteral("SV_ENCODER_KILL_DIR"), dir.path()}, {QStringLiteral("SV_ENCODER_KILL_LAME"), endlessLame}},
+        "EncoderKillChild.Batch"));
+    // The batch's two LAMEs at work, once both have written part of their
+    // outputs.
+    for (QDeadlineTimer bound(60000); QDir(said).entryList(QDir::Files).size() < 2 && !bound.hasExpired();)
+        child.waitForFinished(20);
+    const QStringList at = QDir(said).entryList(QDir::Files);
+    ASSERT_EQ(at.size(), 2) << child.readAllStandardOutput().toStdString()
+                            << child.readAllStandardError().toStdString();
+    std::vector<pid_t> found;
+    for (const QString& pid : at) found.push_back(pid_t(pid.toInt()));
     ProcessWatch lames(found);
-    ASSERT_EQ(found.size(), 2u);
+    const pid_t program = pid_t(child.processId());
+    EXPECT_EQ(ChildrenOf(program, QFile::encodeName(endlessLame)).size(), 2u);
     // The private folders of the names they were given.
     QStringList linkFolders;
     for (const pid_t pid : found) {
@@ -115,9 +125,9 @@ TEST(EncoderKill, NoLameOutlivesAKilledBatch) {
     ASSERT_EQ(linkFolders.size(), 2) << linkFolders.join(' ').toStdString();
 
     ::kill(program, SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(30000));
-    ASSERT_FALSE(out.contains("done")) << "the batch ended before it was killed";
-    EXPECT_EQ(lames.RunningAfter(1000), 0) << "LAME still works a second after the program was killed";
+    ASSERT_TRUE(child.waitForFinished(60000));
+    // (Left running, they would still run after a minute.)
+    EXPECT_EQ(lames.RunningAfter(60000), 0) << "LAME still works after the program was killed";
 
     // What they wrote, and the folders of their names, wait, held by no
     // one, for the next run.

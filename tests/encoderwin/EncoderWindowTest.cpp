@@ -501,8 +501,8 @@ TEST_F(EncoderWindowTest, ASecondStopDuringOneFilesEncodeKillsLameRemovesItsOutp
     encoder->AddFilesToEncoderList({wav});
     // LAME leaves its process id behind and would run on for far longer than
     // the test: gone at the end, it was ended.
-    encoder->Converter().lameProgram =
-        FakeLame("echo $$ > '" + tools + "/pid'; printf 'MP' > \"$out\"; exec sleep 3600");
+    encoder->Converter().lameProgram = FakeLame("printf 'MP' > \"$out\"; echo $$ > '" + tools + "/pid.t' && mv '" +
+                                                tools + "/pid.t' '" + tools + "/pid'; exec sleep 3600");
     int yields = 0;
     encoder->Converter().yield = [&] {
         QCoreApplication::processEvents();
@@ -791,7 +791,8 @@ TEST_F(EncoderParallelBatchTest, ASecondStopEndsEveryLameAndTheOldOutputsStayAsT
     // Each LAME leaves its process id behind and would run on for far longer
     // than the test: gone at the end, it was ended.
     encoder->Converter().lameProgram =
-        LoggingLame("echo $$ > '" + tools + "/pid.'$n; printf 'MP' > \"$out\"; exec sleep 3600");
+        LoggingLame("printf 'MP' > \"$out\"; echo $$ > '" + tools + "/t.pid.'$n && mv '" + tools + "/t.pid.'$n '" +
+                    tools + "/pid.'$n; exec sleep 3600");
     encoder->Converter().yield = [&] {
         QCoreApplication::processEvents();
         if (QDir(tools).entryList({"pid.*"}, QDir::Files).size() == 3 && !encoder->Converter().mblnEndNow) {

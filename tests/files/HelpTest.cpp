@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -215,8 +216,9 @@ TEST(DesktopServicesTest, WhileTheOpenerAnswersTheEventLoopRunsAndALateFailureSh
     // The timer; once it has fired five times while the opener was awaited,
     // the opener answers when `answer` says so.  The program waits far longer
     // than that for it, so it answers within the wait whatever the machine's
-    // load.
-    SetOpenerAnswerTimeForTesting(600000);
+    // load (two minutes: a fault that keeps it from answering fails here).
+    SetOpenerAnswerTimeForTesting(120000);
+    const auto restore = qScopeGuard([] { SetOpenerAnswerTimeForTesting(0); });
     int ticks = 0;
     bool answer = false;
     QTimer clock;
@@ -251,6 +253,9 @@ TEST(DesktopServicesTest, WhileTheOpenerAnswersTheEventLoopRunsAndALateFailureSh
     ui.shown.clear();
     EXPECT_TRUE(DesktopServices().openUrl(QUrl::fromLocalFile(page)));
     EXPECT_TRUE(ui.shown.empty());
+    // (Released once its script has noted it, the third call.)
+    qsizetype calls = 3;
+    ASSERT_TRUE(opener.AwaitCalls(calls));
     opener.Release();
 
     // An opener that fails only after its time (one looking through its
@@ -272,6 +277,7 @@ TEST(DesktopServicesTest, WhileTheOpenerAnswersTheEventLoopRunsAndALateFailureSh
         ui.shown.clear();
         c.command();
         EXPECT_TRUE(ui.shown.empty()) << "no box before the opener has failed";
+        ASSERT_TRUE(opener.AwaitCalls(++calls));
         opener.Release();
         QElapsedTimer waited;
         waited.start();
@@ -282,7 +288,6 @@ TEST(DesktopServicesTest, WhileTheOpenerAnswersTheEventLoopRunsAndALateFailureSh
         EXPECT_EQ(ui.shown[0].title, c.title);
         EXPECT_EQ(ui.shown[0].prompt, c.prompt);
     }
-    SetOpenerAnswerTimeForTesting(0);
     SetAppPathForTesting(QString());
 }
 

@@ -155,12 +155,13 @@ TEST(ChildProcess, OutputIsKeptForTheCallerOrDropped) {
 TEST(ChildProcessChild, StartTwoAndWait) {
     if (qEnvironmentVariableIsEmpty("SV_PROCESS_CHILD")) GTEST_SKIP() << "runs only as the child of the kill test";
     clsProcess started, waited;
-    ASSERT_TRUE(started.StartNewProcess("sleep", {"60"}, false));
+    // Children that would run on for far longer than the test.
+    ASSERT_TRUE(started.StartNewProcess("sleep", {"3600"}, false));
     QTimer::singleShot(0, [&] {
         std::printf("children %lld %lld\n", started.ProcessId(), waited.ProcessId());
         std::fflush(stdout);
     });
-    waited.StartNewProcess("sleep", {"60"}, true);
+    waited.StartNewProcess("sleep", {"3600"}, true);
 }
 
 // A program killed outright (SIGKILL) takes the children it runs with it,
@@ -180,5 +181,6 @@ TEST(ChildProcess, ChildrenEndWithTheProgramEvenWhenItIsKilled) {
     ProcessWatch children({pid_t(words[1].toLongLong()), pid_t(words[2].toLongLong())});
     ::kill(pid_t(program.processId()), SIGKILL);
     ASSERT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(children.RunningAfter(1000), 0);
+    // (Left running, they would still run after a minute.)
+    EXPECT_EQ(children.RunningAfter(60000), 0);
 }

@@ -22,6 +22,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Genres.h"
 #include "foundation/HiddenNames.h"
+#include "foundation/NativePath.h"
 #include "foundation/RecoveryJournal.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/RunRecord.h"
@@ -33,6 +34,7 @@
 #include "support/DiscImage.h"
 #include "support/EncoderDefaults.h"
 #include "support/FolderTree.h"
+#include "support/KilledRun.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
@@ -42,6 +44,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
@@ -49,6 +52,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 #include <unistd.h>
@@ -518,4 +522,37 @@ TEST(RecoveryJournal, AFileThatCannotBePutBackIsKeptUnderAnAsideName) {
     ASSERT_NE(box, ui.shown.end());
     EXPECT_TRUE(box->prompt.startsWith(Music(root.path()) + QStringLiteral("/song.mp3\r\n")));
     EXPECT_TRUE(box->prompt.contains(Music(root.path()) + QLatin1Char('/') + hidden[0])) << box->prompt.toStdString();
+}
+
+// A tool meets a dead run's folder while the journal's worker holds that
+// run's record, just taken: the tool's own finish of the folder still puts
+// the user's file back before the tool acts there, rather than taking the
+// record for a live run's because it cannot take its lock.
+TEST(RecoveryJournal, AFolderAToolMeetsWhileTheWorkerHoldsItsRecordIsFinishedForTheTool) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KilledRun killed(folder.path());
+    const QString aside = WriteFile(folder.path(), killed.name(HiddenNames::Kind::Aside, QStringLiteral("song.mp3")),
+                                    QByteArrayLiteral("the user's song"));
+    ASSERT_FALSE(aside.isEmpty());
+
+    std::promise<void> holding, goOn;
+    std::shared_future<void> letGo = goOn.get_future().share();
+    RecoveryJournal::SetWorkerHookForTesting([&, letGo](const QByteArray& token) {
+        if (token != killed.token()) return;
+        holding.set_value();
+        letGo.wait();
+    });
+    const auto restore = qScopeGuard([&] {
+        goOn.set_value();
+        RecoveryJournal::FinishDeadRuns().wait();
+        RecoveryJournal::SetWorkerHookForTesting({});
+    });
+    const std::shared_future<void> pass = RecoveryJournal::FinishDeadRuns();
+    ASSERT_EQ(holding.get_future().wait_for(std::chrono::minutes(1)), std::future_status::ready);
+
+    const std::vector<CleanedFile> putBack = RecoveryJournal::FinishFolder(NativePath(folder.path()));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("song.mp3")});
+    EXPECT_EQ(ReadBytes(folder.filePath(QStringLiteral("song.mp3"))), QByteArrayLiteral("the user's song"));
+    EXPECT_EQ(putBack.size(), 1u);
 }

@@ -215,13 +215,24 @@ TEST(OrderedWorkersTest, AStopWithALimitLetsGoAWorkerHeldInItsItemWhichEndsLater
         std::vector<int> items(5, 1);
         ASSERT_TRUE(workers.submit(items.data(), items.size()));
         workers.finish();
-        if (entered.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        if (entered.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
             held->goOn.set_value();
             FAIL() << "the worker never took its first item";
         }
         // The worker is held until the test lets it on: a stop that returns
-        // at all did not wait for it.
+        // at all did not wait for it.  One that waited would wait for ever;
+        // after two minutes a watchman lets the worker on and says so.
+        std::promise<void> returned;
+        std::atomic<bool> letOnByWatchman{false};
+        std::thread watchman([&, stopReturned = returned.get_future()] {
+            if (stopReturned.wait_for(std::chrono::minutes(2)) == std::future_status::ready) return;
+            letOnByWatchman = true;
+            held->goOn.set_value();
+        });
         EXPECT_FALSE(workers.stopWithin(50));
+        returned.set_value();
+        watchman.join();
+        if (letOnByWatchman) FAIL() << "the stop waited for the worker held in its item";
     }
     // The pool is gone; the worker still holds its item.
     EXPECT_FALSE(held->ended.load());
@@ -419,9 +430,17 @@ TEST(OrderedWorkersTest, LargeResultsAreHeldAheadOnlyUpToTheBudgetOfBytes) {
         ASSERT_TRUE(workers.submit(items.data(), items.size()));
         workers.finish();
         // The taker is away until the workers can do no more: every item
-        // done, or every worker asleep waiting for room.
-        while (done.load() < kItems && WorkersAsleep("test worker") < kWorkers)
+        // done, or every worker asleep waiting for room, seen twice in a row
+        // with nothing done between (a minute without, a fault).
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        for (int asleepTwice = 0, before = -1; asleepTwice < 2;) {
+            ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "workers neither done nor waiting for room";
+            const int now = done.load();
+            if (now == kItems) break;
+            asleepTwice = WorkersAsleep("test worker") >= kWorkers && now == before ? asleepTwice + 1 : 0;
+            before = now;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         EXPECT_LE(done.load(), c.most);
         for (int i = 0; i < kItems; ++i) {
             Sized* result = nullptr;

@@ -159,8 +159,11 @@ TEST_F(CdDatabaseTest, AServerThatStallsTricklesOrFloodsIsCutOffAtTheBounds) {
             EXPECT_EQ(answer->entry.size(), kCdDatabaseMaxAnswerBytes);
             EXPECT_TRUE(answer->entry.startsWith("TTITLE0=Again\r\n"));
         }
-        // The client, not the server, ended the answer that would not end.
-        for (QDeadlineTimer bound(60000); server.answering() && !bound.hasExpired();) QThread::msleep(20);
+        // The client, not the server, ended the answer that would not end
+        // (the server may come to the request only after the client is
+        // gone: it finds the hang-up then).
+        for (QDeadlineTimer bound(60000); (server.answering() || server.hangUps() == 0) && !bound.hasExpired();)
+            QThread::msleep(20);
         EXPECT_FALSE(server.answering());
         EXPECT_EQ(server.hangUps(), 1);
     }

@@ -27,10 +27,12 @@ cat > "$home/inside.sh" <<'INSIDE'
 source "$SV_TAP_SCRIPTS/window-of.sh"
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-for ((i = 0; i < 100; i++)); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+managed=0
+for ((i = 0; i < 600; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && { managed=1; break; }
     sleep 0.1
 done
+[ "$managed" = 1 ] || { echo "the window manager did not come up"; kill "$wm" 2>/dev/null; exit 1; }
 "$SV_TAP_PROGRAM" &
 pid=$!
 end() {
@@ -41,8 +43,9 @@ end() {
 main=""
 for ((i = 0; i < 900; i++)); do
     main=$(window_of FormMP3ScanningCentre)
-    # Shown (mapped by the window manager).
-    [ -n "$main" ] && xwininfo -id "$main" | grep -q "IsViewable" && break
+    # Shown, framed by the window manager.
+    [ -n "$main" ] && xwininfo -id "$main" | grep -q "IsViewable" &&
+        xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | grep -q "=" && break
     main=""
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
@@ -91,7 +94,7 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 before=$(place)
 xdotool mousemove $((X + 200)) $((Y + 10)) mousedown 1
 moved=0
-for ((step = 1; step <= 100 && moved == 0; step++)); do
+for ((step = 1; step <= 600 && moved == 0; step++)); do
     xdotool mousemove $((X + 200 + step)) $((Y + 10 + step))
     sleep 0.1
     [ "$(place)" != "$before" ] && moved=1

@@ -23,8 +23,15 @@ TEST(SplashWindow, ClosesItselfWhenItsTimeIsUp) {
         EXPECT_TRUE(splash.LabelPlatform->font().bold());
         QElapsedTimer timer;
         timer.start();
+        // (One still there after a minute is closed by the test, a fault.)
+        bool closedByTest = false;
+        QTimer::singleShot(60000, &splash, [&] {
+            closedByTest = true;
+            splash.done(0);
+        });
         splash.exec();  // returns only when the window has closed itself
         EXPECT_GE(timer.elapsed(), 290);
+        EXPECT_FALSE(closedByTest) << "it did not close itself";
     }
     {
         // On a clock of the test's: still there when the window looks at a
@@ -52,6 +59,13 @@ TEST(SplashWindow, ClosesItselfWhenItsTimeIsUp) {
             }
         });
         clockHand.start(10);
+        QElapsedTimer fault;
+        fault.start();
+        QObject::connect(&clockHand, &QTimer::timeout, &splash, [&] {
+            if (!fault.hasExpired(60000)) return;
+            ADD_FAILURE() << "it did not close itself";
+            splash.done(0);
+        });
         splash.exec();
         EXPECT_EQ(now, 300) << "closed before its time";
         EXPECT_FALSE(splash.isVisible());

@@ -27,17 +27,21 @@ export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" SV_SMOKE_PROGRA
 # Inside the X server: run, wait for the windows, end, report.
 cat > "$home/inside.sh" <<'INSIDE'
 #!/bin/bash
-has_window() {
+# The roles (object names) of the windows there now, read in one pass: a
+# look short enough to see the splash in its four seconds on a busy machine.
+look() {
     local id
+    roles=""
     for id in $(xwininfo -root -tree | awk '/^ +0x/ {print $1}'); do
-        xprop -id "$id" WM_WINDOW_ROLE 2>/dev/null | grep -q "\"$1\"" && return 0
+        roles+=$(xprop -id "$id" WM_WINDOW_ROLE 2>/dev/null)
     done
-    return 1
 }
+has_window() { [[ "$roles" == *"\"$1\""* ]]; }
 "$SV_SMOKE_PROGRAM" "/no/such/folder/results.scn" &
 pid=$!
 splash=0 up=0
 for ((i = 0; i < 900; i++)); do
+    look
     has_window SplashScreen && splash=1
     if has_window FormIntegrator && has_window FormMP3ScanningCentre && has_window FormPlaylistManager &&
         ! has_window SplashScreen; then

@@ -3,7 +3,9 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 FakeOpener::FakeOpener()
     : m_path("PATH", (m_bin.path() + ":" + qgetenv("PATH")).toLocal8Bit()),
@@ -30,6 +32,13 @@ FakeOpener::FakeOpener()
 void FakeOpener::Release() const {
     const qsizetype call = calls().size();
     if (call > 0) WriteFile(m_bin.path(), QStringLiteral("given.go%1").arg(call), {});
+}
+
+bool FakeOpener::AwaitCalls(qsizetype count) const {
+    QElapsedTimer waited;
+    waited.start();
+    while (calls().size() < count && !waited.hasExpired(60000)) QThread::msleep(10);
+    return calls().size() >= count;
 }
 
 QString FakeOpener::given() const { return QString::fromUtf8(ReadBytes(m_bin.filePath("given"))); }

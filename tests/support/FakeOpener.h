@@ -19,6 +19,9 @@ public:
     void Answer(const char* how) { m_exit.Set(QByteArray(how)); }
     // Lets the last call given so far answer (none before the first call).
     void Release() const;
+    // Waits until the opener has been called `count` times in all (a call
+    // notes itself as its script starts); whether it was, within a minute.
+    bool AwaitCalls(qsizetype count) const;
     // What it was given last ("" before it ran), and each call's argument.
     QString given() const;
     QStringList calls() const;
