@@ -1,5 +1,6 @@
 #include "support/KilledRun.h"
 
+#include "foundation/RecoveryJournal.h"
 #include "foundation/RunRecord.h"
 
 #include <QDir>
@@ -8,7 +9,20 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-KilledRun::KilledRun(const QString& folder) : m_token(RunRecord::RecordDeadRunForTesting({QFile::encodeName(folder)})) {
+namespace {
+
+// A pass of the journal's worker still under way (one a tool started
+// earlier) ends first: it would take the new record, held by no one, while
+// the test still lays out its names, and finish it as one whose folder holds
+// nothing.  A run that really died made all its names before.
+QByteArray RecordOnceNoPassIsUnderWay(const QString& folder) {
+    RecoveryJournal::FinishDeadRuns().wait();
+    return RunRecord::RecordDeadRunForTesting({QFile::encodeName(folder)});
+}
+
+}  // namespace
+
+KilledRun::KilledRun(const QString& folder) : m_token(RecordOnceNoPassIsUnderWay(folder)) {
     EXPECT_FALSE(m_token.isEmpty()) << "no record of a run could be made";
 }
 
