@@ -6,11 +6,11 @@
 # moving the window after the button is up: the pointer then wanders and the
 # window must stay.  A slow drag by the title bar still moves the window.
 #
-#   title_bar_tap.sh PROGRAM   exit 0 passed, 77 skipped (no xvfb-run, openbox
+#   title_bar_tap.sh PROGRAM   exit 0 passed, 77 skipped (no Xvfb, openbox
 #                              or xdotool), else failed
 set -u
 program=$1
-for tool in xvfb-run openbox xdotool xwininfo xprop; do
+for tool in Xvfb openbox xdotool xwininfo xprop; do
     command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
 done
 
@@ -108,15 +108,8 @@ chmod +x "$home/inside.sh"
 export SV_TAP_SCRIPTS
 SV_TAP_SCRIPTS=$(cd "$(dirname "$0")/../../scripts" && pwd)
 
-# xvfb-run -a picks a free display number without holding it, so an X server
-# started by another test at the same moment can take it first: only that
-# failure to start the server is tried again.
-for ((try = 1; ; try++)); do
-    timeout 150 xvfb-run -a -s "-screen 0 1366x768x24" "$home/inside.sh" 2>"$home/xvfb.err" && break
-    rc=$?
-    if [ "$try" -lt 3 ] && grep -q "Xvfb failed to start" "$home/xvfb.err"; then continue; fi
-    cat "$home/xvfb.err" >&2
-    echo "failed ($rc)"
+if ! timeout 150 bash -c "source '$(dirname "$0")/../support/in-xvfb.sh'; in_xvfb 1366x768x24 '$home/inside.sh'"; then
+    echo "failed"
     exit 1
-done
+fi
 echo "passed"

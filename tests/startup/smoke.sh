@@ -5,10 +5,10 @@
 # windows to come up, ends the program as the session would (SIGTERM), and
 # checks what it saved on the way out: the main window stores what it loaded.
 #
-#   smoke.sh PROGRAM         exit 0 passed, 77 skipped (no xvfb-run), else failed
+#   smoke.sh PROGRAM         exit 0 passed, 77 skipped (no Xvfb), else failed
 set -u
 program=$1
-command -v xvfb-run >/dev/null || { echo "xvfb-run is missing: skipped"; exit 77; }
+command -v Xvfb >/dev/null || { echo "Xvfb is missing: skipped"; exit 77; }
 command -v xwininfo >/dev/null && command -v xprop >/dev/null || { echo "x11-utils missing: skipped"; exit 77; }
 
 home=$(mktemp -d)
@@ -59,16 +59,10 @@ echo "splash=$splash up=$up rc=$rc"
 INSIDE
 chmod +x "$home/inside.sh"
 
-# xvfb-run -a picks a free display number without holding it, so an X server
-# started by another test at the same moment can take it first: only that
-# failure to start the server is tried again.
-for ((try = 1; ; try++)); do
-    timeout 150 xvfb-run -a -s "-screen 0 1280x900x24" "$home/inside.sh" 2>"$home/xvfb.err" && break
-    cat "$home/xvfb.err" >&2
-    if [ "$try" -lt 3 ] && grep -q "Xvfb failed to start" "$home/xvfb.err"; then continue; fi
+if ! timeout 150 bash -c "source '$(dirname "$0")/../support/in-xvfb.sh'; in_xvfb 1280x900x24 '$home/inside.sh'"; then
     echo "the program did not start and end cleanly"
     exit 1
-done
+fi
 
 ini="$home/config/Sonivard/Sonivard.ini"
 fail=0
