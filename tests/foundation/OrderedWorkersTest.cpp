@@ -188,12 +188,14 @@ TEST(OrderedWorkersTest, AStopWithALimitLetsGoAWorkerHeldInItsItemWhichEndsLater
         std::atomic<int> items{0};
         std::thread::id ran, endedOn;
         std::atomic<bool> ended{false};
+        std::promise<void> gone;  // set as the work function ends
     };
     struct Probe {
         Held* held;
         ~Probe() {
             held->endedOn = std::this_thread::get_id();
             held->ended = true;
+            held->gone.set_value();
         }
     };
     auto held = std::make_shared<Held>();
@@ -236,9 +238,10 @@ TEST(OrderedWorkersTest, AStopWithALimitLetsGoAWorkerHeldInItsItemWhichEndsLater
     }
     // The pool is gone; the worker still holds its item.
     EXPECT_FALSE(held->ended.load());
+    std::future<void> gone = held->gone.get_future();
     held->goOn.set_value();
     // (A bound for a fault only.)
-    for (int i = 0; i < 12000 && !held->ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    (void)gone.wait_for(std::chrono::minutes(2));
     ASSERT_TRUE(held->ended.load());
     EXPECT_TRUE(held->sawStop.load());
     EXPECT_EQ(held->items.load(), 1);

@@ -108,7 +108,8 @@ chmod +x "$home/inside.sh"
 export SV_TAP_SCRIPTS
 SV_TAP_SCRIPTS=$(cd "$(dirname "$0")/../../scripts" && pwd)
 
-if ! timeout 150 bash -c "source '$(dirname "$0")/../support/in-xvfb.sh'; in_xvfb 1366x768x24 '$home/inside.sh'"; then
+source "$(dirname "$0")/../support/in-xvfb.sh"
+if ! in_xvfb 1366x768x24 timeout 150 "$home/inside.sh"; then
     echo "failed"
     exit 1
 fi

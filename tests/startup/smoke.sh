@@ -59,7 +59,8 @@ echo "splash=$splash up=$up rc=$rc"
 INSIDE
 chmod +x "$home/inside.sh"
 
-if ! timeout 150 bash -c "source '$(dirname "$0")/../support/in-xvfb.sh'; in_xvfb 1280x900x24 '$home/inside.sh'"; then
+source "$(dirname "$0")/../support/in-xvfb.sh"
+if ! in_xvfb 1280x900x24 timeout 150 "$home/inside.sh"; then
     echo "the program did not start and end cleanly"
     exit 1
 fi
