@@ -11,6 +11,8 @@
 #include "foundation/NativePath.h"
 #include "foundation/RecoveryJournal.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/RunRecord.h"
+#include "foundation/StepReports.h"
 #include "quillmark/Quillmark.h"
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/FileErrorReport.h"
@@ -165,22 +167,7 @@ private:
     void cleanFolder(const QByteArray& folder) {
         if (m_cleaned.contains(folder)) return;
         m_cleaned.insert(folder);
-        for (const CleanedFile& file : RecoveryJournal::FinishFolder(folder)) m_putBack.push_back(file);
-    }
-    // Whether the file now at a row's path, of identity `now`, is the row's
-    // own as this run's cleanup left it: put back after an interrupted change
-    // of letter case (which moved only its status-change time), or the new
-    // file of an interrupted move the cleanup finished, which must have been
-    // just as the row found it.
-    bool putBackUnchanged(const FileIdentity& made, const FileIdentity& now) const {
-        for (const CleanedFile& file : m_putBack) {
-            if (!(file.now == now)) continue;
-            if (file.before.known()) return made == file.before;
-            FileIdentity moved = made;
-            moved.changedNs = now.changedNs;
-            return moved == now;
-        }
-        return false;
+        RecoveryJournal::FinishFolder(folder);
     }
 
     const ApplySettings& m_settings;
@@ -197,7 +184,6 @@ private:
     // it): every step acts on it only while it is so.
     FileIdentity m_checked;
     QSet<QByteArray> m_cleaned;
-    std::vector<CleanedFile> m_putBack;  // files cleanFolder put back or finished
 };
 
 void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) {
@@ -239,7 +225,10 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
         skip(text, TextId::Coordinator::FileGoneText);
         return;
     }
-    if (!(rowFile.identity == now) && !putBackUnchanged(rowFile.identity, now)) {
+    // The file as the journal left it (put back, or the new file of a move
+    // it finished) is the row's own too: only its status-change time moved.
+    if (!(rowFile.identity == now) &&
+        !RecoveryJournal::IsRowFileAsLeft(NativeParent(path.native), rowFile.identity, now)) {
         skip(text, SkipText(rowFile.identity, now));
         return;
     }
@@ -304,6 +293,10 @@ bool ApplyRun::deleteFile(const Path& path) {
     case DeleteOutcome::Failed: break;
     }
     const int err = result.error;
+    if (err == RunRecord::kNoRecord) {
+        ReportNoRecord(PathForDisplay(path.text));
+        return false;
+    }
     if (!toTrash && err != 0 && err != EACCES && err != EPERM && err != EROFS && err != EBUSY) {
         try {
             RaiseWrite(err);

@@ -2,12 +2,14 @@
 
 #include "coordinator/ApplyInternal.h"
 #include "coordinator/SimResultsModel.h"
+#include "foundation/StepReports.h"
 #include "foundation/Errors.h"
 #include "foundation/FileSteps.h"
 #include "foundation/HiddenNames.h"
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/RunRecord.h"
 
 #include <QScopeGuard>
 
@@ -85,7 +87,8 @@ int CreateHiddenFile(StagedFile& f) {
     if (f.moveTo.isEmpty()) return HiddenNames::CreateNewFile(f.target, f.temp);
     for (int attempt = 0; attempt < 100; ++attempt) {
         HiddenNames::Place place;
-        const int made = HiddenNames::MakePlace(HiddenNames::Kind::Move, f.folder, f.name, f.source.inode, place);
+        const int made =
+            HiddenNames::MakePlace(HiddenNames::Kind::Move, f.folder, f.name, HiddenNames::MoveMarks(f.source), place);
         if (made != 0) return errno = made, -1;
         f.temp = place.path;
         f.hidingFolder = place.hidingFolder;
@@ -466,7 +469,13 @@ bool Staging::replaceInPlace(StagedFile& f, const struct stat& made) {
     QByteArray kept;
     const int err = ReplaceChecked(f.temp, f.target, f.source, IdentityOf(made), &kept);
     if (err == 0) return true;
-    if (!kept.isEmpty()) reportKept(f.target, kept);
+    if (!kept.isEmpty()) ReportKeptHidden(f.target, kept);
+    if (err == RunRecord::kNoRecord) {
+        RemoveHiddenFile(f);
+        count(f);
+        ReportNoRecord(PathForDisplay(f.path));
+        return false;
+    }
     if (err != ENOENT && err != ESTALE && err != EBUSY) RaiseWrite(err);
     if (err != EBUSY) RemoveHiddenFile(f);
     skip(f, err == ENOENT ? TextId::Coordinator::FileGoneText : TextId::Coordinator::FileReplacedText);
@@ -499,7 +508,7 @@ bool Staging::moveInPlace(StagedFile& f, const struct stat& made) {
         // of its own when yet another took the old name meanwhile), or at
         // least off the hidden name, which a sweep removes.
         const KeptFile kept = PutBackOrKeep(f.temp, f.folder, f.name);
-        if (kept.hidden) reportKept(f.target, kept.path);
+        if (kept.hidden) ReportKeptHidden(f.target, kept.path);
     } else {
         ::unlink(f.temp.constData());  // the new file's second name, if any: it keeps its new one
     }
@@ -511,7 +520,7 @@ bool Staging::moveInPlace(StagedFile& f, const struct stat& made) {
         if (::lstat(f.temp.constData(), &taken) == 0 && taken.st_dev == made.st_dev && taken.st_ino == made.st_ino)
             ::unlink(f.temp.constData());
         else if (const KeptFile kept = PutBackOrKeep(f.temp, f.folder, NativeName(f.moveTo)); kept.hidden)
-            reportKept(f.moveTo, kept.path);
+            ReportKeptHidden(f.moveTo, kept.path);
     }
     if (!f.hidingFolder.isEmpty()) ::rmdir(f.hidingFolder.constData());
     if (err != 0 && err != ENOENT && err != ENOTDIR && err != EISDIR) RaiseWrite(err);
@@ -545,12 +554,6 @@ void Staging::reportNoRoom() {
     }
 }
 
-void Staging::reportKept(const QByteArray& original, const QByteArray& kept) {
-    MsgBox(PathForDisplay(PathFromNative(original)) + QStringLiteral("\r\n\r\n") +
-               GetResourceString(TextId::Coordinator::FileKeptHiddenText).arg(PathForDisplay(PathFromNative(kept))),
-           Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Coordinator::FileKeptHidden));
-}
-
 void Staging::skip(const StagedFile& f, int32_t textId) {
     count(f);
     WarnAbout(PathForDisplay(f.path), textId, TextId::Coordinator::FileSkipped);
@@ -558,6 +561,10 @@ void Staging::skip(const StagedFile& f, int32_t textId) {
 
 void Staging::notWritten(const StagedFile& f) {
     count(f);
+    if (f.error == RunRecord::kNoRecord) {
+        ReportNoRecord(PathForDisplay(f.path));
+        return;
+    }
     // No room even on its own: named with the others in one box at the end.
     if (f.error == ENOSPC) {
         const QString name = f.path.mid(f.path.lastIndexOf(QLatin1Char('/')) + 1);

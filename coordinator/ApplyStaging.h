@@ -137,10 +137,6 @@ private:
     // The row of a file that was not the one checked when the step came:
     // counted and reported with `textId`.
     void skip(const StagedFile& f, int32_t textId);
-    // Another file met at `original` that could not be put back there and
-    // is kept under the hidden name `kept` (foundation/FileSteps.h
-    // PutBackOrKeep): the box names it and says where it is kept.
-    void reportKept(const QByteArray& original, const QByteArray& kept);
 
     // A file whose new content could not be written is as it was, under
     // its old name too (the rename asked for with it is part of the new

@@ -6,6 +6,9 @@
 #include "foundation/FileUtils.h"
 #include "foundation/NativePath.h"
 #include "foundation/RecoveryJournal.h"
+#include "foundation/ResourceStrings.h"
+#include "foundation/RunRecord.h"
+#include "foundation/StepReports.h"
 #include "scanning/engine/ScanRecord.h"
 #include "scanning/engine/ScanResultsModel.h"
 
@@ -106,13 +109,14 @@ DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, const ScanResultsM
             RecoveryJournal::FinishFolder(fileFolder);
         }
         // A row that names no file (FileIdentity.h) is one whose file is
-        // not found, whatever stands at its path now.
-        const FileIdentity now = file->identity.known() ? IdentityOf(file->path) : FileIdentity{};
-        if (!now.known()) {
+        // not found, whatever stands at its path now; a file the journal put
+        // back is the row's own.
+        const FileIdentity now = IdentityOf(file->path);
+        if (!file->identity.known() || !now.known()) {
             report.failures.push_back({path, DeleteProblem::Missing, QString()});
             continue;
         }
-        if (!(file->identity == now)) {
+        if (!(file->identity == now) && !RecoveryJournal::IsRowFileAsLeft(fileFolder, file->identity, now)) {
             report.failures.push_back({path, DeleteProblem::Changed, QString()});
             continue;
         }
@@ -124,6 +128,10 @@ DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, const ScanResultsM
             reason = CurrentError().description();
         }
         if (result.outcome != DeleteOutcome::Deleted) {
+            if (result.error == RunRecord::kNoRecord) {
+                ReportNoRecord(PathForDisplay(path));
+                reason = GetResourceString(TextId::Common::NoRunRecord);
+            }
             if (reason.isEmpty() && result.error != 0)
                 reason = StandardErrorText(ErrnoToErrorNumber(result.error, true));
             report.failures.push_back({path,

@@ -13,6 +13,8 @@
 #include "foundation/RecoveryJournal.h"
 #include "foundation/Process.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/RunRecord.h"
+#include "foundation/StepReports.h"
 #include "foundation/HiddenNames.h"
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/MPEGHeader.h"
@@ -513,7 +515,7 @@ ConversionResult LameConverter::finish(LameRun& run) {
     // Only the file LAME read, while the source's name still leads to it:
     // never another file put in its place, nor the output just written (a
     // source named like its own output).
-    if (s.deleteSource && s.source.identity.known()) {
+    if (s.deleteSource) {
         // What killed runs left in the source's folder is cleared first: a
         // source a killed run had moved aside comes back under its name.
         const QByteArray sourceFolder = NativeParent(s.paths.sourceBytes);
@@ -529,8 +531,9 @@ ConversionResult LameConverter::finish(LameRun& run) {
         case DeleteOutcome::Missing: break;
         case DeleteOutcome::NotTheFile: why = text(TextId::Encoder::SourceChanged); break;
         case DeleteOutcome::Failed:
-            why = deleted.error != 0 ? StandardErrorText(ErrnoToErrorNumber(deleted.error, true))
-                                     : text(TextId::Encoder::SourceReadOnly);
+            why = deleted.error == RunRecord::kNoRecord ? NoRecordText()
+                  : deleted.error != 0                  ? StandardErrorText(ErrnoToErrorNumber(deleted.error, true))
+                                                        : text(TextId::Encoder::SourceReadOnly);
             break;
         }
         if (!why.isEmpty()) sourcesKept.push_back({PathForDisplay(source), why});

@@ -4,6 +4,7 @@
 #include "foundation/FileUtilsInternal.h"
 #include "foundation/HiddenNames.h"
 #include "foundation/NativePath.h"
+#include "foundation/StepReports.h"
 
 #include <QFileInfo>
 
@@ -98,9 +99,15 @@ int PlaceOverOnly(int fd, const QByteArray& temp, const QByteArray& target, cons
     int err = ENOENT;
     if (replaced.known()) {
         struct stat made {};
-        err = ::fstat(fd, &made) == 0 ? ReplaceChecked(temp, target, replaced, IdentityOf(made)) : errno;
+        QByteArray kept;
+        err = ::fstat(fd, &made) == 0 ? ReplaceChecked(temp, target, replaced, IdentityOf(made), &kept) : errno;
         if (err == ESTALE) return EEXIST;  // another file stands there: it stays
-        if (err == EBUSY) return 0;        // in place, the file met there kept beside it
+        if (err == EBUSY) {
+            // In place; the file met there is kept beside it, or, where even
+            // that failed, under a hidden name the user is told of.
+            if (!kept.isEmpty()) ReportKeptHidden(target, kept);
+            return 0;
+        }
     }
     // Nothing to replace, or the file to replace went meanwhile.
     if (err == ENOENT) err = RenameWithoutReplacing(temp, target);

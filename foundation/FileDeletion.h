@@ -23,10 +23,9 @@ struct DeleteResult {
 };
 
 // Deletes the file `file` names, while its path still leads to the file of
-// its identity (the identity the path's file has now when it is unknown), to
-// the trash when `toRecycleBin` (the caller's reading of the preference
-// UseRecycleBin) is set.
+// its identity, to the trash when `toRecycleBin` (the caller's reading of the
+// preference UseRecycleBin) is set.  A file whose identity is unknown names
+// no file (foundation/FileIdentity.h): Missing, and its path is not even
+// looked at.  A step the run's record cannot note (RunRecord::kNoRecord in
+// `error`) fails with nothing done.
 DeleteResult DeleteFile(const RowFile& file, bool toRecycleBin);
-
-// Moves `path` to the freedesktop trash; true on success.
-bool SendFileToRecycleBin(const QString& path);

@@ -10,7 +10,10 @@ FileIdentity IdentityOf(const QString& path) { return path.isEmpty() ? FileIdent
 
 FileIdentity IdentityOf(const QByteArray& nativePath) {
     struct stat st {};
-    if (nativePath.isEmpty() || ::stat(nativePath.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    // A path holding a NUL names no file: the system would cut it there.
+    if (nativePath.isEmpty() || nativePath.contains('\0') || ::stat(nativePath.constData(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
+        return {};
     return IdentityOf(st);
 }
 

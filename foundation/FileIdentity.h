@@ -38,7 +38,7 @@ struct FileIdentity {
 };
 
 // The identity of the regular file at the path (a link counts as its
-// target); unknown when there is none.
+// target); unknown when there is none, or the path holds a NUL.
 FileIdentity IdentityOf(const QString& path);
 FileIdentity IdentityOf(const QByteArray& nativePath);
 // The identity a stat or statx call gave.

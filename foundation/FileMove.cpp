@@ -8,6 +8,8 @@
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/RunRecord.h"
+#include "foundation/StepReports.h"
 
 #include <QLocale>
 
@@ -127,10 +129,18 @@ MoveOutcome MoveFile(const RowFile& file, const QByteArray& to) {
             return MoveOutcome::Failed;
         };
 
+        // A file whose identity is unknown names no file (FileIdentity.h):
+        // its path is not even looked at.
         struct stat sst;
-        if (::stat(from.constData(), &sst) != 0 || !S_ISREG(sst.st_mode))
+        if (!file.identity.known() || ::stat(from.constData(), &sst) != 0 || !S_ISREG(sst.st_mode))
             return report(GetResourceString(TextId::Common::SourceFileMissing));
-        const FileIdentity checked = file.identity.known() ? file.identity : IdentityOf(sst);
+        const FileIdentity& checked = file.identity;
+        // A step the run's record could not note: nothing was moved, and
+        // the state folder is to blame.
+        const auto noRecord = [&] {
+            ReportNoRecord(source);
+            return MoveOutcome::Failed;
+        };
         struct stat destinationFolder;
         if (::stat(NativeParent(to).constData(), &destinationFolder) != 0 || !S_ISDIR(destinationFolder.st_mode)) {
             MsgBox(FileNamePart(destination) + kCrLf2 + GetResourceString(TextId::Common::DestinationFolderMissing),
@@ -167,6 +177,7 @@ MoveOutcome MoveFile(const RowFile& file, const QByteArray& to) {
             case AsideFile::Look::Other: return MoveOutcome::NotTheFile;
             case AsideFile::Look::Gone: err = ENOENT; break;
             case AsideFile::Look::Failed:
+                if (aside.error() == RunRecord::kNoRecord) return noRecord();
                 // Nothing was moved: a failure of this file alone (no inode
                 // left for a hiding folder, say), with the system's reason.
                 return report(StandardErrorText(ErrnoToErrorNumber(aside.error(), true)) + QLatin1Char('.'));
@@ -206,6 +217,7 @@ MoveOutcome MoveFile(const RowFile& file, const QByteArray& to) {
             err = MoveChecked(from, to, checked);
         }
         if (err == ESTALE) return MoveOutcome::NotTheFile;
+        if (err == RunRecord::kNoRecord) return noRecord();
         if (err == EEXIST || err == ENOTEMPTY || err == EISDIR) {
             // Something took the destination name meanwhile (or it is a
             // folder): nothing is replaced.

@@ -143,14 +143,24 @@ struct CleanedFile {
     FileIdentity now;
 };
 
+// The name a user's file that a dead run left under one of its "new" or
+// "move" names goes back under, as the run's record lists it
+// (RunRecord::KeepsFile); empty for any other hidden name.
+using KeptName = std::function<QByteArray(const QByteArray& hiddenPath)>;
+
 // Finishes in `folder` what dead runs left there (HiddenNames.h), the names
 // of the tokens for which `dead` answers true (the caller holds their
 // records, foundation/RunRecord.h): their new files go, a move cut short is
 // finished (the old file goes only while it is the very file the move
-// recorded and has no other name), and a file moved aside goes back under
-// its own name, or a free one beside it.  Names of other tokens, and names
-// the program did not make, stay.  Gives the files it put back and the new
-// files of the moves it finished.  The recovery journal
+// recorded, unchanged, and has no other name), and a file moved aside goes
+// back under its own name, or a free one beside it, unless its step had
+// already made what it set the file aside for (where renames take no flags:
+// the second name it was to take, or the new file that was to replace it,
+// stands at a name the user sees), when the aside name goes.  A file the
+// record lists as kept (`keptName`) goes back, never away.  Names of other
+// tokens, and names the program did not make, stay.  Gives the files it put
+// back and the new files of the moves it finished.  The recovery journal
 // (foundation/RecoveryJournal.h) is its one caller.
 std::vector<CleanedFile> FinishLeftovers(const QByteArray& folder,
-                                         const std::function<bool(const QByteArray& token)>& dead);
+                                         const std::function<bool(const QByteArray& token)>& dead,
+                                         const KeptName& keptName = {});

@@ -5,6 +5,8 @@
 #include "foundation/StepHooks.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -39,7 +41,21 @@ bool IsBase36(const char* from, const char* to) {
     return true;
 }
 
-// "<kind>-<token>-<serial>[-<inode>]", the part after the marker.
+// The numbers after the serial, "-" before each: at most `most` of them.
+bool ParseNumbers(const char* from, const char* end, std::vector<uint64_t>& numbers, size_t most) {
+    while (from < end) {
+        if (*from != '-' || numbers.size() == most) return false;
+        ++from;
+        const char* next = static_cast<const char*>(std::memchr(from, '-', size_t(end - from)));
+        if (!next) next = end;
+        if (!IsBase36(from, next)) return false;
+        numbers.push_back(std::strtoull(QByteArray(from, next - from).constData(), nullptr, 36));
+        from = next;
+    }
+    return true;
+}
+
+// "<kind>-<token>-<serial>[-<marks>]", the part after the marker.
 bool ParseTail(const char* tail, Parsed& parsed) {
     const char* end = tail + std::strlen(tail);
     const char* dash = static_cast<const char*>(std::memchr(tail, '-', size_t(end - tail)));
@@ -54,22 +70,46 @@ bool ParseTail(const char* tail, Parsed& parsed) {
     if (!tokenEnd || !IsBase36(token, tokenEnd)) return false;
     const char* serial = tokenEnd + 1;
     const char* serialEnd = static_cast<const char*>(std::memchr(serial, '-', size_t(end - serial)));
-    const bool hasInode = serialEnd != nullptr;
-    if (!IsBase36(serial, hasInode ? serialEnd : end)) return false;
-    if (hasInode != (parsed.kind == Kind::Move)) return false;
-    if (hasInode) {
-        if (!IsBase36(serialEnd + 1, end)) return false;
-        parsed.inode = std::strtoull(serialEnd + 1, nullptr, 36);
+    if (!serialEnd) serialEnd = end;
+    if (!IsBase36(serial, serialEnd)) return false;
+    std::vector<uint64_t> numbers;
+    if (!ParseNumbers(serialEnd, end, numbers, 3)) return false;
+    switch (parsed.kind) {
+    case Kind::New:
+        if (!numbers.empty()) return false;
+        break;
+    case Kind::Move:
+        // The inode alone (an earlier version's name), or with size and time.
+        if (numbers.size() != 1 && numbers.size() != 3) return false;
+        parsed.marks.inode = numbers[0];
+        if (numbers.size() == 3) {
+            if (numbers[1] > uint64_t(INT64_MAX)) return false;
+            parsed.marks.size = int64_t(numbers[1]);
+            parsed.marks.modifiedNs = int64_t(numbers[2]);
+        }
+        break;
+    case Kind::Aside:
+        if (numbers.size() > 1) return false;
+        if (numbers.size() == 1) {
+            if (numbers[0] == 0) return false;
+            parsed.marks.links = numbers[0];
+        }
+        break;
     }
     parsed.token = QByteArray(token, tokenEnd - token);
     return true;
 }
 
-QByteArray Tail(Kind kind, const QByteArray& token, uint64_t serial, uint64_t inode) {
+QByteArray Tail(Kind kind, const QByteArray& token, uint64_t serial, const Marks& marks) {
     QByteArray tail = kMarker;
     tail += KindWord(kind);
     tail += '-' + token + '-' + Base36(serial);
-    if (kind == Kind::Move) tail += '-' + Base36(inode);
+    if (kind == Kind::Move) {
+        tail += '-' + Base36(marks.inode);
+        if (marks.size >= 0) tail += '-' + Base36(uint64_t(marks.size)) + '-' + Base36(uint64_t(marks.modifiedNs));
+    } else if (kind == Kind::Aside && marks.links > 0) {
+        tail += '-' + Base36(marks.links);
+    }
     return tail;
 }
 
@@ -79,23 +119,40 @@ QByteArray WithSlash(const QByteArray& folder) { return folder.endsWith('/') ? f
 
 QByteArray RunToken() { return RunRecord::Token(); }
 
-QByteArray NameFor(Kind kind, const QByteArray& name, const QByteArray& token, uint64_t serial, uint64_t inode,
+Marks MoveMarks(const FileIdentity& old) {
+    Marks marks;
+    marks.inode = old.inode;
+    marks.size = old.size;
+    marks.modifiedNs = old.modifiedNs;
+    return marks;
+}
+
+QByteArray NameFor(Kind kind, const QByteArray& name, const QByteArray& token, uint64_t serial, const Marks& marks,
                    bool inFolder) {
-    const QByteArray tail = Tail(kind, token, serial, inode);
+    const QByteArray tail = Tail(kind, token, serial, marks);
     if (inFolder) return tail + '/' + name;
     return '.' + (kind == Kind::New ? CutAtCharacter(name, kTemporaryNameKeeps) : name) + tail;
 }
 
-Place NewPlace(Kind kind, const QByteArray& folder, const QByteArray& name, uint64_t inode) {
+namespace {
+
+Place NewPlaceIn(Kind kind, const QByteArray& folder, const QByteArray& name, const Marks& marks, bool inFolder) {
     const QByteArray token = RunRecord::Token();
     const uint64_t serial = RunRecord::NextSerial();
     const QByteArray base = WithSlash(folder);
     // A new file of the program's own is made even where the record cannot
     // list its folder: it holds nothing of the user's.
     if (kind == Kind::New) RunRecord::NoteFolder(folder.isEmpty() ? QByteArrayLiteral(".") : folder);
-    const QByteArray tail = Tail(kind, token, serial, inode);
-    if (kind != Kind::New && 1 + name.size() + tail.size() > kNameMax) return {base + tail + '/' + name, base + tail};
-    return {base + NameFor(kind, name, token, serial, inode), {}};
+    const QByteArray tail = Tail(kind, token, serial, marks);
+    if (kind != Kind::New && (inFolder || 1 + name.size() + tail.size() > kNameMax))
+        return {base + tail + '/' + name, base + tail};
+    return {base + NameFor(kind, name, token, serial, marks), {}};
+}
+
+}  // namespace
+
+Place NewPlace(Kind kind, const QByteArray& folder, const QByteArray& name, const Marks& marks) {
+    return NewPlaceIn(kind, folder, name, marks, false);
 }
 
 int CreateNewFile(const QByteArray& target, QByteArray& temp, unsigned mode) {
@@ -110,7 +167,8 @@ int CreateNewFile(const QByteArray& target, QByteArray& temp, unsigned mode) {
     return -1;
 }
 
-int MakePlace(Kind kind, const QByteArray& folder, const QByteArray& name, uint64_t inode, Place& place) {
+int MakePlace(Kind kind, const QByteArray& folder, const QByteArray& name, const Marks& marks, Place& place,
+              bool inFolder) {
     // A user's file goes under a hidden name only once the record lists its
     // folder: no later start could find it otherwise.
     if (const int err = RunRecord::NoteFolder(folder.isEmpty() ? QByteArrayLiteral(".") : folder); err != 0) {
@@ -118,7 +176,7 @@ int MakePlace(Kind kind, const QByteArray& folder, const QByteArray& name, uint6
         return err;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        place = NewPlace(kind, folder, name, inode);
+        place = NewPlaceIn(kind, folder, name, marks, inFolder);
         if (place.hidingFolder.isEmpty()) return 0;
         const int err = StepMakeFolder(place.hidingFolder.constData(), 0700);
         if (err != EEXIST) return err;

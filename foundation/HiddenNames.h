@@ -5,19 +5,25 @@
 // at before a delete or a rename).  One form for all of them, so one reader
 // tells them apart and one journal finishes what a killed run left:
 //
-//   ".<name>.sv-<kind>-<token>-<serial>[-<inode>]"  beside the file, or
-//   ".sv-<kind>-<token>-<serial>[-<inode>]/<name>"   a hiding folder holding
+//   ".<name>.sv-<kind>-<token>-<serial>[-<marks>]"  beside the file, or
+//   ".sv-<kind>-<token>-<serial>[-<marks>]/<name>"   a hiding folder holding
 //                                                     a name too long for the
-//                                                     first form
+//                                                     first form (or a file
+//                                                     set aside where renames
+//                                                     take no flags)
 //
 // <kind> says what the name holds and what a later run does with it if the
 // run that made it died: "new" a file the run made, not yet in place (cut to
 // kTemporaryNameKeeps bytes of the target's name; it goes), "move" a new file
-// that is to take a new name while the old one, of inode <inode>, goes (the
-// move is finished), "aside" a user's file moved aside whole (it is put back
-// under <name>).  <token> is the run's: a random number, one per running
-// program, <serial> counts the names of the run; both, like the inode, in
-// base 36 (0-9, a-z).
+// that is to take a new name while the old one goes (the move is finished;
+// <marks> are the old file's inode, size and modification time, "-"
+// between them, and the old file goes only while it is still that file),
+// "aside" a user's file moved aside whole (it is put back under <name>; its
+// <marks>, when there are any, say how many names the file had before: it
+// was set aside to take a second name, where renames take no flags).
+// <token> is the run's: a random number, one per running program, <serial>
+// counts the names of the run; they and the marks are in base 36 (0-9, a-z;
+// a time before 1970 as its 64-bit pattern).
 //
 // A name's form alone never makes it the program's.  The run's token is
 // recorded, with every folder the run makes names in, in a record of its own
@@ -33,6 +39,8 @@
 // record lists its folder, on disk (MakePlace fails otherwise); the
 // program's own new files are made even where it cannot, and no later run
 // ever takes them for its own then.
+
+#include "foundation/FileIdentity.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -54,8 +62,24 @@ constexpr qsizetype kTemporaryNameKeeps = 100;
 // environment then: the run keeps to that folder).
 QByteArray RunToken();
 
+// What a name records besides its kind, token and serial (Marks above).
+struct Marks {
+    // Kind::Move: the old file.  A name made by an earlier version of the
+    // program records its inode alone (size < 0).
+    uint64_t inode = 0;
+    int64_t size = -1;
+    int64_t modifiedNs = 0;
+    // Kind::Aside: the names the file had before it was set aside to take a
+    // second one; 0 when it was set aside for anything else.
+    uint64_t links = 0;
+    bool operator==(const Marks&) const = default;
+};
+
+// The marks of a move whose old file is `old`.
+Marks MoveMarks(const FileIdentity& old);
+
 // A name of `kind` in `folder` for a file `name` (the file system's bytes),
-// with this run's token and the next serial; `inode` for Kind::Move.  The
+// with this run's token and the next serial and `marks`.  The
 // name keeps `name` whole, or (Kind::New) its first kTemporaryNameKeeps
 // bytes cut at a character boundary.  `hidingFolder` is set, and the name
 // lies in it, when `name` is too long to keep whole beside the marks: the
@@ -65,17 +89,19 @@ struct Place {
     QByteArray path;          // the hidden name's full path
     QByteArray hidingFolder;  // the hiding folder's full path, or empty
 };
-Place NewPlace(Kind kind, const QByteArray& folder, const QByteArray& name, uint64_t inode = 0);
+Place NewPlace(Kind kind, const QByteArray& folder, const QByteArray& name, const Marks& marks = {});
 
 // Creates a new file of Kind::New beside `target` (O_EXCL, `mode` less the
 // umask): the open descriptor and its path in `temp`, or -1 with errno set.
 int CreateNewFile(const QByteArray& target, QByteArray& temp, unsigned mode = 0600);
 
 // Makes a Kind::Move or Kind::Aside place: notes its folder in the run's
-// record (and fails with that errno value when the note cannot be written),
-// then makes its hiding folder when it has one.  Tries further names while
-// one is taken.  0 or an errno value.
-int MakePlace(Kind kind, const QByteArray& folder, const QByteArray& name, uint64_t inode, Place& place);
+// record (and fails with that errno value, or RunRecord::kNoRecord, when the
+// note cannot be written), then makes its hiding folder when it has one, or
+// with `inFolder` always.  Tries further names while one is taken.  0 or an
+// errno value.
+int MakePlace(Kind kind, const QByteArray& folder, const QByteArray& name, const Marks& marks, Place& place,
+              bool inFolder = false);
 // Removes the hiding folder of `place`, if any, once it is empty.
 void RemoveHidingFolder(const Place& place);
 
@@ -85,7 +111,7 @@ struct Parsed {
     bool hidingFolder = false;  // the name is a hiding folder's
     QByteArray name;            // the name it keeps (cut for Kind::New); empty for a hiding folder
     QByteArray token;
-    uint64_t inode = 0;  // Kind::Move
+    Marks marks;
 };
 std::optional<Parsed> Parse(const char* name);
 
@@ -97,8 +123,8 @@ std::optional<Parsed> Parse(const char* name);
 bool HidingFolderEntry(int folderFd, const char* name, Kind kind, QByteArray& entry);
 
 // The name (file form, or hiding-folder form with `inFolder`) of `kind` for
-// `name` with `token`, `serial` and `inode`.
-QByteArray NameFor(Kind kind, const QByteArray& name, const QByteArray& token, uint64_t serial, uint64_t inode = 0,
+// `name` with `token`, `serial` and `marks`.
+QByteArray NameFor(Kind kind, const QByteArray& name, const QByteArray& token, uint64_t serial, const Marks& marks = {},
                    bool inFolder = false);
 
 }  // namespace HiddenNames

@@ -4,6 +4,7 @@
 #include "foundation/MessageUi.h"
 #include "foundation/OptionRecords.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/StepReports.h"
 
 #include <algorithm>
 #include <exception>
@@ -162,6 +163,7 @@ bool RunLongJob(IToolWindow* window, const LongJobOptions& options, const std::f
     }
     if (!started) return false;
     ResumeNext([&] {
+        const NoRecordReportScope oneRecordBox;
         WindowJobHost job(window);
         if (body) body(job);
     });

@@ -1,37 +1,125 @@
 #include "foundation/RecoveryJournal.h"
 
 #include "foundation/HiddenNames.h"
+#include "foundation/NativePath.h"
 #include "foundation/RunRecord.h"
 
 #include <QHash>
 #include <QSet>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <dirent.h>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
 
 namespace RecoveryJournal {
 
 namespace {
 
-// One folder is finished at a time in this process, by the worker or a
-// tool, and what was put back is remembered for the tools.
-std::mutex g_folderMutex;
-// The tokens whose records the worker holds (under g_folderMutex).
-QSet<QByteArray> g_workerTokens;
-// What the journal put back or finished, by folder (under g_folderMutex).
-QHash<QByteArray, std::vector<CleanedFile>> g_finished;
+// How long a listed folder may take to answer the worker's first look
+// before the pass counts it as one that cannot be reached.
+constexpr auto kAnswerTime = std::chrono::seconds(2);
+// How long the program's end waits for a pass to come to a stop between two
+// folders.
+constexpr auto kEndWait = std::chrono::seconds(1);
 
-// Whether `folder` can be read now.
-bool Reachable(const QByteArray& folder) {
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir) return false;
-    ::closedir(dir);
-    return true;
+enum class Hold { Taking, Held };
+
+// What the journal keeps in this process.  Never destroyed: a pass left in a
+// call that a file system does not answer when the program ends finds it
+// as it was.  Its mutex is never held during a call into a file system.
+struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    // The folders a finisher (the worker or a tool) works in now.
+    QSet<QByteArray> busy;
+    // The tokens of the records the worker is taking, or holds, with the
+    // files a held one lists as kept.
+    QHash<QByteArray, Hold> worker;
+    QHash<QByteArray, QList<RunRecord::KeptFileEntry>> workerKept;
+    // What the journal put back or finished, by folder.
+    QHash<QByteArray, std::vector<CleanedFile>> finished;
+    // The folders whose first look has not answered yet.
+    QSet<QByteArray> stuck;
+    WorkerHook workerHook;
+    FolderLookHook lookHook;
+    std::atomic<bool> ending{false};
+};
+
+State& Journal() {
+    static State* state = new State;
+    return *state;
 }
 
-// Whether `folder` holds a name of `token` (or cannot be read to tell).
+// A folder worked in by one finisher at a time: the claim waits while
+// another holds it.
+class FolderClaim {
+public:
+    explicit FolderClaim(const QByteArray& folder) : m_folder(folder) {
+        State& s = Journal();
+        std::unique_lock lock(s.mutex);
+        s.changed.wait(lock, [&] { return !s.busy.contains(m_folder); });
+        s.busy.insert(m_folder);
+    }
+    ~FolderClaim() {
+        State& s = Journal();
+        {
+            const std::lock_guard lock(s.mutex);
+            s.busy.remove(m_folder);
+        }
+        s.changed.notify_all();
+    }
+    FolderClaim(const FolderClaim&) = delete;
+    FolderClaim& operator=(const FolderClaim&) = delete;
+
+private:
+    QByteArray m_folder;
+};
+
+// Whether `folder` answers a first look (it can be opened and read) within
+// kAnswerTime.  The look runs on a thread of its own, which a folder that
+// does not answer keeps: it is left behind, and the folder counts as one that
+// cannot be reached for as long as that look is stuck.
+bool Answers(const QByteArray& folder) {
+    State& s = Journal();
+    FolderLookHook hook;
+    {
+        const std::lock_guard lock(s.mutex);
+        if (s.stuck.contains(folder)) return false;
+        hook = s.lookHook;
+    }
+    struct Look {
+        bool done = false;  // under the state's mutex
+        std::promise<bool> answer;
+    };
+    const auto look = std::make_shared<Look>();
+    std::future<bool> answer = look->answer.get_future();
+    std::thread([look, folder, hook] {
+        if (hook) hook(folder);
+        DIR* dir = ::opendir(folder.constData());
+        const bool read = dir && ::readdir(dir) != nullptr;
+        if (dir) ::closedir(dir);
+        State& s = Journal();
+        {
+            const std::lock_guard lock(s.mutex);
+            look->done = true;
+            s.stuck.remove(folder);
+        }
+        look->answer.set_value(read);
+    }).detach();
+    if (answer.wait_for(kAnswerTime) == std::future_status::ready) return answer.get();
+    const std::lock_guard lock(s.mutex);
+    if (!look->done) s.stuck.insert(folder);
+    return false;
+}
+
+// Whether `folder` holds a name of `token`, or a file a record lists as kept
+// (or cannot be read to tell).
 bool HoldsNamesOf(const QByteArray& folder, const QByteArray& token) {
     DIR* dir = ::opendir(folder.constData());
     if (!dir) return true;
@@ -49,67 +137,130 @@ bool HoldsNamesOf(const QByteArray& folder, const QByteArray& token) {
 
 void Remember(const QByteArray& folder, std::vector<CleanedFile>&& cleaned) {
     if (cleaned.empty()) return;
-    std::vector<CleanedFile>& list = g_finished[folder];
+    State& s = Journal();
+    const std::lock_guard lock(s.mutex);
+    std::vector<CleanedFile>& list = s.finished[folder];
     list.insert(list.end(), cleaned.begin(), cleaned.end());
 }
 
-RecoveryJournal::WorkerHook g_workerHook;
+// The name a kept file of `kept` goes back under, when `hidden` is one.
+QByteArray KeptNameIn(const QList<RunRecord::KeptFileEntry>& kept, const QByteArray& hidden) {
+    for (const RunRecord::KeptFileEntry& entry : kept)
+        if (entry.hidden == hidden) return entry.name;
+    return {};
+}
 
-// Finishes every folder of a dead run's record that can be reached, and
-// leaves in the record those that cannot, or still hold its names.
+// Finishes every folder of a dead run's record that answers, and leaves in
+// the record those that do not, or still hold its names or files it kept.
 void FinishRecord(RunRecord::DeadRecord& record) {
     const QByteArray token = record.token();
+    const QList<RunRecord::KeptFileEntry> kept = record.keptFiles();
+    QList<QByteArray> folders = record.folders();
+    for (const RunRecord::KeptFileEntry& entry : kept)
+        if (!folders.contains(NativeParent(entry.hidden))) folders << NativeParent(entry.hidden);
     QList<QByteArray> left;
-    for (const QByteArray& folder : record.folders()) {
-        const std::lock_guard lock(g_folderMutex);
+    for (const QByteArray& folder : folders) {
         // Missing is "cannot be reached", not "empty": a stick not plugged
-        // in, a share not mounted, an album folder renamed since.
-        if (!Reachable(folder)) {
+        // in, a share not mounted or not answering, an album folder renamed
+        // since.
+        if (Journal().ending.load() || !Answers(folder)) {
             left << folder;
             continue;
         }
-        Remember(folder, FinishLeftovers(folder, [&](const QByteArray& t) { return t == token; }));
+        const FolderClaim claim(folder);
+        // The files it kept go back first, whatever name holds them.
+        std::vector<CleanedFile> back;
+        for (const RunRecord::KeptFileEntry& entry : kept) {
+            struct stat st;
+            if (NativeParent(entry.hidden) != folder || ::lstat(entry.hidden.constData(), &st) != 0) continue;
+            const QByteArray at = PutBackUnderFreeName(entry.hidden, folder, entry.name);
+            if (!at.isEmpty() && ::lstat(at.constData(), &st) == 0 && S_ISREG(st.st_mode))
+                back.push_back({FileIdentity{}, IdentityOf(st)});
+        }
+        Remember(folder, std::move(back));
+        Remember(folder, FinishLeftovers(
+                             folder, [&](const QByteArray& t) { return t == token; },
+                             [&](const QByteArray& hidden) { return KeptNameIn(kept, hidden); }));
         if (HoldsNamesOf(folder, token)) left << folder;
     }
-    record.keepOnly(left);
+    // A kept file stays listed while it is still under its hidden name.
+    QList<RunRecord::KeptFileEntry> keptLeft;
+    for (const RunRecord::KeptFileEntry& entry : kept) {
+        struct stat st;
+        if (left.contains(NativeParent(entry.hidden)) && ::lstat(entry.hidden.constData(), &st) == 0) keptLeft << entry;
+    }
+    QList<QByteArray> listed;
+    for (const QByteArray& folder : record.folders())
+        if (left.contains(folder)) listed << folder;
+    record.keepOnly(listed, keptLeft);
 }
 
-// A record the worker holds is known as the worker's from the moment it is
-// taken until it is let go: a tool finishing one of its folders meanwhile
-// (FinishFolder) either sees it is the worker's, or takes it first itself,
-// and never takes it for a live run's because the worker holds its lock.
+// A record the worker takes is known as the worker's from before it is
+// opened until it is let go: a tool finishing one of its folders meanwhile
+// (FinishFolder) waits for the few calls the taking makes (none of them
+// waits for another process), then either sees it is the worker's, or takes
+// it first itself, and never takes it for a live run's because the worker
+// holds its lock.
 void FinishAllDeadRecords() {
+    State& s = Journal();
+    RunRecord::RemoveUnnamedRecords();
     for (const QByteArray& token : RunRecord::RecordedTokens()) {
-        std::optional<RunRecord::DeadRecord> record;
+        if (s.ending.load()) return;
         {
-            const std::lock_guard lock(g_folderMutex);
-            record.emplace(token);
-            if (!record->held()) continue;
-            g_workerTokens.insert(token);
+            const std::lock_guard lock(s.mutex);
+            s.worker.insert(token, Hold::Taking);
         }
-        if (g_workerHook) g_workerHook(token);
+        std::optional<RunRecord::DeadRecord> record;
+        record.emplace(token);
+        const QList<RunRecord::KeptFileEntry> kept =
+            record->held() ? record->keptFiles() : QList<RunRecord::KeptFileEntry>{};
+        WorkerHook hook;
+        {
+            const std::lock_guard lock(s.mutex);
+            if (record->held()) {
+                s.worker.insert(token, Hold::Held);
+                s.workerKept.insert(token, kept);
+            } else {
+                s.worker.remove(token);
+            }
+            hook = s.workerHook;
+        }
+        s.changed.notify_all();
+        if (!record->held()) continue;
+        if (hook) hook(token);
         FinishRecord(*record);
         record.reset();
-        const std::lock_guard lock(g_folderMutex);
-        g_workerTokens.remove(token);
+        {
+            const std::lock_guard lock(s.mutex);
+            s.worker.remove(token);
+            s.workerKept.remove(token);
+        }
+        s.changed.notify_all();
     }
 }
 
-// The worker thread: one at a time, joined when the program ends (before
-// the run's own record goes).
+// Whether the worker holds the record of `token` (waiting while it is
+// taking it), with the files it lists as kept in `kept`.
+bool WorkerHolds(const QByteArray& token, QList<RunRecord::KeptFileEntry>& kept) {
+    State& s = Journal();
+    std::unique_lock lock(s.mutex);
+    s.changed.wait(lock, [&] { return s.worker.value(token, Hold::Held) != Hold::Taking; });
+    if (!s.worker.contains(token)) return false;
+    kept = s.workerKept.value(token);
+    return true;
+}
+
+// The worker thread: one at a time.  Never destroyed (the state above says
+// why); the program's end stops it between two folders, and waits for it
+// only kEndWait, before the run's own record goes.
 class Worker {
 public:
     static Worker& Instance() {
-        static Worker worker;
-        return worker;
-    }
-    ~Worker() {
-        std::thread thread;
-        {
-            const std::lock_guard lock(m_mutex);
-            thread = std::move(m_thread);
-        }
-        if (thread.joinable()) thread.join();
+        static Worker* worker = new Worker;
+        static const struct Ender {
+            ~Ender() { worker->end(); }
+        } ender;
+        return *worker;
     }
     std::shared_future<void> start() {
         const std::lock_guard lock(m_mutex);
@@ -125,7 +276,7 @@ public:
             for (;;) {
                 FinishAllDeadRecords();
                 const std::lock_guard lock(m_mutex);
-                if (!m_again) {
+                if (!m_again || Journal().ending.load()) {
                     m_running = false;
                     m_promise.set_value();
                     return;
@@ -134,6 +285,26 @@ public:
             }
         });
         return m_done;
+    }
+    // A pass still in a call that a file system does not answer is left to
+    // the end of the process; what it may still do to names of this run's
+    // own is then found from the run's record, which stays.
+    void end() {
+        Journal().ending.store(true);
+        std::thread thread;
+        std::shared_future<void> done;
+        {
+            const std::lock_guard lock(m_mutex);
+            thread = std::move(m_thread);
+            done = m_done;
+        }
+        if (!thread.joinable()) return;
+        if (done.wait_for(kEndWait) == std::future_status::ready) {
+            thread.join();
+            return;
+        }
+        RunRecord::KeepsName();
+        thread.detach();
     }
 
 private:
@@ -153,28 +324,67 @@ std::shared_future<void> FinishDeadRuns() {
     return Worker::Instance().start();
 }
 
-void SetWorkerHookForTesting(WorkerHook hook) { g_workerHook = std::move(hook); }
+void SetWorkerHookForTesting(WorkerHook hook) {
+    State& s = Journal();
+    const std::lock_guard lock(s.mutex);
+    s.workerHook = std::move(hook);
+}
+
+void SetFolderLookHookForTesting(FolderLookHook hook) {
+    State& s = Journal();
+    const std::lock_guard lock(s.mutex);
+    s.lookHook = std::move(hook);
+}
 
 std::vector<CleanedFile> FinishFolder(const QByteArray& folder) {
     const QByteArray base = folder.isEmpty() ? QByteArrayLiteral(".") : folder;
-    const std::lock_guard lock(g_folderMutex);
+    if (base.contains('\0')) return {};  // no folder: the system would cut the path there
+    const FolderClaim claim(base);
     std::vector<RunRecord::DeadRecord> held;
-    QSet<QByteArray> alive;
+    QSet<QByteArray> alive, gone;
+    QList<RunRecord::KeptFileEntry> kept;
     const auto dead = [&](const QByteArray& token) {
-        if (g_workerTokens.contains(token)) return true;
         if (alive.contains(token)) return false;
-        for (const RunRecord::DeadRecord& record : held)
-            if (record.token() == token) return true;
-        RunRecord::DeadRecord record(token);
-        if (!record.held()) {
-            alive.insert(token);
-            return false;
+        if (gone.contains(token)) return true;
+        QList<RunRecord::KeptFileEntry> keptOfWorker;
+        if (!WorkerHolds(token, keptOfWorker)) {
+            RunRecord::DeadRecord record(token);
+            if (record.held()) {
+                kept += record.keptFiles();
+                held.push_back(std::move(record));
+                gone.insert(token);
+                return true;
+            }
+            // Not taken: held by a live run, or by the worker, which may
+            // have taken it since the look above.
+            if (!WorkerHolds(token, keptOfWorker)) {
+                alive.insert(token);
+                return false;
+            }
         }
-        held.push_back(std::move(record));
+        kept += keptOfWorker;
+        gone.insert(token);
         return true;
     };
-    Remember(base, FinishLeftovers(base, dead));
-    return g_finished.value(base);
+    Remember(base, FinishLeftovers(base, dead, [&](const QByteArray& hidden) { return KeptNameIn(kept, hidden); }));
+    State& s = Journal();
+    const std::lock_guard lock(s.mutex);
+    return s.finished.value(base);
+}
+
+bool IsRowFileAsLeft(const QByteArray& folder, const FileIdentity& row, const FileIdentity& now) {
+    if (!row.known() || !now.known()) return false;
+    const QByteArray base = folder.isEmpty() ? QByteArrayLiteral(".") : folder;
+    State& s = Journal();
+    const std::lock_guard lock(s.mutex);
+    for (const CleanedFile& file : s.finished.value(base)) {
+        if (!(file.now == now)) continue;
+        if (file.before.known()) return row == file.before;
+        FileIdentity moved = row;
+        moved.changedNs = now.changedNs;
+        return moved == now;
+    }
+    return false;
 }
 
 }  // namespace RecoveryJournal

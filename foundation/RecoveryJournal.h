@@ -7,14 +7,26 @@
 // names (or a free "name (2)" beside a name taken meanwhile), its new files
 // go and its moves cut short are finished (foundation/FileSteps.h
 // FinishLeftovers).  A folder that cannot be reached now (missing, not
-// mounted, unreadable) keeps its line for a later start, and a record goes
-// once every folder it lists is finished.  No age and no budget hold a
-// record back: a folder's line is on disk before the run's first name in it,
-// so a dead run's folder that holds none of its names holds none for good.
+// mounted, unreadable, or not answering a first look within a short time,
+// as a share whose server went away) keeps its line for a later start, and
+// a record goes once every folder it lists is finished.  No age and no
+// budget hold a record back: a folder's line is on disk before the run's
+// first name in it, so a dead run's folder that holds none of its names
+// holds none for good.
+//
+// The journal never holds up a window or the program's end.  Records are
+// opened without waiting, and only regular files are read.  Each folder is
+// finished by one finisher at a time, the worker or a tool, and nothing else
+// is held while the worker calls into a folder: a tool waits at most for the
+// journal's work in its own folder.  The program's end does not wait for a
+// pass that a file system keeps in a call: the pass is left to the end of
+// the process, and the run keeps its record (a later start finishes what the
+// pass may have left).
 //
 // A tool that must know what was put back where it works (a row's file that
 // came back under its own name has a new status-change time) has that one
-// folder finished at once (FinishFolder).
+// folder finished at once (FinishFolder), and asks whether a file there is a
+// row's own as the journal left it (IsRowFileAsLeft).
 
 #include "foundation/FileSteps.h"
 
@@ -35,9 +47,22 @@ std::shared_future<void> FinishDeadRuns();
 // now or before, from a record (the worker's) or at an earlier call.
 std::vector<CleanedFile> FinishFolder(const QByteArray& folder);
 
+// Whether `now`, the file at a row's path in `folder`, is the row's file of
+// identity `row` as the journal left it: put back after a run cut short
+// (which moved only its status-change time), or the new file of a move the
+// journal finished, just as the row found it before the move lost its
+// second name.  Only files the journal handled in this process count.
+bool IsRowFileAsLeft(const QByteArray& folder, const FileIdentity& row, const FileIdentity& now);
+
 // Tests hold the worker once it holds a dead run's record (given its
 // token), before it finishes the record's folders.  Empty: none.
 using WorkerHook = std::function<void(const QByteArray& token)>;
 void SetWorkerHookForTesting(WorkerHook hook);
+
+// Tests stand in for a folder that does not answer: the hook is called, on
+// a thread of the journal's, with each listed folder just before the worker's
+// first look into it, and may block.  Empty: none.
+using FolderLookHook = std::function<void(const QByteArray& folder)>;
+void SetFolderLookHookForTesting(FolderLookHook hook);
 
 }  // namespace RecoveryJournal

@@ -15,12 +15,20 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace RunRecord {
 
 namespace {
 
 QByteArray Base36(uint64_t n) { return QByteArray::number(qulonglong(n), 36); }
+
+// A new run's token: a random number of 64 bits, never 0.
+QByteArray NewToken() {
+    uint64_t n = 0;
+    while (n == 0) n = QRandomGenerator::system()->generate64();
+    return Base36(n);
+}
 
 // A record's name: a token, letters of base 36 only.
 bool IsToken(const char* name) {
@@ -68,7 +76,13 @@ int WriteDurably(int fd, const QByteArray& bytes) {
     return ::fdatasync(fd) == 0 ? 0 : errno;
 }
 
+// A folder's line: its path, percent-encoded but for "/" (so it starts with
+// "/"); a kept file's: "*", its hidden path and the name it goes back
+// under, a blank between them (encoded, neither holds a blank).
 QByteArray Line(const QByteArray& folder) { return folder.toPercentEncoding("/") + '\n'; }
+QByteArray KeptLine(const KeptFileEntry& kept) {
+    return '*' + kept.hidden.toPercentEncoding("/") + ' ' + kept.name.toPercentEncoding() + '\n';
+}
 
 // A folder by its full path: one relative to the current folder is joined
 // to it.
@@ -86,14 +100,36 @@ QByteArray FullPath(const QByteArray& folder) {
 // This run's token and its record.
 class Run {
 public:
+    // Never destroyed: the journal's worker may still be in a call that a
+    // file system does not answer when the program ends (RecoveryJournal.h),
+    // and finds the run as it was.  The record goes when the program ends
+    // (end()).
     static Run& Instance() {
-        static Run run;
-        return run;
+        static Run* run = new Run;
+        static const struct Ender {
+            ~Ender() { run->end(); }
+        } ender;
+        return *run;
     }
     const QByteArray& token() const { return m_token; }
     const QByteArray& folder() const { return m_folder; }
     uint64_t nextSerial() { return m_serial.fetch_add(1, std::memory_order_relaxed); }
     void keepsName() { m_keepsNames.store(true); }
+    void failed(int err) { m_lastFailure.store(err); }
+    int lastFailure() const { return m_lastFailure.load(); }
+
+    int keep(const KeptFileEntry& kept) {
+        const std::lock_guard lock(m_mutex);
+        if (m_fd < 0) return m_error;
+        const off_t size = ::lseek(m_fd, 0, SEEK_END);
+        const int err = WriteDurably(m_fd, KeptLine(kept));
+        if (err != 0) {
+            if (size >= 0 && ::ftruncate(m_fd, size) == 0) ::fdatasync(m_fd);
+            return err;
+        }
+        m_keepsNames.store(true);
+        return 0;
+    }
 
     int note(const QByteArray& folder) {
         const std::lock_guard lock(m_mutex);
@@ -115,33 +151,48 @@ public:
     // it used, unless it keeps a name of its own past its end.  A child
     // forked without a new program ends without touching its parent's
     // record.
-    ~Run() {
+    void end() {
+        const std::lock_guard lock(m_mutex);
         if (m_fd < 0 || ::getpid() != m_pid) return;
         if (!m_keepsNames.load()) ::unlink((m_folder + '/' + m_token).constData());
         ::close(m_fd);
+        m_fd = -1;
+        m_error = ENOENT;
     }
 
 private:
     Run() {
-        uint64_t n = 0;
-        while (n == 0) n = QRandomGenerator::system()->generate64();
-        m_token = Base36(n);
         m_folder = RecordFolder();
         m_error = ENOENT;
-        if (m_folder.isEmpty()) return;
-        if (!MakeFolders(m_folder)) {
-            m_error = errno;
+        if (m_folder.isEmpty()) {
+            m_token = NewToken();
             return;
         }
+        if (!MakeFolders(m_folder)) {
+            m_error = errno;
+            m_token = NewToken();
+            return;
+        }
+        // A finisher may take a record still being made for one a start
+        // left when it was killed (RemoveUnnamedRecords), in the moment
+        // before its maker locks it: the maker then starts again.
+        for (int attempt = 0;; ++attempt) {
+            m_token = NewToken();
+            bool taken = false;
+            m_error = make(taken);
+            if (!taken || attempt == 10) break;
+        }
+    }
+
+    // Makes and locks the record of m_token: 0 or an errno value; `taken`
+    // when a finisher removed it before it had its name.
+    int make(bool& taken) {
         // Made under a name no finisher reads and locked before it takes
         // its own: a record is never seen unlocked while its run lives.
         const QByteArray path = m_folder + '/' + m_token;
         const QByteArray making = path + ".making";
         m_fd = ::open(making.constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
-        if (m_fd < 0) {
-            m_error = errno;
-            return;
-        }
+        if (m_fd < 0) return errno;
         m_pid = ::getpid();
         int err = 0;
         while (::flock(m_fd, LOCK_EX) != 0)
@@ -149,7 +200,10 @@ private:
                 err = errno;
                 break;
             }
-        if (err == 0 && ::rename(making.constData(), path.constData()) != 0) err = errno;
+        if (err == 0 && ::rename(making.constData(), path.constData()) != 0) {
+            err = errno;
+            taken = err == ENOENT;
+        }
         // The record's own name on disk too, before any line counts on it.
         if (err == 0) err = SyncFolder(m_folder);
         if (err != 0) {
@@ -157,8 +211,8 @@ private:
             ::unlink(making.constData());
             ::unlink(path.constData());
             m_fd = -1;
-            m_error = err;
         }
+        return err;
     }
 
     QByteArray m_token;
@@ -170,6 +224,7 @@ private:
     QSet<QByteArray> m_folders;
     std::atomic<uint64_t> m_serial{1};
     std::atomic<bool> m_keepsNames{false};
+    std::atomic<int> m_lastFailure{0};
 };
 
 }  // namespace
@@ -179,12 +234,31 @@ QByteArray Token() { return Run::Instance().token(); }
 uint64_t NextSerial() { return Run::Instance().nextSerial(); }
 
 int NoteFolder(const QByteArray& folder) {
+    Run& run = Run::Instance();
     const QByteArray full = FullPath(folder);
-    if (full.isEmpty()) return errno != 0 ? errno : ENOENT;
-    return Run::Instance().note(full);
+    const int err = full.isEmpty() ? (errno != 0 ? errno : ENOENT) : run.note(full);
+    if (err == 0) return 0;
+    run.failed(err);
+    return kNoRecord;
+}
+
+QByteArray StateFolder() { return Run::Instance().folder(); }
+
+int NoRecordReason() {
+    const int err = Run::Instance().lastFailure();
+    return err != 0 ? err : ENOENT;
 }
 
 void KeepsName() { Run::Instance().keepsName(); }
+
+int KeepsFile(const QByteArray& hidden, const QByteArray& name) {
+    Run& run = Run::Instance();
+    const QByteArray full = FullPath(hidden);
+    const int err = full.isEmpty() ? ENOENT : run.keep({full, name});
+    if (err == 0) return 0;
+    run.failed(err);
+    return kNoRecord;
+}
 
 std::vector<QByteArray> RecordedTokens() {
     std::vector<QByteArray> tokens;
@@ -192,23 +266,62 @@ std::vector<QByteArray> RecordedTokens() {
     DIR* dir = run.folder().isEmpty() ? nullptr : ::opendir(run.folder().constData());
     if (!dir) return tokens;
     while (const dirent* entry = ::readdir(dir))
-        if (IsToken(entry->d_name) && run.token() != entry->d_name) tokens.emplace_back(entry->d_name);
+        if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && IsToken(entry->d_name) &&
+            run.token() != entry->d_name)
+            tokens.emplace_back(entry->d_name);
     ::closedir(dir);
     return tokens;
 }
 
-DeadRecord::DeadRecord(const QByteArray& token) : m_token(token) {
-    const Run& run = Run::Instance();
-    if (token == run.token() || run.folder().isEmpty()) return;
-    const int fd = ::open((run.folder() + '/' + token).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
+namespace {
+
+// Opens the record file `name` in the state folder without waiting (a FIFO
+// answers at once, and is no record) and takes its lock while no process
+// holds it: the descriptor, or -1.
+int TakeUnheld(const QByteArray& name) {
+    const QByteArray& folder = Run::Instance().folder();
+    const int fd = ::open((folder + '/' + name).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
     struct stat st {};
-    // Held by no process: its run is gone, and no one else finishes it.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        return;
+        return -1;
     }
-    m_fd = fd;
+    return fd;
+}
+
+}  // namespace
+
+void RemoveUnnamedRecords() {
+    const Run& run = Run::Instance();
+    DIR* dir = run.folder().isEmpty() ? nullptr : ::opendir(run.folder().constData());
+    if (!dir) return;
+    std::vector<QByteArray> making;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name.endsWith(".making") && IsToken(name.chopped(7).constData()) && name.chopped(7) != run.token())
+            making.push_back(name);
+    }
+    ::closedir(dir);
+    for (const QByteArray& name : making) {
+        const int fd = TakeUnheld(name);
+        if (fd < 0) continue;
+        // Still that file under the name: its maker is gone.
+        struct stat held {
+        }, named{};
+        if (::fstat(fd, &held) == 0 &&
+            ::fstatat(AT_FDCWD, (run.folder() + '/' + name).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            ::unlink((run.folder() + '/' + name).constData());
+        ::close(fd);
+    }
+}
+
+DeadRecord::DeadRecord(const QByteArray& token) : m_token(token) {
+    const Run& run = Run::Instance();
+    if (token == run.token() || run.folder().isEmpty() || !IsToken(token.constData())) return;
+    // Held by no process: its run is gone, and no one else finishes it.
+    m_fd = TakeUnheld(token);
 }
 
 DeadRecord::~DeadRecord() {
@@ -219,16 +332,24 @@ DeadRecord::DeadRecord(DeadRecord&& other) noexcept : m_token(std::move(other.m_
     other.m_fd = -1;
 }
 
-QList<QByteArray> DeadRecord::folders() const {
-    QList<QByteArray> folders;
-    if (m_fd < 0) return folders;
-    QByteArray lines;
+QList<QByteArray> DeadRecord::lines() const {
+    QByteArray bytes;
+    if (m_fd < 0) return {};
     char buffer[4096];
     off_t at = 0;
-    for (ssize_t n; (n = ::pread(m_fd, buffer, sizeof buffer, at)) > 0; at += n) lines.append(buffer, n);
+    for (ssize_t n; (n = ::pread(m_fd, buffer, sizeof buffer, at)) > 0; at += n) bytes.append(buffer, n);
+    // A line cut short (a start killed while writing it) ends without a
+    // line feed, and is no line.
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast();
+    return lines;
+}
+
+QList<QByteArray> DeadRecord::folders() const {
+    QList<QByteArray> folders;
     QSet<QByteArray> seen;
-    for (const QByteArray& line : lines.split('\n')) {
-        if (line.isEmpty()) continue;
+    for (const QByteArray& line : lines()) {
+        if (line.isEmpty() || line.startsWith('*')) continue;
         const QByteArray folder = QByteArray::fromPercentEncoding(line);
         if (!seen.contains(folder)) {
             seen.insert(folder);
@@ -238,29 +359,47 @@ QList<QByteArray> DeadRecord::folders() const {
     return folders;
 }
 
-void DeadRecord::keepOnly(const QList<QByteArray>& folders) {
+QList<KeptFileEntry> DeadRecord::keptFiles() const {
+    QList<KeptFileEntry> kept;
+    for (const QByteArray& line : lines()) {
+        if (!line.startsWith('*')) continue;
+        const qsizetype blank = line.indexOf(' ');
+        if (blank < 0) continue;
+        const KeptFileEntry entry{QByteArray::fromPercentEncoding(line.mid(1, blank - 1)),
+                                  QByteArray::fromPercentEncoding(line.mid(blank + 1))};
+        if (entry.hidden.startsWith('/') && !entry.name.isEmpty() && !entry.name.contains('/') && !kept.contains(entry))
+            kept << entry;
+    }
+    return kept;
+}
+
+void DeadRecord::keepOnly(const QList<QByteArray>& folders, const QList<KeptFileEntry>& kept) {
     if (m_fd < 0) return;
     const QByteArray& records = Run::Instance().folder();
     const QByteArray path = records + '/' + m_token;
-    if (folders.isEmpty()) {
+    if (folders.isEmpty() && kept.isEmpty()) {
         ::unlink(path.constData());
         ::unlink((path + ".new").constData());  // left by a finisher killed in its rewrite
         return;
     }
-    if (folders == this->folders()) return;
+    if (folders == this->folders() && kept == keptFiles()) return;
     // A new record flushed and renamed over the old one: a start killed in
     // the middle leaves one or the other whole.  Its name is no token's.
+    // It is locked before it takes the record's name, so no other finisher
+    // takes it while this one still works on the record.
     const QByteArray temp = path + ".new";
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) return;
     QByteArray lines;
     for (const QByteArray& folder : folders) lines += Line(folder);
-    const bool written = WriteDurably(fd, lines) == 0;
-    ::close(fd);
+    for (const KeptFileEntry& entry : kept) lines += KeptLine(entry);
+    const bool written = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && WriteDurably(fd, lines) == 0;
     if (!written || ::rename(temp.constData(), path.constData()) != 0) {
+        ::close(fd);
         ::unlink(temp.constData());
         return;
     }
+    ::close(std::exchange(m_fd, fd));
     SyncFolder(records);
 }
 
@@ -270,7 +409,7 @@ QByteArray RecordDeadRunForTesting(const QList<QByteArray>& folders) {
     const QByteArray& records = Run::Instance().folder();
     if (records.isEmpty() || !MakeFolders(records)) return {};
     for (;;) {
-        const QByteArray token = Base36(QRandomGenerator::system()->generate64() | 1);
+        const QByteArray token = NewToken();
         const int fd =
             ::open((records + '/' + token).constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
         if (fd < 0) {

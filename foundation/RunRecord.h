@@ -14,7 +14,13 @@
 // only the folders not yet finished; the record goes with its last line.
 // A run that ends removes its own record, however many folders it used,
 // unless it keeps a name of its own past its end (KeepsName): a file it
-// could not put back, which a later start puts back from the record.
+// could not put back, which a later start puts back from the record.  A
+// user's file that could not even leave a name a later start would remove
+// (a "new" or "move" name) is listed in the record by that name (KeepsFile),
+// so a later start puts it back rather than removing it.
+//
+// A record is only ever opened without waiting (a FIFO or a device under a
+// token's name is no record, and is never read).
 
 #include <QByteArray>
 #include <QList>
@@ -29,20 +35,51 @@ QByteArray Token();
 // The next serial of the run's hidden names.
 uint64_t NextSerial();
 
+// What NoteFolder and the steps that need a note answer when the record
+// cannot take it: the state folder is where the fault lies, not the user's
+// file (NoRecordReason says why).  No errno value has it.
+constexpr int kNoRecord = 0x10000;
+
 // Notes that the run is about to make hidden names in `folder` (the file
 // system's bytes; relative to the current folder unless it starts with
 // "/"): its line is in the record and on disk when this returns 0, once per
-// folder.  Else an errno value (the state folder's disk full, say, or no
-// record could be made): the run must then make no name there that holds a
-// user's file.
+// folder.  Else kNoRecord (the state folder's disk full, say, or no record
+// could be made): the run must then make no name there that holds a user's
+// file.
 int NoteFolder(const QByteArray& folder);
+
+// The folder that holds the runs' records (empty when neither
+// XDG_STATE_HOME nor HOME names one), and the errno value of the last note
+// that failed (ENOENT when there is no such folder).
+QByteArray StateFolder();
+int NoRecordReason();
 
 // The run keeps a name of its own past its end (a user's file it could not
 // put back): its record stays when it ends, for a later start to finish.
 void KeepsName();
 
+// A user's file is left under `hidden`, a "new" or "move" name of this run
+// (whose folder the record lists), as it could be moved nowhere else: the
+// record lists it, with the name `name` it goes back under, so a later start
+// puts it back rather than removing it, and the record stays when the run
+// ends.  0 or kNoRecord.
+int KeepsFile(const QByteArray& hidden, const QByteArray& name);
+
 // The tokens of every record in the state folder but this run's.
 std::vector<QByteArray> RecordedTokens();
+
+// Removes what a start killed while it made its record left: a record not
+// yet under its token's name ("<token>.making"), which no process holds.
+// Such a start made no hidden name.
+void RemoveUnnamedRecords();
+
+// A file a record lists as kept (KeepsFile): its hidden path and the name
+// it goes back under in its folder.
+struct KeptFileEntry {
+    QByteArray hidden;
+    QByteArray name;
+    bool operator==(const KeptFileEntry&) const = default;
+};
 
 // A dead run's record, held for finishing: taken only while no process
 // holds it (its run is gone and no other finisher works on it), and held
@@ -59,11 +96,16 @@ public:
     const QByteArray& token() const { return m_token; }
     // The folders it lists (the file system's bytes), each once.
     QList<QByteArray> folders() const;
-    // Leaves only `folders` in the record, replacing it whole (a new file
+    // The files it lists as kept, each once.
+    QList<KeptFileEntry> keptFiles() const;
+    // Leaves only `folders` and `kept` in the record, replacing it whole (a
+    // new file, locked by this holder before it takes the record's name,
     // flushed and renamed over it); with none left the record goes.
-    void keepOnly(const QList<QByteArray>& folders);
+    void keepOnly(const QList<QByteArray>& folders, const QList<KeptFileEntry>& kept = {});
 
 private:
+    // The record's lines, as read.
+    QList<QByteArray> lines() const;
     QByteArray m_token;
     int m_fd = -1;
 };

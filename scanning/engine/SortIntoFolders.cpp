@@ -33,11 +33,10 @@ QString TrimBlanks(const QString& text) {
     return text.mid(first, last - first);
 }
 
-// Whether the target already names the source file.
-bool SameFile(const QByteArray& source, const QByteArray& target) {
-    struct stat sa, sb;
-    return ::stat(source.constData(), &sa) == 0 && ::stat(target.constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+// Whether the target already names the row's file.
+bool SameFile(const RowFile& source, const QByteArray& target) {
+    const FileIdentity at = IdentityOf(target);
+    return at.known() && IsSameFile(source.identity, at) && IsSameFile(IdentityOf(source.path), at);
 }
 
 // Makes `folder` (one level below an existing folder) unless it is there.
@@ -57,16 +56,6 @@ void ReportSkipped(const RowFile& file, const FileIdentity& now) {
         TextId::Coordinator::FileSkipped);
 }
 
-// The box of a move whose source is gone, for a row that names no file
-// (FileIdentity.h), whatever stands at its path now.
-void ReportSourceGone(const RowFile& file, const QByteArray& target) {
-    MsgBox(FileNamePart(PathForDisplay(PathFromNative(file.path))) + QStringLiteral("\r\n\r\n") +
-               GetResourceString(TextId::Common::SourceFileMissing),
-           Mb::OKOnly | Mb::Exclamation,
-           GetResourceString(NativeParent(file.path) == NativeParent(target) ? TextId::Common::ErrorRenamingFile
-                                                                             : TextId::Common::ErrorMovingFile));
-}
-
 // Moves unless the file is already in place.  False when the move failed:
 // it raised (shown here, and the sort goes on), MoveFile refused with a
 // warning of its own, or the file is no longer the row's (reported).  The
@@ -75,11 +64,7 @@ void ReportSourceGone(const RowFile& file, const QByteArray& target) {
 bool MoveOne(const RowFile& source, const QByteArray& target) {
     bool ok = false;
     ResumeNext([&] {
-        if (!source.identity.known()) {
-            ReportSourceGone(source, target);
-            return;
-        }
-        if (SameFile(source.path, target)) {
+        if (SameFile(source, target)) {
             ok = true;
             return;
         }
@@ -94,11 +79,14 @@ bool MoveOne(const RowFile& source, const QByteArray& target) {
 }
 
 // A file changed or replaced since its row was made would be sorted by tags
-// it may no longer hold: it stays where it is, and a box says so.  A row
-// that names no file is MoveOne's to report.
+// it may no longer hold: it stays where it is, and a box says so.  The file
+// as the journal left it (put back, or the new file of a move it finished)
+// is the row's own.  A row that names no file is MoveFile's to report.
 bool SkippedAsChanged(const RowFile& file) {
     const FileIdentity now = IdentityOf(file.path);
-    if (!file.identity.known() || !now.known() || now == file.identity) return false;
+    if (!file.identity.known() || !now.known() || now == file.identity ||
+        RecoveryJournal::IsRowFileAsLeft(NativeParent(file.path), file.identity, now))
+        return false;
     ReportSkipped(file, now);
     return true;
 }
@@ -167,14 +155,17 @@ SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const Q
         const int64_t total = static_cast<int64_t>(plan.size());
         host.ShowProgress(0, total);
         int answer = 0;  // the question about files without a value: not asked yet
-        // The first move into a folder clears away what killed runs left
-        // there (the partial copies of moves across file systems).
-        QSet<QString> swept;
+        // The first move from or into a folder clears away what killed runs
+        // left there (files moved aside, the partial copies of moves across
+        // file systems).
+        QSet<QByteArray> swept;
+        const auto sweep = [&](const QByteArray& folder) {
+            if (swept.contains(folder)) return;
+            swept.insert(folder);
+            RecoveryJournal::FinishFolder(folder);
+        };
         const auto moveInto = [&](const QString& folder, const RowFile& source, const QByteArray& target) {
-            if (!swept.contains(folder)) {
-                swept.insert(folder);
-                RecoveryJournal::FinishFolder(NativePath(folder));
-            }
+            sweep(NativePath(folder));
             return MoveOne(source, target);
         };
         YieldClock clock(host.YieldIntervalMs());
@@ -190,6 +181,7 @@ SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const Q
                 break;
             }
             const SortMove& move = plan[static_cast<size_t>(i)];
+            sweep(NativeParent(move.file.path));
             if (SkippedAsChanged(move.file)) {
                 failed = true;
                 continue;

@@ -1151,12 +1151,17 @@ TEST_F(ApplyTest, ALeftoverWhoseLongOldNameIsTakenComesBackNumberedWithinTheName
 
 // The states a kill leaves while a file is renamed and retagged: the new
 // file under its hidden name, which records the old name and the old file's
-// inode (beside the marker, or for a name too long for that, as the file's
-// own name inside a hiding folder); maybe also under its new name; the old
-// file still under its old name or already moved over the hidden name.  The
-// next run that meets the folder leaves each file once, whole: the old one
-// goes only when the new one has its name and it is still the very file.
+// inode, size and modification time (beside the marker, or for a name too
+// long for that, as the file's own name inside a hiding folder); maybe also
+// under its new name; the old file still under its old name or already
+// moved over the hidden name.  The next run that meets the folder leaves
+// each file once, whole: the old one goes only when the new one has its name
+// and it is still the very file, unchanged.  A file saved under the old name
+// since, which the system gave the freed inode number, or the old file
+// edited in place, stays; so does any old file a name of an earlier version
+// (the inode alone) records, which cannot be told from such a file.
 TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByTheNextRun) {
+    enum class Recorded { Same, OtherInode, SameInodeOtherFile, EditedSince, InodeAlone };
     struct Case {
         const char* name;
         bool longName;
@@ -1165,6 +1170,7 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
         bool oldMoved;      // the old file was moved over the hidden name already
         bool oldRemoved;
         bool edited;  // another program edited the new file in place since its row was made
+        Recorded recorded = inodeMatches ? Recorded::Same : Recorded::OtherInode;
     };
     const std::vector<Case> cases = {
         {"cut short after the new name", false, true, true, false, true, false},
@@ -1178,6 +1184,13 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
          false},
         {"cut short after the new name, the new file edited since its row", false, true, true, false, true, true},
         {"a long name, the new file edited since its row", true, true, true, false, true, true},
+        {"another file saved under the old name took the freed inode number", false, true, true, false, false, false,
+         Recorded::SameInodeOtherFile},
+        {"a long name, another file took the freed inode number", true, true, true, false, false, false,
+         Recorded::SameInodeOtherFile},
+        {"the old file edited in place since", false, true, true, false, false, false, Recorded::EditedSince},
+        {"a name of an earlier version, which records the inode alone", false, true, true, false, false, false,
+         Recorded::InodeAlone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1188,7 +1201,28 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
         const QString old = caseFolder.write(oldName, QByteArrayLiteral("old file"));
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(old).constData(), &st), 0);
-        const qulonglong recorded = c.inodeMatches ? qulonglong(st.st_ino) : qulonglong(st.st_ino) + 7;
+        HiddenNames::Marks recorded = HiddenNames::MoveMarks(IdentityOf(st));
+        switch (c.recorded) {
+        case Recorded::Same: break;
+        case Recorded::OtherInode: recorded.inode += 7; break;
+        case Recorded::SameInodeOtherFile:
+            // What the killed run recorded was another file, of that inode
+            // number, which the user deleted since.
+            recorded.size += 1000;
+            recorded.modifiedNs -= 86400000000000;
+            break;
+        case Recorded::EditedSince: {
+            QFile edit(old);
+            ASSERT_TRUE(edit.open(QIODevice::Append));
+            ASSERT_EQ(edit.write(" and an edit"), 12);
+            edit.close();
+            ASSERT_EQ(::stat(QFile::encodeName(old).constData(), &st), 0);
+            ASSERT_NE(IdentityOf(st).size, recorded.size);
+            break;
+        }
+        case Recorded::InodeAlone: recorded = HiddenNames::Marks{.inode = uint64_t(st.st_ino)}; break;
+        }
+        const QByteArray oldBytes = ReadBytes(old);
         KilledRun killed(caseFolder.path());
         const QString hiddenName = killed.name(HiddenNames::Kind::Move, oldName, recorded, c.longName);
         const QByteArray newFile = ReadBytes(MusicFolder().mp3(QStringLiteral("new.mp3")));
@@ -1232,7 +1266,7 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
         left.sort();
         EXPECT_EQ(left, expected);
         if (!c.oldRemoved) {
-            EXPECT_EQ(ReadBytes(old), QByteArrayLiteral("old file"));
+            EXPECT_EQ(ReadBytes(old), oldBytes);
         }
         if (c.edited) {
             EXPECT_EQ(ReadBytes(renamed), edited);

@@ -13,6 +13,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/RunRecord.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/WindowProtocol.h"
 #include "scanning/engine/ID3v2TagInfo.h"
@@ -811,3 +812,55 @@ TEST_F(ApplyWindowTest, DuringAJobOnlyHideStaysOn) {
 }
 
 }  // namespace
+
+// Where the run's record cannot be kept (its state folder's disk full), the
+// rows that need it are refused with nothing done, and Apply says so once, in
+// one box that names the state folder and why, never the box of an
+// unexpected error, and never one that blames a song; the end report counts
+// the rows.
+TEST_F(ApplyWindowTest, ARecordThatCannotBeKeptIsSaidOnceNamingTheStateFolder) {
+    const auto song = [](const QString& title) {
+        Mp3Recipe recipe;
+        recipe.v2 = {{"TIT2", title}};
+        return MakeMp3(recipe);
+    };
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) WriteFile(music, name, song(name));
+    const QByteArray m = QFile::encodeName(music);
+    // A row's cells: old name, folder, track, album, artist, title, new name, action.
+    const auto line = [&](const QByteArray& name, const QByteArray& rest) {
+        return "1" + name + "\t" + m + "\t" + rest + "\t\r\n";
+    };
+    const QString list = WriteFile(work.path(), QStringLiteral("rows.sim"),
+                                   "ListViewSimResults\r\n" + line("a.mp3", "\t\t\t\ta.mp3\tDelete") +
+                                       line("b.mp3", "\t\t\tb.mp3\tB.mp3\tChange") +
+                                       line("c.mp3", "1\tAl\tAr\tNew Title\t01 - Ar - New Title.mp3\tChange"));
+    std::map<QString, QByteArray> before;
+    for (const QString& name : QDir(music).entryList(QDir::Files)) before[name] = ReadBytes(music + "/" + name);
+    OpenCoordinator();
+    dialogs.answers.push_back(ScriptedDialogs::ChooseFile(list));
+    coordinator->mnuFileOpen_Click();
+    ASSERT_EQ(coordinator->SimResults()->rows(), 3);
+    coordinator->mcheckChangeFileName.SetValue(1);
+    coordinator->mcheckChangeID3v2Tag.SetValue(1);
+    Options().Preferences.blnUseRecycleBin = false;
+    ui.shown.clear();
+    RunRecord::SetRecordWriteFunctionForTesting([](int, const QByteArray&) { return ENOSPC; });
+    const auto restore = qScopeGuard([] { RunRecord::SetRecordWriteFunctionForTesting(nullptr); });
+    Answer([](DialogApplyChanges& d) { d.OKButton->click(); });
+    coordinator->BtnApply_Click();
+
+    std::map<QString, QByteArray> after;
+    for (const QString& name : QDir(music).entryList(QDir::Files | QDir::Hidden))
+        after[name] = ReadBytes(music + "/" + name);
+    EXPECT_TRUE(after == before);
+    ASSERT_EQ(ui.shown.size(), 2u) << Shown();
+    EXPECT_EQ(ui.shown[0].title, GetResourceString(TextId::Common::NoRunRecord));
+    EXPECT_TRUE(ui.shown[0].prompt.startsWith(music + QStringLiteral("/a.mp3\r\n\r\nNothing was done to this file.")))
+        << ui.shown[0].prompt;
+    const QString state = PathForDisplay(QFile::decodeName(RunRecord::StateFolder()));
+    EXPECT_TRUE(ui.shown[0].prompt.contains(QStringLiteral("\r\n") + state + QStringLiteral("\r\n(Disk full).")))
+        << ui.shown[0].prompt;
+    const QString end = coordinator->LabelStatusBar->text();
+    EXPECT_TRUE(end.contains("3 of 3")) << end;
+    EXPECT_TRUE(ui.shown[1].prompt.startsWith(end)) << ui.shown[1].prompt;
+}

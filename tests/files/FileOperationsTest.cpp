@@ -5,6 +5,7 @@
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
 #include "foundation/NativePath.h"
+#include "foundation/ResourceStrings.h"
 #include "options/ProgramOptions.h"
 #include "foundation/HiddenNames.h"
 #include "support/ScopedOptions.h"
@@ -20,6 +21,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace filetest;
 
@@ -111,6 +113,33 @@ TEST_F(FileOperations, DeleteForGood) {
     EXPECT_EQ(DeleteFile(RowOf(path("target.mp3")), false).outcome, DeleteOutcome::Deleted);
     EXPECT_FALSE(Exists(path("target.mp3")));
     EXPECT_TRUE(ui.shown.empty());
+}
+
+// A file whose identity is unknown names no file (a row's whose path holds
+// a NUL, which the system would cut there to name another file, or whose
+// file was not there when the row was made): neither step acts on what
+// stands at its path, and a move says the source is no longer there.
+TEST_F(FileOperations, AFileWithoutAKnownIdentityIsNeverActedOn) {
+    WriteBytes(path("song.mp3"), "the song");
+    const QByteArray song = NativePath(path("song.mp3"));
+    const QByteArray cut = song + QByteArray(1, '\0') + ".bak";
+    struct Case {
+        const char* what;
+        RowFile file;
+    };
+    const std::vector<Case> cases = {{"a path holding a NUL", RowFile(cut, IdentityOf(song))},
+                                     {"an identity unknown", RowFile(song, FileIdentity{})}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.shown.clear();
+        EXPECT_EQ(DeleteFile(c.file, false).outcome, DeleteOutcome::Missing);
+        EXPECT_EQ(MoveFile(c.file, NativePath(path("moved.mp3"))), MoveOutcome::Failed);
+        EXPECT_EQ(ReadBytes(path("song.mp3")), "the song");
+        EXPECT_FALSE(Exists(path("moved.mp3")));
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_TRUE(ui.shown[0].prompt.endsWith(GetResourceString(TextId::Common::SourceFileMissing)))
+            << ui.shown[0].prompt.toStdString();
+    }
 }
 
 // The file goes to the trash under its own name (as much of it as an entry

@@ -73,7 +73,8 @@ void WorkIn(const QString& folder, const QString& prefix) {
     ASSERT_EQ(::stat(QFile::encodeName(old).constData(), &st), 0);
     HiddenNames::Place place;
     ASSERT_EQ(HiddenNames::MakePlace(Kind::Move, QFile::encodeName(folder),
-                                     QFile::encodeName(prefix + QStringLiteral("old name.mp3")), st.st_ino, place),
+                                     QFile::encodeName(prefix + QStringLiteral("old name.mp3")),
+                                     HiddenNames::MoveMarks(IdentityOf(st)), place),
               0);
     WriteFile(QFile::decodeName(place.path).section(QLatin1Char('/'), 0, -2),
               QFile::decodeName(place.path).section(QLatin1Char('/'), -1), QByteArrayLiteral("new bytes"));

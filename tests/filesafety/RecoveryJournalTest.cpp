@@ -7,10 +7,16 @@
 // later one; a record that cannot be written stops a step before it hides a
 // user's file; records never grow with use.
 //
+// The same where renames take no flags (FUSE file systems, some shares: no
+// exchange, no rename that refuses a name taken) and hard links work: each
+// step cut short ends with each file as it was or as the tool makes it,
+// never under a name of both, never with a copy of a file the user never
+// had.
+//
 // The tool runs in a child: this test program started again with
-// SV_JOURNAL_CASE naming the tool's case, SV_JOURNAL_ROOT its folder and
-// SV_JOURNAL_KILL_AT the step to die at (0: none), running only
-// JournalChild.Run.
+// SV_JOURNAL_CASE naming the tool's case, SV_JOURNAL_ROOT its folder,
+// SV_JOURNAL_KILL_AT the step to die at (0: none) and SV_JOURNAL_NO_FLAGS
+// set where renames take no flags, running only JournalChild.Run.
 
 #include "apply/ApplySupport.h"
 #include "duplicates/DuplicateDelete.h"
@@ -64,6 +70,7 @@ namespace {
 int g_events = 0;
 int g_killAt = 0;
 bool g_acrossFileSystems = false;
+bool g_noFlags = false;
 
 void Event() {
     if (++g_events == g_killAt) ::raise(SIGKILL);
@@ -77,11 +84,19 @@ int RenameThenPerhapsDie(const char* from, const char* to, unsigned flags) {
     if (g_acrossFileSystems && fromSlash && toSlash &&
         QByteArray(from, fromSlash - from) != QByteArray(to, toSlash - to))
         return EXDEV;
+    if (g_noFlags && flags != 0) return EINVAL;
     const int err = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags) == 0 ? 0 : errno;
     if (err != 0) return err;
     // At -1: right after the first user's file went aside.
     const auto parsed = HiddenNames::Parse(toSlash ? toSlash + 1 : to);
     if (g_killAt == -1 && parsed && parsed->kind == HiddenNames::Kind::Aside) ::raise(SIGKILL);
+    Event();
+    return 0;
+}
+// The second name of a file (where renames take no flags): made, then
+// perhaps death.
+int LinkThenPerhapsDie(const char* from, const char* to) {
+    if (::link(from, to) != 0) return errno;
     Event();
     return 0;
 }
@@ -102,6 +117,9 @@ struct ToolCase {
     const char* name;
     std::function<void(const QString& root)> prepare;
     std::function<void(const QString& root)> run;
+    // A move across file systems cut short between the copy and the
+    // removal of the source leaves both, each whole.
+    bool bothCopiesMayStay = false;
 };
 
 QString Music(const QString& root) { return root + QStringLiteral("/music"); }
@@ -156,6 +174,15 @@ const std::vector<ToolCase>& ToolCases() {
                       {QStringLiteral("song.mp3"), QStringLiteral("New Name.mp3"), {}, {}, {}, QStringLiteral("New")},
                       Switches(true, false, true));
          }},
+        {"Apply: a rename", PrepareSong,
+         [](const QString& root) {
+             ApplyRow(root, {QStringLiteral("song.mp3"), QStringLiteral("New Name.mp3")}, Switches(true, false, false));
+         }},
+        {"Apply: a new tag written in place", PrepareSong,
+         [](const QString& root) {
+             ApplyRow(root, {QStringLiteral("song.mp3"), {}, {}, {}, {}, QStringLiteral("New")},
+                      Switches(false, false, true));
+         }},
         {"Apply: a Delete row", PrepareSong,
          [](const QString& root) {
              TestRow row{QStringLiteral("song.mp3")};
@@ -189,7 +216,8 @@ const std::vector<ToolCase>& ToolCases() {
              AddSongRow(results, root, ScanColumn::ID3v1Artist, QStringLiteral("Artist"));
              DyingHost host;
              SortIntoFolders(results, ScanColumn::ID3v1Artist, root + QStringLiteral("/sorted"), host);
-         }},
+         },
+         true},
         {"the CD Ripper: a rip",
          [](const QString& root) {
              ASSERT_TRUE(QDir().mkpath(Music(root)));
@@ -228,13 +256,15 @@ QStringList HiddenPaths(const std::map<QString, QByteArray>& tree) {
 }
 
 // Runs the case `name` in a child over `root`, dying at step `killAt` (0:
-// none).  True when the child was killed.
-bool RunChild(const QString& name, const QString& root, int killAt) {
+// none), where renames take no flags with `noFlags`.  True when the child
+// was killed.
+bool RunChild(const QString& name, const QString& root, int killAt, bool noFlags = false) {
     QProcess child;
     StartThisTestAgain(child,
                        {{QStringLiteral("SV_JOURNAL_CASE"), name},
                         {QStringLiteral("SV_JOURNAL_ROOT"), root},
-                        {QStringLiteral("SV_JOURNAL_KILL_AT"), QString::number(killAt)}},
+                        {QStringLiteral("SV_JOURNAL_KILL_AT"), QString::number(killAt)},
+                        {QStringLiteral("SV_JOURNAL_NO_FLAGS"), noFlags ? QStringLiteral("1") : QString()}},
                        "JournalChild.Run");
     EXPECT_TRUE(child.waitForFinished(120000));
     const QByteArray out = child.readAllStandardOutput();
@@ -250,6 +280,7 @@ TEST(JournalChild, Run) {
     if (name.isEmpty()) GTEST_SKIP() << "runs only as a child of the journal's tests";
     const QString root = QFile::decodeName(qgetenv("SV_JOURNAL_ROOT"));
     g_killAt = qgetenv("SV_JOURNAL_KILL_AT").toInt();
+    g_noFlags = !qgetenv("SV_JOURNAL_NO_FLAGS").isEmpty();
     ScanOptions options;
     ScriptedUi ui;
     InitialiseArrays();
@@ -257,7 +288,9 @@ TEST(JournalChild, Run) {
         if (name != QString::fromUtf8(c.name)) continue;
         SetFileStepHookForTesting(&DieBeforeAStep);
         SetRenameFunctionForTesting(&RenameThenPerhapsDie);
+        if (g_noFlags) SetLinkFunctionForTesting(&LinkThenPerhapsDie);
         c.run(root);
+        SetLinkFunctionForTesting(nullptr);
         SetRenameFunctionForTesting(nullptr);
         SetFileStepHookForTesting(nullptr);
         std::printf("not killed after %d steps\n", g_events);
@@ -267,12 +300,15 @@ TEST(JournalChild, Run) {
     FAIL() << "no case " << name.toStdString();
 }
 
+namespace {
+
 // Each tool killed at each of its steps in turn; then a start that works
 // elsewhere.  Every path the user sees holds what it held before the run or
-// what it holds after a whole run (a move across file systems may have both
-// copies, a rename never both names empty), no user's byte is lost, and no
-// hidden name is left.
-TEST(RecoveryJournal, EveryToolKilledAtEachStepIsFinishedByTheNextStart) {
+// what it holds after a whole run, no file is there more often than before
+// or after (a rename never leaves both names; only a move across file
+// systems may leave both copies), no user's byte is lost, and no hidden name
+// is left.
+void KillEachToolAtEachStep(bool noFlags) {
     ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     ASSERT_FALSE(LameProgram().isEmpty());
     for (const ToolCase& c : ToolCases()) {
@@ -282,7 +318,7 @@ TEST(RecoveryJournal, EveryToolKilledAtEachStepIsFinishedByTheNextStart) {
         ASSERT_TRUE(whole.isValid());
         ASSERT_NO_FATAL_FAILURE(c.prepare(whole.path()));
         const std::map<QString, QByteArray> before = UsersView(whole.path());
-        ASSERT_FALSE(RunChild(QString::fromUtf8(c.name), whole.path(), 0));
+        ASSERT_FALSE(RunChild(QString::fromUtf8(c.name), whole.path(), 0, noFlags));
         const std::map<QString, QByteArray> after = UsersView(whole.path());
         ASSERT_TRUE(HiddenPaths(after).isEmpty());
         ASSERT_NE(before, after);
@@ -293,7 +329,7 @@ TEST(RecoveryJournal, EveryToolKilledAtEachStepIsFinishedByTheNextStart) {
             QTemporaryDir root;
             ASSERT_TRUE(root.isValid());
             ASSERT_NO_FATAL_FAILURE(c.prepare(root.path()));
-            if (!RunChild(QString::fromUtf8(c.name), root.path(), at)) break;
+            if (!RunChild(QString::fromUtf8(c.name), root.path(), at, noFlags)) break;
             ++killed;
             RecoveryJournal::FinishDeadRuns().wait();
             const std::map<QString, QByteArray> now = UsersView(root.path());
@@ -310,6 +346,10 @@ TEST(RecoveryJournal, EveryToolKilledAtEachStepIsFinishedByTheNextStart) {
             const auto holds = [](const std::map<QString, QByteArray>& tree, const QByteArray& bytes) {
                 return std::any_of(tree.begin(), tree.end(), [&](const auto& entry) { return entry.second == bytes; });
             };
+            const auto times = [](const std::map<QString, QByteArray>& tree, const QByteArray& bytes) {
+                return std::count_if(tree.begin(), tree.end(),
+                                     [&](const auto& entry) { return entry.second == bytes; });
+            };
             std::vector<QByteArray> made;
             for (const auto& [path, bytes] : after)
                 if (bytes != "/" && !holds(before, bytes)) made.push_back(bytes);
@@ -320,12 +360,23 @@ TEST(RecoveryJournal, EveryToolKilledAtEachStepIsFinishedByTheNextStart) {
                             std::any_of(made.begin(), made.end(), [&](const QByteArray& m) { return holds(now, m); }))
                     << path.toStdString() << " is lost, and nothing was made of it";
             }
+            if (!c.bothCopiesMayStay) {
+                for (const auto& [path, bytes] : now)
+                    EXPECT_LE(times(now, bytes), std::max(times(before, bytes), times(after, bytes)))
+                        << path.toStdString() << " is a second name or copy of a file that had one";
+            }
             ASSERT_LT(at, 200);
         }
         EXPECT_GT(killed, 0);
         std::printf("%s: killed at each of %d steps\n", c.name, killed);
     }
 }
+
+}  // namespace
+
+TEST(RecoveryJournal, EveryToolKilledAtEachStepIsFinishedByTheNextStart) { KillEachToolAtEachStep(false); }
+
+TEST(RecoveryJournal, EveryToolKilledAtEachStepWhereRenamesTakeNoFlagsEndsOldOrNew) { KillEachToolAtEachStep(true); }
 
 namespace {
 
@@ -517,7 +568,7 @@ TEST(RecoveryJournal, AFileThatCannotBePutBackIsKeptUnderAnAsideName) {
     EXPECT_EQ(parsed->token, HiddenNames::RunToken());
     EXPECT_TRUE(tree.at(hidden[0]) == notes);
     const auto box = std::find_if(ui.shown.begin(), ui.shown.end(), [](const ShownBox& b) {
-        return b.title == GetResourceString(TextId::Coordinator::FileKeptHidden);
+        return b.title == GetResourceString(TextId::Common::FileKeptHidden);
     });
     ASSERT_NE(box, ui.shown.end());
     EXPECT_TRUE(box->prompt.startsWith(Music(root.path()) + QStringLiteral("/song.mp3\r\n")));

@@ -14,12 +14,15 @@
  *   sv_slow_reads_hold(reads, looks)  holds the reads and the looks that
  *       start from then on (nonzero) or lets them through (zero); the ones
  *       held already stay held;
+ *   sv_slow_reads_hold_folders(folders)  the same for the opening of a
+ *       folder there (opendir), as on a share whose server went away;
  *   sv_slow_reads_release()  lets every held read and look go;
  *   sv_slow_reads_waiting()  how many reads and looks wait now.
  * Run by hand under any test program, SV_SLOW_READ_MS and SV_SLOW_LOOKUP_MS
  * make every read and look there take that many milliseconds instead: a
  * test that passes only while reads are quick shows itself. */
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <stdarg.h>
@@ -42,6 +45,7 @@ static char g_prefix[4096];
 static size_t g_prefixLength;
 static atomic_int g_holdReads;
 static atomic_int g_holdLooks;
+static atomic_int g_holdFolders;
 static int g_readMs;
 static int g_lookupMs;
 static atomic_int g_waiting;
@@ -66,6 +70,8 @@ void sv_slow_reads_hold(int reads, int looks) {
     atomic_store(&g_holdReads, reads != 0);
     atomic_store(&g_holdLooks, looks != 0);
 }
+
+void sv_slow_reads_hold_folders(int folders) { atomic_store(&g_holdFolders, folders != 0); }
 
 void sv_slow_reads_release(void) { atomic_fetch_add(&g_releases, 1); }
 
@@ -179,4 +185,11 @@ int statx(int folder, const char* path, int flags, unsigned int mask, struct sta
     if (!next) next = (int (*)(int, const char*, int, unsigned int, struct statx*))Next("statx");
     LookingAt(path);
     return next(folder, path, flags, mask, status);
+}
+
+DIR* opendir(const char* path) {
+    static DIR* (*next)(const char*);
+    if (!next) next = (DIR * (*)(const char*)) Next("opendir");
+    if (g_prefixLength && strncmp(path, g_prefix, g_prefixLength) == 0) WaitHeldOr(&g_holdFolders, 0);
+    return next(path);
 }

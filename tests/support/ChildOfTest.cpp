@@ -36,6 +36,7 @@ void StartThisTestAgainOnSlowDisk(QProcess& child, std::vector<std::pair<QString
 
 SlowDisk::SlowDisk()
     : hold(reinterpret_cast<void (*)(int, int)>(::dlsym(RTLD_DEFAULT, "sv_slow_reads_hold"))),
+      holdFolders(reinterpret_cast<void (*)(int)>(::dlsym(RTLD_DEFAULT, "sv_slow_reads_hold_folders"))),
       release(reinterpret_cast<void (*)()>(::dlsym(RTLD_DEFAULT, "sv_slow_reads_release"))),
       waiting(reinterpret_cast<int (*)()>(::dlsym(RTLD_DEFAULT, "sv_slow_reads_waiting"))) {}
 

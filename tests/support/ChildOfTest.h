@@ -26,12 +26,14 @@ void StartThisTestAgainOnSlowDisk(QProcess& child, std::vector<std::pair<QString
                                   const char* test);
 
 // The controls of that slow disk in the child it is preloaded into: reads
-// (or looks at a file's status) under its folder held until released, and
-// how many wait now; none of them is there when it is not preloaded.
+// (or looks at a file's status, or the opening of a folder) under its
+// folder held until released, and how many wait now; none of them is there
+// when it is not preloaded.
 struct SlowDisk {
     SlowDisk();
-    bool loaded() const { return hold && release && waiting; }
+    bool loaded() const { return hold && holdFolders && release && waiting; }
     void (*hold)(int reads, int looks) = nullptr;  // held from now on (nonzero) or not
+    void (*holdFolders)(int folders) = nullptr;    // the opening of folders there, likewise
     void (*release)() = nullptr;                   // lets every held one go
     int (*waiting)() = nullptr;
 };

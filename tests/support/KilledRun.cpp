@@ -26,8 +26,14 @@ KilledRun::KilledRun(const QString& folder) : m_token(RecordOnceNoPassIsUnderWay
     EXPECT_FALSE(m_token.isEmpty()) << "no record of a run could be made";
 }
 
+QString KilledRun::name(HiddenNames::Kind kind, const QString& name, const HiddenNames::Marks& marks, bool inFolder) {
+    return QFile::decodeName(HiddenNames::NameFor(kind, QFile::encodeName(name), m_token, m_serial++, marks, inFolder));
+}
+
 QString KilledRun::name(HiddenNames::Kind kind, const QString& name, uint64_t inode, bool inFolder) {
-    return QFile::decodeName(HiddenNames::NameFor(kind, QFile::encodeName(name), m_token, m_serial++, inode, inFolder));
+    HiddenNames::Marks marks;
+    marks.inode = inode;
+    return this->name(kind, name, marks, inFolder);
 }
 
 void RecordRunsInATemporaryFolder() {
@@ -47,6 +53,8 @@ QByteArray UnrecordedToken() {
 }
 
 QString LookAlikeName(HiddenNames::Kind kind, const QString& name, uint64_t inode, bool inFolder) {
+    HiddenNames::Marks marks;
+    marks.inode = inode;
     return QFile::decodeName(
-        HiddenNames::NameFor(kind, QFile::encodeName(name), UnrecordedToken(), 1, inode, inFolder));
+        HiddenNames::NameFor(kind, QFile::encodeName(name), UnrecordedToken(), 1, marks, inFolder));
 }

@@ -16,7 +16,10 @@ public:
     // A run that made names in `folder` (the record lists it).
     explicit KilledRun(const QString& folder);
     // The next name of `kind` the run made for `name` (relative to its
-    // folder): beside it, or inside a hiding folder with `inFolder`.
+    // folder): beside it, or inside a hiding folder with `inFolder`, with
+    // `marks`.  With an inode alone, a move's name is of the form an earlier
+    // version of the program gave.
+    QString name(HiddenNames::Kind kind, const QString& name, const HiddenNames::Marks& marks, bool inFolder = false);
     QString name(HiddenNames::Kind kind, const QString& name, uint64_t inode = 0, bool inFolder = false);
     const QByteArray& token() const { return m_token; }
 

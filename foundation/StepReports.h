@@ -1,0 +1,43 @@
+#pragma once
+// The boxes every tool shows alike for what the file steps
+// (foundation/FileSteps.h) could not do as asked.
+//
+// A step refused because the run's record could not note it
+// (RunRecord::kNoRecord, foundation/RunRecord.h): the fault lies with the
+// state folder, not with the user's file, and nothing was done to the file.
+// The box names the state folder, says why the record cannot be kept there,
+// and says that the file was left as it was.  A long job shows it once, for
+// its first such file, and counts its other such files as failed without
+// another box; a step outside a job shows it each time.
+//
+// A file another program put at a path the step worked on, which could not
+// be put back under its name: it is kept under a hidden name of the run's,
+// and a later start puts it back; the box names both.
+
+#include <QByteArray>
+#include <QString>
+
+// What the box says after the file's name: the state folder, why, and that
+// nothing was done; also the description of an error raised for such a step
+// (RaisePlainErrno).
+QString NoRecordText();
+
+// Shows the box for `file` (a path as the lists show it), once a job.
+void ReportNoRecord(const QString& file);
+
+// A long job's span (RunLongJob holds one): its first refused step shows
+// the box, its later ones none.
+class NoRecordReportScope {
+public:
+    NoRecordReportScope();
+    ~NoRecordReportScope();
+    NoRecordReportScope(const NoRecordReportScope&) = delete;
+    NoRecordReportScope& operator=(const NoRecordReportScope&) = delete;
+
+private:
+    bool m_outer;
+};
+
+// The box of a file found at `original` and kept, hidden, at `kept` (both
+// the file system's bytes).
+void ReportKeptHidden(const QByteArray& original, const QByteArray& kept);

@@ -1,0 +1,418 @@
+// The recovery journal's own edges.  It never holds up a tool or the
+// program's end: a record that is no regular file (a FIFO under a token's
+// name) is never opened to wait on, and a folder a dead run's record lists
+// that does not answer (the slow disk of tests/mainwin/SlowReads.c holds its
+// opening, as a share whose server went away would) keeps that folder's line
+// for a later start while a tool works elsewhere and the program ends.  It
+// takes only what its own run made: a file its run could move nowhere but
+// left under a name a later start would remove is put back, never removed.
+// Its records: a rewritten one stays its finisher's alone, and a start
+// killed while it made its record leaves nothing for good.  A file the
+// journal put back is its row's own to every tool.
+//
+// The children: this test program started again, running only
+// JournalChild.FolderNotAnswering (told by SV_JOURNAL_SLOW_FOLDER and
+// SV_JOURNAL_LOCAL where to work) or JournalChild.KeptFile
+// (SV_JOURNAL_KEPT_FOLDER).
+
+#include "apply/ApplySupport.h"
+#include "duplicates/DuplicateDelete.h"
+#include "duplicates/DuplicateSearch.h"
+#include "foundation/AtomicFile.h"
+#include "foundation/FileDeletion.h"
+#include "foundation/FileSteps.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Genres.h"
+#include "foundation/HiddenNames.h"
+#include "foundation/NativePath.h"
+#include "foundation/RecoveryJournal.h"
+#include "foundation/ResourceStrings.h"
+#include "foundation/RunRecord.h"
+#include "scanning/engine/ScanResultsModel.h"
+#include "scanning/engine/SortIntoFolders.h"
+#include "support/ChildOfTest.h"
+#include "support/FolderTree.h"
+#include "support/KilledRun.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedUi.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <fcntl.h>
+#include <future>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+QString RecordsFolder() { return QFile::decodeName(qgetenv("XDG_STATE_HOME")) + QStringLiteral("/Sonivard/Runs"); }
+
+// Waits for `done` a long while; a wait this long is a fault of the program
+// (a tool held up), never of a busy machine.
+constexpr auto kFaultBound = std::chrono::minutes(2);
+
+// A song in `folder` with an ID3v2 title, and the table row that retitles it.
+void SongToRetitle(const QString& folder, SimResultsModel& table) {
+    MusicFolder scratch;
+    ID3v2Tag v2;
+    v2.Title = QStringLiteral("Old Title");
+    ASSERT_TRUE(QFile::copy(scratch.mp3(QStringLiteral("song.mp3"), nullptr, &v2), folder + "/song.mp3"));
+    AddRow(table, folder, {QStringLiteral("song.mp3"), {}, {}, {}, {}, QStringLiteral("New Title")});
+}
+
+}  // namespace
+
+// A FIFO named like a token in the records' folder: the worker's pass ends,
+// and a tool's first step (Apply's finish of its folder) is not held up.
+TEST(JournalEdges, ARecordThatIsAFifoHoldsUpNothing) {
+    ScanOptions options;
+    ScriptedUi ui;
+    InitialiseArrays();
+    RecoveryJournal::FinishDeadRuns().wait();
+    ASSERT_TRUE(QDir().mkpath(RecordsFolder()));
+    const QByteArray fifo = QFile::encodeName(RecordsFolder() + QStringLiteral("/fifo1"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    // A reader held in its open of the FIFO is let go at the end, whatever
+    // happened.
+    const auto unblock = qScopeGuard([&] {
+        const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+        ::unlink(fifo.constData());
+    });
+    EXPECT_EQ(RecoveryJournal::FinishDeadRuns().wait_for(kFaultBound), std::future_status::ready)
+        << "the worker's pass waits on the FIFO";
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SimResultsModel table;
+    ASSERT_NO_FATAL_FAILURE(SongToRetitle(folder.path(), table));
+    std::future<int64_t> applied = std::async(std::launch::async, [&] {
+        RecordingHost host;
+        return ApplyChanges(table, Switches(false, false, true), host).failed;
+    });
+    ASSERT_EQ(applied.wait_for(kFaultBound), std::future_status::ready) << "Apply waits on the FIFO";
+    EXPECT_EQ(applied.get(), 0);
+    EXPECT_EQ(QFileInfo(fifo.constData()).exists(), true);  // not the journal's to remove
+}
+
+// The child: a dead run's record lists a folder on the slow disk whose
+// opening is held (it does not answer); a pass is under way and in that
+// folder; Apply in a folder of its own is done all the same, and the program
+// then ends, with the look still held.
+TEST(JournalChild, FolderNotAnswering) {
+    const QString slow = QFile::decodeName(qgetenv("SV_JOURNAL_SLOW_FOLDER"));
+    if (slow.isEmpty()) GTEST_SKIP() << "runs only as a child of the journal's tests";
+    const QString local = QFile::decodeName(qgetenv("SV_JOURNAL_LOCAL"));
+    ScanOptions options;
+    ScriptedUi ui;
+    InitialiseArrays();
+    SlowDisk disk;
+    ASSERT_TRUE(disk.loaded());
+    const KilledRun killed(slow);
+    disk.holdFolders(1);
+    RecoveryJournal::FinishDeadRuns();
+    // The pass is held in the folder that does not answer.
+    for (const auto start = std::chrono::steady_clock::now(); disk.waiting() == 0;) {
+        ASSERT_LT(std::chrono::steady_clock::now() - start, kFaultBound) << "the pass never looked into the folder";
+        std::this_thread::yield();
+    }
+    SimResultsModel table;
+    ASSERT_NO_FATAL_FAILURE(SongToRetitle(local, table));
+    RecordingHost host;
+    EXPECT_EQ(ApplyChanges(table, Switches(false, false, true), host).failed, 0);
+    EXPECT_GT(disk.waiting(), 0);
+    std::printf("applied while the folder did not answer\n");
+    std::fflush(stdout);
+}
+
+// A dead run's folder that does not answer holds up no tool elsewhere, and
+// not the program's end; its record keeps it for a later start.
+TEST(JournalEdges, AListedFolderThatDoesNotAnswerHoldsUpNoToolAndNotTheProgramsEnd) {
+    QTemporaryDir slow, local;
+    ASSERT_TRUE(slow.isValid() && local.isValid());
+    const QString album = slow.path() + QStringLiteral("/share/album");
+    ASSERT_TRUE(QDir().mkpath(album));
+    QProcess child;
+    ASSERT_NO_FATAL_FAILURE(StartThisTestAgainOnSlowDisk(child,
+                                                         {{QStringLiteral("SV_SLOW_READ_DIR"), slow.path()},
+                                                          {QStringLiteral("SV_JOURNAL_SLOW_FOLDER"), album},
+                                                          {QStringLiteral("SV_JOURNAL_LOCAL"), local.path()}},
+                                                         "JournalChild.FolderNotAnswering"));
+    const bool ended = child.waitForFinished(int(std::chrono::milliseconds(kFaultBound).count()));
+    if (!ended) child.kill();
+    ASSERT_TRUE(ended) << "the child never ended: a tool or its end waited for the folder";
+    const QByteArray out = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains("applied while the folder did not answer")) << out.toStdString();
+    EXPECT_NE(ReadBytes(local.filePath(QStringLiteral("song.mp3"))), QByteArray());
+}
+
+namespace {
+
+// Every rename onto a name of the folder fails (as on an error right after
+// a rename): a file cannot leave a hidden name of the run's.
+int NoRenameAtAll(const char*, const char*, unsigned) { return EIO; }
+
+}  // namespace
+
+// The child: a file of the user's that a step met under a "new" name of
+// this run (as another program may put one there) cannot be moved anywhere:
+// the run's record lists it, and the child ends.
+TEST(JournalChild, KeptFile) {
+    const QString folder = QFile::decodeName(qgetenv("SV_JOURNAL_KEPT_FOLDER"));
+    if (folder.isEmpty()) GTEST_SKIP() << "runs only as a child of the journal's tests";
+    QByteArray temp;
+    const int fd = HiddenNames::CreateNewFile(QFile::encodeName(folder + QStringLiteral("/song.mp3")), temp);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "the user's song", 15), 15);
+    ::close(fd);
+    SetRenameFunctionForTesting(&NoRenameAtAll);
+    const KeptFile kept = PutBackOrKeep(temp, QFile::encodeName(folder), "song.mp3");
+    SetRenameFunctionForTesting(nullptr);
+    EXPECT_EQ(kept.path, temp);
+    EXPECT_TRUE(kept.hidden);
+    std::printf("kept at %s\n", kept.path.constData());
+    std::fflush(stdout);
+}
+
+// That file goes back under its name at the next start, never away with the
+// run's own new files.
+TEST(JournalEdges, AFileKeptUnderANameTheJournalRemovesIsPutBack) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcess child;
+    ASSERT_NO_FATAL_FAILURE(
+        StartThisTestAgain(child, "SV_JOURNAL_KEPT_FOLDER", folder.path(), "JournalChild.KeptFile"));
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray out = child.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("kept at")) << out.toStdString() << child.readAllStandardError().toStdString();
+    RecoveryJournal::FinishDeadRuns().wait();
+    EXPECT_EQ(FolderTree(folder.path()),
+              (std::map<QString, QByteArray>{{QStringLiteral("song.mp3"), QByteArrayLiteral("the user's song")}}));
+}
+
+// A record a finisher rewrote (it keeps only the folders left) is still
+// that finisher's alone: no other finisher takes it meanwhile.
+TEST(JournalEdges, ARewrittenRecordStaysItsFinishersAlone) {
+    RecoveryJournal::FinishDeadRuns().wait();
+    const QByteArray token = RunRecord::RecordDeadRunForTesting({"/nowhere/a", "/nowhere/b"});
+    ASSERT_FALSE(token.isEmpty());
+    RunRecord::DeadRecord first(token);
+    ASSERT_TRUE(first.held());
+    first.keepOnly({"/nowhere/b"});
+    EXPECT_EQ(first.folders(), QList<QByteArray>{"/nowhere/b"});
+    {
+        const RunRecord::DeadRecord second(token);
+        EXPECT_FALSE(second.held()) << "a second finisher took the rewritten record";
+    }
+    first.keepOnly({});
+    EXPECT_FALSE(QFileInfo::exists(RecordsFolder() + QLatin1Char('/') + QString::fromLatin1(token)));
+}
+
+// A start killed while it made its record leaves "<token>.making", which no
+// process holds: the next pass removes it.  One whose maker still holds it
+// stays.
+TEST(JournalEdges, ARecordLeftBeingMadeGoesAtTheNextPass) {
+    RecoveryJournal::FinishDeadRuns().wait();
+    ASSERT_TRUE(QDir().mkpath(RecordsFolder()));
+    const QString left = RecordsFolder() + QStringLiteral("/") + QString::fromLatin1(UnrecordedToken()) + ".making";
+    const QString held = RecordsFolder() + QStringLiteral("/") + QString::fromLatin1(UnrecordedToken()) + ".making";
+    WriteFile(RecordsFolder(), QFileInfo(left).fileName(), QByteArray());
+    WriteFile(RecordsFolder(), QFileInfo(held).fileName(), QByteArray());
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    RecoveryJournal::FinishDeadRuns().wait();
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(held));
+    ::close(fd);
+    QFile::remove(held);
+}
+
+namespace {
+
+// A song in a folder of its own, with its row in `results` (the row's
+// identity taken at once), which a run that was killed then set aside.
+struct PutBackSong {
+    QTemporaryDir folder;
+    PutBackSong(ScanResultsModel& results, int column, const QString& text) {
+        const QString song = WriteFile(folder.path(), QStringLiteral("song.mp3"), QByteArrayLiteral("ID3 the song"));
+        ScanRowTexts cells;
+        cells[ScanColumn::FileName] = QStringLiteral("song.mp3");
+        cells[ScanColumn::Folder] = folder.path();
+        cells[size_t(column)] = text;
+        results.appendRow(true, cells);
+        EXPECT_TRUE(results.file(0).identity.known());
+        KilledRun killed(folder.path());
+        EXPECT_TRUE(QFile::rename(song, folder.filePath(killed.name(HiddenNames::Kind::Aside, "song.mp3"))));
+    }
+};
+
+}  // namespace
+
+// The file the journal put back is its row's own (only its status-change
+// time moved): the Duplicate Finder deletes it and Sort into Folders moves
+// it, rather than skipping it as changed.
+TEST(JournalEdges, AFilePutBackIsItsRowsOwnToEveryTool) {
+    ScriptedUi ui;
+    {
+        SCOPED_TRACE("the Duplicate Finder");
+        ScanResultsModel results;
+        PutBackSong song(results, ScanColumn::ID3v1Title, QStringLiteral("Song"));
+        RecordingHost job;
+        ReadResults read = ReadCheckedResults(results, job, 0);
+        DuplicatesModel list;
+        list.setEntries(std::move(read.entries), read.rows);
+        list.setTicks({true});
+        const DeleteRunReport report = DeleteTickedDuplicates(
+            list, results, job, [](const RowFile& file) { return DeleteFile(file, false); });
+        EXPECT_EQ(report.deleted, 1);
+        EXPECT_TRUE(report.failures.empty());
+        EXPECT_TRUE(FolderTree(song.folder.path()).empty());
+    }
+    {
+        SCOPED_TRACE("Sort into Folders");
+        ScanResultsModel results;
+        PutBackSong song(results, ScanColumn::ID3v1Artist, QStringLiteral("Artist"));
+        QTemporaryDir sorted;
+        ASSERT_TRUE(sorted.isValid());
+        RecordingHost host;
+        EXPECT_EQ(SortIntoFolders(results, ScanColumn::ID3v1Artist, sorted.path(), host), SortOutcome::Complete);
+        EXPECT_EQ(FolderTree(sorted.path()),
+                  (std::map<QString, QByteArray>{{QStringLiteral("Artist"), QByteArrayLiteral("/")},
+                                                 {QStringLiteral("Artist/song.mp3"), QByteArrayLiteral("ID3 the song")}}));
+        EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().prompt.toStdString();
+    }
+}
+
+// The child: Apply over three songs in SV_JOURNAL_MUSIC where the state
+// folder cannot hold a record (XDG_STATE_HOME names a plain file): a Delete
+// row, a change of letter case and a rename with a new tag, each of which
+// needs the record.  The boxes it showed, one a line: title, a tab, the
+// prompt with its line breaks as "|".
+TEST(JournalChild, NoStateFolder) {
+    const QString music = QFile::decodeName(qgetenv("SV_JOURNAL_MUSIC"));
+    if (music.isEmpty()) GTEST_SKIP() << "runs only as a child of the journal's tests";
+    ScanOptions options;
+    ScriptedUi ui;
+    InitialiseArrays();
+    SimResultsModel table;
+    TestRow remove{QStringLiteral("a.mp3")};
+    remove.action = QStringLiteral("Delete");
+    AddRow(table, music, remove);
+    AddRow(table, music, {QStringLiteral("b.mp3"), QStringLiteral("B.mp3")});
+    AddRow(table, music, {QStringLiteral("c.mp3"), QStringLiteral("New Name.mp3"), {}, {}, {}, QStringLiteral("New")});
+    RecordingHost host;
+    const ApplyReport report = ApplyChanges(table, Switches(true, false, true), host);
+    std::printf("failed %lld\n", static_cast<long long>(report.failed));
+    for (const ShownBox& box : ui.shown)
+        std::printf("box %s\t%s\n", box.title.toUtf8().constData(),
+                    QString(box.prompt).replace(QStringLiteral("\r\n"), QStringLiteral("|")).toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// A state folder that cannot hold the run's record (a plain file stands
+// where it would be): every step that needs the record is refused, with a
+// box that names the state folder, says why and says nothing was done to
+// the file; never the box of an unexpected error, never a box that blames
+// the file.
+TEST(JournalEdges, AStateFolderThatCannotHoldRecordsIsNamedAndNothingIsDone) {
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString music = root.path() + QStringLiteral("/music");
+    ASSERT_TRUE(QDir().mkpath(music));
+    MusicFolder scratch;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+        ASSERT_TRUE(QFile::copy(scratch.mp3(QString::fromLatin1(name)), music + QLatin1Char('/') + name));
+    const std::map<QString, QByteArray> before = FolderTree(music);
+    const QString state = WriteFile(root.path(), QStringLiteral("state"), QByteArrayLiteral("not a folder"));
+    QProcess child;
+    ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(
+        child, {{QStringLiteral("XDG_STATE_HOME"), state}, {QStringLiteral("SV_JOURNAL_MUSIC"), music}},
+        "JournalChild.NoStateFolder"));
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("failed 3"))) << lines.join('\n').toStdString();
+    const QStringList boxes = lines.filter(QRegularExpression(QStringLiteral("^box ")));
+    ASSERT_EQ(boxes.size(), 3) << lines.join('\n').toStdString();
+    for (const QString& box : boxes) {
+        SCOPED_TRACE(box.toStdString());
+        EXPECT_TRUE(box.startsWith(QStringLiteral("box Record Not Kept\t")));
+        EXPECT_TRUE(box.contains(QStringLiteral("Nothing was done to this file.")));
+        EXPECT_TRUE(box.contains(QStringLiteral("|") + state + QStringLiteral("/Sonivard/Runs|(Path not found).")));
+    }
+    EXPECT_EQ(FolderTree(music), before);
+}
+
+namespace {
+
+QByteArray g_saveAt;  // where another program saves just before the step, once
+int g_exchanges = 0;
+
+void AnotherProgramSavesBeforeTheStep(const QByteArray& path) {
+    if (path != g_saveAt) return;
+    g_saveAt.clear();
+    const QByteArray temp = path + ".saving";
+    QFile file(QFile::decodeName(temp));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("another program's list");
+    file.close();
+    ASSERT_EQ(::rename(temp.constData(), path.constData()), 0);
+}
+
+// The first exchange goes through; a second one, and every rename onto a
+// name the user sees, fails, as on an error right after a rename.
+int FirstExchangeOnly(const char* from, const char* to, unsigned flags) {
+    const char* slash = std::strrchr(to, '/');
+    if ((flags & RENAME_EXCHANGE) ? g_exchanges++ > 0 : !HiddenNames::Parse(slash ? slash + 1 : to)) return EIO;
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+// A save meets another program's file saved at its path meanwhile and can
+// put it back under no name the user sees: the file is kept under a hidden
+// name of the run's, and the box says where, as Apply's does.
+TEST(JournalEdges, ASaveThatKeepsAFileHiddenSaysWhere) {
+    ScriptedUi ui;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = WriteFile(folder.path(), QStringLiteral("list.scn"), QByteArrayLiteral("the old list"));
+    const FileIdentity agreed = IdentityOf(QFile::encodeName(path));
+    AtomicFileWriter writer(path);
+    writer.write(QByteArrayLiteral("the new list"));
+    g_saveAt = QFile::encodeName(path);
+    g_exchanges = 0;
+    SetFileStepHookForTesting(&AnotherProgramSavesBeforeTheStep);
+    SetRenameFunctionForTesting(&FirstExchangeOnly);
+    writer.commitOver(agreed);
+    SetRenameFunctionForTesting(nullptr);
+    SetFileStepHookForTesting(nullptr);
+    ASSERT_TRUE(g_saveAt.isEmpty()) << "no step on the file";
+
+    const std::map<QString, QByteArray> tree = FolderTree(folder.path());
+    ASSERT_EQ(tree.size(), 2u) << TreePaths(tree).join(", ").toStdString();
+    EXPECT_EQ(tree.at(QStringLiteral("list.scn")), QByteArrayLiteral("the new list"));
+    const auto hidden = std::find_if(tree.begin(), tree.end(), [](const auto& entry) { return entry.first != "list.scn"; });
+    EXPECT_EQ(hidden->second, QByteArrayLiteral("another program's list"));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, GetResourceString(TextId::Common::FileKeptHidden));
+    EXPECT_TRUE(ui.shown[0].prompt.startsWith(path + QStringLiteral("\r\n"))) << ui.shown[0].prompt.toStdString();
+    EXPECT_TRUE(ui.shown[0].prompt.contains(folder.path() + QLatin1Char('/') + hidden->first))
+        << ui.shown[0].prompt.toStdString();
+}
