@@ -278,13 +278,14 @@ def debug_faults(elf, trees):
         working = directories[0] if directories[0] is not None else BUILD_NAME
         if not mapped(working):
             continue  # compiled elsewhere, or named in full (the search finds those)
-        names = [working]
+        # A folder is named on its own only where no file in it is.
+        names = []
         full_directories = [working]
         for directory in directories[1:]:
             full = directory if directory is not None and not directory.startswith(b"/") else None
             full_directories.append(full)
-            if full is not None:
-                names.append(full)
+        used = {index for _, index in files}
+        names += [full for index, full in enumerate(full_directories) if full is not None and index not in used]
         for name, index in files:
             if name is None or name.startswith(b"/"):
                 continue
