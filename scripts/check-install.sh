@@ -1,46 +1,18 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and checks that what is installed
 # runs on its own: every companion file is in place and in the install
-# manifest (the menu entry and the icons among them), no installed file holds
-# the path of the source or build folder, the tag library loads and offers its
-# entry point, and the installed program starts (offscreen, with a temporary
-# settings folder), stays up and ends cleanly on SIGTERM.
+# manifest (the menu entry and the icons among them), no installed file leads
+# back to the source or build folder (by their paths, by names spelled from
+# one folder to the other, which only name a folder once the build folder lies
+# elsewhere, by run paths or links), and, with the prefix moved to another
+# folder and the source and build folders hidden, the tag library loads and
+# offers its entry point and the installed program starts (offscreen, with a
+# temporary home and settings folder), stays up and ends cleanly on SIGTERM.
 #
-# With --outside, it first configures a build of this source tree in a
-# temporary folder outside it (with BUILD_DIR's generator and compilers),
-# builds what is installed, and checks that build's install the same way, so
-# paths that only reach the installed files when the build folder lies
-# elsewhere (the generated files' includes among them) are found too.
-#
-#   check-install.sh [--outside] [BUILD_DIR]     exit 0 passed, else failed
+#   check-install.sh [BUILD_DIR]     exit 0 passed, else failed
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ "${1:-}" = --outside ]; then
-    shift
-    parent=$(realpath "${1:-build}")
-    cached() { sed -n "s/^$1:[A-Z]*=//p" "$parent/CMakeCache.txt"; }
-    outside=$(mktemp -d)
-    trap 'rm -rf "$outside"' EXIT
-    case "$outside/" in "$(pwd -P)"/*)
-        echo "the temporary folder $outside lies inside the source tree"; exit 1 ;;
-    esac
-    # Debug: the quickest to build, and its assertions hold file names too.
-    # No compiler launcher: a cache shared between build folders (ccache with
-    # base_dir) may hand back objects whose debug information names another
-    # build's folders, which is not what this build would give.
-    if ! cmake -S . -B "$outside/build" -G "$(cached CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Debug \
-        -DCMAKE_C_COMPILER="$(cached CMAKE_C_COMPILER)" -DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)" \
-        -DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER= -DSV_BUILD_TESTS=OFF \
-        >"$outside/configure.log" 2>&1; then
-        cat "$outside/configure.log"; exit 1
-    fi
-    if ! cmake --build "$outside/build" -j "${SV_INSTALL_CHECK_JOBS:-4}" \
-        --target sonivard quillmark skins sv_webhelp sv_icons >"$outside/build.log" 2>&1; then
-        tail -50 "$outside/build.log"; exit 1
-    fi
-    scripts/check-install.sh "$outside/build"
-    exit
-fi
+source_dir=$(pwd -P)
 build=$(realpath "${1:-build}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -118,7 +90,36 @@ for folder in "${folders[@]}"; do
     found=$(grep -rlF -- "$folder" "$prefix" || true)
     [ -z "$found" ] || { echo "installed files hold the path $folder:"; echo "$found"; fail=1; }
 done
+# What the search cannot see: names spelled from one folder to the other
+# (the debug information's file names among them), which name neither folder
+# while the build folder lies inside the source folder but would from a build
+# folder elsewhere, and run paths, needed libraries and links that lead out of
+# the prefix.  scripts/check-install-paths.py says why this one build shows
+# what any layout of the two folders would install.
+python3 scripts/check-install-paths.py "$source_dir" "$build" "$prefix" "${folders[@]}" || fail=1
 [ "$fail" = 0 ] || exit 1
+
+# From here on the install is run from another folder than the one it was
+# installed to, from a working folder outside the trees, and with the source
+# and build folders hidden: each is covered by an empty folder in a mount
+# namespace of its own (an unprivileged user namespace).  Where the system
+# allows none, or the temporary folder lies inside them, what runs still
+# sees them, and the check says so.
+mkdir "$work/elsewhere"
+mv "$prefix" "$work/elsewhere/sonivard"
+prefix=$work/elsewhere/sonivard
+cd "$work"
+covered=("$source_dir")
+case "$build/" in "${covered[0]}"/*) ;; *) covered+=("$build") ;; esac
+hidden=()
+# shellcheck disable=SC2016
+cover='while [ "$1" != -- ]; do mount -t tmpfs -o ro tmpfs "$1" || exit 125; shift; done; shift; exec "$@"'
+if case "$work/" in "${covered[0]}"/* | "${covered[1]:-${covered[0]}}"/*) false ;; esac &&
+    unshare --user --map-root-user --mount -- sh -c "$cover" sh "${covered[@]}" -- true 2>/dev/null; then
+    hidden=(unshare --user --map-root-user --mount -- sh -c "$cover" sh "${covered[@]}" --)
+else
+    echo "note: the source and build folders could not be hidden (no user namespaces, or $work lies inside them)"
+fi
 
 # A sanitizer build's library needs the sanitizer runtime loaded first, and
 # python's own leaks are not ours.
@@ -126,7 +127,7 @@ preload=
 if objdump -p "$prefix/lib/sonivard/libquillmark.so" | grep -q 'NEEDED.*libasan'; then
     preload=$(${CXX:-c++} -print-file-name=libasan.so)
 fi
-LD_PRELOAD=$preload ASAN_OPTIONS=detect_leaks=0 python3 - "$prefix/lib/sonivard/libquillmark.so" <<'PY' || exit 1
+"${hidden[@]}" env LD_PRELOAD="$preload" ASAN_OPTIONS=detect_leaks=0 python3 - "$prefix/lib/sonivard/libquillmark.so" <<'PY' || exit 1
 import ctypes, sys
 ctypes.CDLL(sys.argv[1]).DllGetClassObject
 PY
@@ -148,8 +149,9 @@ catches_term() {
 }
 run_and_end() {
     local after=$1 home=$work/home-$1
-    mkdir -p "$home/config" "$home/data"
-    XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data "$prefix/bin/sonivard" >"$work/run.log" 2>&1 &
+    mkdir -p "$home/config" "$home/data" "$home/cache"
+    HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
+        "${hidden[@]}" "$prefix/bin/sonivard" >"$work/run.log" 2>&1 &
     local pid=$! rc
     # From the moment the program catches SIGTERM (before that the signal's
     # default action would end it), then `after` seconds more.  A loaded
