@@ -156,7 +156,15 @@ std::optional<QRect> StoredWindowPlace(const WindowPlaceRequest& request, const 
     const QRect moved(Within(stored.x(), wanted.width(), screen.left(), screen.width()),
                       Within(stored.y(), wanted.height(), screen.top(), screen.height()), wanted.width(),
                       wanted.height());
-    if (request.name == kLauncherWindowName) return moved;
+    // The bar moved onto a screen that has no room beside it for the main
+    // window would lie under that window wherever the main window opened:
+    // it goes to its first place instead, as the main window does, so its
+    // captions stay in reach.
+    if (request.name == kLauncherWindowName) {
+        if (!request.companion.isEmpty() && !SideBeside(screen, moved, Grown(request.companion, request.frame)))
+            return std::nullopt;
+        return moved;
+    }
     if (const auto bar = BarOn(screen, launcherFrame); bar && moved.intersects(*bar)) {
         if (const auto side = SideBeside(screen, *bar, wanted)) return PlaceInRoom(request, wanted, wanted, *side);
         return std::nullopt;

@@ -34,7 +34,10 @@
 // A stored place that cannot be kept so (a size stored on a larger screen,
 // or no room beside the bar for it) counts for nothing: the window opens
 // where a first start on this screen puts it, size and place, rather than
-// squeezed into what room is left.
+// squeezed into what room is left.  So does the launcher bar's, where the
+// bar moved onto the screen leaves no room beside it for the main window
+// (at its smallest): the main window would then open over the bar's
+// captions.
 //
 // Everything is in pixels.  A window's frame is its client area plus the
 // window manager's decorations; the result is the frame rectangle, whose

@@ -5,6 +5,7 @@
 #include "foundation/HtmlColours.h"
 #include "foundation/ReadOptions.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/SharedServices.h"
 #include "foundation/ui/HtmlColourBoxes.h"
 #include "foundation/ui/QtDialogs.h"
@@ -305,8 +306,10 @@ bool DialogHTMLCataloguerHeader::ValuesValid() {
 }
 
 void DialogHTMLCataloguerHeader::StoreValues() {
+    SettingsSaveRound saving;
     ResumeNext([&] { TakeHTMLHeaderSettings(Controls()).Write(); });
-    ResumeNext([&] { GetHTMLCataloguerHeaderOptions(); });
+    // Read again only once stored (the earlier options stay otherwise).
+    if (!saving.failed()) ResumeNext([&] { GetHTMLCataloguerHeaderOptions(); });
 }
 
 int DialogHTMLCataloguerHeader::HelpTopicOf(const QWidget* control) const {
@@ -386,8 +389,10 @@ void DialogTextCataloguerHeader::InitialiseDialogText() {
 }
 
 void DialogTextCataloguerHeader::StoreValues() {
+    SettingsSaveRound saving;
     ResumeNext([&] { TakeTextHeaderSettings(HeaderControls()).Write(); });
-    ResumeNext([&] { GetTextCataloguerHeaderOptions(); });
+    // Read again only once stored (the earlier options stay otherwise).
+    if (!saving.failed()) ResumeNext([&] { GetTextCataloguerHeaderOptions(); });
 }
 
 int DialogTextCataloguerHeader::HelpTopicOf(const QWidget*) const { return kTextHeaderTopic; }

@@ -5,6 +5,7 @@
 #include "foundation/MessageUi.h"
 #include "foundation/ReadOptions.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/SharedServices.h"
 #include "foundation/ui/HtmlColourBoxes.h"
 #include "foundation/ui/QtDialogs.h"
@@ -189,8 +190,13 @@ void DialogHTMLPageProperties::TextMargin_Change(int index) {
 void DialogHTMLPageProperties::OKButton_Click() {
     // Nothing is stored until every colour is one the page writer can use.
     if (!ColourBoxesHoldColours(ComboColour, [this](int i) { ComboColour_LostFocus(i); })) return;
-    ResumeNext([&] { TakeSettings().Write(); });
-    ResumeNext([&] { GetHTMLPageProperties(); });
+    {
+        // Read again only once stored: a store that does not hold the
+        // choice would give the first run's, and the earlier ones stay.
+        SettingsSaveRound saving;
+        ResumeNext([&] { TakeSettings().Write(); });
+        if (!saving.failed()) ResumeNext([&] { GetHTMLPageProperties(); });
+    }
     Unload();
     accept();
 }

@@ -379,6 +379,7 @@ void DialogFileNameTagCoordAdvOptions::OKButton_Click() {
         // The coordinator works with the new values at once.
         if (!saving.failed()) ResumeNext([&] { GetFileNameTagCoordinatorAdvOptions(); });
         Unload();
+        if (saving.failed()) saving.endReportWith(GetResourceString(TextId::Common::EarlierOptionsStay));
     }
     accept();
 }

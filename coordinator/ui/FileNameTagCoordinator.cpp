@@ -202,6 +202,15 @@ void FormFileNameTagCoordinator::BuildControls() {
             [this] { ResumeNext([&] { UpdateProposedChangesTextBoxes(true); }); });
     connect(m_results, &SimResultsModel::checkToggledByUser, this,
             [this](int row, bool checked) { ResumeNext([&] { ListViewSimResults_ItemCheck(row, checked); }); });
+    // Outside a job Apply is on whenever the table has rows, however they
+    // came or went (a list file named on the command line, Edit's removals);
+    // a job's end sets it by the rows it left.
+    const auto rowsChanged = [this] {
+        if (!mblnProcessRunning) ResumeNext([&] { SetApplyEnabled(m_results->rows() > 0); });
+    };
+    connect(m_results, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(m_results, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(m_results, &QAbstractItemModel::modelReset, this, rowsChanged);
     WireList(ListViewSimResults, {.hasRows = [this] { return m_results->rows() > 0; },
                                   .open = [this] { mnuActionsFileInfo_Click(); },
                                   .drop = [this](const QStringList& files) { ListViewSimResults_OLEDragDrop(files); },

@@ -549,13 +549,14 @@ void DialogEncoderDecoderOptions::OKButton_Click() {
     {
         // What cannot be stored (a settings folder that cannot be made) is
         // said in one box, the dialog's place with it, and the options in
-        // force then stay as they were: read again, the store would give the
-        // first run's.
+        // force then stay as they were, as the box says: read again, the
+        // store would give the first run's.
         SettingsSaveRound saving;
         ResumeNext([&] { TakeSettings().Write(); });
         // Conversions use the new values from the next file on.
         if (!saving.failed()) ResumeNext([&] { GetEncoderDecoderOptions(); });
         Unload();
+        if (saving.failed()) saving.endReportWith(GetResourceString(TextId::Common::EarlierOptionsStay));
     }
     accept();
 }

@@ -28,7 +28,8 @@
 // whole window, frame included, lies on the screen; otherwise the window is
 // moved onto the screen at its stored size (beside the launcher bar rather
 // than under it), and where the screen has no room for that size it opens
-// where a first start on that screen puts it, size and place.
+// where a first start on that screen puts it, size and place (the launcher
+// bar too, where so moved it leaves no room beside it for the main window).
 
 #include "foundation/ToolWindows.h"
 

@@ -3,6 +3,7 @@
 #include "foundation/Errors.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/Help.h"
+#include "foundation/ResourceStrings.h"
 #include "foundation/ui/WindowPositions.h"
 #include "shell/menus/ui/KeyRouter.h"
 #include "shell/ui/PlainControls.h"
@@ -24,10 +25,13 @@ void OptionDialogBase::BuildOkCancel(bool cancelTakesEnter) {
     CancelButton = Named(new QPushButton(this), QStringLiteral("CancelButton"));
     if (!cancelTakesEnter) CancelButton->setAutoDefault(false);
     // What OK stores, the dialog's place with it, is one round: settings
-    // that cannot be stored are said in one box.
+    // that cannot be stored are said in one box, which says too that the
+    // options in force stay as they were (no dialog reads them again from a
+    // store that does not hold what was chosen).
     connect(OKButton, &QPushButton::clicked, this, [this] {
         SettingsSaveRound saving;
         ResumeNext([&] { OKButton_Click(); });
+        if (saving.failed()) saving.endReportWith(GetResourceString(TextId::Common::EarlierOptionsStay));
     });
     connect(CancelButton, &QPushButton::clicked, this, [this] { ResumeNext([&] { CancelButton_Click(); }); });
 }

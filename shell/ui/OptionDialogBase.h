@@ -4,6 +4,9 @@
 // Closing: however one closes (OK, Cancel, the close box), its place on the
 // screen is stored once, and from then on it knows it is closing, so checks
 // that run when a box loses the focus stay quiet while the dialog goes.
+// What OK stores is said in one box where it cannot be stored, and that box
+// says the earlier options stay in force: a dialog's OK then leaves the
+// options in force as they were (it reads nothing again from the store).
 //
 // Building: the named OK button (the default button) and Cancel button,
 // whose clicks run OKButton_Click and CancelButton_Click under ResumeNext,

@@ -19,6 +19,7 @@
 #include "shell/ui/Launcher.h"
 #include "app/ui/ProgramWindows.h"
 #include "shell/ui/SkinController.h"
+#include "shell/ui/SkinWidgets.h"
 #include "shell/ui/SkinnedWindow.h"
 #include "shell/ui/Skins.h"
 #include "support/ModalDialogs.h"
@@ -43,6 +44,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <gtest/gtest.h>
@@ -270,6 +272,23 @@ private:
     IDialogUi* m_dialogs = nullptr;
 };
 
+// The launcher bar's tool captions out of reach: the middle of each lies
+// under a shown window stacked above the bar ("window/caption" each).
+std::vector<std::string> CaptionsOutOfReach(const FormIntegrator* bar, const Stacking& stacking) {
+    std::vector<std::string> covered;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == bar || !window->isVisible() || window->windowType() == Qt::Popup ||
+            window->windowType() == Qt::ToolTip || !stacking.Above(window, bar))
+            continue;
+        for (const QWidget* caption : bar->LabelTool)
+            if (caption && caption->isVisible() &&
+                window->frameGeometry().contains(caption->mapToGlobal(caption->rect().center())))
+                covered.push_back(NameOf(window) + "/" + NameOf(caption));
+    }
+    std::sort(covered.begin(), covered.end());
+    return covered;
+}
+
 std::string Joined(const std::vector<std::string>& texts) {
     std::string all;
     for (const std::string& t : texts) all += t + " ";
@@ -463,6 +482,92 @@ TEST(Placement, ASessionFromALargerScreenReopensEachWindowAtItsSizeOrAsAFirstSta
         if (Screen().width() == 1024) {
             EXPECT_EQ(asAtAFirstStart, tools.size());
         }
+        ExpectEveryWindowOnTheScreen();
+    }
+}
+
+// Opens each tool from its caption on the launcher bar, one after the other,
+// and notes the bar's captions out of reach after each ("tool: window/caption").
+std::vector<std::string> OpenEachToolFromTheBar(FormIntegrator& bar, const Stacking& stacking) {
+    std::vector<std::string> outOfReach;
+    for (const int index : {2, 3, 4, 5, 6}) {
+        bar.LabelTool_Click(index);
+        QCoreApplication::processEvents();
+        for (const std::string& caption : CaptionsOutOfReach(&bar, stacking))
+            outOfReach.push_back(std::to_string(index) + ": " + caption);
+    }
+    return outOfReach;
+}
+
+// A session on a larger screen whose launcher bar lay towards its right,
+// opened again on this screen: the bar, moved onto the screen, stays there
+// where the main window fits beside it, and the main window covers none of
+// its tool captions; where the main window does not fit beside it, the bar
+// opens where a first start puts it, as the main window does, and its
+// captions stay as much in reach as at a first start, with the tools opened
+// from it too.
+TEST(Placement, ABarMovedOntoAScreenWithoutRoomBesideItForTheMainWindowOpensAsAtAFirstStart) {
+    for (const bool skins : kSkinnedAndPlain) {
+        SCOPED_TRACE(skins ? "skinned" : "plain");
+        QRect firstBar, firstMain;
+        std::vector<std::string> firstOutOfReach, firstToolsOutOfReach;
+        {
+            ProgramRun run;
+            FormIntegrator* bar = Start(skins, false);
+            ASSERT_NE(bar, nullptr);
+            firstBar = bar->frameGeometry();
+            firstMain = WindowOf(WindowNames::ScanningCentre)->frameGeometry();
+            QCoreApplication::processEvents();
+            firstOutOfReach = CaptionsOutOfReach(bar, run.stacking);
+            firstToolsOutOfReach = OpenEachToolFromTheBar(*bar, run.stacking);
+        }
+        ProgramRun run;
+        // As a run on a 1920x1080 screen left them, in twips (15 a pixel):
+        // the bar off every smaller screen to the right.
+        const struct {
+            QString name;
+            QRect place;
+        } stored[] = {
+            {WindowNames::Integrator, {27000, 600, 6072, 4080}},
+            {WindowNames::ScanningCentre, {0, 0, 19200, 12000}},
+        };
+        for (const auto& w : stored) {
+            SaveOptionSetting("WindowPositions", w.name + "State", 0, SettingType::Integer);
+            SaveOptionSetting("WindowPositions", w.name + "Left", w.place.left(), SettingType::Single);
+            SaveOptionSetting("WindowPositions", w.name + "Top", w.place.top(), SettingType::Single);
+            SaveOptionSetting("WindowPositions", w.name + "Width", w.place.width(), SettingType::Single);
+            SaveOptionSetting("WindowPositions", w.name + "Height", w.place.height(), SettingType::Single);
+        }
+        FormIntegrator* bar = Start(skins, true);
+        ASSERT_NE(bar, nullptr);
+        QWidget* main = WindowOf(WindowNames::ScanningCentre);
+        ASSERT_NE(main, nullptr);
+        const QRect barFrame = bar->frameGeometry();
+        // Where its stored place puts it on this screen: at the right edge
+        // (as far as its frame was known before it was shown).
+        const QRect moved(Screen().right() + 1 - barFrame.width(), 40, barFrame.width(), barFrame.height());
+        const QSize smallest = main->minimumSize().grownBy(Decorations(main));
+        const bool roomBeside = Screen().right() - moved.right() >= smallest.width() + 8 ||
+                                Screen().bottom() - moved.bottom() >= smallest.height() + 8 ||
+                                moved.left() - Screen().left() >= smallest.width() + 8 ||
+                                moved.top() - Screen().top() >= smallest.height() + 8;
+        // The screen too small for the main window beside the bar anywhere.
+        if (Screen().size() == QSize(800, 600)) {
+            EXPECT_FALSE(roomBeside);
+        }
+        QCoreApplication::processEvents();
+        if (roomBeside) {
+            EXPECT_EQ(barFrame.top(), moved.top());
+            EXPECT_NEAR(barFrame.left(), moved.left(), 8);
+            EXPECT_FALSE(main->frameGeometry().intersects(barFrame));
+            EXPECT_EQ(CaptionsOutOfReach(bar, run.stacking), std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(barFrame, firstBar);
+            EXPECT_EQ(main->frameGeometry(), firstMain);
+            EXPECT_EQ(CaptionsOutOfReach(bar, run.stacking), firstOutOfReach);
+            EXPECT_EQ(OpenEachToolFromTheBar(*bar, run.stacking), firstToolsOutOfReach);
+        }
+        EXPECT_EQ(ControlsUnderTheBar(bar, run.stacking), std::vector<std::string>{});
         ExpectEveryWindowOnTheScreen();
     }
 }

@@ -3,6 +3,7 @@
 // handlers (a running job refuses, "WindowStates" is written and every window
 // unloads).
 
+#include "coordinator/SimResultsModel.h"
 #include "coordinator/ui/FileNameTagCoordinator.h"
 #include "coordinator/ui/MassTaggingOverrideTool.h"
 #include "foundation/Genres.h"
@@ -41,6 +42,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QEvent>
@@ -362,6 +364,33 @@ TEST(ProgramLife, AFileOnTheCommandLineWhoseNameIsNotUtf8Opens) {
         ::unlink(path.constData());
     }
     gPlaylistEntries.clear();
+}
+
+// A ".sim" named on the command line, as the file associations open it:
+// its rows are in the coordinator, and Apply is on for them as after File >
+// Open, its button and its key alike.
+TEST(ProgramLife, ASimulateResultsFileOnTheCommandLineLeavesApplyOn) {
+    TempHome home;
+    CloseAll closeAll;
+    RegisterProgramWindows();
+    StartOptions(false);
+    const QString sim = home.file(QStringLiteral("from the desktop.sim"));
+    QFile file(sim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "ListViewSimResults\r\n1a.mp3\t/m\t\t\t\t\ta.mp3\tChange\t\r\n"
+        "0b.mp3\t/m\t\t\t\t\tb.mp3\tNo Change\t\r\n");
+    file.close();
+    ScriptedUi ui;
+    StartHost host;
+    Main(host, {sim});
+    for (const auto& box : ui.shown) ADD_FAILURE() << box.prompt.toStdString();
+    auto* coordinator = WindowRegistry::FindAs<FormFileNameTagCoordinator>(WindowNames::Coordinator);
+    ASSERT_NE(coordinator, nullptr);
+    EXPECT_TRUE(coordinator->isVisible());
+    ASSERT_EQ(coordinator->SimResults()->rows(), 2);
+    EXPECT_TRUE(coordinator->mbuttonApply.Enabled());
+    EXPECT_TRUE(coordinator->BtnApply->isEnabled());
 }
 
 TEST(ProgramLife, ExitRecordsTheOpenWindowsAndUnloadsEverything) {
