@@ -95,19 +95,37 @@ public:
     uint64_t nextSerial() { return m_serial.fetch_add(1, std::memory_order_relaxed); }
     void keepsName() { m_keepsNames.store(true); }
 
-    int note(const QByteArray& folder) {
-        const std::lock_guard lock(m_mutex);
+    // Adds the lines of `folders` (full paths) not yet in the record, in one
+    // write and one flush.  A folder already there is answered at once, even
+    // while another caller's lines are on their way to the disk.
+    int note(const QList<QByteArray>& folders) {
         if (m_fd < 0) return m_error;
-        if (m_folders.contains(folder)) return 0;
+        if (allNoted(folders)) return 0;
+        const std::lock_guard writing(m_writeMutex);
+        // Another caller may have written some of them meanwhile.
+        QList<QByteArray> adding;
+        QByteArray lines;
+        {
+            const std::lock_guard lock(m_notedMutex);
+            QSet<QByteArray> seen;
+            for (const QByteArray& folder : folders) {
+                if (m_folders.contains(folder) || seen.contains(folder)) continue;
+                seen.insert(folder);
+                adding << folder;
+                lines += Line(folder);
+            }
+        }
+        if (adding.isEmpty()) return 0;
         const off_t size = ::lseek(m_fd, 0, SEEK_END);
-        const int err = WriteDurably(m_fd, Line(folder));
+        const int err = WriteDurably(m_fd, lines);
         if (err != 0) {
             // A line cut short would run into the next one: the record
             // goes back to its last whole line.
             if (size >= 0 && ::ftruncate(m_fd, size) == 0) ::fdatasync(m_fd);
             return err;
         }
-        m_folders.insert(folder);
+        const std::lock_guard lock(m_notedMutex);
+        for (const QByteArray& folder : adding) m_folders.insert(folder);
         return 0;
     }
 
@@ -122,6 +140,14 @@ public:
     }
 
 private:
+    // Whether every one of `folders` is in the record.
+    bool allNoted(const QList<QByteArray>& folders) {
+        const std::lock_guard lock(m_notedMutex);
+        for (const QByteArray& folder : folders)
+            if (!m_folders.contains(folder)) return false;
+        return true;
+    }
+
     Run() {
         uint64_t n = 0;
         while (n == 0) n = QRandomGenerator::system()->generate64();
@@ -163,11 +189,12 @@ private:
 
     QByteArray m_token;
     QByteArray m_folder;
-    int m_fd = -1;    // the record, held locked while the run lives; -1 when none could be made
-    int m_error = 0;  // why no record could be made
-    pid_t m_pid = 0;  // the process that made the record
-    std::mutex m_mutex;
-    QSet<QByteArray> m_folders;
+    int m_fd = -1;               // the record, held locked while the run lives; -1 when none could be made
+    int m_error = 0;             // why no record could be made
+    pid_t m_pid = 0;             // the process that made the record
+    std::mutex m_writeMutex;     // one writer of the record at a time
+    std::mutex m_notedMutex;     // guards m_folders, held only to look or add
+    QSet<QByteArray> m_folders;  // the folders whose lines are on disk
     std::atomic<uint64_t> m_serial{1};
     std::atomic<bool> m_keepsNames{false};
 };
@@ -178,9 +205,15 @@ QByteArray Token() { return Run::Instance().token(); }
 
 uint64_t NextSerial() { return Run::Instance().nextSerial(); }
 
-int NoteFolder(const QByteArray& folder) {
-    const QByteArray full = FullPath(folder);
-    if (full.isEmpty()) return errno != 0 ? errno : ENOENT;
+int NoteFolder(const QByteArray& folder) { return NoteFolders({folder}); }
+
+int NoteFolders(const QList<QByteArray>& folders) {
+    QList<QByteArray> full;
+    full.reserve(folders.size());
+    for (const QByteArray& folder : folders) {
+        full << FullPath(folder);
+        if (full.back().isEmpty()) return errno != 0 ? errno : ENOENT;
+    }
     return Run::Instance().note(full);
 }
 

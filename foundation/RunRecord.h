@@ -36,6 +36,14 @@ uint64_t NextSerial();
 // record could be made): the run must then make no name there that holds a
 // user's file.
 int NoteFolder(const QByteArray& folder);
+// Notes many folders at once, as NoteFolder notes one: the lines of those
+// not yet in the record go in one write and one flush, so a run that knows
+// where it will work (a batch of files) pays one flush however many folders
+// they lie in.  0 when every one is in the record and on disk.  Else an
+// errno value, and none of them was added (the record is as it was): each
+// one's own NoteFolder, which every step still calls, tries again and
+// refuses its step when it fails too.
+int NoteFolders(const QList<QByteArray>& folders);
 
 // The run keeps a name of its own past its end (a user's file it could not
 // put back): its record stays when it ends, for a later start to finish.
