@@ -114,6 +114,10 @@ public:
     // `file` is the row's file: the path its steps act on, as the file
     // system's bytes, and the identity the file must still have.
     void row(int index, const SimRowTexts& cells, const RowFile& file);
+    // Notes in the run's record the folders the ticked rows from `from` on
+    // make hidden names in, a batch of rows at a time; the row after the
+    // last one looked at.
+    int noteFolders(int from);
     void flush() { m_staging.flush(); }
     Staging& staging() { return m_staging; }
 
@@ -277,6 +281,36 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
     const std::optional<QString> current = rename(folder, path, oldName, cells[SimColumn::NewFileName], file, failed);
     if (current && !tags(*current == oldName ? path : Sibling(path, folder, *current), file, cells)) failed = true;
     if (failed) countFailed();
+}
+
+// A row's hidden names lie in its file's folder: the new file beside it (a
+// new name is a plain name in the same folder, so a rename stays there too)
+// and the file moved aside for a step.  Their lines go to the record
+// together, one write and one flush for as many rows as a batch of new files
+// holds, however many folders they lie in: the steps then find their folders
+// noted.  Where that cannot be written (the state folder's disk full), each
+// step notes its own folder as before and is refused when it cannot.  A link
+// is rewritten in the folder it leads to, which its own step notes.
+int ApplyRun::noteFolders(int from) {
+    const int rows = m_table.rows();
+    const size_t batch = Staging::BatchSize();
+    QList<QByteArray> folders;
+    QSet<QByteArray> seen;
+    int row = from;
+    for (size_t ticked = 0; row < rows && ticked < batch; ++row) {
+        if (!m_table.isChecked(row)) continue;
+        ++ticked;
+        // Rows row() skips untouched make no names.
+        if (!m_table.text(row, SimColumn::Folder).startsWith(QLatin1Char('/'))) continue;
+        const RowFile file = m_table.file(row);
+        if (!file.identity.known()) continue;
+        const QByteArray folder = NativeParent(file.path);
+        if (seen.contains(folder)) continue;
+        seen.insert(folder);
+        folders << folder;
+    }
+    RunRecord::NoteFolders(folders);
+    return row;
 }
 
 // Only the file that was checked goes (foundation/FileDeletion.h): another
@@ -660,6 +694,7 @@ ApplyReport ApplyChanges(SimResultsModel& table, const ApplySettings& settings, 
     YieldClock clock(job.YieldIntervalMs());
     QString lastPath;
     const int rows = table.rows();
+    int notedUpTo = 0;  // the rows before it have their folders in the record
     for (int row = 0; row < rows; ++row) {
         if (clock.due()) {
             // New files keep going in place in the background; Stop ends the
@@ -673,6 +708,7 @@ ApplyReport ApplyChanges(SimResultsModel& table, const ApplySettings& settings, 
             break;
         }
         if (!table.isChecked(row)) continue;
+        if (row >= notedUpTo) notedUpTo = run.noteFolders(row);
         ++report.processed;
         const SimRowTexts cells = table.rowTexts(row);
         lastPath = JoinPath(cells[SimColumn::Folder], cells[SimColumn::OldFileName]);

@@ -58,7 +58,9 @@
 //     together (one flush of their file system, while the next batch is
 //     written) before any of them replaces its file, in list order; a file
 //     that could not be written is reported then, and boxes still come in
-//     list order.
+//     list order.  The folders of a batch of rows go into the run's record
+//     (foundation/RunRecord.h) together, with one flush, before the first
+//     hidden name in any of them.
 //   - A tag is never created on a file that has none when nothing would be
 //     set in it, and a "Remove" acts only while its group is switched on.
 //     A row's tag texts taken from a file name that is not UTF-8 go into the

@@ -103,6 +103,9 @@ public:
 
     void add(StagedFile file);
 
+    // How many files a batch holds at most.
+    static size_t BatchSize();
+
     // Puts every new file in place, and makes the renames durable.
     void flush();
     // The files whose new copy found no room on the disk even on its own,
@@ -110,7 +113,6 @@ public:
     void reportNoRoom();
 
 private:
-    static size_t BatchSize();
     const size_t kBatch = BatchSize();
 
     WriterPool& writers();

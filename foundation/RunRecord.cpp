@@ -119,31 +119,35 @@ public:
     int lastFailure() const { return m_lastFailure.load(); }
 
     int keep(const KeptFileEntry& kept) {
-        const std::lock_guard lock(m_mutex);
-        if (m_fd < 0) return m_error;
-        const off_t size = ::lseek(m_fd, 0, SEEK_END);
-        const int err = WriteDurably(m_fd, KeptLine(kept));
-        if (err != 0) {
-            if (size >= 0 && ::ftruncate(m_fd, size) == 0) ::fdatasync(m_fd);
-            return err;
-        }
-        m_keepsNames.store(true);
-        return 0;
+        const std::lock_guard writing(m_writeMutex);
+        const int err = append(KeptLine(kept));
+        if (err == 0) m_keepsNames.store(true);
+        return err;
     }
 
-    int note(const QByteArray& folder) {
-        const std::lock_guard lock(m_mutex);
-        if (m_fd < 0) return m_error;
-        if (m_folders.contains(folder)) return 0;
-        const off_t size = ::lseek(m_fd, 0, SEEK_END);
-        const int err = WriteDurably(m_fd, Line(folder));
-        if (err != 0) {
-            // A line cut short would run into the next one: the record
-            // goes back to its last whole line.
-            if (size >= 0 && ::ftruncate(m_fd, size) == 0) ::fdatasync(m_fd);
-            return err;
+    // Adds the lines of `folders` (full paths) not yet in the record, in one
+    // write and one flush.  A folder already there is answered at once, even
+    // while another caller's lines are on their way to the disk.
+    int note(const QList<QByteArray>& folders) {
+        if (allNoted(folders)) return 0;
+        const std::lock_guard writing(m_writeMutex);
+        // Another caller may have written some of them meanwhile.
+        QList<QByteArray> adding;
+        QByteArray lines;
+        {
+            const std::lock_guard lock(m_notedMutex);
+            QSet<QByteArray> seen;
+            for (const QByteArray& folder : folders) {
+                if (m_folders.contains(folder) || seen.contains(folder)) continue;
+                seen.insert(folder);
+                adding << folder;
+                lines += Line(folder);
+            }
         }
-        m_folders.insert(folder);
+        if (adding.isEmpty()) return 0;
+        if (const int err = append(lines); err != 0) return err;
+        const std::lock_guard lock(m_notedMutex);
+        for (const QByteArray& folder : adding) m_folders.insert(folder);
         return 0;
     }
 
@@ -152,7 +156,7 @@ public:
     // forked without a new program ends without touching its parent's
     // record.
     void end() {
-        const std::lock_guard lock(m_mutex);
+        const std::lock_guard writing(m_writeMutex);
         if (m_fd < 0 || ::getpid() != m_pid) return;
         if (!m_keepsNames.load()) ::unlink((m_folder + '/' + m_token).constData());
         ::close(m_fd);
@@ -161,6 +165,25 @@ public:
     }
 
 private:
+    // Appends whole `lines` to the record and flushes them (the caller holds
+    // m_writeMutex): 0 or an errno value.  A line cut short would run into
+    // the next one: on a failure the record goes back to its last whole line.
+    int append(const QByteArray& lines) {
+        if (m_fd < 0) return m_error;
+        const off_t size = ::lseek(m_fd, 0, SEEK_END);
+        const int err = WriteDurably(m_fd, lines);
+        if (err != 0 && size >= 0 && ::ftruncate(m_fd, size) == 0) ::fdatasync(m_fd);
+        return err;
+    }
+
+    // Whether every one of `folders` is in the record.
+    bool allNoted(const QList<QByteArray>& folders) {
+        const std::lock_guard lock(m_notedMutex);
+        for (const QByteArray& folder : folders)
+            if (!m_folders.contains(folder)) return false;
+        return true;
+    }
+
     Run() {
         m_folder = RecordFolder();
         m_error = ENOENT;
@@ -217,11 +240,12 @@ private:
 
     QByteArray m_token;
     QByteArray m_folder;
-    int m_fd = -1;    // the record, held locked while the run lives; -1 when none could be made
-    int m_error = 0;  // why no record could be made
-    pid_t m_pid = 0;  // the process that made the record
-    std::mutex m_mutex;
-    QSet<QByteArray> m_folders;
+    int m_fd = -1;               // the record, held locked while the run lives; -1 when none could be made
+    int m_error = 0;             // why no record could be made
+    pid_t m_pid = 0;             // the process that made the record
+    std::mutex m_writeMutex;     // one writer of the record at a time
+    std::mutex m_notedMutex;     // guards m_folders, held only to look or add
+    QSet<QByteArray> m_folders;  // the folders whose lines are on disk
     std::atomic<uint64_t> m_serial{1};
     std::atomic<bool> m_keepsNames{false};
     std::atomic<int> m_lastFailure{0};
@@ -233,10 +257,21 @@ QByteArray Token() { return Run::Instance().token(); }
 
 uint64_t NextSerial() { return Run::Instance().nextSerial(); }
 
-int NoteFolder(const QByteArray& folder) {
+int NoteFolder(const QByteArray& folder) { return NoteFolders({folder}); }
+
+int NoteFolders(const QList<QByteArray>& folders) {
     Run& run = Run::Instance();
-    const QByteArray full = FullPath(folder);
-    const int err = full.isEmpty() ? (errno != 0 ? errno : ENOENT) : run.note(full);
+    QList<QByteArray> full;
+    full.reserve(folders.size());
+    int err = 0;
+    for (const QByteArray& folder : folders) {
+        full << FullPath(folder);
+        if (full.back().isEmpty()) {
+            err = errno != 0 ? errno : ENOENT;
+            break;
+        }
+    }
+    if (err == 0) err = run.note(full);
     if (err == 0) return 0;
     run.failed(err);
     return kNoRecord;

@@ -47,6 +47,14 @@ constexpr int kNoRecord = 0x10000;
 // could be made): the run must then make no name there that holds a user's
 // file.
 int NoteFolder(const QByteArray& folder);
+// Notes many folders at once, as NoteFolder notes one: the lines of those
+// not yet in the record go in one write and one flush, so a run that knows
+// where it will work (a batch of files) pays one flush however many folders
+// they lie in.  0 when every one is in the record and on disk.  Else
+// kNoRecord, and none of them was added (the record is as it was): each
+// one's own NoteFolder, which every step still calls, tries again and
+// refuses its step when it fails too.
+int NoteFolders(const QList<QByteArray>& folders);
 
 // The folder that holds the runs' records (empty when neither
 // XDG_STATE_HOME nor HOME names one), and the errno value of the last note

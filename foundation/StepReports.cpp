@@ -17,8 +17,8 @@ bool g_shown = false;
 
 QString NoRecordText() {
     const QByteArray folder = RunRecord::StateFolder();
-    const QString where = folder.isEmpty() ? GetResourceString(TextId::Common::NoStateFolder)
-                                           : PathForDisplay(PathFromNative(folder));
+    const QString where =
+        folder.isEmpty() ? GetResourceString(TextId::Common::NoStateFolder) : PathForDisplay(PathFromNative(folder));
     return GetResourceString(TextId::Common::NoRunRecordText)
         .arg(where, StandardErrorText(ErrnoToErrorNumber(RunRecord::NoRecordReason(), true)));
 }

@@ -278,8 +278,8 @@ TEST(JournalEdges, AFilePutBackIsItsRowsOwnToEveryTool) {
         DuplicatesModel list;
         list.setEntries(std::move(read.entries), read.rows);
         list.setTicks({true});
-        const DeleteRunReport report = DeleteTickedDuplicates(
-            list, results, job, [](const RowFile& file) { return DeleteFile(file, false); });
+        const DeleteRunReport report =
+            DeleteTickedDuplicates(list, results, job, [](const RowFile& file) { return DeleteFile(file, false); });
         EXPECT_EQ(report.deleted, 1);
         EXPECT_TRUE(report.failures.empty());
         EXPECT_TRUE(FolderTree(song.folder.path()).empty());
@@ -292,9 +292,10 @@ TEST(JournalEdges, AFilePutBackIsItsRowsOwnToEveryTool) {
         ASSERT_TRUE(sorted.isValid());
         RecordingHost host;
         EXPECT_EQ(SortIntoFolders(results, ScanColumn::ID3v1Artist, sorted.path(), host), SortOutcome::Complete);
-        EXPECT_EQ(FolderTree(sorted.path()),
-                  (std::map<QString, QByteArray>{{QStringLiteral("Artist"), QByteArrayLiteral("/")},
-                                                 {QStringLiteral("Artist/song.mp3"), QByteArrayLiteral("ID3 the song")}}));
+        EXPECT_EQ(
+            FolderTree(sorted.path()),
+            (std::map<QString, QByteArray>{{QStringLiteral("Artist"), QByteArrayLiteral("/")},
+                                           {QStringLiteral("Artist/song.mp3"), QByteArrayLiteral("ID3 the song")}}));
         EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().prompt.toStdString();
     }
 }
@@ -408,7 +409,8 @@ TEST(JournalEdges, ASaveThatKeepsAFileHiddenSaysWhere) {
     const std::map<QString, QByteArray> tree = FolderTree(folder.path());
     ASSERT_EQ(tree.size(), 2u) << TreePaths(tree).join(", ").toStdString();
     EXPECT_EQ(tree.at(QStringLiteral("list.scn")), QByteArrayLiteral("the new list"));
-    const auto hidden = std::find_if(tree.begin(), tree.end(), [](const auto& entry) { return entry.first != "list.scn"; });
+    const auto hidden =
+        std::find_if(tree.begin(), tree.end(), [](const auto& entry) { return entry.first != "list.scn"; });
     EXPECT_EQ(hidden->second, QByteArrayLiteral("another program's list"));
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, GetResourceString(TextId::Common::FileKeptHidden));
