@@ -1,8 +1,8 @@
 #pragma once
 // Windows-1252 ("ANSI") text, shared by the program and the tag library:
 // header-only, standard C++ only.  Decoding maps every byte (the five bytes
-// that code page leaves undefined map to the C1 control of the same value, as
-// the platform does); encoding reports whether every character fitted.
+// that code page leaves undefined map to the C1 control of the same value and
+// back, so no byte is lost); encoding reports whether every character fitted.
 
 #include <cstddef>
 #include <cstdint>

@@ -44,8 +44,8 @@ struct OutputCheck {
 OutputCheck CheckWavOutput(ByteSource& bytes);
 OutputCheck CheckMp3Output(ByteSource& bytes);
 // Opens the file at `nativePath` (the file system's bytes) and checks it as a
-// WAV (`wav`) or as an MP3.  A file that cannot be read raises the
-// platform's error.
+// WAV (`wav`) or as an MP3.  A file that cannot be read raises its numbered
+// error (foundation/Errors.h).
 OutputCheck CheckConvertedFile(const QByteArray& nativePath, bool wav);
 // The sentence that says what is wrong, for the failure box.
 QString OutputFaultText(const OutputCheck& check);

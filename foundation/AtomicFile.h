@@ -17,7 +17,7 @@
 // the bytes go to a new hidden file in the same folder, are flushed (fsync)
 // and renamed over the old file, whose mode (and, where allowed, owner) the
 // new file keeps.  On any failure the old file is untouched, the temporary
-// file removed, and the errno is raised as the platform error for a write.
+// file removed, and the errno is raised as the numbered error of a write.
 void WriteFileAtomically(const QString& path, const QByteArray& data);
 
 // Puts the finished new file `temp` (open as `fd`; its bytes are flushed

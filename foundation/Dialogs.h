@@ -28,8 +28,9 @@
 
 class QObject;
 
-// Flag values of the dialogs, with the platform's numbers so stored and
-// computed flags keep their meaning.
+// Flag bits of the dialogs.  A dialog's Flags is their sum, which some windows
+// set as one number (3: colour preset, custom colours shown) and which
+// ColourFromDialog's call site on the error trail shows in decimal.
 namespace Cdl {
 // Colour dialog
 constexpr int32_t CCRGBInit = 0x1;          // preset to Color

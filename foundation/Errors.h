@@ -1,6 +1,6 @@
 #pragma once
-// The error trail: every failure is an SvError carrying the platform-style
-// number, a source and a description.  A procedure that is not an event handler
+// The error trail: every failure is an SvError carrying an error number
+// (ErrNo), a source and a description.  A procedure that is not an event handler
 // catches, appends its call-site text with PropagateError and rethrows; an event
 // handler ends the chain with DisplayErrorMessage and carries on.
 
@@ -12,8 +12,10 @@
 #include <type_traits>
 #include <utility>
 
-// Error numbers of the platform that the program raises or tests for; each
-// has its text in StandardErrorText.  Raise them by name, never by number.
+// Error numbers that the program raises or tests for: the critical error box
+// shows them, and the tag library gives file access and memory errors the
+// same numbers.  Each has its text in StandardErrorText.  Raise them by name,
+// never by number.
 namespace ErrNo {
 constexpr int32_t InvalidCall = 5;
 constexpr int32_t Overflow = 6;
@@ -61,10 +63,10 @@ private:
     mutable std::string m_what;
 };
 
-// The platform's own text for one of its error numbers ("File not found", ...).
+// The standard text of one of those numbers ("File not found", ...).
 QString StandardErrorText(int32_t number);
 
-// Raise an error with the platform's text for the number (or the given description).
+// Raise an error with the standard text of the number (or the given description).
 [[noreturn]] void RaiseError(int32_t number, const QString& source = QStringLiteral("Sonivard"),
                              const QString& description = QString());
 
@@ -72,14 +74,14 @@ QString StandardErrorText(int32_t number);
 // the description names the index.
 [[noreturn]] void RaiseMissingElement(int index);
 
-// errno -> platform error number, as the file-access helpers report it.
+// errno -> error number, as the file-access helpers report it.
 int32_t ErrnoToErrorNumber(int err, bool writing);
-// Raise the platform error for errno `err`; the description names the platform
-// text, and `what` (usually a path) is appended in brackets when given.
+// Raise the numbered error of errno `err`; the description is the number's
+// standard text, and `what` (usually a path) is appended in brackets when given.
 [[noreturn]] void RaiseErrno(int err, bool writing, const QString& source, const QString& what = QString());
 
 // The error currently being handled, converted to an SvError: other exception
-// types become the nearest platform error (bad_alloc -> 7 "Out of memory").
+// types become the nearest numbered error (bad_alloc -> 7 "Out of memory").
 // Only valid inside a catch block.
 SvError CurrentError();
 

@@ -14,7 +14,7 @@
 
 namespace FileUtilsInternal {
 
-// The platform error for an errno, with the platform's own text and nothing
+// The numbered error of an errno, with the number's standard text and nothing
 // appended: the callers put the path into their message themselves.
 [[noreturn]] void RaisePlainErrno(int err, bool writing) {
     // A step the run's record could not note: the state folder is to blame.

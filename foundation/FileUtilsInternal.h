@@ -1,6 +1,6 @@
 #pragma once
 // The low-level pieces that the file operations of foundation/ share: the
-// file system's bytes of a path, the platform error for an errno, a rename
+// file system's bytes of a path, the numbered error of an errno, a rename
 // that never replaces, a whole write and a folder's fsync.  They live apart
 // so that path texts, the folder walk, deletion, moving and the atomic rewrite each keep a file
 // of their own without a second copy of any of them.  Only those files
@@ -12,7 +12,7 @@
 
 namespace FileUtilsInternal {
 
-// The platform error for an errno with the platform's own text alone.
+// The numbered error of an errno with the number's standard text alone.
 [[noreturn]] void RaisePlainErrno(int err, bool writing);
 
 // The file-system bytes of a path (NativePath).

@@ -1,7 +1,7 @@
 #pragma once
-// The HTML colour table and the conversions between the platform's colour
-// values (32-bit integers 0x00BBGGRR: red in the low byte) and HTML colour
-// text (RRGGBB, red first).
+// The HTML colour table and the conversions between colour values (32-bit
+// integers 0x00BBGGRR: red in the low byte, foundation/SharedServices.h) and
+// HTML colour text (RRGGBB, red first).
 
 #include <QColor>
 #include <QString>
@@ -28,5 +28,5 @@ QString VB2HTMLColour(int32_t colour, bool hash);
 // two changes.
 bool HTML2VBColour(QString& colourText);
 
-// The colour of a platform RGB value (the high byte is ignored).
+// The QColor of a colour value (the high byte is ignored).
 QColor ColourFromVB(int32_t colour);

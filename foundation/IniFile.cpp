@@ -231,7 +231,7 @@ private:
 };
 
 // Creates a missing folder and its missing parents (private to the user, as
-// configuration folders are); raises the platform error of a failed step.
+// configuration folders are); raises the numbered error of a failed step.
 void EnsureFolder(const QString& folder) {
     const QByteArray native = QFile::encodeName(QDir::cleanPath(folder));
     struct stat st {};

@@ -29,7 +29,7 @@
 // The store is rewritten atomically: a temporary file in the same folder is
 // written, flushed to disk and renamed over the old one (whose mode is kept;
 // a symbolic link is followed so the link stays).  A failed write raises the
-// platform's error for the failure and leaves the old file as it was.
+// numbered error of the failure and leaves the old file as it was.
 
 #include "foundation/FileUtils.h"
 
@@ -105,13 +105,13 @@ std::shared_ptr<const IniDocument> ReadIniFile(const QString& path, IniSyntax sy
 // Store syntax: applies `change` to the current file under an exclusive lock
 // of its folder (so two processes do not lose each other's changes) and
 // rewrites the file atomically when `change` returns true.  Creates missing
-// folders.  Raises the platform error of a failed step.
+// folders.  Raises the numbered error of a failed step.
 void UpdateStoreFile(const QString& path, const std::function<bool(IniDocument&)>& change);
 
 // Writes `bytes` to `path` through a hidden temporary file in the same
 // folder: write, fsync, rename over, then fsync the folder.  A symbolic link
 // is followed: the file it leads to is replaced, keeping its mode (and owner,
 // where allowed); a new file gets the default mode.  A failed step removes
-// the temporary file, leaves the old file as it was and raises its platform
+// the temporary file, leaves the old file as it was and raises its numbered
 // error.
 void WriteStoreFileAtomically(const QString& path, const QByteArray& bytes);

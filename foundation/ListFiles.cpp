@@ -111,7 +111,7 @@ bool IsMarkOnly(const char* line, size_t length) { return length == 3 && std::me
 // whole file is ever held): CR LF, LF and a lone CR each end a line, and a
 // UTF-8 byte-order mark at the start is skipped.  A line of nothing but a
 // mark further on reads as an empty line (as the last line, without a line
-// end, it is no line, as an empty one would be).  Raises the platform error
+// end, it is no line, as an empty one would be).  Raises the numbered error
 // (as a read) when the file cannot be opened or read.
 class FileLines {
 public:

@@ -118,7 +118,7 @@ void LoadTextFileToListView(IListFileModel& list, const QString& path, const QSt
 enum class NotUtf8Line { Windows1252, KeptBytes };
 
 // The whole text of a file, every line followed by CR LF (the last one too).
-// Raises the platform error when the file cannot be read.
+// Raises the numbered error of the failure when the file cannot be read.
 QString GetTextFromFile(const QString& path, NotUtf8Line notUtf8 = NotUtf8Line::Windows1252);
 
 // A text file's bytes as text, by the rules of the list-file reader: a UTF-8
@@ -135,7 +135,7 @@ QString DecodeTextFile(QByteArrayView bytes, MarkOnlyLine markOnly = MarkOnlyLin
 // buffer (the whole file is never held).
 class TextFileLines {
 public:
-    // Raises the platform error (as a read) when the file cannot be opened.
+    // Raises the numbered error (as a read) when the file cannot be opened.
     explicit TextFileLines(const QString& path);
     // Reads an open file from its current position and closes it at the end
     // (a duplicate of a descriptor the caller keeps is fine), its lines that
@@ -146,7 +146,7 @@ public:
     TextFileLines(const TextFileLines&) = delete;
     TextFileLines& operator=(const TextFileLines&) = delete;
     // The next line without its line end, valid until the next call; false
-    // after the last line.  Raises the platform error of a failed read.
+    // after the last line.  Raises the numbered error of a failed read.
     bool next(QStringView& line);
 
 private:

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-// Box styles and answers, with the platform's values so stored and computed
-// styles keep their meaning.
+// Box styles and answers.  A style is the sum of a button set, an icon and a
+// default button.  Callers may pass it as one number (48: OK with the
+// exclamation icon), which ProgressIndication's call site shows in decimal.
 namespace Mb {
 // Buttons
 constexpr int OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5;
@@ -18,8 +19,8 @@ constexpr int Critical = 16, Question = 32, Exclamation = 48, Information = 64;
 constexpr int DefaultButton1 = 0, DefaultButton2 = 256, DefaultButton3 = 512;
 // Answers
 constexpr int OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7;
-// Beyond the platform's sets: Yes, Yes to All, No, Cancel (the overwrite
-// question of a batch), whose second button answers YesToAll.
+// A seventh button set: Yes, Yes to All, No, Cancel (the overwrite question
+// of a batch), whose second button answers YesToAll.
 constexpr int YesYesToAllNoCancel = 8;
 constexpr int YesToAll = 8;
 constexpr int ButtonsMask = 0x0F;

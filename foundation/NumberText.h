@@ -1,7 +1,7 @@
 #pragma once
-// Reading numbers out of user texts the way the platform's numeric functions
-// do: the value of the number a text begins with, and whether a whole text is
-// a number.
+// Reading numbers out of user texts (number boxes, scan rules, a tag's track
+// number, font sizes): the value of the number a text begins with, and
+// whether a whole text is a number.
 
 #include <QAnyStringView>
 #include <QString>

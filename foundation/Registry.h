@@ -8,7 +8,8 @@
 #include <QString>
 #include <cstdint>
 
-// Predefined root keys, with the platform's handle values.
+// Root keys: a key's number picks the root name that begins its section names
+// in the registry file; the error trail's call sites show the number.
 namespace RegistryRoot {
 constexpr int32_t ClassesRoot = static_cast<int32_t>(0x80000000u);
 constexpr int32_t CurrentUser = static_cast<int32_t>(0x80000001u);
@@ -17,7 +18,7 @@ constexpr int32_t Users = static_cast<int32_t>(0x80000003u);
 constexpr int32_t CurrentConfig = static_cast<int32_t>(0x80000005u);
 }  // namespace RegistryRoot
 
-// Result codes, with the platform's values.
+// Result codes the registry functions return (0 when the call succeeded).
 namespace RegistryResult {
 constexpr int32_t Success = 0;
 constexpr int32_t FileNotFound = 2;

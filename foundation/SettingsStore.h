@@ -13,7 +13,8 @@
 #include <functional>
 #include <optional>
 
-// Type codes (the platform's variant type numbers).
+// Type codes: the type a setting's text is converted to.  A failed read or
+// write ends its call site on the error trail with the code ("...;Key;x;36").
 namespace SettingType {
 constexpr int Integer = 2;
 constexpr int Long = 3;

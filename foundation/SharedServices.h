@@ -56,10 +56,11 @@ bool DisplayCommonDialogSave(CommonDialog& dialog, const QString& strTitle, cons
                              QString& strFileName, const QString& strInitDir);
 
 // ---- colour values --------------------------------------------------------
-// Options and controls keep colours as the platform's 32-bit colour values:
-// red in the low byte, then green, then blue; with the high bit set the low
-// byte is the index of a system colour (8 window text, 15 button face, ...),
-// which only becomes a real colour here, from the palette, when painting.
+// Options and controls keep colours as 32-bit colour values, as the settings
+// store and a skin scheme's Settings.ini hold them: red in the low byte, then
+// green, then blue; with the high bit set the low byte is the index of a
+// system colour (8 window text, 15 button face, ...), which only becomes a
+// real colour here, from the palette, when painting.
 constexpr bool IsSystemColour(int32_t colour) { return colour < 0; }
 QColor PaintColour(int32_t colour, const QPalette& palette);
 QColor PaintColour(int32_t colour);  // with the application's palette

@@ -31,7 +31,7 @@ struct FileTypeRegistration {
 const FileTypeRegistration& FileTypeInfo(AssociatedType type);
 
 // Register one type, whatever was registered for it before.  A file that
-// cannot be written raises the platform error with the procedure's name.
+// cannot be written raises its numbered error with the procedure's name.
 void SetScanResultsFilesAssociation();
 void SetSimResultsFilesAssociation();
 void SetM3UPlaylistFilesAssociation();

@@ -140,7 +140,7 @@ QString PlaylistPathForFormat(const QString& playlistFile, int32_t format);
 QByteArray PlaylistFileBytes(const QString& text);
 // Writes PlaylistFileBytes(text) over `path` atomically (the old file stays
 // whole until the new one is complete; its mode is kept).  Raises the
-// platform error of a failed step (70 permission denied, 75 path/file
+// numbered error of a failed step (70 permission denied, 75 path/file
 // access, ...) and leaves the old file as it was.  It does not ask or check
 // whether a read-only file may be replaced: that is the caller's.
 void SavePlaylistFile(const QString& path, const QString& text);

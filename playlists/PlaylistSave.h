@@ -28,7 +28,7 @@ enum class PlaylistSaveResult {
 
 // Writes PlaylistFileBytes(text) to `path` as above, over no file but
 // `replacing` (the one the user agreed to replace, as it was then; unknown:
-// none).  Failures of the write itself raise the platform error (58 file
+// none).  Failures of the write itself raise their numbered error (58 file
 // already exists when another file stands there, 70 permission denied, 75
 // path/file access, ...) and leave the old file as it was.
 PlaylistSaveResult SavePlaylistText(const QString& path, const QString& text, bool useRecycleBin,

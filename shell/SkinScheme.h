@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <vector>
 
-// The current scheme's colours (the platform's colour values: red in the
-// lowest byte, then green, then blue) and title-bar positions in twips.
+// The current scheme's colours (colour values as its Settings.ini holds them:
+// red in the lowest byte, then green, then blue) and title-bar positions in twips.
 // All zero until the first dressing with skins on.
 struct SkinSettings {
     int32_t LabelForeColor = 0;
@@ -61,7 +61,7 @@ constexpr int ButtonUp = 0, ButtonDown = 1, CheckOn = 2, CheckOff = 3, CloseUp =
 // picture") when it is not a picture.
 QImage LoadSkinPicture(const QString& path);
 
-// The platform colour value as a colour.
+// A colour value (red in the lowest byte) as a colour.
 QColor ColorFromValue(int32_t value);
 
 // Gives `role` the skin's colour in the active and inactive groups.  Text

@@ -51,7 +51,7 @@ void HTMLColourIntoPictureBox(QComboBox* combo, QWidget* pictureBox) {
         }
         QString converted = text;
         if (HTML2VBColour(converted)) {
-            // "&HBBGGRR": the digits after "&H" are the platform value.
+            // "&HBBGGRR": the digits after "&H" are the colour value.
             SetBackground(pictureBox, ColourFromVB(static_cast<int32_t>(converted.mid(2).toUInt(nullptr, 16))));
             if (text.size() == 6 && !text.startsWith(QLatin1String("0x")) && IsHex(text)) {
                 const QString completed = QLatin1Char('#') + text;

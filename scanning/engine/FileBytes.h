@@ -20,7 +20,7 @@ public:
     virtual ~ByteSource() = default;
     virtual int64_t size() const = 0;
     // Copies up to `count` bytes from `offset`; fewer only at the end of the
-    // data.  Raises the platform's error on a failed read.
+    // data.  Raises the numbered error of a failed read.
     virtual size_t readAt(int64_t offset, uint8_t* buffer, size_t count) = 0;
     // Bytes from `offset` on that the source already holds in memory (they
     // may stop before the end of the data); empty when it holds none there.
@@ -63,7 +63,7 @@ public:
 
     // Opens `path` read-only.  False when no regular file stands at the path
     // (nothing there, or a link that leads nowhere);
-    // raises the platform's error (70 permission denied, ...) for other failures.
+    // raises the numbered error (70 permission denied, ...) for other failures.
     bool open(const QString& path);
     // The same with the path in the file system's bytes.
     bool open(const QByteArray& nativePath) { return open(nativePath.constData()); }
@@ -130,7 +130,7 @@ private:
     std::array<uint8_t, kHeadSize> m_head;
 };
 
-// Raises the platform's error for a failed open or read of a file; errors
+// Raises the numbered error of a failed open or read of a file; errors
 // other than a permission or access error carry the system's own text too
 // ("Device I/O error (Input/output error)").
 [[noreturn]] void RaiseReadErrno(int err);

@@ -19,7 +19,7 @@ QString LastPathPart(const QString& path) {
 
 // The error's description followed by the ending ". The file may be ...":
 // one full stop between them, whether or not the description ends in one
-// (the tag library's descriptions do, the platform's do not).
+// (the tag library's descriptions do, the standard error texts do not).
 QString WithEnding(QString description, const QString& ending) {
     if (ending.startsWith(QLatin1Char('.')) && description.endsWith(QLatin1Char('.'))) description.chop(1);
     return description + ending;

@@ -84,7 +84,7 @@ void ReadExactly(int fd, int64_t offset, uint8_t* buffer, size_t count) {
     }
 }
 
-// Writes all of `count` bytes; raises the platform's write error otherwise.
+// Writes all of `count` bytes; raises the numbered error of the write otherwise.
 void WriteExactly(int fd, int64_t offset, const uint8_t* buffer, size_t count) {
     size_t done = 0;
     while (done < count) {

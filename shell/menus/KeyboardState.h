@@ -10,7 +10,8 @@
 #include <QHash>
 #include <QString>
 
-// Key codes and shift bits, with the platform's values.
+// Key codes and shift bits, as the windows' key procedures take them and the
+// error trail's call sites show them (a letter is its capital's code).
 namespace KeyCode {
 constexpr int Shift = 16, Control = 17, Alt = 18, Delete = 46, F1 = 112;
 constexpr int A = 65, C = 67, E = 69, F = 70, H = 72, O = 79, Q = 81, S = 83, T = 84, V = 86, X = 88;

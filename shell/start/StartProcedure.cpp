@@ -40,8 +40,7 @@ CommandLineAction CommandLineActionFor(const QString& path) {
 
 void Main(IStartHost& host, const QStringList& arguments) {
     gblnStartupComplete = false;
-    // The platform's file-system service object has no counterpart here: the
-    // file helpers are plain functions.
+    // No file-system object is created: the file helpers are plain functions.
     ResumeNext([&] { host.InitialiseQuillmarkClass(); });
     ResumeNext([&] { host.InitialiseArrays(); });
     // After the arrays, so the rule lists read here are the ones in force.

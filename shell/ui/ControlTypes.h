@@ -1,6 +1,6 @@
 #pragma once
-// What kind of control a widget is, in the platform's type names that the
-// skin engine and the menus go by, and the walk over a window's controls.
+// What kind of control a widget is, by the type names that the skin engine
+// and the menus go by, and the walk over a window's controls.
 
 #include <QList>
 #include <QString>

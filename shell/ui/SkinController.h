@@ -3,8 +3,8 @@
 // prepares the window's texts, position, dressing and cursor; the window
 // forwards its resize and the mouse events of its chrome (menu-bar labels,
 // picture title bar, title label, the three title-bar buttons) to the members
-// of the same names.  Mouse arguments are the platform's: Button 1 left,
-// 2 right, 4 middle; X and Y in twips.
+// of the same names.  Mouse arguments: Button 1 left, 2 right, 4 middle; X and
+// Y in twips.
 
 #include <QPointer>
 

@@ -3,9 +3,9 @@
 // shows one skin picture (stretched to its size, or sized to the picture) and
 // a label that draws its caption transparently over the background, with its
 // access-key mark underlined.  Both report their mouse events with the
-// platform's arguments (Button 1 left, 2 right, 4 middle; Shift bits 1 Shift,
-// 2 Ctrl, 4 Alt; X and Y in twips), which is what the skin controller and the
-// skinned-control wrappers take.
+// arguments the skin controller and the skinned-control wrappers take
+// (Button 1 left, 2 right, 4 middle; Shift bits 1 Shift, 2 Ctrl, 4 Alt; X and
+// Y in twips).
 
 #include <QLabel>
 #include <QPixmap>

@@ -29,7 +29,7 @@ public:
     void SetSplitPercent(uint8_t percent);
     uint8_t SplitterWidth() const { return m_barThickness; }
     void SetSplitterWidth(uint8_t twips);
-    // The bar's colour as a platform colour value; 0 means "not set".
+    // The bar's colour as a colour value (red in the low byte); 0 means "not set".
     int32_t SplitterColour() const { return m_colour; }
     float SplitterMinPos() const { return m_minPos; }
     void SetSplitterMinPos(float twips);

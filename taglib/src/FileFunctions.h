@@ -44,8 +44,8 @@ Target ResolveTarget(const std::string& givenPath, std::string_view source);
 inline bool IsReadOnly(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 
 // Raises 111 (with `source`) for a read-only file unless the caller allows
-// clearing that; raises the platform's access error when this process may
-// not replace the file.
+// clearing that; raises the numbered error of a write (75 path/file access,
+// ...) when this process may not replace the file.
 void CheckWritable(const Target& target, bool ignoreReadOnly, std::string_view source);
 
 // The name "<name>.new" beside the file, or, when that is taken,

@@ -49,7 +49,8 @@ std::string_view MessageText(int32_t id);
                              std::initializer_list<std::string_view> placeholders = {},
                              std::initializer_list<std::string_view> values = {});
 
-// Errors of the system, with the platform's numbers and texts.
+// Errors of file access, memory and calls, with the numbers and texts that
+// Sonivard gives the same failures (quillmark/Quillmark.h).
 std::string_view PlatformErrorText(int32_t number);
 int32_t ErrnoToNumber(int err, bool writing);
 [[noreturn]] void RaisePlatform(int32_t number);

@@ -23,7 +23,7 @@ TEST(HtmlColours, TableBothWays) {
             EXPECT_LT(names[i - 1], names[i]);  // alphabetical
         }
         EXPECT_EQ(names[i], names[i].toLower());
-        // The platform value of a name, and back to the table's digits.
+        // The colour value of a name, and back to the table's digits.
         QString text = names[i].toUpper();
         ASSERT_TRUE(HTML2VBColour(text));
         bool ok = false;

@@ -354,8 +354,8 @@ TEST_F(ReadOptionsTest, StoredTextsAreTakenAsTheyAre) {
     EXPECT_EQ(pref.strSkinScheme, "Deep Red");
 }
 
-// A value its type code cannot convert ends the reader with the platform
-// error and the reader's name as the last trail entry.
+// A value its type code cannot convert ends the reader with the conversion's
+// error (13 or 6) and the reader's name as the last trail entry.
 TEST_F(ReadOptionsTest, UnconvertibleValuesRaiseWithTheReadersName) {
     struct Case {
         const char* reader;

@@ -11,7 +11,7 @@
 // arrived, also when a control passes it on to its window after the command
 // it ran took the focus away.
 //
-// Key codes and shift states are the platform's (see shell/menus/KeyboardState.h).
+// Key codes and shift states are those of shell/menus/KeyboardState.h.
 
 #include <Qt>
 
@@ -40,11 +40,10 @@ void InstallKeyRouter();
 void WindowKeyDown(IToolWindow* window, int keyCode, int shift);
 void WindowKeyUp(IToolWindow* window, int keyCode, int shift);
 
-// The platform's key code of a Qt key (letters and digits as their capitals'
-// character codes, F1 = 112, Delete = 46, Alt = 18 ...; 0 for keys it has
-// none for).
+// The key code of a Qt key (letters and digits as their capitals' character
+// codes, F1 = 112, Delete = 46, Alt = 18 ...; 0 for keys it has none for).
 int PlatformKeyCode(int qtKey);
-// The platform's shift state (1 Shift, 2 Ctrl, 4 Alt) of a key event.  For a
-// modifier key itself the bit counts as set on its press and clear on its
-// release, whatever the window system reported.
+// The shift state (1 Shift, 2 Ctrl, 4 Alt) of a key event.  For a modifier
+// key itself the bit counts as set on its press and clear on its release,
+// whatever the window system reported.
 int PlatformShiftState(Qt::KeyboardModifiers modifiers, int qtKey, bool press);

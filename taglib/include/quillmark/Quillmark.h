@@ -12,8 +12,8 @@
 //     status: 0 on success, otherwise the error number, which the object also
 //     keeps as its last error (LastError) with a source and a description.
 //     The library's own errors are 0x80040000 + message number (101 to 113)
-//     as a signed 32-bit value; errors of the system (file access, memory)
-//     keep the platform numbers (53, 61, 70, 75, 7 ...).
+//     as a signed 32-bit value; errors of file access and memory carry the
+//     numbers Sonivard gives the same failures (53, 61, 70, 75, 7 ...).
 //   - Every member that returns a status first clears the last error, so
 //     LastError describes the most recent such call.
 //   - Texts (frame values, descriptions, frame IDs) are UTF-8 std::string.
@@ -55,7 +55,8 @@ inline constexpr int32_t ReadOnly = ComponentError(111);
 inline constexpr int32_t InvalidFileSize = ComponentError(112);
 inline constexpr int32_t ArraySize = ComponentError(113);
 inline constexpr int32_t ReplaceArraySize = ComponentError(1000);
-// Errors of the platform that pass through (file access keeps its own).
+// Some errors outside the component range; those of file access (53, 61, 70,
+// 75 ...) are not named here.
 inline constexpr int32_t OutOfMemory = 7;
 inline constexpr int32_t Overflow = 6;
 inline constexpr int32_t InvalidCall = 5;
