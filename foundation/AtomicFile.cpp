@@ -28,11 +28,15 @@ mode_t CurrentUmask() {
 // ---- atomic rewrite -------------------------------------------------------------------
 
 AtomicFileWriter::AtomicFileWriter(const QString& path) {
-    m_target = Native(path);
     // Rewrite the file a link points to, not the link.
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (!canonical.isEmpty()) m_target = Native(canonical);
+    open(Native(canonical.isEmpty() ? path : canonical));
+}
 
+AtomicFileWriter::AtomicFileWriter(const QByteArray& target) { open(target); }
+
+void AtomicFileWriter::open(const QByteArray& target) {
+    m_target = target;
     struct stat old;
     const bool existed = ::stat(m_target.constData(), &old) == 0;
     m_fd = HiddenNames::CreateNewFile(m_target, m_temp);

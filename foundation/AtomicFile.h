@@ -38,6 +38,9 @@ int PlaceOverOnly(int fd, const QByteArray& temp, const QByteArray& target, cons
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const QString& path);
+    // The file at `target` (the file system's bytes) itself: a link there
+    // is replaced, not followed.
+    explicit AtomicFileWriter(const QByteArray& target);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -57,7 +60,12 @@ public:
     // is raised (a folder there raises what a rename over it gives).
     void commitOver(const FileIdentity& replaced);
 
+    // The new file, open until it is in place (a caller may take a lock on
+    // it before then, which a duplicate of the descriptor keeps).
+    int descriptor() const { return m_fd; }
+
 private:
+    void open(const QByteArray& target);
     void abandon();
     // Closes the file once it is in place (or its step failed with `err`),
     // raising a failure and making the rename durable.

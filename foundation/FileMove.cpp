@@ -86,7 +86,7 @@ int CrossDeviceMove(const QByteArray& from, const QByteArray& to, const FileIden
         ::futimens(out, times);
         if (::fsync(out) != 0) err = errno;
     }
-    if (err == 0) err = RenameNoReplace(temp.constData(), to.constData());
+    if (err == 0) err = RenameWithoutReplacing(temp, to);
     if (::close(out) != 0 && err == 0) err = errno;
     if (err != 0) {
         ::unlink(temp.constData());

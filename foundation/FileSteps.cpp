@@ -67,7 +67,7 @@ bool NoRenameFlags(int err) { return err == EINVAL || err == ENOSYS || err == EO
 // Whether `path` is a hidden name of this run's own (foundation/
 // HiddenNames.h), beside a file or inside a hiding folder.
 bool IsOwnHiddenName(const QByteArray& path) {
-    const QByteArray token = HiddenNames::RunToken();
+    const QByteArray token = RunRecord::Token();
     const std::optional<HiddenNames::Parsed> name = HiddenNames::Parse(NativeName(path).constData());
     if (name && !name->hidingFolder && name->token == token) return true;
     const std::optional<HiddenNames::Parsed> folder = HiddenNames::Parse(NativeName(NativeParent(path)).constData());

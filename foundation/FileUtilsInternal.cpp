@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,28 +26,33 @@ namespace FileUtilsInternal {
 
 QByteArray Native(const QString& path) { return NativePath(path); }
 
-// renameat2 where the file system supports it; otherwise link + unlink for a
-// no-replace rename (still atomic), and as a last resort a checked rename.
-int RenameNoReplace(const char* from, const char* to) {
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-    const int err = errno;
-    if (err != EINVAL && err != ENOSYS && err != ENOTSUP) return err;
-    if (::link(from, to) == 0) {
-        ::unlink(from);
-        return 0;
-    }
-    const int linkErr = errno;
-    if (linkErr == EEXIST) return EEXIST;
-    struct stat st;
-    if (::lstat(to, &st) == 0) return EEXIST;
-    return ::rename(from, to) == 0 ? 0 : errno;
+int SyncFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int err = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return err;
 }
 
-void SyncFolder(const QByteArray& folder) {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+bool MakeFolders(const QByteArray& path) {
+    for (qsizetype slash = path.indexOf('/', 1); slash >= 0; slash = path.indexOf('/', slash + 1))
+        if (::mkdir(path.left(slash).constData(), 0700) != 0 && errno != EEXIST) return false;
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st;
+    if (::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+}
+
+QByteArray FullPath(const QByteArray& path) {
+    if (path.startsWith('/')) return path;
+    char* here = ::getcwd(nullptr, 0);
+    if (!here) return {};
+    QByteArray full(here);
+    std::free(here);
+    if (!full.endsWith('/')) full += '/';
+    if (path != "." && !path.isEmpty()) full += path;
+    return full.endsWith('/') && full.size() > 1 ? full.chopped(1) : full;
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {

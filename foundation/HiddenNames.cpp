@@ -20,8 +20,8 @@ namespace {
 
 constexpr char kMarker[] = ".sv-";
 constexpr qsizetype kMarkerSize = qsizetype(sizeof kMarker - 1);
-// The most letters a number of 64 bits takes in base 36.
-constexpr qsizetype kMostLetters = 13;
+
+using RunRecord::Base36;
 
 const char* KindWord(Kind kind) {
     switch (kind) {
@@ -32,13 +32,8 @@ const char* KindWord(Kind kind) {
     return "";
 }
 
-QByteArray Base36(uint64_t n) { return QByteArray::number(qulonglong(n), 36); }
-
 bool IsBase36(const char* from, const char* to) {
-    if (to <= from || to - from > kMostLetters) return false;
-    for (const char* c = from; c < to; ++c)
-        if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'z'))) return false;
-    return true;
+    return to > from && RunRecord::IsBase36(QByteArrayView(from, to - from));
 }
 
 // The numbers after the serial, "-" before each: at most `most` of them.
@@ -116,8 +111,6 @@ QByteArray Tail(Kind kind, const QByteArray& token, uint64_t serial, const Marks
 QByteArray WithSlash(const QByteArray& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
 
 }  // namespace
-
-QByteArray RunToken() { return RunRecord::Token(); }
 
 Marks MoveMarks(const FileIdentity& old) {
     Marks marks;

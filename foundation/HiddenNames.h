@@ -47,20 +47,12 @@
 #include <optional>
 #include <vector>
 
-// `bytes` cut to at most `most` bytes, at a UTF-8 character boundary: a cut
-// that would fall inside a character falls before it instead.
-QByteArray CutAtCharacter(const QByteArray& bytes, qsizetype most);
-
 namespace HiddenNames {
 
 enum class Kind { New, Move, Aside };
 
 // The most bytes of a target's name that a "new" name keeps.
 constexpr qsizetype kTemporaryNameKeeps = 100;
-
-// This run's token (recorded at the first call, in the state folder of the
-// environment then: the run keeps to that folder).
-QByteArray RunToken();
 
 // What a name records besides its kind, token and serial (Marks above).
 struct Marks {

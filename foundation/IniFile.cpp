@@ -1,6 +1,9 @@
 #include "foundation/IniFile.h"
 
+#include "foundation/AtomicFile.h"
+
 #include "foundation/Errors.h"
+#include "foundation/FileUtilsInternal.h"
 #include "codec/Cp1252.h"
 
 #include <QDir>
@@ -233,27 +236,8 @@ private:
 // Creates a missing folder and its missing parents (private to the user, as
 // configuration folders are); raises the numbered error of a failed step.
 void EnsureFolder(const QString& folder) {
-    const QByteArray native = QFile::encodeName(QDir::cleanPath(folder));
-    struct stat st {};
-    if (::stat(native.constData(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode)) RaiseErrno(ENOTDIR, true, kSource, folder);
-        return;
-    }
-    for (qsizetype slash = native.indexOf('/', 1);; slash = native.indexOf('/', slash + 1)) {
-        const QByteArray part = slash < 0 ? native : native.left(slash);
-        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST) RaiseErrno(errno, true, kSource, folder);
-        if (slash < 0) break;
-    }
-    if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) RaiseErrno(ENOTDIR, true, kSource, folder);
-}
-
-mode_t DefaultFileMode() {
-    static const mode_t mode = [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
-    return mode;
+    if (!FileUtilsInternal::MakeFolders(QFile::encodeName(QDir::cleanPath(folder))))
+        RaiseErrno(errno, true, kSource, folder);
 }
 
 // ---- platform-syntax decoding --------------------------------------------------
@@ -549,55 +533,16 @@ std::shared_ptr<const IniDocument> ReadIniFile(const QString& path, IniSyntax sy
     return ReadCachedLocked(path, syntax);
 }
 
-// The store's own atomic write, whose errors name the store file.
+// The store's atomic write (foundation/AtomicFile.h), whose errors name the
+// store file.
 void WriteStoreFileAtomically(const QString& path, const QByteArray& bytes) {
     const QString target = WriteTarget(path);
-    const QFileInfo info(target);
-    const QString folder = info.absolutePath();
-    QByteArray tmpl = QFile::encodeName(folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) RaiseErrno(errno, true, kSource, target);
-
-    auto fail = [&](int err) {
-        ::close(fd);
-        ::unlink(tmpl.constData());
-        RaiseErrno(err, true, kSource, target);
-    };
-    const QByteArray nativeTarget = QFile::encodeName(target);
-    struct stat old {};
-    if (::stat(nativeTarget.constData(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777);
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) (void)::fchown(fd, old.st_uid, old.st_gid);
-    } else {
-        ::fchmod(fd, DefaultFileMode());
-    }
-    const char* data = bytes.constData();
-    size_t left = static_cast<size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t w = ::write(fd, data, left);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        data += w;
-        left -= static_cast<size_t>(w);
-    }
-    if (::fsync(fd) != 0) fail(errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.constData());
-        RaiseErrno(err, true, kSource, target);
-    }
-    if (::rename(tmpl.constData(), nativeTarget.constData()) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.constData());
-        RaiseErrno(err, true, kSource, target);
-    }
-    // Make the rename itself durable; a failure here loses nothing.
-    const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        (void)::fsync(dfd);
-        ::close(dfd);
+    try {
+        AtomicFileWriter file(target);
+        file.write(bytes);
+        file.commit();
+    } catch (const SvError& error) {
+        throw SvError(error.number(), kSource, error.description() + QStringLiteral(" (") + target + QLatin1Char(')'));
     }
 }
 

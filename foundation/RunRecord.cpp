@@ -1,5 +1,7 @@
 #include "foundation/RunRecord.h"
 
+#include "foundation/AtomicFile.h"
+#include "foundation/Errors.h"
 #include "foundation/FileUtilsInternal.h"
 
 #include <QRandomGenerator>
@@ -19,9 +21,11 @@
 
 namespace RunRecord {
 
-namespace {
+using FileUtilsInternal::FullPath;
+using FileUtilsInternal::MakeFolders;
+using FileUtilsInternal::SyncFolder;
 
-QByteArray Base36(uint64_t n) { return QByteArray::number(qulonglong(n), 36); }
+namespace {
 
 // A new run's token: a random number of 64 bits, never 0.
 QByteArray NewToken() {
@@ -30,14 +34,8 @@ QByteArray NewToken() {
     return Base36(n);
 }
 
-// A record's name: a token, letters of base 36 only.
-bool IsToken(const char* name) {
-    const size_t size = std::strlen(name);
-    if (size == 0 || size > 13) return false;
-    for (const char* c = name; *c; ++c)
-        if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'z'))) return false;
-    return true;
-}
+// A record's name: a token.
+bool IsToken(const char* name) { return IsBase36(QByteArrayView(name)); }
 
 // The folder where runs record their tokens.
 QByteArray RecordFolder() {
@@ -48,20 +46,6 @@ QByteArray RecordFolder() {
         base = home + "/.local/state";
     }
     return base + "/Sonivard/Runs";
-}
-
-bool MakeFolders(const QByteArray& path) {
-    for (qsizetype slash = path.indexOf('/', 1); slash >= 0; slash = path.indexOf('/', slash + 1))
-        if (::mkdir(path.left(slash).constData(), 0700) != 0 && errno != EEXIST) return false;
-    return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
-}
-
-int SyncFolder(const QByteArray& folder) {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int err = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return err;
 }
 
 int RealWrite(int fd, const QByteArray& bytes) {
@@ -82,19 +66,6 @@ int WriteDurably(int fd, const QByteArray& bytes) {
 QByteArray Line(const QByteArray& folder) { return folder.toPercentEncoding("/") + '\n'; }
 QByteArray KeptLine(const KeptFileEntry& kept) {
     return '*' + kept.hidden.toPercentEncoding("/") + ' ' + kept.name.toPercentEncoding() + '\n';
-}
-
-// A folder by its full path: one relative to the current folder is joined
-// to it.
-QByteArray FullPath(const QByteArray& folder) {
-    if (folder.startsWith('/')) return folder;
-    char* here = ::getcwd(nullptr, 0);
-    if (!here) return {};
-    QByteArray full(here);
-    std::free(here);
-    if (!full.endsWith('/')) full += '/';
-    if (folder != "." && !folder.isEmpty()) full += folder;
-    return full.endsWith('/') && full.size() > 1 ? full.chopped(1) : full;
 }
 
 // This run's token and its record.
@@ -252,6 +223,15 @@ private:
 };
 
 }  // namespace
+
+QByteArray Base36(uint64_t n) { return QByteArray::number(qulonglong(n), 36); }
+
+bool IsBase36(QByteArrayView text) {
+    if (text.isEmpty() || text.size() > kMostBase36Letters) return false;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+    return true;
+}
 
 QByteArray Token() { return Run::Instance().token(); }
 
@@ -418,24 +398,26 @@ void DeadRecord::keepOnly(const QList<QByteArray>& folders, const QList<KeptFile
         return;
     }
     if (folders == this->folders() && kept == keptFiles()) return;
-    // A new record flushed and renamed over the old one: a start killed in
-    // the middle leaves one or the other whole.  Its name is no token's.
-    // It is locked before it takes the record's name, so no other finisher
-    // takes it while this one still works on the record.
-    const QByteArray temp = path + ".new";
-    const int fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) return;
+    // A new record written whole beside the old one and renamed over it
+    // (foundation/AtomicFile.h): a start killed in the middle leaves one or
+    // the other whole, and its hidden new name is no token's.  It is locked
+    // before it takes the record's name, so no other finisher takes it while
+    // this one still works on the record.
     QByteArray lines;
     for (const QByteArray& folder : folders) lines += Line(folder);
     for (const KeptFileEntry& entry : kept) lines += KeptLine(entry);
-    const bool written = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && WriteDurably(fd, lines) == 0;
-    if (!written || ::rename(temp.constData(), path.constData()) != 0) {
-        ::close(fd);
-        ::unlink(temp.constData());
+    int held = -1;
+    try {
+        AtomicFileWriter record(path);
+        record.write(lines);
+        held = ::dup(record.descriptor());
+        if (held < 0 || ::flock(held, LOCK_EX | LOCK_NB) != 0) RaiseError(ErrNo::PathFileAccess);
+        record.commit();
+    } catch (...) {
+        if (held >= 0) ::close(held);
         return;
     }
-    ::close(std::exchange(m_fd, fd));
-    SyncFolder(records);
+    ::close(std::exchange(m_fd, held));
 }
 
 void SetRecordWriteFunctionForTesting(RecordWriteFunction function) { g_write.store(function ? function : &RealWrite); }

@@ -23,11 +23,19 @@
 // token's name is no record, and is never read).
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <cstdint>
 #include <vector>
 
 namespace RunRecord {
+
+// A number of 64 bits as the records and the hidden names write it (a
+// token, a serial, a hidden name's marks): in base 36, the letters 0-9 and
+// a-z, at most kMostBase36Letters of them.
+constexpr qsizetype kMostBase36Letters = 13;
+QByteArray Base36(uint64_t n);
+bool IsBase36(QByteArrayView text);
 
 // This run's token (its record is made at the first call, in the state
 // folder of the environment then: the run keeps to that folder).

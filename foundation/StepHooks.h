@@ -1,11 +1,12 @@
 #pragma once
 // The calls by which the file steps (foundation/FileSteps.h), the hidden
-// names (foundation/HiddenNames.h) and the moves (foundation/FileMove.h)
-// change the file system, each replaceable by a test: the hook every step
-// calls just before it acts, and the rename, the making of hiding folders
-// and the second name of a file, to reach failures and file systems a
-// single machine cannot produce.  They live apart so that those files need
-// not include one another for them.
+// names (foundation/HiddenNames.h), the moves (foundation/FileMove.h) and
+// the trash (foundation/Trash.h) change the file system, each replaceable by
+// a test: the hook every step calls just before it acts, and the rename, the
+// making of hiding folders and the second name of a file, to reach failures
+// and file systems a single machine cannot produce.  Any thread may call
+// them (the recovery journal's worker among them).  They live apart so that
+// those files need not include one another for them.
 
 #include <QByteArray>
 

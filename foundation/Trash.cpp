@@ -1,5 +1,6 @@
 #include "foundation/Trash.h"
 
+#include "foundation/FileSteps.h"
 #include "foundation/FileUtilsInternal.h"
 #include "foundation/NativePath.h"
 
@@ -7,7 +8,6 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,9 +48,7 @@ bool DataDevice(QByteArray folder, dev_t& device) {
 // The home trash (<data folder>/Trash), made when missing; empty when it
 // cannot be.
 QByteArray HomeTrash(const QByteArray& data) {
-    for (qsizetype slash = data.indexOf('/', 1); slash >= 0; slash = data.indexOf('/', slash + 1))
-        ::mkdir(data.left(slash).constData(), 0700);
-    ::mkdir(data.constData(), 0700);
+    MakeFolders(data);
     const QByteArray trash = data + "/Trash";
     return TrashFolderReady(trash) ? trash : QByteArray();
 }
@@ -80,13 +78,11 @@ QByteArray TopTrash(const QByteArray& top) {
     return TrashFolderReady(own) ? own : QByteArray();
 }
 
+// `path` as a full path, or as it is when the current folder cannot be
+// told.
 QByteArray Absolute(const QByteArray& path) {
-    if (path.startsWith('/')) return path;
-    char* here = ::getcwd(nullptr, 0);
-    if (!here) return path;
-    const QByteArray full = QByteArray(here) + '/' + path;
-    std::free(here);
-    return full;
+    const QByteArray full = FullPath(path);
+    return full.isEmpty() ? path : full;
 }
 
 }  // namespace
@@ -132,7 +128,7 @@ int MoveToTrash(const QByteArray& file, const QByteArray& originalPath) {
             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n';
         int err = WriteAll(fd, text.constData(), size_t(text.size())) && ::fsync(fd) == 0 ? 0 : errno;
         ::close(fd);
-        if (err == 0) err = RenameNoReplace(from.constData(), (trash + "/files/" + candidate).constData());
+        if (err == 0) err = RenameWithoutReplacing(from, trash + "/files/" + candidate);
         if (err == 0) return 0;
         ::unlink(info.constData());
         if (err != EEXIST) return err;

@@ -6,6 +6,7 @@
 #include "encoder/ui/EncoderDecoder.h"
 #include "mainwin/MainWinSupport.h"
 #include "foundation/HiddenNames.h"
+#include "foundation/RunRecord.h"
 #include "foundation/ControlSettings.h"
 #include "foundation/FileUtils.h"
 #include "foundation/NativePath.h"
@@ -931,7 +932,7 @@ TEST_F(EncoderParallelBatchTest, AnOutputThatCannotBeWrittenIsReportedInItsPlace
         deep += QLatin1Char('/') + QString(std::clamp<qsizetype>(kDeep - deep.size() - 1, 1, 200), QLatin1Char('d'));
     ASSERT_LE(QFile::encodeName(deep + "/b.mp3").size(), 4095);
     ASSERT_GT(QFile::encodeName(deep + "/").size() +
-                  HiddenNames::NameFor(HiddenNames::Kind::New, "b.mp3", HiddenNames::RunToken(), 1).size(),
+                  HiddenNames::NameFor(HiddenNames::Kind::New, "b.mp3", RunRecord::Token(), 1).size(),
               4095);
     const QString b = QStringLiteral("b.wav");
     encoder->AddFilesToEncoderList({Wav("a.wav", 20), WriteFile(deep, b, MakeWav(44100, 2, 20)), Wav("c.wav", 20)});

@@ -54,12 +54,16 @@ private:
 
 // Rename hook for failures a single machine cannot produce on demand: the
 // move itself fails; the program's own hidden names beside the file (where a
-// step sets a file aside) are reached as usual.
+// step sets a file aside) are reached as usual, and so, for EXDEV, is a
+// rename within one folder (one file system: the copy of a move across file
+// systems taking its name).
 int g_forcedErrno = 0;
 int g_hookCalls = 0;
 int ForcedRename(const char* from, const char* to, unsigned flags) {
     const char* slash = std::strrchr(to, '/');
-    if (HiddenNames::Parse(slash ? slash + 1 : to))
+    const char* fromSlash = std::strrchr(from, '/');
+    const bool oneFolder = slash && fromSlash && QByteArray(from, fromSlash - from) == QByteArray(to, slash - to);
+    if (HiddenNames::Parse(slash ? slash + 1 : to) || (g_forcedErrno == EXDEV && oneFolder))
         return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags) == 0 ? 0 : errno;
     ++g_hookCalls;
     return g_forcedErrno;

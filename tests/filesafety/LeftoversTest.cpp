@@ -14,6 +14,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Genres.h"
 #include "foundation/HiddenNames.h"
+#include "foundation/RunRecord.h"
 #include "foundation/RecoveryJournal.h"
 #include "ripper/TrackRip.h"
 #include "scanning/engine/ScanResultsModel.h"
@@ -343,7 +344,7 @@ TEST(Leftovers, ARunThatEndsKeepsItsRecordOnlyWhileItKeepsAUsersFileHidden) {
 // The test programs record their runs under the temporary folder: no test
 // leaves a record in the state folder of the user who runs the tests.
 TEST(Leftovers, TheTestProgramsRunIsRecordedUnderTheTemporaryFolderNotTheUsers) {
-    const QByteArray token = HiddenNames::RunToken();
+    const QByteArray token = RunRecord::Token();
     const passwd* user = ::getpwuid(::getuid());
     ASSERT_NE(user, nullptr);
     EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(user->pw_dir) + QStringLiteral("/.local/state/Sonivard/Runs/") +

@@ -565,7 +565,7 @@ TEST(RecoveryJournal, AFileThatCannotBePutBackIsKeptUnderAnAsideName) {
     const auto parsed = HiddenNames::Parse(QFile::encodeName(kept).constData());
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->kind, HiddenNames::Kind::Aside);
-    EXPECT_EQ(parsed->token, HiddenNames::RunToken());
+    EXPECT_EQ(parsed->token, RunRecord::Token());
     EXPECT_TRUE(tree.at(hidden[0]) == notes);
     const auto box = std::find_if(ui.shown.begin(), ui.shown.end(), [](const ShownBox& b) {
         return b.title == GetResourceString(TextId::Common::FileKeptHidden);

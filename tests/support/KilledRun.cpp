@@ -43,7 +43,7 @@ void RecordRunsInATemporaryFolder() {
         static QTemporaryDir state(QDir::tempPath() + QStringLiteral("/sv-test-state-XXXXXX"));
         if (state.isValid()) qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     }
-    HiddenNames::RunToken();
+    RunRecord::Token();
 }
 
 QByteArray UnrecordedToken() {
