@@ -2,11 +2,11 @@
 
 #include <QDir>
 #include <QFileIconProvider>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QStandardPaths>
-#include <QStorageInfo>
 #include <QTimer>
 #include <algorithm>
 
@@ -30,19 +30,6 @@ std::vector<FolderTreeModel::Branch> FolderTreeModel::StandardBranches() {
     std::vector<Branch> branches;
     branches.push_back({QStringLiteral("Home"), CleanPath(QDir::homePath())});
     branches.push_back({QStringLiteral("File System"), QStringLiteral("/")});
-    QStringList seen;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady()) continue;
-        const QString root = CleanPath(volume.rootPath());
-        if (!(root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/mnt/")) ||
-              root.startsWith(QLatin1String("/run/media/"))))
-            continue;
-        if (seen.contains(root) || !QFileInfo(root).isDir()) continue;
-        seen.push_back(root);
-        QString label = volume.displayName();
-        if (label.isEmpty()) label = root;
-        branches.push_back({label, root});
-    }
     return branches;
 }
 
@@ -51,6 +38,10 @@ QString FolderTreeModel::StandardDesktopPath() {
 }
 
 FolderTreeModel::FolderTreeModel(const QString& desktopPath, const std::vector<Branch>& branches, QObject* parent)
+    : FolderTreeModel(desktopPath, branches, {}, parent) {}
+
+FolderTreeModel::FolderTreeModel(const QString& desktopPath, const std::vector<Branch>& branches,
+                                 const std::vector<MountedVolume>& volumes, QObject* parent)
     : QAbstractItemModel(parent) {
     QFileIconProvider icons;
     m_desktopIcon = QIcon::fromTheme(QStringLiteral("user-desktop"), icons.icon(QFileIconProvider::Desktop));
@@ -59,21 +50,72 @@ FolderTreeModel::FolderTreeModel(const QString& desktopPath, const std::vector<B
 
     m_roots.push_back({QStringLiteral("Desktop"), CleanPath(desktopPath), nullptr, {}});
     for (const Branch& b : branches) m_roots.push_back({b.label, CleanPath(b.path), nullptr, {}});
-    for (size_t r = 0; r < m_roots.size(); ++r) {
-        Root& root = m_roots[r];
-        root.fs = new QFileSystemModel(this);
-        root.fs->setReadOnly(true);
-        root.fs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-        root.fs->setOption(QFileSystemModel::DontUseCustomDirectoryIcons, true);
-        if (!root.path.isEmpty() && QFileInfo(root.path).isDir()) {
-            root.fs->setRootPath(root.path);
-            root.rootIndex = root.fs->index(root.path);
+    const size_t firstVolume = m_roots.size();
+    // Listed by their mount points until their looks answer.
+    for (const MountedVolume& volume : volumes) {
+        const QString root = CleanPath(QFile::decodeName(volume.rootPath));
+        m_roots.push_back({root, root, nullptr, {}, true});
+    }
+    for (size_t r = 1; r < m_roots.size(); ++r) m_branches.push_back(static_cast<int>(r));
+    for (size_t r = 0; r < firstVolume; ++r) openRoot(static_cast<int>(r));
+    if (firstVolume < m_roots.size()) {
+        m_looks = std::make_unique<VolumeLooks>(this);
+        for (size_t r = firstVolume; r < m_roots.size(); ++r) {
+            const int root = static_cast<int>(r);
+            m_looks->start(volumes[r - firstVolume].rootPath,
+                           [this, root](const VolumeDetails& details) { volumeLooked(root, details); });
         }
-        connectRoot(static_cast<int>(r));
     }
 }
 
-FolderTreeModel::~FolderTreeModel() = default;
+void FolderTreeModel::openRoot(int r) {
+    Root& root = m_roots[static_cast<size_t>(r)];
+    root.fs = new QFileSystemModel(this);
+    root.fs->setReadOnly(true);
+    root.fs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    root.fs->setOption(QFileSystemModel::DontUseCustomDirectoryIcons, true);
+    if (!root.path.isEmpty() && QFileInfo(root.path).isDir()) {
+        root.fs->setRootPath(root.path);
+        root.rootIndex = root.fs->index(root.path);
+    }
+    connectRoot(r);
+}
+
+void FolderTreeModel::volumeLooked(int r, const VolumeDetails& details) {
+    Root& root = m_roots[static_cast<size_t>(r)];
+    if (!root.waiting) return;
+    root.waiting = false;
+    const auto branch = std::find(m_branches.begin(), m_branches.end(), r);
+    if (branch == m_branches.end()) return;
+    if (!details.shown) {
+        const int row = static_cast<int>(branch - m_branches.begin());
+        beginRemoveRows(desktopIndex(), row, row);
+        m_branches.erase(branch);
+        endRemoveRows();
+    } else {
+        if (!details.label.isEmpty()) root.label = details.label;
+        // Its label, its folders and whether it has any change at once: a
+        // new layout has the views ask again.
+        emit layoutAboutToBeChanged();
+        openRoot(r);
+        emit layoutChanged();
+        const QModelIndex index = branchIndex(r);
+        emit dataChanged(index, index);
+    }
+    emit volumeAnswered(root.path);
+}
+
+bool FolderTreeModel::waitsOnVolume(const QString& path) const {
+    const QString clean = CleanPath(path);
+    for (const Root& root : m_roots)
+        if (root.waiting && PathIn(clean, root.path)) return true;
+    return false;
+}
+
+FolderTreeModel::~FolderTreeModel() {
+    // No look answers a model that is going.
+    m_looks.reset();
+}
 
 namespace {
 constexpr quintptr kDesktopId = ~quintptr(0);
@@ -109,7 +151,9 @@ int FolderTreeModel::branchOf(const QModelIndex& index) const {
 
 QModelIndex FolderTreeModel::branchIndex(int root) const {
     if (root == 0) return desktopIndex();
-    return createIndex(root - 1, 0, kDesktopId - quintptr(root));
+    const auto row = std::find(m_branches.begin(), m_branches.end(), root);
+    if (row == m_branches.end()) return {};
+    return createIndex(static_cast<int>(row - m_branches.begin()), 0, kDesktopId - quintptr(root));
 }
 
 bool FolderTreeModel::sourceOf(const QModelIndex& index, int& root, QModelIndex& source) const {
@@ -154,7 +198,7 @@ bool FolderTreeModel::isDesktop(const QModelIndex& index) const {
 QModelIndex FolderTreeModel::index(int row, int column, const QModelIndex& parent) const {
     if (column != 0 || row < 0) return {};
     if (!parent.isValid()) return row == 0 ? desktopIndex() : QModelIndex();
-    if (isDesktop(parent) && row < extraRows()) return branchIndex(row + 1);
+    if (isDesktop(parent) && row < extraRows()) return branchIndex(m_branches[static_cast<size_t>(row)]);
     int root = 0;
     QModelIndex sourceParent;
     if (!sourceOf(parent, root, sourceParent)) return {};
@@ -202,7 +246,11 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
 }
 
 Qt::ItemFlags FolderTreeModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid()) return Qt::NoItemFlags;
+    // A volume waiting for its look: selecting it would look at it.
+    const int branch = branchOf(index);
+    if (branch > 0 && m_roots[static_cast<size_t>(branch)].waiting) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 bool FolderTreeModel::hasChildren(const QModelIndex& parent) const {
@@ -236,7 +284,7 @@ QString FolderTreeModel::filePath(const QModelIndex& index) const {
 
 QModelIndex FolderTreeModel::indexOfPath(const QString& path) const {
     const QString clean = CleanPath(path);
-    if (clean.isEmpty() || !QFileInfo(clean).isDir()) return {};
+    if (clean.isEmpty() || waitsOnVolume(clean) || !QFileInfo(clean).isDir()) return {};
     int best = -1;
     for (size_t r = 0; r < m_roots.size(); ++r) {
         const Root& root = m_roots[r];
@@ -322,15 +370,18 @@ void FolderTreeModel::connectRoot(int root) {
 
 // ---- the control --------------------------------------------------------------
 
-FolderTreeControl::FolderTreeControl(QWidget* parent) : QTreeView(parent) {
-    m_model = new FolderTreeModel(FolderTreeModel::StandardDesktopPath(), FolderTreeModel::StandardBranches(), this);
-    init();
-}
+FolderTreeControl::FolderTreeControl(QWidget* parent)
+    : FolderTreeControl(FolderTreeModel::StandardDesktopPath(), FolderTreeModel::StandardBranches(),
+                        ListRemovableVolumes(), parent) {}
 
 FolderTreeControl::FolderTreeControl(const QString& desktopPath, const std::vector<FolderTreeModel::Branch>& branches,
                                      QWidget* parent)
+    : FolderTreeControl(desktopPath, branches, {}, parent) {}
+
+FolderTreeControl::FolderTreeControl(const QString& desktopPath, const std::vector<FolderTreeModel::Branch>& branches,
+                                     const std::vector<MountedVolume>& volumes, QWidget* parent)
     : QTreeView(parent) {
-    m_model = new FolderTreeModel(desktopPath, branches, this);
+    m_model = new FolderTreeModel(desktopPath, branches, volumes, this);
     init();
 }
 
@@ -358,6 +409,13 @@ void FolderTreeControl::init() {
     };
     connect(m_model, &QAbstractItemModel::rowsInserted, this, queueReveal);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, queueReveal);
+    // A folder that waited for its volume is shown once the volume answers,
+    // however long that took.
+    connect(m_model, &FolderTreeModel::volumeAnswered, this, [this, queueReveal](const QString& root) {
+        if (m_revealPath.isEmpty() || !PathIn(m_revealPath, root)) return;
+        m_revealTimer.start();
+        queueReveal();
+    });
 }
 
 void FolderTreeControl::revealSelection() {
@@ -390,7 +448,13 @@ QString FolderTreeControl::SelectedFolder() const {
 void FolderTreeControl::SetSelectedFolder(const QString& folder) {
     QModelIndex target;
     if (folder.compare(QLatin1String("Desktop"), Qt::CaseInsensitive) == 0) target = m_model->desktopIndex();
-    else target = m_model->indexOfPath(folder);
+    else if (m_model->waitsOnVolume(folder)) {
+        // Not looked at now: its volume may never answer.  Kept, without
+        // the time limit, until it does.
+        m_revealPath = CleanPath(folder);
+        m_revealTimer.invalidate();
+        return;
+    } else target = m_model->indexOfPath(folder);
     if (!target.isValid()) return;
     m_revealPath = m_model->isDesktop(target) ? QStringLiteral("Desktop") : m_model->filePath(target);
     m_revealTimer.start();

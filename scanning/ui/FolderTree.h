@@ -5,6 +5,14 @@
 // of those branches is served by a QFileSystemModel of its own (it gathers
 // and watches folders off the UI thread); FolderTreeModel joins them under
 // the one Desktop node.
+//
+// The volumes come from the mount table, so the tree never waits on one
+// that does not answer: each is listed at once by its mount point, greyed,
+// with no folders and not selectable, while its look (scanning/engine/
+// MountedVolumes.h) runs on a thread of its own.  When the look answers, the
+// volume takes its label and its folders, or leaves the tree when it is not
+// one to show (not ready, of no size, its root no folder).  A folder on a
+// volume still waiting is never looked at from the window's thread.
 
 #include <QAbstractItemModel>
 #include <QIcon>
@@ -14,7 +22,10 @@
 #include <QTreeView>
 #include <QHash>
 #include <QPair>
+#include <memory>
 #include <vector>
+
+#include "scanning/engine/MountedVolumes.h"
 
 class QFileSystemModel;
 
@@ -25,9 +36,12 @@ public:
         QString label;  // the node's caption
         QString path;   // the folder the branch shows
     };
-    // `branches` are the Desktop node's own branches (home, root, volumes);
-    // `desktopPath` the desktop folder, whose subfolders follow them.
+    // `branches` are the Desktop node's own branches (home, root), followed
+    // by `volumes`, each waiting for its look; `desktopPath` the desktop
+    // folder, whose subfolders follow them.
     FolderTreeModel(const QString& desktopPath, const std::vector<Branch>& branches, QObject* parent = nullptr);
+    FolderTreeModel(const QString& desktopPath, const std::vector<Branch>& branches,
+                    const std::vector<MountedVolume>& volumes, QObject* parent = nullptr);
     ~FolderTreeModel() override;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
@@ -48,11 +62,19 @@ public:
     // invalid when no branch holds it or it does not exist.
     QModelIndex indexOfPath(const QString& path) const;
     QString desktopPath() const { return m_roots[0].path; }
+    // `path` lies on a volume whose look has not answered yet: nothing may
+    // look at it from this thread, as it may never answer.
+    bool waitsOnVolume(const QString& path) const;
 
-    // The standard branches: home, "/", and volumes under /media, /mnt and
-    // /run/media.
+    // The standard branches: home and "/"; the volumes (under /media, /mnt
+    // and /run/media) come from ListRemovableVolumes().
     static std::vector<Branch> StandardBranches();
     static QString StandardDesktopPath();
+
+signals:
+    // The look at the volume mounted at `rootPath` answered: the volume has
+    // its label and folders now, or has left the tree.
+    void volumeAnswered(const QString& rootPath);
 
 private:
     struct Root {
@@ -60,12 +82,13 @@ private:
         QString path;
         QFileSystemModel* fs = nullptr;
         QPersistentModelIndex rootIndex;
+        bool waiting = false;  // a volume whose look has not answered
     };
     struct Node {
         int root = 0;
         QPersistentModelIndex source;
     };
-    int extraRows() const { return static_cast<int>(m_roots.size()) - 1; }
+    int extraRows() const { return static_cast<int>(m_branches.size()); }
     quintptr nodeId(int root, const QModelIndex& source) const;
     const Node* nodeOf(const QModelIndex& index) const;
     // The branch a node heads (0 the Desktop node), -1 for any other node.
@@ -78,14 +101,21 @@ private:
     QModelIndex fromSource(int root, const QModelIndex& source) const;
     bool underRoot(int root, const QModelIndex& source) const;
     void connectRoot(int root);
+    // Gives the branch its folder model, when its folder is there.
+    void openRoot(int root);
+    void volumeLooked(int root, const VolumeDetails& details);
 
     std::vector<Root> m_roots;
+    // The Desktop node's branch rows: the roots they show, in order.  A
+    // volume that turns out not to be one to show leaves it; its root stays.
+    std::vector<int> m_branches;
     mutable std::vector<Node> m_nodes;
     mutable QHash<QPair<int, const void*>, quintptr> m_lookup;  // (root, source node) -> node id
     std::vector<bool> m_insertMapped, m_removeMapped;
     QModelIndexList m_layoutProxy;
     std::vector<std::pair<int, QPersistentModelIndex>> m_layoutSource;
     QIcon m_desktopIcon, m_homeIcon, m_driveIcon;
+    std::unique_ptr<VolumeLooks> m_looks;
 };
 
 // The tree control: a folder tree with the selected folder as a path, the
@@ -94,15 +124,19 @@ class FolderTreeControl : public QTreeView {
     Q_OBJECT
 public:
     explicit FolderTreeControl(QWidget* parent = nullptr);
-    // For tests: a tree over given branches.
+    // For tests: a tree over given branches (and volumes).
     FolderTreeControl(const QString& desktopPath, const std::vector<FolderTreeModel::Branch>& branches,
                       QWidget* parent = nullptr);
+    FolderTreeControl(const QString& desktopPath, const std::vector<FolderTreeModel::Branch>& branches,
+                      const std::vector<MountedVolume>& volumes, QWidget* parent = nullptr);
 
     // The selected folder: "Desktop" for the Desktop node, else its path;
     // empty when nothing is selected.
     QString SelectedFolder() const;
     // Selects a folder ("Desktop" in any letter case for the Desktop node);
-    // a folder that does not exist leaves the selection as it was.
+    // a folder that does not exist leaves the selection as it was.  A folder
+    // on a volume still waiting for its look is selected once the volume
+    // answers, unless the user has taken over meanwhile.
     void SetSelectedFolder(const QString& folder);
     // The desktop folder's path.
     QString DesktopPath() const;
