@@ -10,9 +10,12 @@
 #include "foundation/SettingsStore.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/ui/ScanResultsView.h"
+#include "support/RealFileDialogs.h"
 #include "support/ReplaceQuestion.h"
+#include "support/TestTrash.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 
@@ -123,11 +126,60 @@ TEST_F(ListFilesWindowTest, AnExistingFileOfTheNameWithTheExtensionIsReplacedOnl
     EXPECT_TRUE(ReadBytes(file).startsWith("ListViewScanResults\r\n"));
     EXPECT_EQ(StoredLocation(), work.path());
 
-    // A name typed with its extension was the dialog's own question: none here.
+    // A name typed with its extension is asked about the same way: the file
+    // dialog asks nothing itself.
     dialogs.answers.push_back(ScriptedDialogs::ChooseFile(file));
+    ui.answers = {Mb::Yes};
     window->mnuFileSave_Click();
-    EXPECT_EQ(ui.shown.size(), 2u) << Shown();
+    ASSERT_EQ(ui.shown.size(), 3u) << Shown();
+    EXPECT_EQ(ui.shown[2].prompt, file + " already exists.\r\nDo you want to replace it?");
     EXPECT_EQ(dialogs.shown.size(), 4u);
+}
+
+// The file dialog asks nothing itself: the name typed whole, with its
+// extension, is asked about by the program, which takes the file standing
+// there as it asks.  While the question is open another program moves that
+// file away and saves its own under the name: that one is kept, with or
+// without the recycle bin (nothing goes to the trash), and the box says so.
+TEST_F(ListFilesWindowTest, AFileSavedAtTheNameWhileTheReplaceQuestionIsOpenIsKept) {
+    const QString file = work.path() + "/plain.scn";
+    const QString movedTo = work.path() + "/moved.scn";
+    SaveOptionSetting("Settings", "ScanResultsLocation", work.path(), SettingType::String);
+    for (const bool recycle : {false, true}) {
+        SCOPED_TRACE(recycle ? "recycle bin" : "no recycle bin");
+        const TestTrash trash(work.path() + "/home");
+        Options().Preferences.blnUseRecycleBin = recycle;
+        QFile::remove(movedTo);
+        WriteFile(work.path(), "plain.scn", "X");
+        const auto saveAnother = [&] {
+            ASSERT_TRUE(QFile::rename(file, movedTo));
+            WriteFile(work.path(), "plain.scn", "Y");
+        };
+        RealFileDialogs fileDialogs;
+        fileDialogs.typed = {"plain.scn"};
+        fileDialogs.whileAsked = saveAnother;
+        ui.shown.clear();
+        ui.answers = {Mb::Yes};
+        ui.whileShown = [&](const ShownBox&) {
+            if (ui.shown.size() == 1) saveAnother();  // the question alone
+        };
+        window->mnuFileSave_Click();
+        ui.whileShown = nullptr;
+
+        EXPECT_EQ(fileDialogs.asked, QStringList()) << "the file dialog asked itself";
+        EXPECT_EQ(fileDialogs.shown, 1);
+        EXPECT_EQ(ReadBytes(file), "Y");
+        EXPECT_EQ(ReadBytes(movedTo), "X");
+        ASSERT_EQ(ui.shown.size(), 2u) << Shown();
+        EXPECT_EQ(ui.shown[0].title, "Save Scan Results");
+        EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
+        EXPECT_EQ(ui.shown[1].title, "File Already Exists");
+        EXPECT_EQ(ui.shown[1].prompt, file +
+                                          "\r\n\r\nCannot save file. File already exists. Another file has taken "
+                                          "this name since it was chosen, and that file was kept.");
+        EXPECT_FALSE(QFileInfo::exists(trash.files() + "/plain.scn"));
+        EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"moved.scn", "plain.scn"}));
+    }
 }
 
 TEST_F(ListFilesWindowTest, AFileOfAnotherListIsRefusedButItsFolderKept) {
