@@ -167,6 +167,49 @@ TEST_F(SimFilesTest, AFileSavedAtTheNameWhileTheReplaceQuestionIsOpenIsKept) {
     }
 }
 
+// With the recycle bin in use, the list file a save replaces goes to the
+// trash once the new one is written.  One that cannot go there stays as it
+// was, nothing is written, and the box says so.
+TEST_F(SimFilesTest, WithTheRecycleBinAReplacedListFileGoesToTheTrash) {
+    Options().Preferences.blnUseRecycleBin = true;
+    SimResultsModel& table = *coordinator->SimResults();
+    table.appendRow(true, Row{"a.mp3", "/m", "", "", "", "", "a.mp3", "Change"});
+    for (const TestTrash::Kind kind : {TestTrash::Kind::Working, TestTrash::Kind::Blocked}) {
+        const bool working = kind == TestTrash::Kind::Working;
+        SCOPED_TRACE(working ? "trash" : "blocked trash");
+        const TestTrash trash(work.path() + (working ? QStringLiteral("/home") : QStringLiteral("/blocked")), kind);
+        const QString folder = saved + (working ? QStringLiteral("/trashed") : QStringLiteral("/kept"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/t.sim");
+        table.setChecked(0, true);
+        dialogs.answers.push_back(ScriptedDialogs::ChooseFile(folder + QStringLiteral("/t")));
+        coordinator->mnuFileSave_Click();
+        const QByteArray first = ReadBytes(file);
+        ASSERT_TRUE(first.startsWith("ListViewSimResults\r\n1")) << first.constData();
+
+        table.setChecked(0, false);
+        ui.shown.clear();
+        ui.answers = {Mb::Yes};
+        dialogs.answers.push_back(ScriptedDialogs::ChooseFile(folder + QStringLiteral("/t")));
+        coordinator->mnuFileSave_Click();
+        ASSERT_GE(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
+        if (working) {
+            EXPECT_EQ(ui.shown.size(), 1u) << Shown();
+            EXPECT_TRUE(ReadBytes(file).startsWith("ListViewSimResults\r\n0"));
+            EXPECT_EQ(ReadBytes(trash.files() + QStringLiteral("/t.sim")), first);
+        } else {
+            ASSERT_EQ(ui.shown.size(), 2u) << Shown();
+            EXPECT_EQ(ui.shown[1].title, "Path/File Access Error");
+            EXPECT_EQ(ui.shown[1].prompt, file +
+                                              "\r\n\r\nCannot save file. Path/File access error. A file of this "
+                                              "name already exists and may be read-only.");
+            EXPECT_EQ(ReadBytes(file), first);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"t.sim"});
+    }
+}
+
 TEST_F(SimFilesTest, ANameTypedWithoutAnExtensionIsSavedWithSim) {
     QDir().mkpath(saved);
     coordinator->SimResults()->appendRow(true, Row{"a.mp3", "/m", "", "", "", "", "a.mp3", "Change"});

@@ -182,6 +182,47 @@ TEST_F(ListFilesWindowTest, AFileSavedAtTheNameWhileTheReplaceQuestionIsOpenIsKe
     }
 }
 
+// With the recycle bin in use, the list file a save replaces goes to the
+// trash once the new one is written.  One that cannot go there stays as it
+// was, nothing is written, and the box says so.
+TEST_F(ListFilesWindowTest, WithTheRecycleBinAReplacedListFileGoesToTheTrash) {
+    Options().Preferences.blnUseRecycleBin = true;
+    for (const TestTrash::Kind kind : {TestTrash::Kind::Working, TestTrash::Kind::Blocked}) {
+        const bool working = kind == TestTrash::Kind::Working;
+        SCOPED_TRACE(working ? "trash" : "blocked trash");
+        const TestTrash trash(work.path() + (working ? "/home" : "/blocked"), kind);
+        const QString saved = work.path() + (working ? "/saved" : "/kept");
+        ASSERT_TRUE(QDir().mkpath(saved));
+        const QString file = saved + "/t.scn";
+        rows().setChecked(0, true);
+        dialogs.answers.push_back(ScriptedDialogs::ChooseFile(saved + "/t"));
+        window->mnuFileSave_Click();
+        const QByteArray first = ReadBytes(file);
+        ASSERT_TRUE(first.startsWith("ListViewScanResults\r\n1")) << first.constData();
+
+        rows().setChecked(0, false);
+        ui.shown.clear();
+        ui.answers = {Mb::Yes};
+        dialogs.answers.push_back(ScriptedDialogs::ChooseFile(saved + "/t"));
+        window->mnuFileSave_Click();
+        ASSERT_GE(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
+        if (working) {
+            EXPECT_EQ(ui.shown.size(), 1u) << Shown();
+            EXPECT_TRUE(ReadBytes(file).startsWith("ListViewScanResults\r\n0"));
+            EXPECT_EQ(ReadBytes(trash.files() + "/t.scn"), first);
+        } else {
+            ASSERT_EQ(ui.shown.size(), 2u) << Shown();
+            EXPECT_EQ(ui.shown[1].title, "Path/File Access Error");
+            EXPECT_EQ(ui.shown[1].prompt, file +
+                                              "\r\n\r\nCannot save file. Path/File access error. A file of this "
+                                              "name already exists and may be read-only.");
+            EXPECT_EQ(ReadBytes(file), first);
+        }
+        EXPECT_EQ(QDir(saved).entryList(QDir::Files | QDir::Hidden), QStringList{"t.scn"});
+    }
+}
+
 TEST_F(ListFilesWindowTest, AFileOfAnotherListIsRefusedButItsFolderKept) {
     const QString file = WriteFile(work.path() + "/elsewhere", "other.scn", "ListViewSimResults\r\n1a\tb\t\r\n");
     dialogs.answers.push_back(ScriptedDialogs::ChooseFile(file));
