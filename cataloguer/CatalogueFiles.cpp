@@ -3,7 +3,6 @@
 #include "cataloguer/HtmlCataloguePage.h"
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
-#include "foundation/NativePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,15 +53,8 @@ PageFileResult WriteCataloguePageFile(const QString& folder, const QString& file
         if (old.known() && !useRecycleBin && !IsWriteable(path, false)) return PageFileResult::ReadOnly;
         AtomicFileWriter writer(path);
         writer.write(text.toUtf8());
-        if (!old.known() || !useRecycleBin) {
-            writer.commitOver(old);
-            return PageFileResult::Written;
-        }
-        // The old page goes to the trash only once the new one is ready.
-        const DeleteResult trashed = DeleteFile(RowFile{NativePath(path), old}, true);
-        if (trashed.outcome == DeleteOutcome::NotTheFile) RaiseErrno(EEXIST, true, QStringLiteral("Sonivard"));
-        if (trashed.outcome == DeleteOutcome::Failed) return PageFileResult::ReadOnly;
-        writer.commitOver(FileIdentity{});
-        return PageFileResult::Written;
+        // With the recycle bin the old page goes to the trash, once the new
+        // one is ready.
+        return writer.commitOver(old, useRecycleBin) ? PageFileResult::Written : PageFileResult::ReadOnly;
     });
 }

@@ -1,5 +1,6 @@
 #include "foundation/AtomicFile.h"
 
+#include "foundation/FileDeletion.h"
 #include "foundation/FileSteps.h"
 #include "foundation/FileUtilsInternal.h"
 #include "foundation/HiddenNames.h"
@@ -134,6 +135,25 @@ void AtomicFileWriter::commitOver(const FileIdentity& replaced) {
     // as a rename over it fails.
     if (err == EEXIST && ::stat(m_target.constData(), &st) == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
     closePlaced(err);
+}
+
+bool AtomicFileWriter::commitOver(const FileIdentity& replaced, bool toRecycleBin) {
+    if (!toRecycleBin || !replaced.known()) {
+        commitOver(replaced);
+        return true;
+    }
+    if (m_fd < 0) RaisePlainErrno(EBADF, true);
+    // The old file goes only once the new one is on disk in full.
+    if (::fsync(m_fd) != 0) closePlaced(errno);
+    // A link stays: the file it leads to is the one replaced.
+    switch (DeleteFile(RowFile{m_target, replaced}, true).outcome) {
+    case DeleteOutcome::Deleted:
+    case DeleteOutcome::Missing: break;
+    case DeleteOutcome::NotTheFile: closePlaced(EEXIST); break;  // another file stands there: it stays
+    case DeleteOutcome::Failed: abandon(); return false;
+    }
+    commitOver(FileIdentity{});
+    return true;
 }
 
 void WriteFileAtomically(const QString& path, const QByteArray& data) {

@@ -59,6 +59,16 @@ public:
     // target stays, the new file goes, and error 58 ("File already exists")
     // is raised (a folder there raises what a rename over it gives).
     void commitOver(const FileIdentity& replaced);
+    // The same, and with `toRecycleBin` (the caller's reading of the
+    // preference UseRecycleBin) the file replaced goes to the trash: only
+    // once the new file is whole on disk, and only while it is `replaced`
+    // (DeleteFile, foundation/FileDeletion.h; another file there stays and
+    // error 58 is raised).  The new file then takes the freed name, over no
+    // file saved there meanwhile (error 58 too).  False when the old file
+    // could not go to the trash: it stays as it was, and the new file goes.
+    // Every save that replaces a file the user agreed to replace (list
+    // files, playlists, catalogue pages) comes here.
+    bool commitOver(const FileIdentity& replaced, bool toRecycleBin);
 
     // The new file, open until it is in place (a caller may take a lock on
     // it before then, which a duplicate of the descriptor keeps).

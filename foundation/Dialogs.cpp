@@ -136,18 +136,17 @@ void CommonDialog::show(Kind kind) {
         const QString fileName = FileName;
         for (;;) {
             chosen = DialogUi().ShowDialog(kind, *this);
+            replacing = FileIdentity{};
             if (!chosen) FileName = fileName;
             if (chosen && !FileName.isEmpty()) g_lastFileFolder = FolderOfChoice(FileName);
-            // The dialog's own question, if any, was answered as it closed.
-            replacing = chosen && kind == Kind::Save ? IdentityOf(FileName) : FileIdentity{};
-            if (!chosen || kind != Kind::Save || DefaultExt.isEmpty() || FileName.isEmpty() ||
-                HasOwnExtension(FileName, ExtensionsOfDialog(Filter, OwnExtensions)))
-                break;
-            FileName = WithExtension(FileName, DefaultExt);
+            if (!chosen || kind != Kind::Save || FileName.isEmpty()) break;
+            if (!DefaultExt.isEmpty() && !HasOwnExtension(FileName, ExtensionsOfDialog(Filter, OwnExtensions)))
+                FileName = WithExtension(FileName, DefaultExt);
+            // The file dialog asks nothing itself: the question is about the
+            // name that will be written, and its answer is about the file
+            // that stands there as it is asked.  No chooses again.
             replacing = IdentityOf(FileName);
             if (!(Flags & Cdl::OFNOverwritePrompt) || !FileExists(FileName)) break;
-            // The dialog asked about the name as typed, if at all: the file
-            // that will be written is asked about here; No chooses again.
             const int answer = MsgBox(FileName + GetResourceString(TextId::Common::AlreadyExistsReplaceIt),
                                       Mb::YesNo | Mb::Exclamation | Mb::DefaultButton2, DialogTitle);
             if (answer == Mb::Yes) break;

@@ -14,12 +14,13 @@
 // A save dialog with a DefaultExt adds it to a chosen name unless the name
 // already ends in one of the dialog's own extensions (those of its Filter's
 // patterns and of OwnExtensions, in any letter case): "Hits Vol. 2" is saved
-// as "Hits Vol. 2.pls", "list.txt" as "list.txt.pls".  The dialog's own
-// question before a file is replaced (with OFNOverwritePrompt) was about the
-// name as typed: when the name with the extension is an existing file, the
-// question is asked again about it, and No shows the dialog again.  The file the user agreed to replace is the one
-// that stood there when asked (its identity); a save replaces that file and
-// no other (foundation/AtomicFile.h).
+// as "Hits Vol. 2.pls", "list.txt" as "list.txt.pls".  The file dialog
+// itself never asks before a file is replaced: with OFNOverwritePrompt the
+// program asks, through the message service (foundation/MessageUi.h), about
+// the name that will be written (the extension added), when a file stands
+// there, and No shows the dialog again.  The file the user agreed to replace
+// is the one that stood there as the question was asked (its identity); a
+// save replaces that file and no other (foundation/AtomicFile.h).
 
 #include "foundation/FileIdentity.h"
 
@@ -85,8 +86,9 @@ public:
     // its own beside those of its Filter: a name ending in one keeps it.
     QString OwnExtensions;
     // After a save dialog: the file that stood at FileName when the user
-    // agreed to replace it (when the dialog's question was answered, or as
-    // the dialog closed), as it was then; unknown when none stood there.
+    // agreed to replace it (as the question was asked; without
+    // OFNOverwritePrompt, as the dialog closed), as it was then; unknown
+    // when none stood there.
     FileIdentity replacing;
     int32_t Flags = 0;
     int32_t Color = 0;  // colour value: blue, green, red from high byte to low; high bit = system colour
@@ -128,7 +130,9 @@ public:
     virtual ~IDialogUi() = default;
     // Shows the dialog of `kind` from the properties of `dialog`.  On OK it
     // writes the chosen file name, colour or font back into `dialog` and
-    // returns true; on cancel it returns false and changes nothing.
+    // returns true; on cancel it returns false and changes nothing.  A save
+    // dialog takes a name of an existing file without asking: CommonDialog
+    // asks about the name it will write.
     virtual bool ShowDialog(CommonDialog::Kind kind, CommonDialog& dialog) = 0;
 };
 

@@ -362,14 +362,14 @@ void WriteListFile(const IListFileModel& list, const QString& path) {
     file.commit();
 }
 
-void WriteListFile(const IListFileModel& list, const QString& path, const FileIdentity& replacing) {
+bool WriteListFile(const IListFileModel& list, const QString& path, const FileIdentity& replacing, bool toRecycleBin) {
     AtomicFileWriter file(path);
     FormatListFile(list, [&](const QByteArray& piece) { file.write(piece); });
-    file.commitOver(replacing);
+    return file.commitOver(replacing, toRecycleBin);
 }
 
 bool SaveListViewToTextFile(const IListFileModel& list, const std::function<ChosenFile()>& chooseSavePath,
-                            const QString& emptyListText) {
+                            const QString& emptyListText, bool useRecycleBin) {
     QString path;
     try {
         if (list.rowCount() == 0) {
@@ -379,12 +379,13 @@ bool SaveListViewToTextFile(const IListFileModel& list, const std::function<Chos
         const ChosenFile chosen = chooseSavePath ? chooseSavePath() : ChosenFile{};
         path = chosen.path;
         if (path.isEmpty()) return false;
-        if (IsReadOnlyFile(path)) {
+        // A read-only file is kept, and so is one that cannot go to the
+        // trash when it should.
+        if (IsReadOnlyFile(path) || !WriteListFile(list, path, chosen.replacing, useRecycleBin)) {
             MsgBox(path + kCrLf2 + GetResourceString(TextId::Common::CannotSaveFileAccessError),
                    Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::PathFileAccessError));
             return false;
         }
-        WriteListFile(list, path, chosen.replacing);
         return true;
     } catch (...) {
         const SvError error = CurrentError();

@@ -93,15 +93,20 @@ inline const QString SimResults = QStringLiteral("ListViewSimResults");
 // is replaced atomically, and only the file the user agreed to replace (the
 // choice's `replacing`): another file that stands there when the list is
 // written (any file, when none stood there at the choice) is kept, and the
-// box says so.  Write failures are shown as the program's permission or
-// path/file-access messages.  True when the file was written.
+// box says so.  With `useRecycleBin` (the caller's reading of the preference
+// UseRecycleBin) the file replaced goes to the trash once the new one is
+// written; one that cannot go there is kept, with the read-only message.
+// Write failures are shown as the program's permission or path/file-access
+// messages.  True when the file was written.
 bool SaveListViewToTextFile(const IListFileModel& list, const std::function<ChosenFile()>& chooseSavePath,
-                            const QString& emptyListText);
+                            const QString& emptyListText, bool useRecycleBin = false);
 
 // Writes the list file of `list` to `path` (atomically); raises on failure.
-// With `replacing`, over no file but that one (AtomicFileWriter::commitOver).
+// With `replacing`, over no file but that one, which goes to the trash with
+// `toRecycleBin` (AtomicFileWriter::commitOver): false, with nothing
+// written, when it could not go there.
 void WriteListFile(const IListFileModel& list, const QString& path);
-void WriteListFile(const IListFileModel& list, const QString& path, const FileIdentity& replacing);
+bool WriteListFile(const IListFileModel& list, const QString& path, const FileIdentity& replacing, bool toRecycleBin);
 // The bytes of the list file of `list`.
 QByteArray ListFileBytes(const IListFileModel& list);
 

@@ -6,10 +6,6 @@
 #include "foundation/NativePath.h"
 #include "playlists/PlaylistFiles.h"
 
-#include <QFileInfo>
-
-#include <cerrno>
-
 PlaylistSaveResult SavePlaylistText(const QString& path, const QString& text, bool useRecycleBin,
                                     const FileIdentity& replacing) {
     return WithTrail(CallSite(QStringLiteral("SavePlaylistText"), path), [&] {
@@ -17,20 +13,11 @@ PlaylistSaveResult SavePlaylistText(const QString& path, const QString& text, bo
         if (existed && !IsWriteable(path, false)) return PlaylistSaveResult::ReadOnly;
         AtomicFileWriter file(path);
         file.write(PlaylistFileBytes(text));
-        if (!existed || !useRecycleBin || !replacing.known()) {
-            file.commitOver(replacing);
-            return PlaylistSaveResult::Saved;
-        }
-        // The old file is trashed only after the new one is written, and
-        // only while it is the file the user agreed to replace; the new one
-        // then takes the name.  A link stays; the file it points to is the
-        // one replaced.
-        const QString target = QFileInfo(path).canonicalFilePath();
-        const DeleteResult trashed = DeleteFile(RowFile{NativePath(target.isEmpty() ? path : target), replacing}, true);
-        if (trashed.outcome == DeleteOutcome::NotTheFile) RaiseErrno(EEXIST, true, QStringLiteral("Sonivard"));
-        if (trashed.outcome == DeleteOutcome::Failed) return PlaylistSaveResult::NotRecyclable;
-        file.commitOver(FileIdentity{});
-        return PlaylistSaveResult::Saved;
+        // With the recycle bin the old file goes to the trash, once the new
+        // one is written and only while it is the file the user agreed to
+        // replace.
+        return file.commitOver(replacing, useRecycleBin) ? PlaylistSaveResult::Saved
+                                                         : PlaylistSaveResult::NotRecyclable;
     });
 }
 

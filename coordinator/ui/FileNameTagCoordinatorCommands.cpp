@@ -293,7 +293,7 @@ void FormFileNameTagCoordinator::mnuFileSave_Click() {
         const SimResultsListFile list(*m_results);
         const bool saved = SaveListViewToTextFile(
             list, [&] { return chosen = CommonDialogFile.ChooseSavePath(); },
-            GetResourceString(TextId::Common::NoSimulateResultsToSave));
+            GetResourceString(TextId::Common::NoSimulateResultsToSave), Preferences().blnUseRecycleBin);
         if (saved) SaveOptionSetting(kSettingsSection, kLocationKey, ParentFolder(chosen.path), SettingType::String);
     });
 }

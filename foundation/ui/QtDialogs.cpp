@@ -30,7 +30,9 @@ bool showFileDialog(bool save, CommonDialog& d) {
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        if (!(d.Flags & Cdl::OFNOverwritePrompt)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        // The program asks before a file is replaced, about the name it
+        // will write and the file there as it asks (CommonDialog).
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(multi                               ? QFileDialog::ExistingFiles

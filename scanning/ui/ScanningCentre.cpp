@@ -6,6 +6,7 @@
 #include "foundation/ListFiles.h"
 #include "foundation/LongJob.h"
 #include "foundation/MessageUi.h"
+#include "foundation/OptionRecords.h"
 #include "scanning/engine/ScanningCentreOptions.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/SettingsStore.h"
@@ -381,7 +382,7 @@ void FormMP3ScanningCentre::mnuFileSave_Click() {
         const ScanResultsListFile list(*m_results);
         const bool saved = SaveListViewToTextFile(
             list, [&] { return chosen = CommonDialogFile.ChooseSavePath(); },
-            GetResourceString(TextId::Common::NoScanResultsToSave));
+            GetResourceString(TextId::Common::NoScanResultsToSave), Preferences().blnUseRecycleBin);
         if (saved)
             SaveOptionSetting(QStringLiteral("Settings"), QStringLiteral("ScanResultsLocation"),
                               ParentFolder(chosen.path), SettingType::String);

@@ -7,6 +7,8 @@
 #include "coordinator/ui/SimResultsView.h"
 #include "foundation/AppPaths.h"
 #include "support/ListedRowFile.h"
+#include "support/RealFileDialogs.h"
+#include "support/TestTrash.h"
 #include "foundation/ListFiles.h"
 #include "foundation/SettingsStore.h"
 #include "scanning/engine/ScanResultsModel.h"
@@ -107,9 +109,105 @@ TEST_F(SimFilesTest, SavingOverAnOldFileReplacesItWholeAndLeavesNoTemporaryFile)
     WriteFile(saved, QStringLiteral("run.sim"), QByteArray(100000, 'x'));
     coordinator->SimResults()->appendRow(true, Row{"a.mp3", "/m", "", "", "", "", "a.mp3", "Change"});
     dialogs.answers.push_back(ScriptedDialogs::ChooseFile(file));
+    ui.answers = {Mb::Yes};  // to the question before the old file is replaced
     coordinator->mnuFileSave_Click();
     EXPECT_EQ(ReadBytes(file), QByteArray("ListViewSimResults\r\n1a.mp3\t/m\t\t\t\t\ta.mp3\tChange\t\r\n"));
     EXPECT_EQ(QDir(saved).entryList(QDir::Files | QDir::Hidden), QStringList{"run.sim"});
+}
+
+// The file dialog asks nothing itself: the name typed whole, with its
+// extension, is asked about by the program, which takes the file standing
+// there as it asks.  While the question is open another program moves that
+// file away and saves its own under the name: that one is kept, with or
+// without the recycle bin (nothing goes to the trash), and the box says so.
+TEST_F(SimFilesTest, AFileSavedAtTheNameWhileTheReplaceQuestionIsOpenIsKept) {
+    // The Save dialog starts in the program's "Results" folder.
+    const QString app = work.path() + QStringLiteral("/app");
+    const QString results = app + QStringLiteral("/Results");
+    QDir().mkpath(results);
+    SetAppPathForTesting(app);
+    const auto appBack = qScopeGuard([] { SetAppPathForTesting(QString()); });
+    const QString file = results + QStringLiteral("/plain.sim");
+    const QString movedTo = results + QStringLiteral("/moved.sim");
+    coordinator->SimResults()->appendRow(true, Row{"a.mp3", "/m", "", "", "", "", "a.mp3", "Change"});
+    for (const bool recycle : {false, true}) {
+        SCOPED_TRACE(recycle ? "recycle bin" : "no recycle bin");
+        const TestTrash trash(work.path() + QStringLiteral("/home"));
+        Options().Preferences.blnUseRecycleBin = recycle;
+        QFile::remove(movedTo);
+        WriteFile(results, QStringLiteral("plain.sim"), "X");
+        const auto saveAnother = [&] {
+            ASSERT_TRUE(QFile::rename(file, movedTo));
+            WriteFile(results, QStringLiteral("plain.sim"), "Y");
+        };
+        RealFileDialogs fileDialogs;
+        fileDialogs.typed = {QStringLiteral("plain.sim")};
+        fileDialogs.whileAsked = saveAnother;
+        ui.shown.clear();
+        ui.answers = {Mb::Yes};
+        ui.whileShown = [&](const ShownBox&) {
+            if (ui.shown.size() == 1) saveAnother();  // the question alone
+        };
+        coordinator->mnuFileSave_Click();
+        ui.whileShown = nullptr;
+
+        EXPECT_EQ(fileDialogs.asked, QStringList()) << "the file dialog asked itself";
+        EXPECT_EQ(fileDialogs.shown, 1);
+        EXPECT_EQ(ReadBytes(file), "Y");
+        EXPECT_EQ(ReadBytes(movedTo), "X");
+        ASSERT_EQ(ui.shown.size(), 2u) << Shown();
+        EXPECT_EQ(ui.shown[0].title, "Save Simulate Results");
+        EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
+        EXPECT_EQ(ui.shown[1].title, "File Already Exists");
+        EXPECT_EQ(ui.shown[1].prompt, file +
+                                          "\r\n\r\nCannot save file. File already exists. Another file has taken "
+                                          "this name since it was chosen, and that file was kept.");
+        EXPECT_FALSE(QFileInfo::exists(trash.files() + QStringLiteral("/plain.sim")));
+        EXPECT_EQ(QDir(results).entryList(QDir::Files | QDir::Hidden), (QStringList{"moved.sim", "plain.sim"}));
+    }
+}
+
+// With the recycle bin in use, the list file a save replaces goes to the
+// trash once the new one is written.  One that cannot go there stays as it
+// was, nothing is written, and the box says so.
+TEST_F(SimFilesTest, WithTheRecycleBinAReplacedListFileGoesToTheTrash) {
+    Options().Preferences.blnUseRecycleBin = true;
+    SimResultsModel& table = *coordinator->SimResults();
+    table.appendRow(true, Row{"a.mp3", "/m", "", "", "", "", "a.mp3", "Change"});
+    for (const TestTrash::Kind kind : {TestTrash::Kind::Working, TestTrash::Kind::Blocked}) {
+        const bool working = kind == TestTrash::Kind::Working;
+        SCOPED_TRACE(working ? "trash" : "blocked trash");
+        const TestTrash trash(work.path() + (working ? QStringLiteral("/home") : QStringLiteral("/blocked")), kind);
+        const QString folder = saved + (working ? QStringLiteral("/trashed") : QStringLiteral("/kept"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/t.sim");
+        table.setChecked(0, true);
+        dialogs.answers.push_back(ScriptedDialogs::ChooseFile(folder + QStringLiteral("/t")));
+        coordinator->mnuFileSave_Click();
+        const QByteArray first = ReadBytes(file);
+        ASSERT_TRUE(first.startsWith("ListViewSimResults\r\n1")) << first.constData();
+
+        table.setChecked(0, false);
+        ui.shown.clear();
+        ui.answers = {Mb::Yes};
+        dialogs.answers.push_back(ScriptedDialogs::ChooseFile(folder + QStringLiteral("/t")));
+        coordinator->mnuFileSave_Click();
+        ASSERT_GE(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
+        if (working) {
+            EXPECT_EQ(ui.shown.size(), 1u) << Shown();
+            EXPECT_TRUE(ReadBytes(file).startsWith("ListViewSimResults\r\n0"));
+            EXPECT_EQ(ReadBytes(trash.files() + QStringLiteral("/t.sim")), first);
+        } else {
+            ASSERT_EQ(ui.shown.size(), 2u) << Shown();
+            EXPECT_EQ(ui.shown[1].title, "Path/File Access Error");
+            EXPECT_EQ(ui.shown[1].prompt, file +
+                                              "\r\n\r\nCannot save file. Path/File access error. A file of this "
+                                              "name already exists and may be read-only.");
+            EXPECT_EQ(ReadBytes(file), first);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"t.sim"});
+    }
 }
 
 TEST_F(SimFilesTest, ANameTypedWithoutAnExtensionIsSavedWithSim) {

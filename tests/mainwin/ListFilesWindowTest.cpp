@@ -10,9 +10,12 @@
 #include "foundation/SettingsStore.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/ui/ScanResultsView.h"
+#include "support/RealFileDialogs.h"
 #include "support/ReplaceQuestion.h"
+#include "support/TestTrash.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 
@@ -123,11 +126,101 @@ TEST_F(ListFilesWindowTest, AnExistingFileOfTheNameWithTheExtensionIsReplacedOnl
     EXPECT_TRUE(ReadBytes(file).startsWith("ListViewScanResults\r\n"));
     EXPECT_EQ(StoredLocation(), work.path());
 
-    // A name typed with its extension was the dialog's own question: none here.
+    // A name typed with its extension is asked about the same way: the file
+    // dialog asks nothing itself.
     dialogs.answers.push_back(ScriptedDialogs::ChooseFile(file));
+    ui.answers = {Mb::Yes};
     window->mnuFileSave_Click();
-    EXPECT_EQ(ui.shown.size(), 2u) << Shown();
+    ASSERT_EQ(ui.shown.size(), 3u) << Shown();
+    EXPECT_EQ(ui.shown[2].prompt, file + " already exists.\r\nDo you want to replace it?");
     EXPECT_EQ(dialogs.shown.size(), 4u);
+}
+
+// The file dialog asks nothing itself: the name typed whole, with its
+// extension, is asked about by the program, which takes the file standing
+// there as it asks.  While the question is open another program moves that
+// file away and saves its own under the name: that one is kept, with or
+// without the recycle bin (nothing goes to the trash), and the box says so.
+TEST_F(ListFilesWindowTest, AFileSavedAtTheNameWhileTheReplaceQuestionIsOpenIsKept) {
+    const QString file = work.path() + "/plain.scn";
+    const QString movedTo = work.path() + "/moved.scn";
+    SaveOptionSetting("Settings", "ScanResultsLocation", work.path(), SettingType::String);
+    for (const bool recycle : {false, true}) {
+        SCOPED_TRACE(recycle ? "recycle bin" : "no recycle bin");
+        const TestTrash trash(work.path() + "/home");
+        Options().Preferences.blnUseRecycleBin = recycle;
+        QFile::remove(movedTo);
+        WriteFile(work.path(), "plain.scn", "X");
+        const auto saveAnother = [&] {
+            ASSERT_TRUE(QFile::rename(file, movedTo));
+            WriteFile(work.path(), "plain.scn", "Y");
+        };
+        RealFileDialogs fileDialogs;
+        fileDialogs.typed = {"plain.scn"};
+        fileDialogs.whileAsked = saveAnother;
+        ui.shown.clear();
+        ui.answers = {Mb::Yes};
+        ui.whileShown = [&](const ShownBox&) {
+            if (ui.shown.size() == 1) saveAnother();  // the question alone
+        };
+        window->mnuFileSave_Click();
+        ui.whileShown = nullptr;
+
+        EXPECT_EQ(fileDialogs.asked, QStringList()) << "the file dialog asked itself";
+        EXPECT_EQ(fileDialogs.shown, 1);
+        EXPECT_EQ(ReadBytes(file), "Y");
+        EXPECT_EQ(ReadBytes(movedTo), "X");
+        ASSERT_EQ(ui.shown.size(), 2u) << Shown();
+        EXPECT_EQ(ui.shown[0].title, "Save Scan Results");
+        EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
+        EXPECT_EQ(ui.shown[1].title, "File Already Exists");
+        EXPECT_EQ(ui.shown[1].prompt, file +
+                                          "\r\n\r\nCannot save file. File already exists. Another file has taken "
+                                          "this name since it was chosen, and that file was kept.");
+        EXPECT_FALSE(QFileInfo::exists(trash.files() + "/plain.scn"));
+        EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"moved.scn", "plain.scn"}));
+    }
+}
+
+// With the recycle bin in use, the list file a save replaces goes to the
+// trash once the new one is written.  One that cannot go there stays as it
+// was, nothing is written, and the box says so.
+TEST_F(ListFilesWindowTest, WithTheRecycleBinAReplacedListFileGoesToTheTrash) {
+    Options().Preferences.blnUseRecycleBin = true;
+    for (const TestTrash::Kind kind : {TestTrash::Kind::Working, TestTrash::Kind::Blocked}) {
+        const bool working = kind == TestTrash::Kind::Working;
+        SCOPED_TRACE(working ? "trash" : "blocked trash");
+        const TestTrash trash(work.path() + (working ? "/home" : "/blocked"), kind);
+        const QString saved = work.path() + (working ? "/saved" : "/kept");
+        ASSERT_TRUE(QDir().mkpath(saved));
+        const QString file = saved + "/t.scn";
+        rows().setChecked(0, true);
+        dialogs.answers.push_back(ScriptedDialogs::ChooseFile(saved + "/t"));
+        window->mnuFileSave_Click();
+        const QByteArray first = ReadBytes(file);
+        ASSERT_TRUE(first.startsWith("ListViewScanResults\r\n1")) << first.constData();
+
+        rows().setChecked(0, false);
+        ui.shown.clear();
+        ui.answers = {Mb::Yes};
+        dialogs.answers.push_back(ScriptedDialogs::ChooseFile(saved + "/t"));
+        window->mnuFileSave_Click();
+        ASSERT_GE(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
+        if (working) {
+            EXPECT_EQ(ui.shown.size(), 1u) << Shown();
+            EXPECT_TRUE(ReadBytes(file).startsWith("ListViewScanResults\r\n0"));
+            EXPECT_EQ(ReadBytes(trash.files() + "/t.scn"), first);
+        } else {
+            ASSERT_EQ(ui.shown.size(), 2u) << Shown();
+            EXPECT_EQ(ui.shown[1].title, "Path/File Access Error");
+            EXPECT_EQ(ui.shown[1].prompt, file +
+                                              "\r\n\r\nCannot save file. Path/File access error. A file of this "
+                                              "name already exists and may be read-only.");
+            EXPECT_EQ(ReadBytes(file), first);
+        }
+        EXPECT_EQ(QDir(saved).entryList(QDir::Files | QDir::Hidden), QStringList{"t.scn"});
+    }
 }
 
 TEST_F(ListFilesWindowTest, AFileOfAnotherListIsRefusedButItsFolderKept) {

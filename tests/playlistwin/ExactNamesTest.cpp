@@ -97,6 +97,7 @@ TEST_F(ExactNamesTest, NamesNotUtf8FromTheScanResultsKeepTheirBytesInEveryFormat
     // Each later save of that text says so again.
     ui.shown.clear();
     dialogs.answers.push_back(ScriptedDialogs::ChooseFile(b4s));
+    ui.answers = {Mb::Yes};  // to the question before the file is replaced
     manager->mnuFileSave_Click();
     EXPECT_TRUE(WasShown("Entries Left Out"));
 }

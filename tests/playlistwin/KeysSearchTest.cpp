@@ -135,6 +135,8 @@ TEST_F(KeysSearchTest, SearchForFilePointsTheEntryAtTheFileFoundByItsOwnName) {
         // The text saved names the file found.
         const QString saved = work.path() + QStringLiteral("/found.m3u");
         dialogs.answers.push_back(ScriptedDialogs::ChooseFile(saved));
+        // The save of the case before is replaced after the question.
+        if (QFileInfo::exists(saved)) ui.answers = {Mb::Yes};
         manager->mnuFileSaveAs_Click();
         EXPECT_EQ(ReadBytes(saved), "#EXTM3U\r\n#EXTINF:0,T\r\n" + file.toUtf8() + "\r\n");
     }

@@ -9,6 +9,7 @@
 #include "playlists/PlaylistFiles.h"
 #include "playlists/PlaylistModel.h"
 #include "shell/start/ui/StartHost.h"
+#include "support/RealFileDialogs.h"
 #include "support/ReplaceQuestion.h"
 
 #include <QComboBox>
@@ -342,6 +343,7 @@ TEST_F(LoadSaveTest, WithTheRecycleBinTheOldFileGoesToTheTrashOnlyWithTheNewOneI
     manager->ComboPlaylistFormat->setCurrentIndex(2);
     // The B4S text is saved over the loaded file by the user's choice.
     dialogs.answers.push_back(ScriptedDialogs::ChooseFile(path));
+    ui.answers = {Mb::Yes};  // to the question before the file is replaced
     manager->mnuFileSaveAs_Click();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     ASSERT_EQ(manager->PlaylistFile(), path);
@@ -352,7 +354,8 @@ TEST_F(LoadSaveTest, WithTheRecycleBinTheOldFileGoesToTheTrashOnlyWithTheNewOneI
     EXPECT_EQ(ReadBytes(trash + QStringLiteral("/files/") + name), kPls);
     QFile::remove(trash + QStringLiteral("/files/") + name);
     QFile::remove(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
-    EXPECT_TRUE(ui.shown.empty()) << Shown();
+    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+    EXPECT_EQ(ui.shown[0].prompt, path + " already exists.\r\nDo you want to replace it?");
 }
 
 TEST_F(LoadSaveTest, AReadOnlyPlaylistIsRefusedNotReplaced) {
@@ -481,6 +484,54 @@ TEST_F(LoadSaveTest, SaveAsReplacesOnlyTheFileTheUserAgreedToReplace) {
     }
 }
 
+// The file dialog asks nothing itself, and the program asks about the name
+// it will write: a playlist saved as "Hits Vol. 2" (no extension) is no
+// file of that name, so Save As M3U under "Hits Vol. 2" asks nothing and
+// writes "Hits Vol. 2.m3u" beside it.  Once that stands, it is the one
+// asked about, and a file saved at its name while the question is open is
+// kept.
+TEST_F(LoadSaveTest, SaveAsAsksAboutTheFileItWillWriteAndNoOther) {
+    manager->LoadPlaylist(WriteText(QStringLiteral("list.pls"), kPls));
+    const QString bare = WriteText(QStringLiteral("Hits Vol. 2"), "old");
+    const QString file = work.path() + "/Hits Vol. 2.m3u";
+    manager->ComboPlaylistFormat->setCurrentIndex(0);
+    RealFileDialogs fileDialogs;
+    fileDialogs.typed = {QStringLiteral("Hits Vol. 2")};
+    manager->mnuFileSaveAs_Click();
+    EXPECT_EQ(fileDialogs.asked, QStringList()) << "the file dialog asked itself";
+    EXPECT_EQ(fileDialogs.shown, 1);
+    EXPECT_TRUE(ui.shown.empty()) << Shown();
+    EXPECT_EQ(ReadBytes(bare), "old");
+    EXPECT_TRUE(ReadBytes(file).startsWith("#EXTM3U"));
+    EXPECT_EQ(manager->PlaylistFile(), file);
+
+    const QString movedTo = work.path() + "/moved.m3u";
+    const auto saveAnother = [&] {
+        ASSERT_TRUE(QFile::rename(file, movedTo));
+        WriteText(QStringLiteral("Hits Vol. 2.m3u"), "Y");
+    };
+    fileDialogs.typed = {QStringLiteral("Hits Vol. 2")};
+    fileDialogs.whileAsked = saveAnother;
+    ui.answers = {Mb::Yes};
+    ui.whileShown = [&](const ShownBox&) {
+        if (ui.shown.size() == 1) saveAnother();  // the question alone
+    };
+    manager->mnuFileSaveAs_Click();
+    ui.whileShown = nullptr;
+    EXPECT_EQ(fileDialogs.asked, QStringList()) << "the file dialog asked itself";
+    EXPECT_EQ(fileDialogs.shown, 2);
+    ASSERT_EQ(ui.shown.size(), 2u) << Shown();
+    EXPECT_EQ(ui.shown[0].title, "Save Playlist");
+    EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
+    EXPECT_EQ(ui.shown[1].title, "File Already Exists");
+    EXPECT_EQ(ui.shown[1].prompt, file +
+                                      "\r\n\r\nCannot save file. File already exists. Another file has taken "
+                                      "this name since it was chosen, and that file was kept.");
+    EXPECT_EQ(ReadBytes(file), "Y");
+    EXPECT_TRUE(ReadBytes(movedTo).startsWith("#EXTM3U"));
+    EXPECT_EQ(ReadBytes(bare), "old");
+}
+
 // Enter in the Save dialog takes the proposed name: it carries the chosen
 // format's extension, so no file of another format is offered for the text.
 TEST_F(LoadSaveTest, SaveAsProposesTheNameWithTheChosenFormatsExtension) {
@@ -506,17 +557,26 @@ TEST_F(LoadSaveTest, SaveAsProposesTheNameWithTheChosenFormatsExtension) {
         if (c.format >= 0) manager->ComboPlaylistFormat->setCurrentIndex(c.format);
         dialogs.shown.clear();
         dialogs.answers.push_back([](CommonDialog&) { return true; });  // Enter
+        const QString proposed = folder + QLatin1Char('/') + QString::fromLatin1(c.proposed);
+        // The loaded file itself is replaced after the question.
+        const bool replaces = QFileInfo::exists(proposed);
+        ui.shown.clear();
+        if (replaces) ui.answers = {Mb::Yes};
         manager->mnuFileSaveAs->trigger();
         ASSERT_EQ(dialogs.shown.size(), 1u);
-        const QString proposed = folder + QLatin1Char('/') + QString::fromLatin1(c.proposed);
         EXPECT_EQ(dialogs.shown[0].fileName, proposed);
+        if (replaces) {
+            ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+            EXPECT_EQ(ui.shown[0].prompt, proposed + " already exists.\r\nDo you want to replace it?");
+        } else {
+            EXPECT_TRUE(ui.shown.empty()) << Shown();
+        }
         EXPECT_TRUE(ReadBytes(proposed).startsWith(c.textStart)) << ReadBytes(proposed).constData();
         if (proposed != loaded) {
             EXPECT_EQ(ReadBytes(loaded), c.content);
         }
         EXPECT_EQ(manager->PlaylistFile(), proposed);
     }
-    EXPECT_TRUE(ui.shown.empty()) << Shown();
 }
 
 TEST_F(LoadSaveTest, FileOpenStartsInTheLastFolderAndRemembersTheChosenOneEvenForABadFile) {
