@@ -5,6 +5,7 @@
 #include "foundation/FileUtilsInternal.h"
 #include "foundation/HiddenNames.h"
 #include "foundation/NativePath.h"
+#include "foundation/RunRecord.h"
 #include "foundation/StepReports.h"
 
 #include <QFileInfo>
@@ -146,11 +147,16 @@ bool AtomicFileWriter::commitOver(const FileIdentity& replaced, bool toRecycleBi
     // The old file goes only once the new one is on disk in full.
     if (::fsync(m_fd) != 0) closePlaced(errno);
     // A link stays: the file it leads to is the one replaced.
-    switch (DeleteFile(RowFile{m_target, replaced}, true).outcome) {
+    const DeleteResult trashed = DeleteFile(RowFile{m_target, replaced}, true);
+    switch (trashed.outcome) {
     case DeleteOutcome::Deleted:
     case DeleteOutcome::Missing: break;
     case DeleteOutcome::NotTheFile: closePlaced(EEXIST); break;  // another file stands there: it stays
-    case DeleteOutcome::Failed: abandon(); return false;
+    case DeleteOutcome::Failed:
+        // The state folder, not the old file, stood in the way: its error.
+        if (trashed.error == RunRecord::kNoRecord) closePlaced(RunRecord::kNoRecord);
+        abandon();
+        return false;
     }
     commitOver(FileIdentity{});
     return true;
