@@ -155,16 +155,21 @@ QByteArray KeptNameIn(const QList<RunRecord::KeptFileEntry>& kept, const QByteAr
 void FinishRecord(RunRecord::DeadRecord& record) {
     const QByteArray token = record.token();
     const QList<RunRecord::KeptFileEntry> kept = record.keptFiles();
-    QList<QByteArray> folders = record.folders();
+    const QList<QByteArray> listed = record.folders();
+    QList<QByteArray> folders = listed;
+    QSet<QByteArray> seen(listed.begin(), listed.end());
     for (const RunRecord::KeptFileEntry& entry : kept)
-        if (!folders.contains(NativeParent(entry.hidden))) folders << NativeParent(entry.hidden);
-    QList<QByteArray> left;
+        if (!seen.contains(NativeParent(entry.hidden))) {
+            seen.insert(NativeParent(entry.hidden));
+            folders << NativeParent(entry.hidden);
+        }
+    QSet<QByteArray> left;
     for (const QByteArray& folder : folders) {
         // Missing is "cannot be reached", not "empty": a stick not plugged
         // in, a share not mounted or not answering, an album folder renamed
         // since.
         if (Journal().ending.load() || !Answers(folder)) {
-            left << folder;
+            left.insert(folder);
             continue;
         }
         const FolderClaim claim(folder);
@@ -181,18 +186,19 @@ void FinishRecord(RunRecord::DeadRecord& record) {
         Remember(folder, FinishLeftovers(
                              folder, [&](const QByteArray& t) { return t == token; },
                              [&](const QByteArray& hidden) { return KeptNameIn(kept, hidden); }));
-        if (HoldsNamesOf(folder, token)) left << folder;
+        if (HoldsNamesOf(folder, token)) left.insert(folder);
     }
-    // A kept file stays listed while it is still under its hidden name.
+    // A kept file stays listed while its folder could not be reached or it
+    // is still under its hidden name.
     QList<RunRecord::KeptFileEntry> keptLeft;
     for (const RunRecord::KeptFileEntry& entry : kept) {
         struct stat st;
-        if (left.contains(NativeParent(entry.hidden)) && ::lstat(entry.hidden.constData(), &st) == 0) keptLeft << entry;
+        if (left.contains(NativeParent(entry.hidden)) || ::lstat(entry.hidden.constData(), &st) == 0) keptLeft << entry;
     }
-    QList<QByteArray> listed;
-    for (const QByteArray& folder : record.folders())
-        if (left.contains(folder)) listed << folder;
-    record.keepOnly(listed, keptLeft);
+    QList<QByteArray> stillListed;
+    for (const QByteArray& folder : listed)
+        if (left.contains(folder)) stillListed << folder;
+    record.keepOnly(stillListed, keptLeft);
 }
 
 // A record the worker takes is known as the worker's from before it is
