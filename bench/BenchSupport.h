@@ -8,6 +8,7 @@
 #include "foundation/Errors.h"
 #include "foundation/FirstRun.h"
 #include "foundation/Genres.h"
+#include "foundation/MessageUi.h"
 #include "options/ProgramOptions.h"
 #include "foundation/ReadOptions.h"
 #include "options/MainOptions.h"
@@ -28,6 +29,17 @@
 #include <cstdio>
 #include <optional>
 #include <vector>
+
+// A message service that counts the boxes instead of showing them (the
+// first three go to standard error) and answers each with its first button.
+class CountingUi final : public IMessageUi {
+public:
+    int MsgBox(const QString& prompt, int, const QString&) override {
+        if (++shown <= 3) std::fprintf(stderr, "box: %s\n", qPrintable(prompt.left(200)));
+        return 1;
+    }
+    int shown = 0;
+};
 
 // The median of the values; 0 for none.
 inline double Median(std::vector<double> v) {

@@ -19,6 +19,7 @@
 // sync" adds the sync the floor ends with, which waits for the commit of
 // the old files' freed space.
 
+#include "bench/BenchSupport.h"
 #include "coordinator/ApplyChanges.h"
 #include "coordinator/SimResultsModel.h"
 #include "foundation/FileUtils.h"
@@ -46,22 +47,6 @@ bool Run(const QString& program, const QStringList& args) {
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.start(program, args);
     return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// Counts the failures instead of showing boxes.
-class CountingUi final : public IMessageUi {
-public:
-    int MsgBox(const QString& prompt, int, const QString&) override {
-        if (++shown <= 3) std::fprintf(stderr, "box: %s\n", qPrintable(prompt.left(200)));
-        return 1;
-    }
-    int shown = 0;
-};
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct ApplyRound {

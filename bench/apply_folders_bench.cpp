@@ -24,6 +24,7 @@
 // commands in turns over the same WORKDIR (A B A B ...) and compare each
 // pair, as the machine's speed drifts.
 
+#include "bench/BenchSupport.h"
 #include "coordinator/ApplyChanges.h"
 #include "coordinator/SimResultsModel.h"
 #include "foundation/FileUtils.h"
@@ -49,22 +50,6 @@ namespace {
 
 constexpr int kFiles = 3000;
 constexpr int kPerAlbum = 3;
-
-// Counts the failures instead of showing boxes.
-class CountingUi final : public IMessageUi {
-public:
-    int MsgBox(const QString& prompt, int, const QString&) override {
-        if (++shown <= 3) std::fprintf(stderr, "box: %s\n", qPrintable(prompt.left(200)));
-        return 1;
-    }
-    int shown = 0;
-};
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 QStringList Mp3Files(const QString& folder) {
     QStringList paths;

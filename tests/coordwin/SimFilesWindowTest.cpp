@@ -6,6 +6,7 @@
 
 #include "coordinator/ui/SimResultsView.h"
 #include "foundation/AppPaths.h"
+#include "support/ReplaceQuestion.h"
 #include "support/ListedRowFile.h"
 #include "support/RealFileDialogs.h"
 #include "support/TestTrash.h"
@@ -143,25 +144,13 @@ TEST_F(SimFilesTest, AFileSavedAtTheNameWhileTheReplaceQuestionIsOpenIsKept) {
         RealFileDialogs fileDialogs;
         fileDialogs.typed = {QStringLiteral("plain.sim")};
         fileDialogs.whileAsked = saveAnother;
-        ui.shown.clear();
-        ui.answers = {Mb::Yes};
-        ui.whileShown = [&](const ShownBox&) {
-            if (ui.shown.size() == 1) saveAnother();  // the question alone
-        };
+        SaveAnotherWhileAsked(ui, saveAnother);
         coordinator->mnuFileSave_Click();
-        ui.whileShown = nullptr;
+        ExpectOtherFileKept(ui, "Save Simulate Results", file, "Y");
 
         EXPECT_EQ(fileDialogs.asked, QStringList()) << "the file dialog asked itself";
         EXPECT_EQ(fileDialogs.shown, 1);
-        EXPECT_EQ(ReadBytes(file), "Y");
         EXPECT_EQ(ReadBytes(movedTo), "X");
-        ASSERT_EQ(ui.shown.size(), 2u) << Shown();
-        EXPECT_EQ(ui.shown[0].title, "Save Simulate Results");
-        EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
-        EXPECT_EQ(ui.shown[1].title, "File Already Exists");
-        EXPECT_EQ(ui.shown[1].prompt, file +
-                                          "\r\n\r\nCannot save file. File already exists. Another file has taken "
-                                          "this name since it was chosen, and that file was kept.");
         EXPECT_FALSE(QFileInfo::exists(trash.files() + QStringLiteral("/plain.sim")));
         EXPECT_EQ(QDir(results).entryList(QDir::Files | QDir::Hidden), (QStringList{"moved.sim", "plain.sim"}));
     }

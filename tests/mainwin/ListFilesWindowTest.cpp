@@ -158,25 +158,13 @@ TEST_F(ListFilesWindowTest, AFileSavedAtTheNameWhileTheReplaceQuestionIsOpenIsKe
         RealFileDialogs fileDialogs;
         fileDialogs.typed = {"plain.scn"};
         fileDialogs.whileAsked = saveAnother;
-        ui.shown.clear();
-        ui.answers = {Mb::Yes};
-        ui.whileShown = [&](const ShownBox&) {
-            if (ui.shown.size() == 1) saveAnother();  // the question alone
-        };
+        SaveAnotherWhileAsked(ui, saveAnother);
         window->mnuFileSave_Click();
-        ui.whileShown = nullptr;
+        ExpectOtherFileKept(ui, "Save Scan Results", file, "Y");
 
         EXPECT_EQ(fileDialogs.asked, QStringList()) << "the file dialog asked itself";
         EXPECT_EQ(fileDialogs.shown, 1);
-        EXPECT_EQ(ReadBytes(file), "Y");
         EXPECT_EQ(ReadBytes(movedTo), "X");
-        ASSERT_EQ(ui.shown.size(), 2u) << Shown();
-        EXPECT_EQ(ui.shown[0].title, "Save Scan Results");
-        EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
-        EXPECT_EQ(ui.shown[1].title, "File Already Exists");
-        EXPECT_EQ(ui.shown[1].prompt, file +
-                                          "\r\n\r\nCannot save file. File already exists. Another file has taken "
-                                          "this name since it was chosen, and that file was kept.");
         EXPECT_FALSE(QFileInfo::exists(trash.files() + "/plain.scn"));
         EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"moved.scn", "plain.scn"}));
     }

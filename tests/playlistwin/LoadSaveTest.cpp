@@ -462,22 +462,13 @@ TEST_F(LoadSaveTest, SaveAsReplacesOnlyTheFileTheUserAgreedToReplace) {
         QFile::remove(movedTo);
         WriteText(name + ".pls", "X");
         dialogs.answers.push_back(ScriptedDialogs::ChooseFile(typed));
-        ui.shown.clear();
-        ui.answers = {Mb::Yes};
-        ui.whileShown = [&](const ShownBox&) {
-            if (ui.shown.size() > 1) return;  // the question alone
+        SaveAnotherWhileAsked(ui, [&] {
             ASSERT_TRUE(QFile::rename(file, movedTo));
             WriteText(name + ".pls", "Y");
-        };
+        });
         manager->mnuFileSaveAs_Click();
-        ui.whileShown = nullptr;
-        EXPECT_EQ(ReadBytes(file), "Y");
+        ExpectOtherFileKept(ui, "Save Playlist", file, "Y");
         EXPECT_EQ(ReadBytes(movedTo), "X");
-        ASSERT_EQ(ui.shown.size(), 2u) << Shown();
-        EXPECT_EQ(ui.shown[1].title, "File Already Exists");
-        EXPECT_EQ(ui.shown[1].prompt, file +
-                                          "\r\n\r\nCannot save file. File already exists. Another file has taken "
-                                          "this name since it was chosen, and that file was kept.");
         EXPECT_FALSE(QFileInfo::exists(trashed + "/" + name + ".pls"));
         EXPECT_EQ(QDir(work.path()).entryList({"*" + name + "*"}, QDir::Files | QDir::Hidden),
                   QStringList{name + ".pls"});
@@ -512,22 +503,11 @@ TEST_F(LoadSaveTest, SaveAsAsksAboutTheFileItWillWriteAndNoOther) {
     };
     fileDialogs.typed = {QStringLiteral("Hits Vol. 2")};
     fileDialogs.whileAsked = saveAnother;
-    ui.answers = {Mb::Yes};
-    ui.whileShown = [&](const ShownBox&) {
-        if (ui.shown.size() == 1) saveAnother();  // the question alone
-    };
+    SaveAnotherWhileAsked(ui, saveAnother);
     manager->mnuFileSaveAs_Click();
-    ui.whileShown = nullptr;
+    ExpectOtherFileKept(ui, "Save Playlist", file, "Y");
     EXPECT_EQ(fileDialogs.asked, QStringList()) << "the file dialog asked itself";
     EXPECT_EQ(fileDialogs.shown, 2);
-    ASSERT_EQ(ui.shown.size(), 2u) << Shown();
-    EXPECT_EQ(ui.shown[0].title, "Save Playlist");
-    EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
-    EXPECT_EQ(ui.shown[1].title, "File Already Exists");
-    EXPECT_EQ(ui.shown[1].prompt, file +
-                                      "\r\n\r\nCannot save file. File already exists. Another file has taken "
-                                      "this name since it was chosen, and that file was kept.");
-    EXPECT_EQ(ReadBytes(file), "Y");
     EXPECT_TRUE(ReadBytes(movedTo).startsWith("#EXTM3U"));
     EXPECT_EQ(ReadBytes(bare), "old");
 }

@@ -1,9 +1,12 @@
 #pragma once
-// What a save under a name typed without its extension must have done when a
-// file of that name with the extension already stood there and the user
-// answered No to the question: one question box, the save dialog again with
-// the name the question was about, the old file as it was, and nothing under
-// the name as typed.
+// What a save must have done at its replace question.  ExpectReplaceDeclined:
+// under a name typed without its extension, when a file of that name with the
+// extension already stood there and the user answered No: one question box,
+// the save dialog again with the name the question was about, the old file as
+// it was, and nothing under the name as typed.  SaveAnotherWhileAsked and
+// ExpectOtherFileKept: when another program saved a file at the name while
+// the question was open and the user answered Yes: that file is kept, and a
+// box says so.
 
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedUi.h"
@@ -12,6 +15,7 @@
 #include "foundation/MessageUi.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 inline void ExpectReplaceDeclined(const ScriptedUi& ui, const ScriptedDialogs& dialogs, const QString& title,
@@ -24,4 +28,28 @@ inline void ExpectReplaceDeclined(const ScriptedUi& ui, const ScriptedDialogs& d
     EXPECT_EQ(dialogs.shown[1].fileName, file);
     EXPECT_EQ(ReadBytes(file), old);
     EXPECT_FALSE(QFileInfo::exists(typed));
+}
+
+// Has `saveAnother` run while the save's question, its first box, is open,
+// and the question answered Yes.
+inline void SaveAnotherWhileAsked(ScriptedUi& ui, const std::function<void()>& saveAnother) {
+    ui.shown.clear();
+    ui.answers = {Mb::Yes};
+    ui.whileShown = [&ui, saveAnother](const ShownBox&) {
+        if (ui.shown.size() == 1) saveAnother();  // the question alone
+    };
+}
+
+// The question (titled `title`) was about `file`, the file saved meanwhile
+// was kept (it holds `saved`) and the second box said so.
+inline void ExpectOtherFileKept(ScriptedUi& ui, const QString& title, const QString& file, const QByteArray& saved) {
+    ui.whileShown = nullptr;
+    EXPECT_EQ(ReadBytes(file), saved);
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].title, title);
+    EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
+    EXPECT_EQ(ui.shown[1].title, "File Already Exists");
+    EXPECT_EQ(ui.shown[1].prompt, file +
+                                      "\r\n\r\nCannot save file. File already exists. Another file has taken "
+                                      "this name since it was chosen, and that file was kept.");
 }
