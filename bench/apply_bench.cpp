@@ -19,6 +19,7 @@
 // sync" adds the sync the floor ends with, which waits for the commit of
 // the old files' freed space.
 
+#include "bench/ApplyBenchRows.h"
 #include "bench/BenchSupport.h"
 #include "coordinator/ApplyChanges.h"
 #include "coordinator/SimResultsModel.h"
@@ -81,21 +82,9 @@ bool MeasureApply(const QString& corpus, const QString& work, ApplyRound& round)
         QDirIterator it(applied, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) paths << it.next();
         paths.sort();
-        std::vector<SimResultsModel::NewRow> rows;
-        for (const QString& path : paths) {
-            SimRowTexts cells;
-            cells[SimColumn::OldFileName] = FileNamePart(path);
-            cells[SimColumn::Folder] = ParentFolder(path);
-            cells[SimColumn::NewFileName] = cells[SimColumn::OldFileName];
-            cells[SimColumn::Action] = QStringLiteral("Change");
-            rows.push_back({true, cells});
-        }
-        table.appendRows(std::move(rows));
+        AppendChangeRows(table, paths);
     }
-    ApplySettings settings;
-    settings.overrides.id3v1Tag = settings.overrides.id3v2Tag = true;
-    settings.overrides.id3v1[V1Field::Title] = {true, QStringLiteral("Applied Title")};
-    settings.overrides.id3v2[V2Field::Title] = {true, QStringLiteral("Applied Title")};
+    const ApplySettings settings = TitleInBothTags(QStringLiteral("Applied Title"));
     JobHost host;
     timer.restart();
     const ApplyReport report = ApplyChanges(table, settings, host);

@@ -24,6 +24,7 @@
 // commands in turns over the same WORKDIR (A B A B ...) and compare each
 // pair, as the machine's speed drifts.
 
+#include "bench/ApplyBenchRows.h"
 #include "bench/BenchSupport.h"
 #include "coordinator/ApplyChanges.h"
 #include "coordinator/SimResultsModel.h"
@@ -90,20 +91,8 @@ int Prepare(const QString& corpus, const QString& work) {
 // One Apply over every file of `folder`, giving each the title `title`.
 double ApplyOnce(const QString& folder, const QString& title, int64_t& failed) {
     SimResultsModel table;
-    std::vector<SimResultsModel::NewRow> rows;
-    for (const QString& path : Mp3Files(folder)) {
-        SimRowTexts cells;
-        cells[SimColumn::OldFileName] = FileNamePart(path);
-        cells[SimColumn::Folder] = ParentFolder(path);
-        cells[SimColumn::NewFileName] = cells[SimColumn::OldFileName];
-        cells[SimColumn::Action] = QStringLiteral("Change");
-        rows.push_back({true, cells});
-    }
-    table.appendRows(std::move(rows));
-    ApplySettings settings;
-    settings.overrides.id3v1Tag = settings.overrides.id3v2Tag = true;
-    settings.overrides.id3v1[V1Field::Title] = {true, title};
-    settings.overrides.id3v2[V2Field::Title] = {true, title};
+    AppendChangeRows(table, Mp3Files(folder));
+    const ApplySettings settings = TitleInBothTags(title);
     JobHost host;
     ::sync();
     QElapsedTimer timer;

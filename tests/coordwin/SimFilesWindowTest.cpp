@@ -181,20 +181,8 @@ TEST_F(SimFilesTest, WithTheRecycleBinAReplacedListFileGoesToTheTrash) {
         ui.answers = {Mb::Yes};
         dialogs.answers.push_back(ScriptedDialogs::ChooseFile(folder + QStringLiteral("/t")));
         coordinator->mnuFileSave_Click();
-        ASSERT_GE(ui.shown.size(), 1u);
-        EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
-        if (working) {
-            EXPECT_EQ(ui.shown.size(), 1u) << Shown();
-            EXPECT_TRUE(ReadBytes(file).startsWith("ListViewSimResults\r\n0"));
-            EXPECT_EQ(ReadBytes(trash.files() + QStringLiteral("/t.sim")), first);
-        } else {
-            ASSERT_EQ(ui.shown.size(), 2u) << Shown();
-            EXPECT_EQ(ui.shown[1].title, "Path/File Access Error");
-            EXPECT_EQ(ui.shown[1].prompt, file +
-                                              "\r\n\r\nCannot save file. Path/File access error. A file of this "
-                                              "name already exists and may be read-only.");
-            EXPECT_EQ(ReadBytes(file), first);
-        }
+        ExpectReplacedSentToTrash(ui, working, file, trash.files() + QStringLiteral("/t.sim"), first,
+                                  "ListViewSimResults\r\n0");
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"t.sim"});
     }
 }

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
@@ -141,6 +142,24 @@ QString OldSong(const MusicFolder& scratch) {
     return scratch.mp3(QStringLiteral("song.mp3"), nullptr, &v2);
 }
 
+// Makes `count` folders "Album <i>" below `root`, each holding a copy of
+// `song` under each of `names`, and has `addRows` give the table its rows
+// for folder i; the folders as the record names them.  Empty where a folder
+// could not be made.
+Folders MakeAlbums(const QString& root, const QString& song, int count, const QStringList& names,
+                   const std::function<void(const QString& folder, int i)>& addRows) {
+    Folders folders;
+    for (int i = 0; i < count; ++i) {
+        const QString folder = root + QStringLiteral("/Album %1").arg(i);
+        if (!QDir().mkpath(folder)) return {};
+        for (const QString& name : names)
+            if (!QFile::copy(song, folder + QLatin1Char('/') + name)) return {};
+        folders.insert(QFile::encodeName(folder).toStdString());
+        addRows(folder, i);
+    }
+    return folders;
+}
+
 }  // namespace
 
 // Many folders, the files of each rewritten (a new file exchanged with the
@@ -157,22 +176,19 @@ TEST(RecordNotes, ABatchOfRowsRecordsItsFoldersInOneWriteBeforeAnyHiddenName) {
     ASSERT_TRUE(root.isValid());
     constexpr int kFolders = 8;
     SimResultsModel table;
-    Folders folders;
-    for (int i = 0; i < kFolders; ++i) {
-        const QString folder = root.path() + QStringLiteral("/Album %1").arg(i);
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(QFile::copy(song, folder + QStringLiteral("/a.mp3")));
-        ASSERT_TRUE(QFile::copy(song, folder + QStringLiteral("/b.mp3")));
-        folders.insert(QFile::encodeName(folder).toStdString());
-        AddRow(table, folder,
-               {QStringLiteral("a.mp3"),
-                i % 2 ? QStringLiteral("a side.mp3") : QString(),
-                {},
-                {},
-                {},
-                QStringLiteral("New Title")});
-        AddRow(table, folder, {QStringLiteral("b.mp3"), {}, {}, {}, {}, QStringLiteral("New Title")});
-    }
+    const Folders folders =
+        MakeAlbums(root.path(), song, kFolders, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")},
+                   [&](const QString& folder, int i) {
+                       AddRow(table, folder,
+                              {QStringLiteral("a.mp3"),
+                               i % 2 ? QStringLiteral("a side.mp3") : QString(),
+                               {},
+                               {},
+                               {},
+                               QStringLiteral("New Title")});
+                       AddRow(table, folder, {QStringLiteral("b.mp3"), {}, {}, {}, {}, QStringLiteral("New Title")});
+                   });
+    ASSERT_EQ(folders.size(), size_t(kFolders));
     Watch();
     RunRecord::SetRecordWriteFunctionForTesting(&SeenWrite);
     SetFileStepHookForTesting(&LookAtTheRecord);
@@ -210,14 +226,11 @@ TEST(RecordNotes, FoldersOfABatchTheRecordCannotTakeHideNoUsersFile) {
     ASSERT_TRUE(root.isValid());
     constexpr int kFolders = 3;
     SimResultsModel table;
-    Folders folders;
-    for (int i = 0; i < kFolders; ++i) {
-        const QString folder = root.path() + QStringLiteral("/Album %1").arg(i);
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(QFile::copy(song, folder + QStringLiteral("/song.mp3")));
-        folders.insert(QFile::encodeName(folder).toStdString());
-        AddRow(table, folder, {QStringLiteral("song.mp3"), QStringLiteral("Song.mp3")});
-    }
+    const Folders folders =
+        MakeAlbums(root.path(), song, kFolders, {QStringLiteral("song.mp3")}, [&](const QString& folder, int) {
+            AddRow(table, folder, {QStringLiteral("song.mp3"), QStringLiteral("Song.mp3")});
+        });
+    ASSERT_EQ(folders.size(), size_t(kFolders));
     const std::map<QString, QByteArray> before = FolderTree(root.path());
     Watch();
     RunRecord::SetRecordWriteFunctionForTesting(&FullDisk);

@@ -6,7 +6,9 @@
 // it was, and nothing under the name as typed.  SaveAnotherWhileAsked and
 // ExpectOtherFileKept: when another program saved a file at the name while
 // the question was open and the user answered Yes: that file is kept, and a
-// box says so.
+// box says so.  ExpectReplacedSentToTrash: with the recycle bin in use, the
+// replaced file went to the trash, or, where the trash refused it, it stayed
+// as it was and the box said the save could not be made.
 
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedUi.h"
@@ -15,6 +17,7 @@
 #include "foundation/MessageUi.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -52,4 +55,30 @@ inline void ExpectOtherFileKept(ScriptedUi& ui, const QString& title, const QStr
     EXPECT_EQ(ui.shown[1].prompt, file +
                                       "\r\n\r\nCannot save file. File already exists. Another file has taken "
                                       "this name since it was chosen, and that file was kept.");
+}
+
+// A second save at `file` was answered Yes.  `trashedCopy` is where a working
+// trash holds it; `first` is what the file held before; a new file starts
+// with `written`.
+inline void ExpectReplacedSentToTrash(const ScriptedUi& ui, bool working, const QString& file,
+                                      const QString& trashedCopy, const QByteArray& first, const QByteArray& written) {
+    const auto shown = [&ui] {
+        QStringList texts;
+        for (const ShownBox& box : ui.shown) texts << box.title + QStringLiteral(": ") + box.prompt;
+        return texts.join(QLatin1Char('\n'));
+    };
+    ASSERT_GE(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
+    if (working) {
+        EXPECT_EQ(ui.shown.size(), 1u) << shown();
+        EXPECT_TRUE(ReadBytes(file).startsWith(written));
+        EXPECT_EQ(ReadBytes(trashedCopy), first);
+    } else {
+        ASSERT_EQ(ui.shown.size(), 2u) << shown();
+        EXPECT_EQ(ui.shown[1].title, "Path/File Access Error");
+        EXPECT_EQ(ui.shown[1].prompt, file +
+                                          "\r\n\r\nCannot save file. Path/File access error. A file of this "
+                                          "name already exists and may be read-only.");
+        EXPECT_EQ(ReadBytes(file), first);
+    }
 }
