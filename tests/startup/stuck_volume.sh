@@ -33,6 +33,8 @@ export QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
 export SV_STUCK_PROGRAM="$program" SV_STUCK_PRELOAD="$preload" SV_STUCK_MOUNT="$mount_volume"
 export SV_STUCK_MARKS="$home/blocked"
+# A library preloaded comes before the sanitizer's own, which it allows.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
 
 cat > "$home/inside.sh" <<'INSIDE'
 #!/bin/bash
