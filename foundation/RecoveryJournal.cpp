@@ -150,6 +150,16 @@ QByteArray KeptNameIn(const QList<RunRecord::KeptFileEntry>& kept, const QByteAr
     return {};
 }
 
+// The folder a kept file goes back into: the one its hidden name lies in,
+// or, for a name inside one of the run's hiding folders, the folder that
+// holds that hiding folder (the hiding folder is no place of the user's, and
+// goes with the name).
+QByteArray KeptFolderOf(const QByteArray& hidden) {
+    const QByteArray parent = NativeParent(hidden);
+    const std::optional<HiddenNames::Parsed> parsed = HiddenNames::Parse(NativeName(parent).constData());
+    return parsed && parsed->hidingFolder ? NativeParent(parent) : parent;
+}
+
 // Finishes every folder of a dead run's record that answers, and leaves in
 // the record those that do not, or still hold its names or files it kept.
 void FinishRecord(RunRecord::DeadRecord& record) {
@@ -159,9 +169,9 @@ void FinishRecord(RunRecord::DeadRecord& record) {
     QList<QByteArray> folders = listed;
     QSet<QByteArray> seen(listed.begin(), listed.end());
     for (const RunRecord::KeptFileEntry& entry : kept)
-        if (!seen.contains(NativeParent(entry.hidden))) {
-            seen.insert(NativeParent(entry.hidden));
-            folders << NativeParent(entry.hidden);
+        if (!seen.contains(KeptFolderOf(entry.hidden))) {
+            seen.insert(KeptFolderOf(entry.hidden));
+            folders << KeptFolderOf(entry.hidden);
         }
     QSet<QByteArray> left;
     for (const QByteArray& folder : folders) {
@@ -177,7 +187,7 @@ void FinishRecord(RunRecord::DeadRecord& record) {
         std::vector<CleanedFile> back;
         for (const RunRecord::KeptFileEntry& entry : kept) {
             struct stat st;
-            if (NativeParent(entry.hidden) != folder || ::lstat(entry.hidden.constData(), &st) != 0) continue;
+            if (KeptFolderOf(entry.hidden) != folder || ::lstat(entry.hidden.constData(), &st) != 0) continue;
             const QByteArray at = PutBackUnderFreeName(entry.hidden, folder, entry.name);
             if (!at.isEmpty() && ::lstat(at.constData(), &st) == 0 && S_ISREG(st.st_mode))
                 back.push_back({FileIdentity{}, IdentityOf(st)});
@@ -193,7 +203,7 @@ void FinishRecord(RunRecord::DeadRecord& record) {
     QList<RunRecord::KeptFileEntry> keptLeft;
     for (const RunRecord::KeptFileEntry& entry : kept) {
         struct stat st;
-        if (left.contains(NativeParent(entry.hidden)) || ::lstat(entry.hidden.constData(), &st) == 0) keptLeft << entry;
+        if (left.contains(KeptFolderOf(entry.hidden)) || ::lstat(entry.hidden.constData(), &st) == 0) keptLeft << entry;
     }
     QList<QByteArray> stillListed;
     for (const QByteArray& folder : listed)

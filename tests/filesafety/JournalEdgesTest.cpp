@@ -170,16 +170,33 @@ int NoRenameAtAll(const char*, const char*, unsigned) { return EIO; }
 }  // namespace
 
 // The child: a file of the user's that a step met under a "new" name of
-// this run (as another program may put one there) cannot be moved anywhere:
-// the run's record lists it, and the child ends.
+// this run (as another program may put one there), or with
+// SV_JOURNAL_KEPT_HIDING under a "move" name inside a hiding folder of the
+// run's, cannot be moved anywhere: the run's record lists it, and the child
+// ends.
 TEST(JournalChild, KeptFile) {
     const QString folder = QFile::decodeName(qgetenv("SV_JOURNAL_KEPT_FOLDER"));
     if (folder.isEmpty()) GTEST_SKIP() << "runs only as a child of the journal's tests";
     QByteArray temp;
-    const int fd = HiddenNames::CreateNewFile(QFile::encodeName(folder + QStringLiteral("/song.mp3")), temp);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, "the user's song", 15), 15);
-    ::close(fd);
+    if (qEnvironmentVariableIsSet("SV_JOURNAL_KEPT_HIDING")) {
+        HiddenNames::Place place;
+        HiddenNames::Marks marks;
+        marks.inode = 1;
+        marks.size = 15;
+        ASSERT_EQ(
+            HiddenNames::MakePlace(HiddenNames::Kind::Move, QFile::encodeName(folder), "song.mp3", marks, place, true),
+            0);
+        ASSERT_FALSE(place.hidingFolder.isEmpty());
+        temp = place.path;
+        QFile file(QFile::decodeName(temp));
+        ASSERT_TRUE(file.open(QIODevice::NewOnly));
+        ASSERT_EQ(file.write("the user's song"), 15);
+    } else {
+        const int fd = HiddenNames::CreateNewFile(QFile::encodeName(folder + QStringLiteral("/song.mp3")), temp);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "the user's song", 15), 15);
+        ::close(fd);
+    }
     SetRenameFunctionForTesting(&NoRenameAtAll);
     const KeptFile kept = PutBackOrKeep(temp, QFile::encodeName(folder), "song.mp3");
     SetRenameFunctionForTesting(nullptr);
@@ -203,6 +220,49 @@ TEST(JournalEdges, AFileKeptUnderANameTheJournalRemovesIsPutBack) {
     RecoveryJournal::FinishDeadRuns().wait();
     EXPECT_EQ(FolderTree(folder.path()),
               (std::map<QString, QByteArray>{{QStringLiteral("song.mp3"), QByteArrayLiteral("the user's song")}}));
+}
+
+// A file kept inside one of the run's hiding folders belongs to the folder
+// that holds the hiding folder: while every name it could go back under is
+// taken it stays where it is, listed, and goes back once one is free.  It is
+// never put back into the hiding folder itself, from where the next pass
+// would remove it as the run's own.
+TEST(JournalEdges, AFileKeptInAHidingFolderWaitsForAFreeNameAndIsPutBack) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcess child;
+    ASSERT_NO_FATAL_FAILURE(StartThisTestAgain(
+        child,
+        {{QStringLiteral("SV_JOURNAL_KEPT_FOLDER"), folder.path()}, {QStringLiteral("SV_JOURNAL_KEPT_HIDING"), "1"}},
+        "JournalChild.KeptFile"));
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray out = child.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("kept at")) << out.toStdString() << child.readAllStandardError().toStdString();
+    // Every name the journal would try is taken.
+    std::map<QString, QByteArray> others;
+    for (int n = 1; n < 100; ++n) {
+        const QString name = n == 1 ? QStringLiteral("song.mp3") : QStringLiteral("song (%1).mp3").arg(n);
+        WriteFile(folder.path(), name, "another song");
+        others[name] = "another song";
+    }
+    const auto holdsTheSong = [&] {
+        for (const auto& [path, bytes] : FolderTree(folder.path()))
+            if (bytes == "the user's song") return true;
+        return false;
+    };
+    RecoveryJournal::FinishDeadRuns().wait();
+    EXPECT_TRUE(holdsTheSong());
+    RecoveryJournal::FinishDeadRuns().wait();
+    ASSERT_TRUE(holdsTheSong()) << "a second pass removed it";
+
+    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("song (7).mp3"))));
+    others.erase(QStringLiteral("song (7).mp3"));
+    RecoveryJournal::FinishDeadRuns().wait();
+    others[QStringLiteral("song (7).mp3")] = "the user's song";
+    EXPECT_EQ(FolderTree(folder.path()), others);
+    QStringList records = QDir(RecordsFolder()).entryList(QDir::Files | QDir::Hidden);
+    records.removeAll(QString::fromLatin1(RunRecord::Token()));
+    EXPECT_EQ(records, QStringList()) << "the dead run's record went";
 }
 
 // A record a finisher rewrote (it keeps only the folders left) is still
