@@ -58,8 +58,11 @@ int CopyContents(int in, int out) {
 // checked).
 int CrossDeviceMove(const QByteArray& from, const QByteArray& to, const FileIdentity& checked) {
     // The source must be removable afterwards, or the move would leave two
-    // copies; find out before anything is written.
+    // copies; find out before anything is written.  Its removal sets it
+    // aside first, which needs the run's record: both folders are noted
+    // before the copy, or nothing is done.
     if (::access(NativeParent(from).constData(), W_OK | X_OK) != 0) return errno;
+    if (const int noted = RunRecord::NoteFolders({NativeParent(from), NativeParent(to)}); noted != 0) return noted;
 
     const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return errno;

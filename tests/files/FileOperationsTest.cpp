@@ -8,6 +8,8 @@
 #include "foundation/ResourceStrings.h"
 #include "options/ProgramOptions.h"
 #include "foundation/HiddenNames.h"
+#include "foundation/RunRecord.h"
+#include "foundation/StepReports.h"
 #include "support/ScopedOptions.h"
 #include "support/ScriptedUi.h"
 
@@ -426,6 +428,32 @@ TEST_F(FileOperations, CrossDevicePathReplacesOnlyAfterYes) {
     EXPECT_EQ(ReadBytes(path("other/a.mp3")), "second");
     EXPECT_EQ(Names(path("other")), QStringList{"a.mp3"});
     EXPECT_EQ(Names(dir.path()), QStringList{"other"});
+}
+
+namespace {
+// The state folder's disk full: no line of the run's record can be written.
+int NoSpaceForRecord(int, const QByteArray&) { return ENOSPC; }
+}  // namespace
+
+// A move to another file system that could not set its source aside once
+// the copy stood (the run's record cannot note the source's folder) would
+// leave two copies: it finds that out first, copies nothing, and says the
+// state folder is the cause.
+TEST_F(FileOperations, ACrossDeviceMoveWithoutTheRunsRecordCopiesNothing) {
+    ForceRenameError exdev(EXDEV);
+    QDir(dir.path()).mkdir("from");
+    QDir(dir.path()).mkdir("to");
+    WriteBytes(path("from/a.mp3"), "the song");
+    RunRecord::SetRecordWriteFunctionForTesting(&NoSpaceForRecord);
+    const MoveOutcome outcome = MoveFile(RowOf(path("from/a.mp3")), NativePath(path("to/a.mp3")));
+    RunRecord::SetRecordWriteFunctionForTesting(nullptr);
+    EXPECT_EQ(outcome, MoveOutcome::Failed);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, GetResourceString(TextId::Common::NoRunRecord));
+    EXPECT_EQ(ui.shown[0].prompt, path("from/a.mp3") + kBlankLine + NoRecordText());
+    EXPECT_EQ(ReadBytes(path("from/a.mp3")), "the song");
+    EXPECT_EQ(Names(path("from")), QStringList{"a.mp3"});
+    EXPECT_EQ(Names(path("to")), QStringList());
 }
 
 TEST_F(FileOperations, FailedRenameLeavesTheSourceAndReports) {
