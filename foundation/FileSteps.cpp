@@ -371,10 +371,13 @@ namespace {
 // name of an earlier version records the inode alone, which another file
 // may have taken since (a freed inode number is given out again): such an
 // old file is never taken for the recorded one.
-bool IsRecordedOldFile(const struct stat& st, const struct stat& made, const HiddenNames::Marks& marks) {
-    return S_ISREG(st.st_mode) && st.st_dev == made.st_dev && uint64_t(st.st_ino) == marks.inode &&
-           st.st_ino != made.st_ino && st.st_nlink == 1 && marks.size >= 0 && int64_t(st.st_size) == marks.size &&
+bool HoldsRecordedFile(const struct stat& st, const HiddenNames::Marks& marks) {
+    return S_ISREG(st.st_mode) && uint64_t(st.st_ino) == marks.inode && marks.size >= 0 &&
+           int64_t(st.st_size) == marks.size &&
            int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == marks.modifiedNs;
+}
+bool IsRecordedOldFile(const struct stat& st, const struct stat& made, const HiddenNames::Marks& marks) {
+    return HoldsRecordedFile(st, marks) && st.st_dev == made.st_dev && st.st_ino != made.st_ino && st.st_nlink == 1;
 }
 
 // A move whose new file took its new name (a second name of the hidden
@@ -388,9 +391,19 @@ bool FinishInterruptedMove(const QByteArray& folder, const QByteArray& oldName, 
                            const HiddenNames::Marks& marks) {
     struct stat made;
     if (::lstat(hidden.constData(), &made) != 0 || !S_ISREG(made.st_mode)) return false;
-    if (made.st_nlink < 2) return true;  // the new file never got its new name
     const QByteArray old = folder + '/' + oldName;
     struct stat st;
+    if (made.st_nlink < 2) {
+        // One name: the old file already moved over the hidden name (the
+        // move is done), the new file that never got its new name (the old
+        // name still holds a file), or a file another program had put at
+        // the old name in the moment before it was moved: the old name is
+        // then free and the file is not the one recorded, and back it goes.
+        if (HoldsRecordedFile(made, marks) || ::lstat(old.constData(), &st) == 0) return true;
+        if (errno != ENOENT) return false;  // cannot tell now: a later pass looks again
+        const KeptFile kept = PutBackOrKeep(hidden, folder, oldName);
+        return kept.path != hidden;
+    }
     if (::lstat(old.constData(), &st) != 0) return true;  // already gone
     if (!IsRecordedOldFile(st, made, marks)) return true;
     if (::rename(old.constData(), hidden.constData()) != 0) return true;

@@ -1159,7 +1159,9 @@ TEST_F(ApplyTest, ALeftoverWhoseLongOldNameIsTakenComesBackNumberedWithinTheName
 // and it is still the very file, unchanged.  A file saved under the old name
 // since, which the system gave the freed inode number, or the old file
 // edited in place, stays; so does any old file a name of an earlier version
-// (the inode alone) records, which cannot be told from such a file.
+// (the inode alone) records, which cannot be told from such a file.  A file
+// another program put at the old name in the moment before it was moved
+// over the hidden name is no old file either: it goes back under that name.
 TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByTheNextRun) {
     enum class Recorded { Same, OtherInode, SameInodeOtherFile, EditedSince, InodeAlone };
     struct Case {
@@ -1191,6 +1193,11 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
         {"the old file edited in place since", false, true, true, false, false, false, Recorded::EditedSince},
         {"a name of an earlier version, which records the inode alone", false, true, true, false, false, false,
          Recorded::InodeAlone},
+        {"another file, put at the old name in the moment before, moved over the hidden name", false, true, false, true,
+         false, false},
+        {"a long name, another file moved over the hidden name", true, true, false, true, false, false},
+        {"cut short before the new name, the old file edited in place since", false, false, true, false, false, false,
+         Recorded::EditedSince},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
