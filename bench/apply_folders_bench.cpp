@@ -141,13 +141,11 @@ int main(int argc, char** argv) {
                      "       apply_folders_bench apply WORKDIR albums|one [RUNS]\n");
         return 2;
     }
-    if (mode == QLatin1String("prepare")) {
-        QCoreApplication app(argc, argv);
-        return Prepare(QDir(QString::fromLocal8Bit(argv[2])).absolutePath(),
-                       QDir(QString::fromLocal8Bit(argv[3])).absolutePath());
-    }
     QCoreApplication app(argc, argv);
-    const QString work = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    if (mode == QLatin1String("prepare"))
+        return Prepare(QDir(QFile::decodeName(argv[2])).absolutePath(),
+                       QDir(QFile::decodeName(argv[3])).absolutePath());
+    const QString work = QDir(QFile::decodeName(argv[2])).absolutePath();
     // The run's record goes beside the files, never into the user's state;
     // each build of this program keeps its own, so that one build never
     // finishes what another left there.
@@ -164,7 +162,7 @@ int main(int argc, char** argv) {
     InitialiseQuillmarkClass();
     CountingUi ui;
     SetMessageUi(&ui);
-    const int result = ApplyRuns(work, QString::fromLocal8Bit(argv[3]), runs);
+    const int result = ApplyRuns(work, QFile::decodeName(argv[3]), runs);
     TerminateID3v2Class();
     return result;
 }

@@ -168,11 +168,7 @@ private:
     void flushFor(const QByteArray& native) {
         if (m_staging.holds(native)) m_staging.flush();
     }
-    void cleanFolder(const QByteArray& folder) {
-        if (m_cleaned.contains(folder)) return;
-        m_cleaned.insert(folder);
-        RecoveryJournal::FinishFolder(folder);
-    }
+    void cleanFolder(const QByteArray& folder) { m_cleaned.finish(folder); }
 
     const ApplySettings& m_settings;
     ApplyReport& m_report;
@@ -187,7 +183,7 @@ private:
     // The row's file as it was checked (and as this run's own rename left
     // it): every step acts on it only while it is so.
     FileIdentity m_checked;
-    QSet<QByteArray> m_cleaned;
+    RecoveryJournal::FoldersFinished m_cleaned;
 };
 
 void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) {

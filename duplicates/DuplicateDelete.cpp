@@ -78,7 +78,7 @@ DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, const ScanResultsM
     DeleteRunReport report;
     RecoveryJournal::FinishDeadRuns();
     EntryRows rows(results);
-    QSet<QByteArray> swept;  // the folders cleared of what killed runs left
+    RecoveryJournal::FoldersFinished swept;  // the folders cleared of what killed runs left
     YieldClock clock(job.YieldIntervalMs());
     for (int row = list.rows() - 1; row >= 0; --row) {
         if (clock.due()) {
@@ -104,10 +104,7 @@ DeleteRunReport DeleteTickedDuplicates(DuplicatesModel& list, const ScanResultsM
         // What killed runs left in the file's folder is cleared first: a
         // file a killed delete had moved aside comes back under its name.
         const QByteArray fileFolder = NativeParent(file->path);
-        if (!swept.contains(fileFolder)) {
-            swept.insert(fileFolder);
-            RecoveryJournal::FinishFolder(fileFolder);
-        }
+        swept.finish(fileFolder);
         // A row that names no file (FileIdentity.h) is one whose file is
         // not found, whatever stands at its path now; a file the journal put
         // back is the row's own.

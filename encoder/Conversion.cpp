@@ -439,11 +439,8 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
         LameFileNames::RemoveAbandonedFolders();
     }
     const QByteArray outputFolder = NativeParent(paths.outputBytes);
-    if (!m_sweptFolders.contains(outputFolder)) {
-        // What killed conversions left in the folder goes.
-        m_sweptFolders.insert(outputFolder);
-        RecoveryJournal::FinishFolder(outputFolder);
-    }
+    // What killed conversions left in the folder goes.
+    m_sweptFolders.finish(outputFolder);
     auto state = std::make_unique<LameRun::State>(paths);
     state->decoding = decoding;
     state->replacing = replacing;
@@ -519,10 +516,7 @@ ConversionResult LameConverter::finish(LameRun& run) {
         // What killed runs left in the source's folder is cleared first: a
         // source a killed run had moved aside comes back under its name.
         const QByteArray sourceFolder = NativeParent(s.paths.sourceBytes);
-        if (!m_sweptFolders.contains(sourceFolder)) {
-            m_sweptFolders.insert(sourceFolder);
-            RecoveryJournal::FinishFolder(sourceFolder);
-        }
+        m_sweptFolders.finish(sourceFolder);
         // A source that cannot go is named at the batch's end, with why.
         const DeleteResult deleted = DeleteFile(RowFile{s.paths.sourceBytes, s.source.identity}, s.useRecycleBin);
         QString why;

@@ -47,9 +47,9 @@
 // LAME is seen to end while the event loop runs (Wait).
 
 #include "encoder/EncoderOptions.h"
+#include "foundation/RecoveryJournal.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -189,6 +189,6 @@ private:
     ConversionResult finish(LameRun& run);
     ConversionResult failed(const QString& source, const QString& why, const QString& detail);
 
-    QSet<QByteArray> m_sweptFolders;
+    RecoveryJournal::FoldersFinished m_sweptFolders;
     bool m_sweptLinks = false;  // the abandoned folders of LAME's names, this run
 };

@@ -188,6 +188,14 @@ QByteArray PutBackUnderFreeName(const QByteArray& from, const QByteArray& folder
     return {};
 }
 
+void PutBackCleaned(const QByteArray& from, const QByteArray& folder, const QByteArray& name,
+                    std::vector<CleanedFile>& cleaned) {
+    const QByteArray back = PutBackUnderFreeName(from, folder, name);
+    struct stat st;
+    if (!back.isEmpty() && ::lstat(back.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        cleaned.push_back({FileIdentity{}, IdentityOf(st)});
+}
+
 KeptFile PutBackOrKeep(const QByteArray& from, const QByteArray& folder, const QByteArray& name) {
     const QByteArray back = PutBackUnderFreeName(from, folder, name);
     if (!back.isEmpty()) return {back, false};
@@ -524,12 +532,9 @@ std::vector<CleanedFile> FinishLeftovers(const QByteArray& folder,
             done = done || (f.parsed.marks.links > 0 && uint64_t(st.st_nlink) > f.parsed.marks.links &&
                             seenUnderAVisibleName(st));
         }
-        QByteArray back;
         if (done) ::unlink(file.constData());
-        else back = PutBackUnderFreeName(file, base, name);
+        else PutBackCleaned(file, base, name, cleaned);
         if (f.parsed.hidingFolder) ::rmdir(path.constData());  // only once it is empty
-        if (!back.isEmpty() && ::lstat(back.constData(), &st) == 0 && S_ISREG(st.st_mode))
-            cleaned.push_back({FileIdentity{}, IdentityOf(st)});
     }
     // A user's file the dead run could move nowhere else but left under one
     // of its "new" or "move" names, which its record lists: it goes back
@@ -537,10 +542,7 @@ std::vector<CleanedFile> FinishLeftovers(const QByteArray& folder,
     const auto putBackKept = [&](const QByteArray& hidden) {
         const QByteArray name = keptName ? keptName(hidden) : QByteArray();
         if (name.isEmpty()) return false;
-        const QByteArray back = PutBackUnderFreeName(hidden, base, name);
-        struct stat st;
-        if (!back.isEmpty() && ::lstat(back.constData(), &st) == 0 && S_ISREG(st.st_mode))
-            cleaned.push_back({FileIdentity{}, IdentityOf(st)});
+        PutBackCleaned(hidden, base, name, cleaned);
         return true;
     };
     // Finishes the move whose new file the hidden name `hidden` names and

@@ -143,6 +143,12 @@ struct CleanedFile {
     FileIdentity now;
 };
 
+// Puts a user's file back as PutBackUnderFreeName does and, when it stands
+// as a regular file under its own name again, adds it to `cleaned` (as put
+// back: its identity before unknown).
+void PutBackCleaned(const QByteArray& from, const QByteArray& folder, const QByteArray& name,
+                    std::vector<CleanedFile>& cleaned);
+
 // The name a user's file that a dead run left under one of its "new" or
 // "move" names goes back under, as the run's record lists it
 // (RunRecord::KeepsFile); empty for any other hidden name.

@@ -169,9 +169,9 @@ void FinishRecord(RunRecord::DeadRecord& record) {
     QList<QByteArray> folders = listed;
     QSet<QByteArray> seen(listed.begin(), listed.end());
     for (const RunRecord::KeptFileEntry& entry : kept)
-        if (!seen.contains(KeptFolderOf(entry.hidden))) {
-            seen.insert(KeptFolderOf(entry.hidden));
-            folders << KeptFolderOf(entry.hidden);
+        if (const QByteArray folder = KeptFolderOf(entry.hidden); !seen.contains(folder)) {
+            seen.insert(folder);
+            folders << folder;
         }
     QSet<QByteArray> left;
     for (const QByteArray& folder : folders) {
@@ -187,10 +187,8 @@ void FinishRecord(RunRecord::DeadRecord& record) {
         std::vector<CleanedFile> back;
         for (const RunRecord::KeptFileEntry& entry : kept) {
             struct stat st;
-            if (KeptFolderOf(entry.hidden) != folder || ::lstat(entry.hidden.constData(), &st) != 0) continue;
-            const QByteArray at = PutBackUnderFreeName(entry.hidden, folder, entry.name);
-            if (!at.isEmpty() && ::lstat(at.constData(), &st) == 0 && S_ISREG(st.st_mode))
-                back.push_back({FileIdentity{}, IdentityOf(st)});
+            if (KeptFolderOf(entry.hidden) == folder && ::lstat(entry.hidden.constData(), &st) == 0)
+                PutBackCleaned(entry.hidden, folder, entry.name, back);
         }
         Remember(folder, std::move(back));
         Remember(folder, FinishLeftovers(

@@ -31,6 +31,7 @@
 #include "foundation/FileSteps.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <functional>
 #include <future>
 #include <vector>
@@ -46,6 +47,21 @@ std::shared_future<void> FinishDeadRuns();
 // journal has put back there, or whose moves it finished, in this process:
 // now or before, from a record (the worker's) or at an earlier call.
 std::vector<CleanedFile> FinishFolder(const QByteArray& folder);
+
+// The folders one run of a tool (an Apply, a sort, a batch) has had
+// finished: each is finished at the run's first step there, and only then.
+class FoldersFinished {
+public:
+    void finish(const QByteArray& folder) {
+        if (m_done.contains(folder)) return;
+        m_done.insert(folder);
+        FinishFolder(folder);
+    }
+    void clear() { m_done.clear(); }
+
+private:
+    QSet<QByteArray> m_done;
+};
 
 // Whether `now`, the file at a row's path in `folder`, is the row's file of
 // identity `row` as the journal left it: put back after a run cut short

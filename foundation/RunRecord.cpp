@@ -337,33 +337,30 @@ DeadRecord::DeadRecord(const QByteArray& token) : m_token(token) {
     if (token == run.token() || run.folder().isEmpty() || !IsToken(token.constData())) return;
     // Held by no process: its run is gone, and no one else finishes it.
     m_fd = TakeUnheld(token);
+    if (m_fd < 0) return;
+    QByteArray bytes;
+    char buffer[4096];
+    off_t at = 0;
+    for (ssize_t n; (n = ::pread(m_fd, buffer, sizeof buffer, at)) > 0; at += n) bytes.append(buffer, n);
+    // A line cut short (a start killed while writing it) ends without a
+    // line feed, and is no line.
+    m_lines = bytes.split('\n');
+    m_lines.removeLast();
 }
 
 DeadRecord::~DeadRecord() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
-DeadRecord::DeadRecord(DeadRecord&& other) noexcept : m_token(std::move(other.m_token)), m_fd(other.m_fd) {
+DeadRecord::DeadRecord(DeadRecord&& other) noexcept
+    : m_token(std::move(other.m_token)), m_fd(other.m_fd), m_lines(std::move(other.m_lines)) {
     other.m_fd = -1;
-}
-
-QList<QByteArray> DeadRecord::lines() const {
-    QByteArray bytes;
-    if (m_fd < 0) return {};
-    char buffer[4096];
-    off_t at = 0;
-    for (ssize_t n; (n = ::pread(m_fd, buffer, sizeof buffer, at)) > 0; at += n) bytes.append(buffer, n);
-    // A line cut short (a start killed while writing it) ends without a
-    // line feed, and is no line.
-    QList<QByteArray> lines = bytes.split('\n');
-    lines.removeLast();
-    return lines;
 }
 
 QList<QByteArray> DeadRecord::folders() const {
     QList<QByteArray> folders;
     QSet<QByteArray> seen;
-    for (const QByteArray& line : lines()) {
+    for (const QByteArray& line : m_lines) {
         if (line.isEmpty() || line.startsWith('*')) continue;
         const QByteArray folder = QByteArray::fromPercentEncoding(line);
         if (!seen.contains(folder)) {
@@ -376,7 +373,7 @@ QList<QByteArray> DeadRecord::folders() const {
 
 QList<KeptFileEntry> DeadRecord::keptFiles() const {
     QList<KeptFileEntry> kept;
-    for (const QByteArray& line : lines()) {
+    for (const QByteArray& line : m_lines) {
         if (!line.startsWith('*')) continue;
         const qsizetype blank = line.indexOf(' ');
         if (blank < 0) continue;
@@ -418,6 +415,8 @@ void DeadRecord::keepOnly(const QList<QByteArray>& folders, const QList<KeptFile
         return;
     }
     ::close(std::exchange(m_fd, held));
+    m_lines = lines.split('\n');
+    m_lines.removeLast();
 }
 
 void SetRecordWriteFunctionForTesting(RecordWriteFunction function) { g_write.store(function ? function : &RealWrite); }

@@ -120,10 +120,10 @@ public:
     void keepOnly(const QList<QByteArray>& folders, const QList<KeptFileEntry>& kept = {});
 
 private:
-    // The record's lines, as read.
-    QList<QByteArray> lines() const;
     QByteArray m_token;
     int m_fd = -1;
+    // Its whole lines, read once it is held (no one else writes it then).
+    QList<QByteArray> m_lines;
 };
 
 // Tests make the record's writes fail (the state folder's disk full): the

@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -158,14 +157,9 @@ SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const Q
         // The first move from or into a folder clears away what killed runs
         // left there (files moved aside, the partial copies of moves across
         // file systems).
-        QSet<QByteArray> swept;
-        const auto sweep = [&](const QByteArray& folder) {
-            if (swept.contains(folder)) return;
-            swept.insert(folder);
-            RecoveryJournal::FinishFolder(folder);
-        };
+        RecoveryJournal::FoldersFinished swept;
         const auto moveInto = [&](const QString& folder, const RowFile& source, const QByteArray& target) {
-            sweep(NativePath(folder));
+            swept.finish(NativePath(folder));
             return MoveOne(source, target);
         };
         YieldClock clock(host.YieldIntervalMs());
@@ -181,7 +175,7 @@ SortOutcome SortIntoFolders(const ScanResultsModel& results, int column, const Q
                 break;
             }
             const SortMove& move = plan[static_cast<size_t>(i)];
-            sweep(NativeParent(move.file.path));
+            swept.finish(NativeParent(move.file.path));
             if (SkippedAsChanged(move.file)) {
                 failed = true;
                 continue;

@@ -10,10 +10,9 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
-#include <QThread>
+#include <QTest>
 
 #include <condition_variable>
 #include <mutex>
@@ -81,13 +80,7 @@ int Waiting() {
 // minute without it).
 template <typename F>
 bool WaitFor(F done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return done();
+    return QTest::qWaitFor(done, 60000);
 }
 
 QModelIndex BranchOf(const FolderTreeModel& model, const QString& path) {
