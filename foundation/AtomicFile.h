@@ -26,9 +26,9 @@ void WriteFileAtomically(const QString& path, const QByteArray& data);
 // (foundation/FileSteps.h); unknown: over nothing at all.  0 when it stands
 // in place (a file that kept changing under the step is put back beside it
 // under a free name, never removed, or where that fails kept under a hidden
-// name, of which a box tells: StepReports.h); EEXIST when another file stands at the
-// target: that file stays, and so does the new one at `temp`, as on any
-// other errno value.
+// name, of which a box tells: StepReports.h); EEXIST when another file
+// stands at the target: that file stays, and so does the new one at
+// `temp`, as on any other errno value.
 int PlaceOverOnly(int fd, const QByteArray& temp, const QByteArray& target, const FileIdentity& replaced);
 
 // The same for a file written in pieces: the constructor creates the hidden

@@ -23,20 +23,13 @@ printf '\r\n[ListViewScanResults]\r\nSorted=True\r\nSortKey=5\r\nSortOrder=1\r\n
 # The program must talk to the X server, whatever platform the test runner chose.
 export QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" SV_SMOKE_PROGRAM="$program"
+export SV_WINDOW_SCRIPTS
+SV_WINDOW_SCRIPTS=$(cd "$(dirname "$0")/../../scripts" && pwd)
 
 # Inside the X server: run, wait for the windows, end, report.
 cat > "$home/inside.sh" <<'INSIDE'
 #!/bin/bash
-# The roles (object names) of the windows there now, read in one pass: a
-# look short enough to see the splash in its four seconds on a busy machine.
-look() {
-    local id
-    roles=""
-    for id in $(xwininfo -root -tree | awk '/^ +0x/ {print $1}'); do
-        roles+=$(xprop -id "$id" WM_WINDOW_ROLE 2>/dev/null)
-    done
-}
-has_window() { [[ "$roles" == *"\"$1\""* ]]; }
+source "$SV_WINDOW_SCRIPTS/window-of.sh"
 "$SV_SMOKE_PROGRAM" "/no/such/folder/results.scn" &
 pid=$!
 splash=0 up=0

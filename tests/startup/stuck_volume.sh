@@ -33,19 +33,14 @@ export QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
 export SV_STUCK_PROGRAM="$program" SV_STUCK_PRELOAD="$preload" SV_STUCK_MOUNT="$mount_volume"
 export SV_STUCK_MARKS="$home/blocked"
+export SV_WINDOW_SCRIPTS
+SV_WINDOW_SCRIPTS=$(cd "$(dirname "$0")/../../scripts" && pwd)
 # A library preloaded comes before the sanitizer's own, which it allows.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
 
 cat > "$home/inside.sh" <<'INSIDE'
 #!/bin/bash
-look() {
-    local id
-    roles=""
-    for id in $(xwininfo -root -tree | awk '/^ +0x/ {print $1}'); do
-        roles+=$(xprop -id "$id" WM_WINDOW_ROLE 2>/dev/null)
-    done
-}
-has_window() { [[ "$roles" == *"\"$1\""* ]]; }
+source "$SV_WINDOW_SCRIPTS/window-of.sh"
 # unshare and sh each hand their process over (exec): $! is the program's.
 unshare --mount --propagation private sh -c "$SV_STUCK_MOUNT && exec env LD_PRELOAD=\"\$SV_STUCK_PRELOAD\" \
     SV_STUCK_VOLUME=/media/Stuck SV_STUCK_MARK=\"\$SV_STUCK_MARKS\" \"\$SV_STUCK_PROGRAM\"" &
