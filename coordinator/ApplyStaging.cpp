@@ -24,6 +24,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -77,28 +78,69 @@ bool CopyRange(int in, off_t offset, uint64_t length, int out) {
     return true;
 }
 
+// A new file in `folder` that has no name yet (O_TMPFILE), so its inode is
+// known before it takes one, with that inode; -1 where the file system
+// makes none.
+int CreateUnnamedFile(const QByteArray& folder, uint64_t& inode) {
+    const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0) {
+        inode = uint64_t(st.st_ino);
+        return fd;
+    }
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
+// Gives the unnamed file `fd` the name `path`: 0 or an errno value (EEXIST
+// when it is taken).
+int NameUnnamedFile(int fd, const QByteArray& path) {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 // Creates the hidden new file of `f` (foundation/HiddenNames.h): a "new"
 // name beside its target, or for a file that takes a new name, a "move" name
-// that records the old name and the old file's inode, in a hiding folder of
-// its own when the old name is too long to record beside the marks.  The
-// open file, or -1 with errno set and nothing left behind.
+// that records the old name and the old file's whole identity (inode, size,
+// modification and status-change times), in a hiding folder of its own when
+// the old name is too long to record beside the marks.  Where the file
+// system can, the new file is made before it takes the "move" name, which
+// then records its inode too: a later start tells it from any other file
+// found under that name.  The open file, or -1 with errno set and nothing
+// left behind.
 int CreateHiddenFile(StagedFile& f) {
     f.hidingFolder.clear();
     if (f.moveTo.isEmpty()) return HiddenNames::CreateNewFile(f.target, f.temp);
+    HiddenNames::Marks marks = HiddenNames::MoveMarks(f.source);
+    int unnamed = CreateUnnamedFile(f.folder, marks.made);
     for (int attempt = 0; attempt < 100; ++attempt) {
         HiddenNames::Place place;
-        const int made =
-            HiddenNames::MakePlace(HiddenNames::Kind::Move, f.folder, f.name, HiddenNames::MoveMarks(f.source), place);
-        if (made != 0) return errno = made, -1;
+        const int made = HiddenNames::MakePlace(HiddenNames::Kind::Move, f.folder, f.name, marks, place);
+        if (made != 0) {
+            if (unnamed >= 0) ::close(unnamed);
+            return errno = made, -1;
+        }
         f.temp = place.path;
         f.hidingFolder = place.hidingFolder;
-        const int fd = ::open(f.temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) return fd;
-        const int err = errno;
+        int err = 0;
+        if (unnamed >= 0) {
+            err = NameUnnamedFile(unnamed, f.temp);
+            if (err == 0) return unnamed;
+        } else {
+            const int fd = ::open(f.temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0) return fd;
+            err = errno;
+        }
         HiddenNames::RemoveHidingFolder(place);
         f.hidingFolder.clear();
-        if (err != EEXIST) return errno = err, -1;
+        if (err == EEXIST) continue;
+        if (unnamed < 0) return errno = err, -1;
+        // No name for a file without one here (no /proc, say): a named file
+        // it is, whose name records the old file alone.
+        ::close(std::exchange(unnamed, -1));
+        marks.made = 0;
     }
+    if (unnamed >= 0) ::close(unnamed);
     return errno = EEXIST, -1;
 }
 
@@ -151,13 +193,17 @@ struct StagedBatch {
 // Jobs run in the order they come, by threads of their own; the destructor
 // lets the jobs still queued run, then joins.  With `room`, a push waits
 // while that many jobs are queued or running, so what they hold stays within
-// a budget.
+// a budget.  Where the process can make fewer threads (at its limit), fewer
+// do the work; where it can make none, each job runs as it is pushed.
 template <typename Job>
 class WorkQueue {
 public:
     WorkQueue(unsigned threads, std::function<void(Job&)> run, size_t room = SIZE_MAX)
         : m_run(std::move(run)), m_room(room) {
-        for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { work(); });
+        try {
+            for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+        }
     }
     ~WorkQueue() {
         {
@@ -173,6 +219,13 @@ public:
     template <typename It>
     void push(It first, It last) {
         if (first == last) return;
+        if (m_threads.empty()) {
+            for (; first != last; ++first) {
+                Job job = *first;
+                m_run(job);
+            }
+            return;
+        }
         {
             std::unique_lock lock(m_mutex);
             m_hasRoom.wait(lock, [&] { return m_jobs.size() + m_running <= m_room; });
@@ -497,7 +550,7 @@ bool Staging::moveInPlace(StagedFile& f, const struct stat& made) {
     if (linked == EPERM || linked == EOPNOTSUPP || linked == ENOSYS) linked = RenameWithoutReplacing(f.temp, f.moveTo);
     if (linked != 0) RaiseWrite(linked);
     BeforeFileStep(f.target);
-    int err = ::rename(f.target.constData(), f.temp.constData()) == 0 ? 0 : errno;
+    int err = StepRenameCall(f.target.constData(), f.temp.constData(), 0);
     if (err == 0) {
         struct stat moved;
         if (::lstat(f.temp.constData(), &moved) == 0 && IsCheckedFile(moved, f.source)) {
@@ -513,13 +566,18 @@ bool Staging::moveInPlace(StagedFile& f, const struct stat& made) {
         ::unlink(f.temp.constData());  // the new file's second name, if any: it keeps its new one
     }
     // The file that was checked no longer stands under its old name: the
-    // new name is given up again, taken back through the hidden name and
-    // looked at there before the new file goes.
-    if (RenameWithoutReplacing(f.moveTo, f.temp) == 0) {
+    // new name is given up again, taken back under a fresh hidden name that
+    // records the new file and looked at there before the new file goes (a
+    // run killed in between leaves that name, which a later start empties
+    // only of the new file).
+    const QByteArray back = HiddenNames::NewPlace(HiddenNames::Kind::New, f.folder, NativeName(f.moveTo),
+                                                  HiddenNames::NewMarks(IdentityOf(made)))
+                                .path;
+    if (RenameOntoFreshName(f.moveTo, back) == 0) {
         struct stat taken;
-        if (::lstat(f.temp.constData(), &taken) == 0 && taken.st_dev == made.st_dev && taken.st_ino == made.st_ino)
-            ::unlink(f.temp.constData());
-        else if (const KeptFile kept = PutBackOrKeep(f.temp, f.folder, NativeName(f.moveTo)); kept.hidden)
+        if (::lstat(back.constData(), &taken) == 0 && taken.st_dev == made.st_dev && taken.st_ino == made.st_ino)
+            ::unlink(back.constData());
+        else if (const KeptFile kept = PutBackOrKeep(back, f.folder, NativeName(f.moveTo)); kept.hidden)
             ReportKeptHidden(f.moveTo, kept.path);
     }
     if (!f.hidingFolder.isEmpty()) ::rmdir(f.hidingFolder.constData());

@@ -42,7 +42,7 @@ void AtomicFileWriter::open(const QByteArray& target) {
     struct stat old;
     const bool existed = ::stat(m_target.constData(), &old) == 0;
     m_fd = HiddenNames::CreateNewFile(m_target, m_temp);
-    if (m_fd < 0) RaisePlainErrno(errno, true);
+    if (m_fd < 0) RaiseStepError(errno, true);
     const mode_t mode = existed ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
     ::fchmod(m_fd, mode);
     if (existed && ::fchown(m_fd, old.st_uid, old.st_gid) != 0) { /* keeping the owner is best effort */
@@ -59,16 +59,16 @@ void AtomicFileWriter::abandon() {
 }
 
 void AtomicFileWriter::write(const char* data, size_t size) {
-    if (m_fd < 0) RaisePlainErrno(EBADF, true);
+    if (m_fd < 0) RaiseStepError(EBADF, true);
     if (!WriteAll(m_fd, data, size)) {
         const int err = errno;
         abandon();
-        RaisePlainErrno(err, true);
+        RaiseStepError(err, true);
     }
 }
 
 void AtomicFileWriter::writeAt(uint64_t offset, const char* data, size_t size) {
-    if (m_fd < 0) RaisePlainErrno(EBADF, true);
+    if (m_fd < 0) RaiseStepError(EBADF, true);
     size_t done = 0;
     while (done < size) {
         const ssize_t n = ::pwrite(m_fd, data + done, size - done, static_cast<off_t>(offset + done));
@@ -76,14 +76,14 @@ void AtomicFileWriter::writeAt(uint64_t offset, const char* data, size_t size) {
         if (n <= 0) {
             const int err = n < 0 ? errno : EIO;
             abandon();
-            RaisePlainErrno(err, true);
+            RaiseStepError(err, true);
         }
         done += size_t(n);
     }
 }
 
 void AtomicFileWriter::commit() {
-    if (m_fd < 0) RaisePlainErrno(EBADF, true);
+    if (m_fd < 0) RaiseStepError(EBADF, true);
     int err = ::fsync(m_fd) == 0 ? 0 : errno;
     if (err == 0 && ::rename(m_temp.constData(), m_target.constData()) != 0) err = errno;
     closePlaced(err);
@@ -94,13 +94,13 @@ void AtomicFileWriter::closePlaced(int err) {
     m_fd = -1;
     if (err != 0) {
         abandon();
-        RaisePlainErrno(err, true);
+        RaiseStepError(err, true);
     }
     m_temp.clear();
     SyncFolder(NativeParent(m_target));
 }
 
-int PlaceOverOnly(int fd, const QByteArray& temp, const QByteArray& target, const FileIdentity& replaced) {
+int PlaceOverOnly(int fd, QByteArray& temp, const QByteArray& target, const FileIdentity& replaced) {
     if (::fsync(fd) != 0) return errno;
     int err = ENOENT;
     if (replaced.known()) {
@@ -121,7 +121,7 @@ int PlaceOverOnly(int fd, const QByteArray& temp, const QByteArray& target, cons
 }
 
 int AtomicFileWriter::commitReplacing(const FileIdentity& replaced) {
-    if (m_fd < 0) RaisePlainErrno(EBADF, true);
+    if (m_fd < 0) RaiseStepError(EBADF, true);
     const int err = PlaceOverOnly(m_fd, m_temp, m_target, replaced);
     if (err == EEXIST) return EEXIST;  // the new file is kept for another try
     closePlaced(err);
@@ -129,7 +129,7 @@ int AtomicFileWriter::commitReplacing(const FileIdentity& replaced) {
 }
 
 void AtomicFileWriter::commitOver(const FileIdentity& replaced) {
-    if (m_fd < 0) RaisePlainErrno(EBADF, true);
+    if (m_fd < 0) RaiseStepError(EBADF, true);
     int err = PlaceOverOnly(m_fd, m_temp, m_target, replaced);
     struct stat st;
     // A folder at the name is no file a save could replace: the save fails
@@ -143,7 +143,7 @@ bool AtomicFileWriter::commitOver(const FileIdentity& replaced, bool toRecycleBi
         commitOver(replaced);
         return true;
     }
-    if (m_fd < 0) RaisePlainErrno(EBADF, true);
+    if (m_fd < 0) RaiseStepError(EBADF, true);
     // The old file goes only once the new one is on disk in full.
     if (::fsync(m_fd) != 0) closePlaced(errno);
     // A link stays: the file it leads to is the one replaced.

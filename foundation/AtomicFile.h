@@ -28,8 +28,10 @@ void WriteFileAtomically(const QString& path, const QByteArray& data);
 // under a free name, never removed, or where that fails kept under a hidden
 // name, of which a box tells: StepReports.h); EEXIST when another file
 // stands at the target: that file stays, and so does the new one at
-// `temp`, as on any other errno value.
-int PlaceOverOnly(int fd, const QByteArray& temp, const QByteArray& target, const FileIdentity& replaced);
+// `temp`, as on any other errno value.  A replace gives the new file a
+// hidden name of its own first (foundation/FileSteps.h ReplaceChecked):
+// `temp` names it from then on.
+int PlaceOverOnly(int fd, QByteArray& temp, const QByteArray& target, const FileIdentity& replaced);
 
 // The same for a file written in pieces: the constructor creates the hidden
 // temporary file (raising on failure), write() appends, commit() flushes and

@@ -226,7 +226,7 @@ MoveOutcome MoveFile(const RowFile& file, const QByteArray& to) {
             // folder): nothing is replaced.
             return report(GetResourceString(TextId::Common::FileOperationUnsuccessful));
         }
-        if (err != 0) RaisePlainErrno(err, true);
+        if (err != 0) RaiseStepError(err, true);
         return MoveOutcome::Moved;
     } catch (...) {
         const SvError error = CurrentError();

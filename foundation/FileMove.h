@@ -19,8 +19,9 @@ enum class MoveOutcome {
 
 // Renames or moves the file `file` names to `destination` with the user
 // dialogue (missing source or destination folder, overwrite question).  The
-// file moved is the file of `file`'s identity (the one at its path now when
-// the identity is unknown), looked at as the step moves it; the file a Yes
+// file moved is the file of `file`'s identity, looked at as the step moves
+// it (a row with no known identity names no file: its source counts as
+// gone, and nothing is moved); the file a Yes
 // replaces is the one the question named, looked at the same way before it
 // goes.  Never deletes before the move, never replaces a file without the
 // user's yes, moves across file systems by copy, fsync, rename and only then

@@ -3,6 +3,7 @@
 #include "foundation/FileUtilsInternal.h"
 #include "foundation/HiddenNames.h"
 #include "foundation/NativePath.h"
+#include "foundation/NoReplaceRename.h"
 #include "foundation/RunRecord.h"
 #include "foundation/Trash.h"
 
@@ -60,71 +61,6 @@ bool LooksLike(const QByteArray& path, const QByteArray& linkFolder, const FileI
     return IsCheckedFile(st, checked);
 }
 
-// Whether renameat2 answered that the file system takes no flags (FUSE file
-// systems, some network shares).
-bool NoRenameFlags(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
-
-// Whether `path` is a hidden name of this run's own (foundation/
-// HiddenNames.h), beside a file or inside a hiding folder.
-bool IsOwnHiddenName(const QByteArray& path) {
-    const QByteArray token = RunRecord::Token();
-    const std::optional<HiddenNames::Parsed> name = HiddenNames::Parse(NativeName(path).constData());
-    if (name && !name->hidingFolder && name->token == token) return true;
-    const std::optional<HiddenNames::Parsed> folder = HiddenNames::Parse(NativeName(NativeParent(path)).constData());
-    return folder && folder->hidingFolder && folder->token == token;
-}
-
-// Moves `from` onto `to`, a fresh hidden name of this run's, where the file
-// system takes no renameat2 flags: an empty file is made there first
-// (O_EXCL, so nothing else stands there), and a rename without flags
-// replaces only that.  Files of the user's never go this way (they go into a
-// hiding folder of their own, MoveAside): a start that finds the empty file
-// under a "new" or "move" name removes it.
-int OntoOwnName(const char* from, const char* to) {
-    const int fd = ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return errno;
-    ::close(fd);
-    const int err = StepRenameCall(from, to, 0);
-    if (err != 0) ::unlink(to);
-    return err;
-}
-
-// Gives the file at `from`, a name of this run's own, the name `to` without
-// replacing a file there, where the file system takes no renameat2 flags: a
-// second name (a hard link), which fails on a name taken; `from` stays until
-// the caller removes it.  A file system without hard links (FAT) leaves only
-// a look at `to` and a rename onto it (`from` is gone then): a file saved
-// there in between is replaced.
-int SecondName(const char* from, const char* to) {
-    const int err = StepLink(from, to);
-    if (err == 0) return 0;
-    if (err != EPERM && err != EOPNOTSUPP && err != ENOSYS) return err;
-    struct stat st;
-    if (::lstat(to, &st) == 0) return EEXIST;
-    return StepRenameCall(from, to, 0);
-}
-
-// Moves `from`, a name of this run's own, to `to` without replacing a file
-// there, where the file system takes no renameat2 flags: a second name, and
-// then the run's own name goes.
-int PlaceWithoutReplacing(const char* from, const char* to) {
-    const int err = SecondName(from, to);
-    if (err == 0) ::unlink(from);
-    return err;
-}
-
-// The rename the steps use: the hook's, else renameat2.  Where the file
-// system takes no flags, a rename that must not replace goes onto a fresh
-// name of the run's own, or from one of them by a second name
-// (PlaceWithoutReplacing); a user's file is first moved into a hiding folder
-// of the run's own by its callers (MoveAside), so no name of the user's is
-// ever removed but the checked file's.
-int StepRename(const char* from, const char* to, unsigned flags) {
-    const int err = StepRenameCall(from, to, flags);
-    if (!NoRenameFlags(err) || flags != RENAME_NOREPLACE) return err;
-    return IsOwnHiddenName(to) ? OntoOwnName(from, to) : PlaceWithoutReplacing(from, to);
-}
-
 // Moves the file or link at `from` under a fresh aside name of this run's
 // for `name` in `folder`, never over another file: beside the folder's
 // entries where renames take flags (RENAME_NOREPLACE), else into a hiding
@@ -171,10 +107,6 @@ bool SameInode(const struct stat& st, const FileIdentity& identity) {
 bool IsCheckedFile(const struct stat& st, const FileIdentity& identity) {
     return SameInode(st, identity) && int64_t(st.st_size) == identity.size &&
            int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == identity.modifiedNs;
-}
-
-int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
-    return StepRename(from.constData(), to.constData(), RENAME_NOREPLACE);
 }
 
 QByteArray PutBackUnderFreeName(const QByteArray& from, const QByteArray& folder, const QByteArray& name) {
@@ -327,8 +259,18 @@ int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdenti
     return ESTALE;
 }
 
-int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileIdentity& checked,
-                   const FileIdentity& made, QByteArray* keptAt) {
+int ReplaceChecked(QByteArray& temp, const QByteArray& target, const FileIdentity& checked, const FileIdentity& made,
+                   QByteArray* keptAt) {
+    // The new file first takes a name that records it and the checked file:
+    // the exchange below puts what stood at the path under that name, and a
+    // later start that finds it there (the run killed before its look) tells
+    // the checked file, which goes, from another program's, which it puts
+    // back.
+    const QByteArray marked =
+        HiddenNames::NewPlace(Kind::New, NativeParent(target), NativeName(target), HiddenNames::NewMarks(made, checked))
+            .path;
+    if (const int err = RenameOntoFreshName(temp, marked); err != 0) return err;
+    temp = marked;
     BeforeFileStep(target);
     if (const int err = StepRenameCall(temp.constData(), target.constData(), RENAME_EXCHANGE); err != 0) {
         struct stat st;
@@ -374,53 +316,155 @@ int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileI
 
 namespace {
 
-// Whether `st` is the old file a move's name recorded: the same inode on the
-// new file's device, size and modification time, with no other name.  A
-// name of an earlier version records the inode alone, which another file
-// may have taken since (a freed inode number is given out again): such an
-// old file is never taken for the recorded one.
-bool HoldsRecordedFile(const struct stat& st, const HiddenNames::Marks& marks) {
-    return S_ISREG(st.st_mode) && uint64_t(st.st_ino) == marks.inode && marks.size >= 0 &&
-           int64_t(st.st_size) == marks.size &&
-           int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == marks.modifiedNs;
-}
-bool IsRecordedOldFile(const struct stat& st, const struct stat& made, const HiddenNames::Marks& marks) {
-    return HoldsRecordedFile(st, marks) && st.st_dev == made.st_dev && st.st_ino != made.st_ino && st.st_nlink == 1;
+// What stands under a name the user sees, as the finisher looks at it for
+// one of a dead run's hidden names.
+enum class Standing {
+    Nothing,   // no file
+    Recorded,  // the very file the hidden name records, unchanged: its whole identity
+    Other,     // any other file or entry
+    Unknown,   // it could not be looked at now
+};
+
+// What the finisher knows of one hidden name of a dead run when it decides
+// what becomes of it (Decide).
+struct Facts {
+    Kind kind = Kind::New;
+    bool kept = false;                     // the run's record lists a user's file kept under it
+    bool emptyFolder = false;              // a hiding folder with nothing in it
+    bool file = false;                     // it holds a regular file (an aside: or a link)
+    bool newFolder = false;                // "new": a folder of the run's own (of links it gave a child program)
+    bool secondName = false;               // the file it holds has another name too
+    bool marked = false;                   // "new", "move": the name records the run's new file
+    bool made = false;                     // marked: it holds the run's new file itself
+    bool checked = false;                  // "new", marked: it holds the checked file its new file changed places with
+    bool recorded = false;                 // "move": it holds the recorded old file (inode, size, modification time)
+    Standing oldName = Standing::Unknown;  // "move": what the old name holds
+    bool stepDone = false;                 // "aside": what the file was set aside for stands where the user sees it
+    // The file it holds stands also under the name it goes back under, or a
+    // free one beside it (a put back cut short between its two steps, where
+    // renames take no flags).
+    bool backAlready = false;
+};
+
+enum class Fate {
+    Leave,            // not the program's to touch, or not to be told now: a later pass looks again
+    Remove,           // the run's own, or a file whose step was done: the name goes
+    PutBack,          // a user's file, or one not proven the run's own: back under its name or a free one
+    FinishMove,       // a move's old file, still the very file recorded, goes; then the name
+    RemoveFolder,     // a hiding folder made for a file that never went into it
+    RemoveNewFolder,  // a folder the run made, with what it holds
+};
+
+// The one decision over every hidden name a dead run left: what it holds,
+// what stands under the name the user sees, and what the name and the run's
+// record say give one fate.  A file goes only where the run is proven to
+// have made it or checked it; every other file comes back where the user
+// sees it.
+//
+//   kind   what the name holds, and what stands beside it        fate
+//   any    a hiding folder with nothing in it                    RemoveFolder
+//   new    a folder                                              RemoveNewFolder
+//   any    no file (a link where a file belongs, a device ...)   Leave
+//   any    a file the record lists as a user's file kept there   PutBack
+//   aside  a file whose step made what it was set aside for      Remove
+//          (the new file that was to replace it stands at its
+//          name; or it took the second name it was set aside for)
+//   aside  any other file or link                                PutBack
+//   new    unmarked: a file (never anything but the run's own)   Remove
+//   new    marked: the run's new file, or the checked file it    Remove
+//          changed places with
+//   new    marked: any other file                                PutBack
+//   move   a second name: a file the name proves another's       PutBack
+//          (it records the new file, and this is neither that
+//          nor the old file), moved from the old name
+//   move   a second name, the old name not to be looked at now   Leave
+//   move   a second name, the old name holds the recorded file   FinishMove
+//          (its whole identity)
+//   move   a second name, anything else at the old name          Remove (the file keeps its other name)
+//   move   one name: the recorded old file (the move was done),  Remove
+//          or the run's new file, or the old name holds the
+//          recorded file (the new file never took its new name)
+//   move   one name, the old name not to be looked at now        Leave
+//   move   one name, anything else                               PutBack
+//   any    PutBack, where the file already stands under the      Remove
+//          name it goes back under (or a free one beside it)
+Fate DecideWhole(const Facts& f);
+
+Fate Decide(const Facts& f) {
+    const Fate fate = DecideWhole(f);
+    return fate == Fate::PutBack && f.backAlready ? Fate::Remove : fate;
 }
 
-// A move whose new file took its new name (a second name of the hidden
-// file) while the old file was still to go.  The hidden name, which still
-// names the new file, records the old name and the old file's identity.  The
-// old file goes only while it is that very file, unchanged, and has no other
-// name: it is moved over the hidden name (the new file keeps its new name)
-// and looked at there; another file found there is put back.  True when the
-// hidden name may go: it names the new file or the old one, nothing else.
-bool FinishInterruptedMove(const QByteArray& folder, const QByteArray& oldName, const QByteArray& hidden,
-                           const HiddenNames::Marks& marks) {
-    struct stat made;
-    if (::lstat(hidden.constData(), &made) != 0 || !S_ISREG(made.st_mode)) return false;
-    const QByteArray old = folder + '/' + oldName;
-    struct stat st;
-    if (made.st_nlink < 2) {
-        // One name: the old file already moved over the hidden name (the
-        // move is done), the new file that never got its new name (the old
-        // name still holds a file), or a file another program had put at
-        // the old name in the moment before it was moved: the old name is
-        // then free and the file is not the one recorded, and back it goes.
-        if (HoldsRecordedFile(made, marks) || ::lstat(old.constData(), &st) == 0) return true;
-        if (errno != ENOENT) return false;  // cannot tell now: a later pass looks again
-        const KeptFile kept = PutBackOrKeep(hidden, folder, oldName);
-        return kept.path != hidden;
+Fate DecideWhole(const Facts& f) {
+    if (f.emptyFolder) return Fate::RemoveFolder;
+    if (f.kind == Kind::New && f.newFolder) return Fate::RemoveNewFolder;
+    if (!f.file) return Fate::Leave;
+    if (f.kept) return Fate::PutBack;
+    switch (f.kind) {
+    case Kind::Aside: return f.stepDone ? Fate::Remove : Fate::PutBack;
+    case Kind::New: return !f.marked || f.made || f.checked ? Fate::Remove : Fate::PutBack;
+    case Kind::Move:
+        if (f.secondName) {
+            if (f.marked && !f.made && !f.recorded) return Fate::PutBack;
+            if (f.oldName == Standing::Unknown) return Fate::Leave;
+            return f.oldName == Standing::Recorded ? Fate::FinishMove : Fate::Remove;
+        }
+        if (f.recorded || f.made || f.oldName == Standing::Recorded) return Fate::Remove;
+        return f.oldName == Standing::Unknown ? Fate::Leave : Fate::PutBack;
     }
-    if (::lstat(old.constData(), &st) != 0) return true;  // already gone
-    if (!IsRecordedOldFile(st, made, marks)) return true;
-    if (::rename(old.constData(), hidden.constData()) != 0) return true;
-    struct stat moved;
-    if (::lstat(hidden.constData(), &moved) == 0 && IsRecordedOldFile(moved, made, marks)) return true;
-    // Another file took the old name meanwhile: back it goes, or at least
-    // away from the hidden name, which goes.
-    const KeptFile kept = PutBackOrKeep(hidden, folder, oldName);
-    return kept.path != hidden;
+    return Fate::Leave;
+}
+
+int64_t Nanoseconds(const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+// Whether `st` holds the file the marks record (inode, size, modification
+// time) on `device`.  A name of an earlier version that records the inode
+// alone proves nothing: a freed inode number is given out again.
+bool HoldsMarkedFile(const struct stat& st, dev_t device, const HiddenNames::Marks& marks) {
+    return S_ISREG(st.st_mode) && st.st_dev == device && uint64_t(st.st_ino) == marks.inode && marks.size >= 0 &&
+           int64_t(st.st_size) == marks.size && Nanoseconds(st.st_mtim) == marks.modifiedNs;
+}
+
+// Whether `st`, at a move's old name, is the old file the move recorded,
+// untouched since: the same inode on the new file's device, size,
+// modification time and status-change time (which every write, rename and
+// link moves, and no call sets back), with no other name.  A name that
+// records no status-change time (an earlier version's) never proves it.
+bool IsRecordedOldFile(const struct stat& st, const struct stat& made, const HiddenNames::Marks& marks) {
+    return HoldsMarkedFile(st, made.st_dev, marks) && marks.changedNs >= 0 &&
+           Nanoseconds(st.st_ctim) == marks.changedNs && st.st_ino != made.st_ino && st.st_nlink == 1;
+}
+
+// What a move's old name `old` holds, for the hidden file `made`.
+Standing OldNameStanding(const QByteArray& old, const struct stat& made, const HiddenNames::Marks& marks) {
+    struct stat st;
+    if (::lstat(old.constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Standing::Nothing : Standing::Unknown;
+    return IsRecordedOldFile(st, made, marks) ? Standing::Recorded : Standing::Other;
+}
+
+// The old file of a move cut short after its new file took the new name
+// goes: held open from the look that proves it the recorded file until it
+// is looked at again under the hidden name it is moved over (the new file
+// keeps its new name), so no other file can take its inode meanwhile.  A
+// file another program put at the old name in between is put back.  False
+// when the old name no longer holds the recorded file: nothing was done.
+bool FinishMove(const QByteArray& folder, const QByteArray& oldName, const QByteArray& hidden,
+                const HiddenNames::Marks& marks, const struct stat& made, std::vector<CleanedFile>& cleaned) {
+    const QByteArray old = folder + '/' + oldName;
+    const int fd = ::open(old.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat held;
+    bool done = false;
+    if (::fstat(fd, &held) == 0 && IsRecordedOldFile(held, made, marks) &&
+        ::rename(old.constData(), hidden.constData()) == 0) {
+        struct stat moved;
+        if (::lstat(hidden.constData(), &moved) == 0 && moved.st_dev == held.st_dev && moved.st_ino == held.st_ino)
+            done = ::unlink(hidden.constData()) == 0;
+        else PutBackCleaned(hidden, folder, oldName, cleaned);
+    }
+    ::close(fd);
+    return done;
 }
 
 // Removes a new folder a run made (of links and files, such as the folder
@@ -447,139 +491,198 @@ void RemoveNewFolder(int folderFd, const char* name) {
     ::unlinkat(folderFd, name, AT_REMOVEDIR);
 }
 
+// One folder's hidden names of dead runs, looked at and decided one by one.
+class Finisher {
+public:
+    Finisher(const QByteArray& folder, DIR* dir, const std::function<bool(const QByteArray&)>& dead,
+             const KeptName& keptName)
+        : m_base(folder),
+          m_slashed(folder.endsWith('/') ? folder : folder + '/'),
+          m_dir(dir),
+          m_fd(::dirfd(dir)),
+          m_keptName(keptName) {
+        struct stat st {};
+        if (::fstat(m_fd, &st) == 0) m_device = st.st_dev;
+        while (const dirent* entry = ::readdir(dir)) {
+            std::optional<HiddenNames::Parsed> parsed = HiddenNames::Parse(entry->d_name);
+            if (parsed && dead(parsed->token)) m_found.push_back({entry->d_name, std::move(*parsed)});
+        }
+        // The files of the dead runs' new names, by token: a new file that
+        // also stands under a name the user sees was put in place where
+        // renames take no flags, by a second name, and a file set aside for
+        // it was the one it replaced.
+        for (const Found& f : m_found) {
+            struct stat at;
+            if (f.parsed.kind == Kind::New && statAt(f.name, at) && S_ISREG(at.st_mode) && at.st_nlink > 1)
+                m_placed[f.parsed.token].insert({at.st_dev, at.st_ino});
+        }
+    }
+
+    // Files moved aside go back first, so a row that names one finds it;
+    // then the rest.
+    std::vector<CleanedFile> finish() {
+        for (const Found& f : m_found)
+            if (f.parsed.kind == Kind::Aside) finishOne(f);
+        for (const Found& f : m_found)
+            if (f.parsed.kind != Kind::Aside) finishOne(f);
+        return std::move(m_cleaned);
+    }
+
+private:
+    struct Found {
+        std::string name;
+        HiddenNames::Parsed parsed;
+    };
+
+    bool statAt(const std::string& name, struct stat& st) const {
+        return ::fstatat(m_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+    // Whether a name the user sees in the folder (no hidden name of the
+    // program's) names the file of `st`, and, with `as`, is that name or a
+    // free one beside it (NumberedName); the folder is read once, when first
+    // asked.
+    bool seenUnderAVisibleName(const struct stat& st, const QByteArray& as = {}) {
+        if (!m_visible) {
+            m_visible.emplace();
+            ::rewinddir(m_dir);
+            while (const dirent* entry = ::readdir(m_dir)) {
+                const char* name = entry->d_name;
+                if ((name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) || HiddenNames::Parse(name))
+                    continue;
+                m_visible->emplace_back(entry->d_ino, name);
+            }
+        }
+        const auto named = [&](const std::string& name) {
+            if (as.isEmpty() || name == as.toStdString()) return true;
+            for (int n = 2; n < 100; ++n)
+                if (name == NumberedName(as, n).toStdString()) return true;
+            return false;
+        };
+        for (const auto& [inode, name] : *m_visible) {
+            struct stat at;
+            if (inode == st.st_ino && statAt(name, at) && at.st_dev == st.st_dev && at.st_ino == st.st_ino &&
+                named(name))
+                return true;
+        }
+        return false;
+    }
+
+    void finishOne(const Found& f) {
+        const QByteArray path = m_slashed + QByteArray::fromStdString(f.name);
+        struct stat st;
+        if (!statAt(f.name, st)) return;
+        // A hiding folder holds the file under the name it keeps.
+        QByteArray file = path, name = f.parsed.name;
+        Facts facts;
+        facts.kind = f.parsed.kind;
+        if (f.parsed.hidingFolder) {
+            QByteArray inside;
+            if (!S_ISDIR(st.st_mode) || !HiddenNames::HidingFolderEntry(m_fd, f.name.c_str(), f.parsed.kind, inside))
+                return;  // not one the program made
+            if (inside.isEmpty()) {
+                facts.emptyFolder = true;
+            } else {
+                file = path + '/' + inside;
+                name = inside;
+                if (::lstat(file.constData(), &st) != 0) return;
+            }
+        }
+        if (!facts.emptyFolder) gather(f, file, name, st, facts);
+        act(Decide(facts), f, path, file, name, st);
+    }
+
+    void gather(const Found& f, const QByteArray& file, const QByteArray& name, const struct stat& st, Facts& facts) {
+        const HiddenNames::Marks& marks = f.parsed.marks;
+        facts.kept = m_keptName && !m_keptName(file).isEmpty();
+        facts.file = S_ISREG(st.st_mode) || (f.parsed.kind == Kind::Aside && S_ISLNK(st.st_mode));
+        facts.newFolder = f.parsed.kind == Kind::New && !f.parsed.hidingFolder && S_ISDIR(st.st_mode);
+        facts.secondName = S_ISREG(st.st_mode) && st.st_nlink > 1;
+        if (facts.secondName) {
+            const QByteArray kept = m_keptName ? m_keptName(file) : QByteArray();
+            facts.backAlready = seenUnderAVisibleName(st, kept.isEmpty() ? name : kept);
+        }
+        facts.marked = marks.made != 0;
+        facts.made = facts.marked && S_ISREG(st.st_mode) && st.st_dev == m_device && uint64_t(st.st_ino) == marks.made;
+        switch (f.parsed.kind) {
+        case Kind::New: facts.checked = facts.marked && marks.inode != 0 && HoldsMarkedFile(st, m_device, marks); break;
+        case Kind::Move:
+            facts.recorded = HoldsMarkedFile(st, m_device, marks);
+            if (S_ISREG(st.st_mode)) facts.oldName = OldNameStanding(m_slashed + name, st, marks);
+            break;
+        case Kind::Aside:
+            if (S_ISREG(st.st_mode)) {
+                // The new file that was to replace it stands at its name.
+                struct stat at;
+                const auto made = m_placed.constFind(f.parsed.token);
+                facts.stepDone = made != m_placed.constEnd() && statAt(name.toStdString(), at) && S_ISREG(at.st_mode) &&
+                                 at.st_ino != st.st_ino && made->contains({at.st_dev, at.st_ino});
+                // It took the second name it was set aside for.
+                facts.stepDone = facts.stepDone ||
+                                 (marks.links > 0 && uint64_t(st.st_nlink) > marks.links && seenUnderAVisibleName(st));
+            }
+            break;
+        }
+    }
+
+    void act(Fate fate, const Found& f, const QByteArray& path, const QByteArray& file, const QByteArray& name,
+             const struct stat& st) {
+        switch (fate) {
+        case Fate::Leave: break;
+        case Fate::RemoveFolder: break;  // the hiding folder goes below, once empty
+        case Fate::RemoveNewFolder: RemoveNewFolder(m_fd, f.name.c_str()); break;
+        case Fate::PutBack: {
+            const QByteArray kept = m_keptName ? m_keptName(file) : QByteArray();
+            PutBackCleaned(file, m_base, kept.isEmpty() ? name : kept, m_cleaned);
+            break;
+        }
+        case Fate::Remove:
+        case Fate::FinishMove: removeName(fate, f, file, name, st); break;
+        }
+        if (f.parsed.hidingFolder) ::rmdir(path.constData());  // only once it is empty
+    }
+
+    // The hidden name goes (after the old file, for a move to finish).  A
+    // move's new file, which keeps its new name, then loses a link, which
+    // moves its status-change time: a row made since the kill names it under
+    // its new name as it stood just before, which it still is.
+    void removeName(Fate fate, const Found& f, const QByteArray& file, const QByteArray& name, const struct stat& st) {
+        if (f.parsed.kind != Kind::Move || !S_ISREG(st.st_mode) || st.st_nlink < 2) {
+            ::unlink(file.constData());
+            return;
+        }
+        const int fd = ::open(file.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat before;
+        const bool known = fd >= 0 && ::fstat(fd, &before) == 0 && before.st_ino == st.st_ino;
+        const bool gone = fate == Fate::FinishMove ? FinishMove(m_base, name, file, f.parsed.marks, st, m_cleaned)
+                                                   : ::unlink(file.constData()) == 0;
+        struct stat now;
+        if (gone && known && ::fstat(fd, &now) == 0 && now.st_nlink > 0)
+            m_cleaned.push_back({IdentityOf(before), IdentityOf(now)});
+        if (fd >= 0) ::close(fd);
+    }
+
+    QByteArray m_base;
+    QByteArray m_slashed;
+    DIR* m_dir;
+    int m_fd;
+    dev_t m_device = 0;
+    const KeptName& m_keptName;
+    std::vector<Found> m_found;
+    QHash<QByteArray, QSet<QPair<dev_t, ino_t>>> m_placed;
+    std::optional<std::vector<std::pair<ino_t, std::string>>> m_visible;
+    std::vector<CleanedFile> m_cleaned;
+};
+
 }  // namespace
 
 std::vector<CleanedFile> FinishLeftovers(const QByteArray& folder,
                                          const std::function<bool(const QByteArray& token)>& dead,
                                          const KeptName& keptName) {
-    std::vector<CleanedFile> cleaned;
     const QByteArray base = folder.isEmpty() ? QByteArrayLiteral(".") : folder;
     DIR* dir = ::opendir(base.constData());
-    if (!dir) return cleaned;
-    const int dfd = ::dirfd(dir);
-    struct Found {
-        std::string name;
-        HiddenNames::Parsed parsed;
-    };
-    std::vector<Found> found;
-    while (const dirent* entry = ::readdir(dir)) {
-        std::optional<HiddenNames::Parsed> parsed = HiddenNames::Parse(entry->d_name);
-        if (parsed && dead(parsed->token)) found.push_back({entry->d_name, std::move(*parsed)});
-    }
-    const QByteArray slashed = base.endsWith('/') ? base : base + '/';
-    const auto statAt = [&](const std::string& name, struct stat& st) {
-        return ::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    };
-
-    // The files of the dead runs' new names, by token: a new file that also
-    // stands under a name the user sees was put in place where renames take
-    // no flags, by a second name, and a file set aside for it was the one it
-    // replaced.
-    QHash<QByteArray, QSet<QPair<dev_t, ino_t>>> placed;
-    for (const Found& f : found) {
-        struct stat st;
-        if (f.parsed.kind == Kind::New && statAt(f.name, st) && S_ISREG(st.st_mode) && st.st_nlink > 1)
-            placed[f.parsed.token].insert({st.st_dev, st.st_ino});
-    }
-    // Whether a name the user sees in the folder (no hidden name of the
-    // program's) names the file of `st`; read once, when first asked.
-    std::optional<std::vector<std::pair<ino_t, std::string>>> visible;
-    const auto seenUnderAVisibleName = [&](const struct stat& st) {
-        if (!visible) {
-            visible.emplace();
-            ::rewinddir(dir);
-            while (const dirent* entry = ::readdir(dir)) {
-                const char* name = entry->d_name;
-                if ((name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) || HiddenNames::Parse(name))
-                    continue;
-                visible->emplace_back(entry->d_ino, name);
-            }
-        }
-        for (const auto& [inode, name] : *visible) {
-            struct stat at;
-            if (inode == st.st_ino && statAt(name, at) && at.st_dev == st.st_dev && at.st_ino == st.st_ino) return true;
-        }
-        return false;
-    };
-
-    // Files moved aside go back first, so a row that names one finds it;
-    // one whose step had already made what it was for goes instead.
-    for (const Found& f : found) {
-        if (f.parsed.kind != Kind::Aside) continue;
-        const QByteArray path = slashed + QByteArray::fromStdString(f.name);
-        QByteArray file = path, name = f.parsed.name;
-        if (f.parsed.hidingFolder) {
-            QByteArray inside;
-            if (!HiddenNames::HidingFolderEntry(dfd, f.name.c_str(), Kind::Aside, inside)) continue;
-            if (inside.isEmpty()) {
-                // Made for a file that never went into it.
-                ::rmdir(path.constData());
-                continue;
-            }
-            file = path + '/' + inside;
-            name = inside;
-        }
-        struct stat st;
-        if (::lstat(file.constData(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) continue;
-        bool done = false;
-        if (S_ISREG(st.st_mode)) {
-            // The new file that was to replace it stands at its name.
-            struct stat at;
-            const auto made = placed.constFind(f.parsed.token);
-            done = made != placed.constEnd() && statAt(name.toStdString(), at) && S_ISREG(at.st_mode) &&
-                   at.st_ino != st.st_ino && made->contains({at.st_dev, at.st_ino});
-            // It took the second name it was set aside for.
-            done = done || (f.parsed.marks.links > 0 && uint64_t(st.st_nlink) > f.parsed.marks.links &&
-                            seenUnderAVisibleName(st));
-        }
-        if (done) ::unlink(file.constData());
-        else PutBackCleaned(file, base, name, cleaned);
-        if (f.parsed.hidingFolder) ::rmdir(path.constData());  // only once it is empty
-    }
-    // A user's file the dead run could move nowhere else but left under one
-    // of its "new" or "move" names, which its record lists: it goes back
-    // under its own name, never away.  True when `hidden` is one.
-    const auto putBackKept = [&](const QByteArray& hidden) {
-        const QByteArray name = keptName ? keptName(hidden) : QByteArray();
-        if (name.isEmpty()) return false;
-        PutBackCleaned(hidden, base, name, cleaned);
-        return true;
-    };
-    // Finishes the move whose new file the hidden name `hidden` names and
-    // removes that name.  The new file then loses a link, which moves its
-    // status-change time: a row made since the kill names it under its new
-    // name as it stood just before, which it still is.
-    const auto finishMove = [&](const QByteArray& oldName, const QByteArray& hidden, const HiddenNames::Marks& marks) {
-        if (putBackKept(hidden)) return;
-        const int fd = ::open(hidden.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        struct stat before;
-        const bool known = fd >= 0 && ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
-        if (FinishInterruptedMove(base, oldName, hidden, marks) && ::unlink(hidden.constData()) == 0 && known) {
-            struct stat now;
-            if (::fstat(fd, &now) == 0 && now.st_nlink > 0) cleaned.push_back({IdentityOf(before), IdentityOf(now)});
-        }
-        if (fd >= 0) ::close(fd);
-    };
-    for (const Found& f : found) {
-        const QByteArray path = slashed + QByteArray::fromStdString(f.name);
-        struct stat st;
-        if (f.parsed.kind == Kind::Aside || !statAt(f.name, st)) continue;
-        if (f.parsed.kind == Kind::New) {
-            if (S_ISREG(st.st_mode)) {
-                if (!putBackKept(path)) ::unlinkat(dfd, f.name.c_str(), 0);
-            } else if (S_ISDIR(st.st_mode)) {
-                RemoveNewFolder(dfd, f.name.c_str());
-            }
-        } else if (f.parsed.hidingFolder) {
-            QByteArray inside;
-            if (!S_ISDIR(st.st_mode) || !HiddenNames::HidingFolderEntry(dfd, f.name.c_str(), Kind::Move, inside))
-                continue;
-            if (!inside.isEmpty()) finishMove(inside, path + '/' + inside, f.parsed.marks);
-            ::rmdir(path.constData());  // only once it is empty
-        } else if (S_ISREG(st.st_mode)) {
-            finishMove(f.parsed.name, path, f.parsed.marks);
-        }
-    }
+    if (!dir) return {};
+    std::vector<CleanedFile> cleaned = Finisher(base, dir, dead, keptName).finish();
     ::closedir(dir);
     return cleaned;
 }

@@ -25,6 +25,7 @@
 // machine cannot produce.
 
 #include "foundation/FileIdentity.h"
+#include "foundation/NoReplaceRename.h"
 #include "foundation/StepHooks.h"
 
 #include <QByteArray>
@@ -36,13 +37,6 @@ struct stat;
 // Whether `st` is the file `identity` was taken of, unchanged: the same
 // device, inode, size and modification time.
 bool IsCheckedFile(const struct stat& st, const FileIdentity& identity);
-
-// Renames `from` (a name of the program's own) to `to` only while nothing
-// stands at `to`: atomically where the file system can (RENAME_NOREPLACE),
-// else by a second name (a hard link, which fails on a name taken) and the
-// removal of the first; where there are no hard links either (FAT) by a look
-// at `to` and a rename.  0 or an errno value (EEXIST when `to` is taken).
-int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to);
 
 // Moves the file or link `from` (never what a link leads to) into `folder`
 // under `name`, or, when something else has taken that name, under
@@ -120,19 +114,22 @@ int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdenti
 // device and inode `made`) in place of the checked file at `target`: the two
 // change places in one step (RENAME_EXCHANGE), so the path never lacks a
 // whole file, and what stood at the path is looked at under the hidden name
-// before it goes.  0 when the checked file was replaced.  ESTALE when
-// another file stood there: it stays (or goes back), and so do ENOENT when
-// nothing stood there and another errno value when the step failed: the new
-// file is left at `temp` for the caller.  EBUSY when the path kept changing
-// under the step: the new file stands at the path and the file it met there
-// was put back under a free name beside it (never removed), or, where that
-// failed, is kept under a hidden aside name (PutBackOrKeep), whose path goes
-// to `keptAt`.  A file system that cannot exchange has the checked file moved
-// aside and looked at there, and the new file takes the path without
-// replacing a file saved there meanwhile (ESTALE then; the checked file goes
-// back beside that one): the path lacks a file between the two steps.
-int ReplaceChecked(const QByteArray& temp, const QByteArray& target, const FileIdentity& checked,
-                   const FileIdentity& made, QByteArray* keptAt = nullptr);
+// before it goes.  The new file first takes a fresh "new" name that records
+// it and the checked file (HiddenNames::NewMarks), which `temp` names from
+// then on, so a later start that finds another file there puts it back.  0
+// when the checked file was replaced.  ESTALE when another file stood there:
+// it stays (or goes back), and so do ENOENT when nothing stood there and
+// another errno value when the step failed: the new file is left at `temp`
+// for the caller.  EBUSY when the path kept changing under the step: the new
+// file stands at the path and the file it met there was put back under a
+// free name beside it (never removed), or, where that failed, is kept under
+// a hidden aside name (PutBackOrKeep), whose path goes to `keptAt`.  A file
+// system that cannot exchange has the checked file moved aside and looked at
+// there, and the new file takes the path without replacing a file saved
+// there meanwhile (ESTALE then; the checked file goes back beside that one):
+// the path lacks a file between the two steps.
+int ReplaceChecked(QByteArray& temp, const QByteArray& target, const FileIdentity& checked, const FileIdentity& made,
+                   QByteArray* keptAt = nullptr);
 
 // A file the recovery journal put back or moved, which moved its
 // status-change time only: as it stood just before (unknown for a file put
@@ -156,17 +153,22 @@ using KeptName = std::function<QByteArray(const QByteArray& hiddenPath)>;
 
 // Finishes in `folder` what dead runs left there (HiddenNames.h), the names
 // of the tokens for which `dead` answers true (the caller holds their
-// records, foundation/RunRecord.h): their new files go, a move cut short is
-// finished (the old file goes only while it is the very file the move
-// recorded, unchanged, and has no other name), and a file moved aside goes
-// back under its own name, or a free one beside it, unless its step had
-// already made what it set the file aside for (where renames take no flags:
-// the second name it was to take, or the new file that was to replace it,
-// stands at a name the user sees), when the aside name goes.  A file the
-// record lists as kept (`keptName`) goes back, never away.  Names of other
-// tokens, and names the program did not make, stay.  Gives the files it put
-// back and the new files of the moves it finished.  The recovery journal
-// (foundation/RecoveryJournal.h) is its one caller.
+// records, foundation/RunRecord.h).  One decision gives each name its fate
+// from what it holds, what stands under the name the user sees and what the
+// name and the record say: a file goes only where the run is proven to have
+// made it (its new file: an unmarked "new" name, or a name that records the
+// file it holds) or checked it (the file a new one changed places with, a
+// move's old file that is still the very file recorded, by its whole
+// identity, with no other name), or where its step had already made what it
+// was set aside for (the new file that was to replace it, or the second
+// name it was to take, stands where the user sees it).  Every other file
+// comes back under the name the user saw, or a free one beside it
+// ("<stem> (2)<extension>"), never away; a file the record lists as kept
+// (`keptName`) among them.  Names of other tokens, and names the program did
+// not make, stay, and so does a name whose fate cannot be told now (its
+// old name not to be looked at): a later pass looks again.  Gives the files
+// it put back and the new files of the moves it finished.  The recovery
+// journal (foundation/RecoveryJournal.h) is its one caller.
 std::vector<CleanedFile> FinishLeftovers(const QByteArray& folder,
                                          const std::function<bool(const QByteArray& token)>& dead,
                                          const KeptName& keptName = {});

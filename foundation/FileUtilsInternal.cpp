@@ -2,8 +2,6 @@
 
 #include "foundation/Errors.h"
 #include "foundation/NativePath.h"
-#include "foundation/RunRecord.h"
-#include "foundation/StepReports.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,8 +16,6 @@ namespace FileUtilsInternal {
 // The numbered error of an errno, with the number's standard text and nothing
 // appended: the callers put the path into their message themselves.
 [[noreturn]] void RaisePlainErrno(int err, bool writing) {
-    // A step the run's record could not note: the state folder is to blame.
-    if (err == RunRecord::kNoRecord) throw SvError(ErrNo::PathFileAccess, QStringLiteral("Sonivard"), NoRecordText());
     const int32_t number = ErrnoToErrorNumber(err, writing);
     throw SvError(number, QStringLiteral("Sonivard"), StandardErrorText(number));
 }

@@ -13,7 +13,9 @@
 
 namespace FileUtilsInternal {
 
-// The numbered error of an errno with the number's standard text alone.
+// The numbered error of an errno with the number's standard text alone (a
+// step that may answer RunRecord::kNoRecord raises through RaiseStepError,
+// foundation/StepReports.h, which names the state folder).
 [[noreturn]] void RaisePlainErrno(int err, bool writing);
 
 // The file-system bytes of a path (NativePath).

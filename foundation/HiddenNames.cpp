@@ -67,21 +67,44 @@ bool ParseTail(const char* tail, Parsed& parsed) {
     const char* serialEnd = static_cast<const char*>(std::memchr(serial, '-', size_t(end - serial)));
     if (!serialEnd) serialEnd = end;
     if (!IsBase36(serial, serialEnd)) return false;
+    parsed.token = QByteArray(token, tokenEnd - token);
     std::vector<uint64_t> numbers;
-    if (!ParseNumbers(serialEnd, end, numbers, 3)) return false;
+    if (!ParseNumbers(serialEnd, end, numbers, 5)) return false;
+    // A file's inode, size, modification time and status-change time, as
+    // many of them as `count` says.
+    const auto identity = [&](size_t count) {
+        parsed.marks.inode = numbers[0];
+        if (count < 3) return true;
+        if (numbers[1] > uint64_t(INT64_MAX)) return false;
+        parsed.marks.size = int64_t(numbers[1]);
+        parsed.marks.modifiedNs = int64_t(numbers[2]);
+        if (count == 4) parsed.marks.changedNs = int64_t(numbers[3]);
+        return true;
+    };
+    // The new file's own inode, last where it is recorded.
+    const auto made = [&] {
+        parsed.marks.made = numbers.back();
+        return parsed.marks.made != 0;
+    };
     switch (parsed.kind) {
     case Kind::New:
+        // Unmarked; the new file's inode; or the checked file's inode, size
+        // and modification time, then the new file's.
+        if (numbers.size() == 1) return made();
+        if (numbers.size() == 4) return identity(3) && made();
         if (!numbers.empty()) return false;
         break;
     case Kind::Move:
-        // The inode alone (an earlier version's name), or with size and time.
-        if (numbers.size() != 1 && numbers.size() != 3) return false;
-        parsed.marks.inode = numbers[0];
-        if (numbers.size() == 3) {
-            if (numbers[1] > uint64_t(INT64_MAX)) return false;
-            parsed.marks.size = int64_t(numbers[1]);
-            parsed.marks.modifiedNs = int64_t(numbers[2]);
+        // The old file's inode alone or with size and modification time (an
+        // earlier version's names), with its status-change time too, and the
+        // new file's inode after it where the new file was made before it
+        // took the name.
+        if (numbers.size() == 5) {
+            if (!made()) return false;
+            numbers.pop_back();
         }
+        if (numbers.size() != 1 && numbers.size() != 3 && numbers.size() != 4) return false;
+        if (!identity(numbers.size())) return false;
         break;
     case Kind::Aside:
         if (numbers.size() > 1) return false;
@@ -91,7 +114,6 @@ bool ParseTail(const char* tail, Parsed& parsed) {
         }
         break;
     }
-    parsed.token = QByteArray(token, tokenEnd - token);
     return true;
 }
 
@@ -99,9 +121,18 @@ QByteArray Tail(Kind kind, const QByteArray& token, uint64_t serial, const Marks
     QByteArray tail = kMarker;
     tail += KindWord(kind);
     tail += '-' + token + '-' + Base36(serial);
-    if (kind == Kind::Move) {
+    const auto identity = [&] {
         tail += '-' + Base36(marks.inode);
-        if (marks.size >= 0) tail += '-' + Base36(uint64_t(marks.size)) + '-' + Base36(uint64_t(marks.modifiedNs));
+        if (marks.size < 0) return;
+        tail += '-' + Base36(uint64_t(marks.size)) + '-' + Base36(uint64_t(marks.modifiedNs));
+        if (marks.changedNs >= 0) tail += '-' + Base36(uint64_t(marks.changedNs));
+    };
+    if (kind == Kind::Move) {
+        identity();
+        if (marks.made != 0 && marks.changedNs >= 0) tail += '-' + Base36(marks.made);
+    } else if (kind == Kind::New && marks.made != 0) {
+        if (marks.inode != 0) identity();
+        tail += '-' + Base36(marks.made);
     } else if (kind == Kind::Aside && marks.links > 0) {
         tail += '-' + Base36(marks.links);
     }
@@ -117,6 +148,18 @@ Marks MoveMarks(const FileIdentity& old) {
     marks.inode = old.inode;
     marks.size = old.size;
     marks.modifiedNs = old.modifiedNs;
+    marks.changedNs = old.changedNs;
+    return marks;
+}
+
+Marks NewMarks(const FileIdentity& made, const FileIdentity& checked) {
+    Marks marks;
+    marks.made = made.inode;
+    if (checked.known()) {
+        marks.inode = checked.inode;
+        marks.size = checked.size;
+        marks.modifiedNs = checked.modifiedNs;
+    }
     return marks;
 }
 

@@ -16,11 +16,19 @@
 // run that made it died: "new" a file the run made, not yet in place (cut to
 // kTemporaryNameKeeps bytes of the target's name; it goes), "move" a new file
 // that is to take a new name while the old one goes (the move is finished;
-// <marks> are the old file's inode, size and modification time, "-"
-// between them, and the old file goes only while it is still that file),
-// "aside" a user's file moved aside whole (it is put back under <name>; its
-// <marks>, when there are any, say how many names the file had before: it
-// was set aside to take a second name, where renames take no flags).
+// <marks> are the old file's inode, size, modification time and
+// status-change time, "-" between them, and the old file goes only while it
+// is still that very file; then, where the new file was made before it took
+// the name, its own inode), "aside" a user's file moved aside whole (it is
+// put back under <name>; its <marks>, when there are any, say how many names
+// the file had before: it was set aside to take a second one, where renames
+// take no flags).  A "new" name that may come to hold a file other than the
+// run's own (one about to change places with the file at its target, or to
+// take back a name the run gave up) is marked: where it changes places with
+// a checked file, that file's inode, size and modification time, and then
+// the new file's inode; an unmarked "new" name only ever holds the run's own
+// file.  What a later run does with each name, in each state it may find it
+// in, is one decision (foundation/FileSteps.h FinishLeftovers).
 // <token> is the run's: a random number, one per running program, <serial>
 // counts the names of the run; they and the marks are in base 36 (0-9, a-z;
 // a time before 1970 as its 64-bit pattern).
@@ -56,11 +64,17 @@ constexpr qsizetype kTemporaryNameKeeps = 100;
 
 // What a name records besides its kind, token and serial (Marks above).
 struct Marks {
-    // Kind::Move: the old file.  A name made by an earlier version of the
-    // program records its inode alone (size < 0).
+    // Kind::Move: the old file; Kind::New: the checked file it is to change
+    // places with (inode 0: none).  A move's name made by an earlier version
+    // of the program records its inode alone (size < 0), or no status-change
+    // time (changedNs < 0).
     uint64_t inode = 0;
     int64_t size = -1;
     int64_t modifiedNs = 0;
+    int64_t changedNs = -1;
+    // Kind::New and Kind::Move: the inode of the new file itself (0: not
+    // recorded; a "new" name is then unmarked).
+    uint64_t made = 0;
     // Kind::Aside: the names the file had before it was set aside to take a
     // second one; 0 when it was set aside for anything else.
     uint64_t links = 0;
@@ -69,9 +83,13 @@ struct Marks {
 
 // The marks of a move whose old file is `old`.
 Marks MoveMarks(const FileIdentity& old);
+// The marks of a "new" name of the new file `made` that is to change places
+// with the checked file `checked` (unknown: with none).
+Marks NewMarks(const FileIdentity& made, const FileIdentity& checked = {});
 
 // A name of `kind` in `folder` for a file `name` (the file system's bytes),
-// with this run's token and the next serial and `marks`.  The
+// with this run's token and the next serial and `marks` (a Kind::New name's
+// marks only where its made inode is set).  The
 // name keeps `name` whole, or (Kind::New) its first kTemporaryNameKeeps
 // bytes cut at a character boundary.  `hidingFolder` is set, and the name
 // lies in it, when `name` is too long to keep whole beside the marks: the

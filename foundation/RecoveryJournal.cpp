@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 
 namespace RecoveryJournal {
@@ -47,7 +48,6 @@ struct State {
     // The folders whose first look has not answered yet.
     QSet<QByteArray> stuck;
     WorkerHook workerHook;
-    FolderLookHook lookHook;
     std::atomic<bool> ending{false};
 };
 
@@ -81,41 +81,106 @@ private:
     QByteArray m_folder;
 };
 
-// Whether `folder` answers a first look (it can be opened and read) within
-// kAnswerTime.  The look runs on a thread of its own, which a folder that
-// does not answer keeps: it is left behind, and the folder counts as one that
-// cannot be reached for as long as that look is stuck.
-bool Answers(const QByteArray& folder) {
-    State& s = Journal();
-    FolderLookHook hook;
+// The look into listed folders: a thread of the journal's that opens and
+// reads each folder the worker asks about, one after another, so that a
+// folder that does not answer holds up that thread alone.  A look that takes
+// longer than kAnswerTime is left behind with its thread, which ends once
+// its call returns; the next look gets a thread of its own.  A thread that
+// cannot be made (the process at its limit) answers no look: the folder
+// counts as one that cannot be reached, for a later pass.
+class Looker {
+public:
+    Looker() = default;
+    Looker(const Looker&) = delete;
+    Looker& operator=(const Looker&) = delete;
+    // Its thread ends with it (a thread left behind, once its look returns).
+    ~Looker() {
+        if (!m_lane) return;
+        const std::lock_guard lock(m_lane->mutex);
+        m_lane->quit = true;
+        m_lane->wake.notify_one();
+    }
+
+    // Whether `folder` answers a first look (it can be opened and read)
+    // within kAnswerTime.
+    bool answers(const QByteArray& folder) {
+        std::shared_ptr<Lane> lane = m_lane;
+        if (!lane) {
+            lane = std::make_shared<Lane>();
+            try {
+                std::thread([lane] { Serve(*lane); }).detach();
+            } catch (const std::system_error&) {
+                return false;
+            }
+            m_lane = lane;
+        }
+        std::unique_lock lock(lane->mutex);
+        lane->folder = folder;
+        lane->asked = true;
+        lane->answered = false;
+        lane->wake.notify_one();
+        if (lane->done.wait_for(lock, kAnswerTime, [&] { return lane->answered; })) return lane->read;
+        // Left behind: the folder counts as stuck until its look returns.
+        lane->abandoned = true;
+        lock.unlock();
+        {
+            State& s = Journal();
+            const std::lock_guard stuck(s.mutex);
+            s.stuck.insert(folder);
+        }
+        m_lane.reset();
+        return false;
+    }
+
+private:
+    struct Lane {
+        std::mutex mutex;
+        std::condition_variable wake, done;
+        QByteArray folder;
+        bool asked = false;
+        bool answered = false;
+        bool read = false;
+        bool abandoned = false;
+        bool quit = false;
+    };
+
+    static void Serve(Lane& lane) {
+        std::unique_lock lock(lane.mutex);
+        for (;;) {
+            lane.wake.wait(lock, [&] { return lane.asked || lane.quit; });
+            if (!lane.asked) return;
+            lane.asked = false;
+            const QByteArray folder = lane.folder;
+            lock.unlock();
+            DIR* dir = ::opendir(folder.constData());
+            const bool read = dir && ::readdir(dir) != nullptr;
+            if (dir) ::closedir(dir);
+            lock.lock();
+            if (lane.abandoned) {
+                lock.unlock();
+                State& s = Journal();
+                const std::lock_guard stuck(s.mutex);
+                s.stuck.remove(folder);
+                return;
+            }
+            lane.read = read;
+            lane.answered = true;
+            lane.done.notify_one();
+        }
+    }
+
+    std::shared_ptr<Lane> m_lane;  // the worker's only: one look at a time
+};
+
+// Whether `folder` answers a first look, asked of the worker's looker; a
+// folder whose earlier look is still stuck does not.
+bool Answers(Looker& looker, const QByteArray& folder) {
     {
+        State& s = Journal();
         const std::lock_guard lock(s.mutex);
         if (s.stuck.contains(folder)) return false;
-        hook = s.lookHook;
     }
-    struct Look {
-        bool done = false;  // under the state's mutex
-        std::promise<bool> answer;
-    };
-    const auto look = std::make_shared<Look>();
-    std::future<bool> answer = look->answer.get_future();
-    std::thread([look, folder, hook] {
-        if (hook) hook(folder);
-        DIR* dir = ::opendir(folder.constData());
-        const bool read = dir && ::readdir(dir) != nullptr;
-        if (dir) ::closedir(dir);
-        State& s = Journal();
-        {
-            const std::lock_guard lock(s.mutex);
-            look->done = true;
-            s.stuck.remove(folder);
-        }
-        look->answer.set_value(read);
-    }).detach();
-    if (answer.wait_for(kAnswerTime) == std::future_status::ready) return answer.get();
-    const std::lock_guard lock(s.mutex);
-    if (!look->done) s.stuck.insert(folder);
-    return false;
+    return looker.answers(folder);
 }
 
 // Whether `folder` holds a name of `token`, or a file a record lists as kept
@@ -160,11 +225,39 @@ QByteArray KeptFolderOf(const QByteArray& hidden) {
     return parsed && parsed->hidingFolder ? NativeParent(parent) : parent;
 }
 
+// Whether `entry` is a kept file of the run of `token`: its hidden path is a
+// "new" or "move" name of that run (beside the file, or the one entry of a
+// hiding folder of that run's), where a run keeps a user's file it could
+// move nowhere else, and it goes back under a plain name.  A hand-made or
+// damaged line naming anything else (a user's file, a folder, another run's
+// name) is ignored, as every line that is no record's is.
+bool IsOwnKeptFile(const RunRecord::KeptFileEntry& entry, const QByteArray& token) {
+    const QByteArray& name = entry.name;
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0') ||
+        !entry.hidden.startsWith('/') || entry.hidden.contains('\0'))
+        return false;
+    const auto ownName = [&](const std::optional<HiddenNames::Parsed>& parsed, bool inFolder) {
+        return parsed && parsed->token == token && parsed->hidingFolder == inFolder &&
+               (parsed->kind == HiddenNames::Kind::New || parsed->kind == HiddenNames::Kind::Move);
+    };
+    const QByteArray parent = NativeParent(entry.hidden);
+    return ownName(HiddenNames::Parse(NativeName(entry.hidden).constData()), false) ||
+           ownName(HiddenNames::Parse(NativeName(parent).constData()), true);
+}
+
+// The files a dead run's record lists as kept that are that run's own.
+QList<RunRecord::KeptFileEntry> OwnKeptFiles(const RunRecord::DeadRecord& record) {
+    QList<RunRecord::KeptFileEntry> kept;
+    for (const RunRecord::KeptFileEntry& entry : record.keptFiles())
+        if (IsOwnKeptFile(entry, record.token())) kept << entry;
+    return kept;
+}
+
 // Finishes every folder of a dead run's record that answers, and leaves in
 // the record those that do not, or still hold its names or files it kept.
-void FinishRecord(RunRecord::DeadRecord& record) {
+void FinishRecord(RunRecord::DeadRecord& record, Looker& looker) {
     const QByteArray token = record.token();
-    const QList<RunRecord::KeptFileEntry> kept = record.keptFiles();
+    const QList<RunRecord::KeptFileEntry> kept = OwnKeptFiles(record);
     const QList<QByteArray> listed = record.folders();
     QList<QByteArray> folders = listed;
     QSet<QByteArray> seen(listed.begin(), listed.end());
@@ -178,19 +271,13 @@ void FinishRecord(RunRecord::DeadRecord& record) {
         // Missing is "cannot be reached", not "empty": a stick not plugged
         // in, a share not mounted or not answering, an album folder renamed
         // since.
-        if (Journal().ending.load() || !Answers(folder)) {
+        if (Journal().ending.load() || !Answers(looker, folder)) {
             left.insert(folder);
             continue;
         }
         const FolderClaim claim(folder);
-        // The files it kept go back first, whatever name holds them.
-        std::vector<CleanedFile> back;
-        for (const RunRecord::KeptFileEntry& entry : kept) {
-            struct stat st;
-            if (KeptFolderOf(entry.hidden) == folder && ::lstat(entry.hidden.constData(), &st) == 0)
-                PutBackCleaned(entry.hidden, folder, entry.name, back);
-        }
-        Remember(folder, std::move(back));
+        // The files it kept go back, whatever name of the run's holds them
+        // (FinishLeftovers decides every name).
         Remember(folder, FinishLeftovers(
                              folder, [&](const QByteArray& t) { return t == token; },
                              [&](const QByteArray& hidden) { return KeptNameIn(kept, hidden); }));
@@ -215,7 +302,7 @@ void FinishRecord(RunRecord::DeadRecord& record) {
 // waits for another process), then either sees it is the worker's, or takes
 // it first itself, and never takes it for a live run's because the worker
 // holds its lock.
-void FinishAllDeadRecords() {
+void FinishAllDeadRecords(Looker& looker) {
     State& s = Journal();
     RunRecord::RemoveUnnamedRecords();
     for (const QByteArray& token : RunRecord::RecordedTokens()) {
@@ -227,7 +314,7 @@ void FinishAllDeadRecords() {
         std::optional<RunRecord::DeadRecord> record;
         record.emplace(token);
         const QList<RunRecord::KeptFileEntry> kept =
-            record->held() ? record->keptFiles() : QList<RunRecord::KeptFileEntry>{};
+            record->held() ? OwnKeptFiles(*record) : QList<RunRecord::KeptFileEntry>{};
         WorkerHook hook;
         {
             const std::lock_guard lock(s.mutex);
@@ -242,7 +329,7 @@ void FinishAllDeadRecords() {
         s.changed.notify_all();
         if (!record->held()) continue;
         if (hook) hook(token);
-        FinishRecord(*record);
+        FinishRecord(*record, looker);
         record.reset();
         {
             const std::lock_guard lock(s.mutex);
@@ -283,21 +370,17 @@ public:
             return m_done;
         }
         if (m_thread.joinable()) m_thread.join();  // ended: it only returns now
-        m_running = true;
         m_promise = std::promise<void>();
         m_done = m_promise.get_future().share();
-        m_thread = std::thread([this] {
-            for (;;) {
-                FinishAllDeadRecords();
-                const std::lock_guard lock(m_mutex);
-                if (!m_again || Journal().ending.load()) {
-                    m_running = false;
-                    m_promise.set_value();
-                    return;
-                }
-                m_again = false;
-            }
-        });
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had now (the process at its limit): the
+            // records stay for a later pass, and no one waits for this one.
+            m_promise.set_value();
+            return m_done;
+        }
+        m_running = true;
         return m_done;
     }
     // A pass still in a call that a file system does not answer is left to
@@ -322,6 +405,20 @@ public:
     }
 
 private:
+    void run() {
+        Looker looker;
+        for (;;) {
+            FinishAllDeadRecords(looker);
+            const std::lock_guard lock(m_mutex);
+            if (!m_again || Journal().ending.load()) {
+                m_running = false;
+                m_promise.set_value();
+                return;
+            }
+            m_again = false;
+        }
+    }
+
     std::mutex m_mutex;
     std::thread m_thread;
     bool m_running = false;
@@ -344,12 +441,6 @@ void SetWorkerHookForTesting(WorkerHook hook) {
     s.workerHook = std::move(hook);
 }
 
-void SetFolderLookHookForTesting(FolderLookHook hook) {
-    State& s = Journal();
-    const std::lock_guard lock(s.mutex);
-    s.lookHook = std::move(hook);
-}
-
 std::vector<CleanedFile> FinishFolder(const QByteArray& folder) {
     const QByteArray base = folder.isEmpty() ? QByteArrayLiteral(".") : folder;
     if (base.contains('\0')) return {};  // no folder: the system would cut the path there
@@ -364,7 +455,7 @@ std::vector<CleanedFile> FinishFolder(const QByteArray& folder) {
         if (!WorkerHolds(token, keptOfWorker)) {
             RunRecord::DeadRecord record(token);
             if (record.held()) {
-                kept += record.keptFiles();
+                kept += OwnKeptFiles(record);
                 held.push_back(std::move(record));
                 gone.insert(token);
                 return true;

@@ -21,7 +21,16 @@
 // journal's work in its own folder.  The program's end does not wait for a
 // pass that a file system keeps in a call: the pass is left to the end of
 // the process, and the run keeps its record (a later start finishes what the
-// pass may have left).
+// pass may have left).  A thread the journal cannot make (the process at its
+// limit) ends nothing either: a pass that cannot start keeps every record
+// for a later one, and a folder whose look cannot start counts as one that
+// cannot be reached.  A folder that answers at once (one that is missing,
+// say) costs a look on the journal's one look thread, never a thread of its
+// own.
+//
+// A record is read only for its own run: a line of a hand-made or damaged
+// record that names anything but a folder, or a kept file that is no hidden
+// name of that record's run, is ignored.
 //
 // A tool that must know what was put back where it works (a row's file that
 // came back under its own name has a new status-change time) has that one
@@ -74,11 +83,5 @@ bool IsRowFileAsLeft(const QByteArray& folder, const FileIdentity& row, const Fi
 // token), before it finishes the record's folders.  Empty: none.
 using WorkerHook = std::function<void(const QByteArray& token)>;
 void SetWorkerHookForTesting(WorkerHook hook);
-
-// Tests stand in for a folder that does not answer: the hook is called, on
-// a thread of the journal's, with each listed folder just before the worker's
-// first look into it, and may block.  Empty: none.
-using FolderLookHook = std::function<void(const QByteArray& folder)>;
-void SetFolderLookHookForTesting(FolderLookHook hook);
 
 }  // namespace RecoveryJournal

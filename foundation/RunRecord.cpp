@@ -1,7 +1,5 @@
 #include "foundation/RunRecord.h"
 
-#include "foundation/AtomicFile.h"
-#include "foundation/Errors.h"
 #include "foundation/FileUtilsInternal.h"
 
 #include <QRandomGenerator>
@@ -142,6 +140,8 @@ private:
     int append(const QByteArray& lines) {
         if (m_fd < 0) return m_error;
         const off_t size = ::lseek(m_fd, 0, SEEK_END);
+        // A record no finisher would read is no record.
+        if (size < 0 || int64_t(size) + lines.size() > kMostRecordBytes) return EFBIG;
         const int err = WriteDurably(m_fd, lines);
         if (err != 0 && size >= 0 && ::ftruncate(m_fd, size) == 0) ::fdatasync(m_fd);
         return err;
@@ -338,10 +338,18 @@ DeadRecord::DeadRecord(const QByteArray& token) : m_token(token) {
     // Held by no process: its run is gone, and no one else finishes it.
     m_fd = TakeUnheld(token);
     if (m_fd < 0) return;
+    // Larger than any run writes: no record of a run's, and left alone.
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0 || st.st_size > kMostRecordBytes) {
+        ::close(std::exchange(m_fd, -1));
+        return;
+    }
     QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size));
     char buffer[4096];
     off_t at = 0;
-    for (ssize_t n; (n = ::pread(m_fd, buffer, sizeof buffer, at)) > 0; at += n) bytes.append(buffer, n);
+    for (ssize_t n; at < kMostRecordBytes && (n = ::pread(m_fd, buffer, sizeof buffer, at)) > 0; at += n)
+        bytes.append(buffer, n);
     // A line cut short (a start killed while writing it) ends without a
     // line feed, and is no line.
     m_lines = bytes.split('\n');
@@ -385,35 +393,55 @@ QList<KeptFileEntry> DeadRecord::keptFiles() const {
     return kept;
 }
 
+namespace {
+
+// Writes `bytes` as the new record of `token` in `folder`: under the name of
+// a record not yet under its token's name ("<token>.making", locked as it is
+// made, so no pass takes it for one a killed start left), flushed, then
+// renamed over the record.  A finisher killed before the rename leaves the
+// old record whole and a ".making" that no process holds, which the next
+// pass removes (RemoveUnnamedRecords).  The new record's descriptor, locked,
+// or -1 with the old record as it was.
+int Rewrite(const QByteArray& folder, const QByteArray& token, const QByteArray& bytes) {
+    const QByteArray path = folder + '/' + token;
+    const QByteArray making = path + ".making";
+    const int fd = ::open(making.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // Taken by a pass in the moment since it was made: it is that
+        // pass's to remove.
+        ::close(fd);
+        return -1;
+    }
+    if (!FileUtilsInternal::WriteAll(fd, bytes.constData(), size_t(bytes.size())) || ::fdatasync(fd) != 0 ||
+        ::rename(making.constData(), path.constData()) != 0) {
+        ::unlink(making.constData());
+        ::close(fd);
+        return -1;
+    }
+    SyncFolder(folder);
+    return fd;
+}
+
+}  // namespace
+
 void DeadRecord::keepOnly(const QList<QByteArray>& folders, const QList<KeptFileEntry>& kept) {
     if (m_fd < 0) return;
     const QByteArray& records = Run::Instance().folder();
-    const QByteArray path = records + '/' + m_token;
     if (folders.isEmpty() && kept.isEmpty()) {
-        ::unlink(path.constData());
-        ::unlink((path + ".new").constData());  // left by a finisher killed in its rewrite
+        ::unlink((records + '/' + m_token).constData());
         return;
     }
     if (folders == this->folders() && kept == keptFiles()) return;
-    // A new record written whole beside the old one and renamed over it
-    // (foundation/AtomicFile.h): a start killed in the middle leaves one or
-    // the other whole, and its hidden new name is no token's.  It is locked
-    // before it takes the record's name, so no other finisher takes it while
-    // this one still works on the record.
+    // A new record written whole beside the old one and renamed over it: a
+    // start killed in the middle leaves one or the other whole.  It is
+    // locked before it takes the record's name, so no other finisher takes
+    // it while this one still works on the record.
     QByteArray lines;
     for (const QByteArray& folder : folders) lines += Line(folder);
     for (const KeptFileEntry& entry : kept) lines += KeptLine(entry);
-    int held = -1;
-    try {
-        AtomicFileWriter record(path);
-        record.write(lines);
-        held = ::dup(record.descriptor());
-        if (held < 0 || ::flock(held, LOCK_EX | LOCK_NB) != 0) RaiseError(ErrNo::PathFileAccess);
-        record.commit();
-    } catch (...) {
-        if (held >= 0) ::close(held);
-        return;
-    }
+    const int held = Rewrite(records, m_token, lines);
+    if (held < 0) return;
     ::close(std::exchange(m_fd, held));
     m_lines = lines.split('\n');
     m_lines.removeLast();

@@ -20,7 +20,10 @@
 // so a later start puts it back rather than removing it.
 //
 // A record is only ever opened without waiting (a FIFO or a device under a
-// token's name is no record, and is never read).
+// token's name is no record, and is never read), and is never larger than
+// kMostRecordBytes: a run's notes stop there (the step that needs one more
+// is refused, as when the state folder's disk is full), so a file under a
+// token's name that is larger is no run's record, and is never read.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -42,6 +45,10 @@ bool IsBase36(QByteArrayView text);
 QByteArray Token();
 // The next serial of the run's hidden names.
 uint64_t NextSerial();
+
+// The most bytes a record holds: no run notes that many folders (each one
+// line), and a finisher reads a record whole.
+constexpr int64_t kMostRecordBytes = int64_t(64) << 20;
 
 // What NoteFolder and the steps that need a note answer when the record
 // cannot take it: the state folder is where the fault lies, not the user's
@@ -98,8 +105,8 @@ struct KeptFileEntry {
 };
 
 // A dead run's record, held for finishing: taken only while no process
-// holds it (its run is gone and no other finisher works on it), and held
-// locked until the object goes.
+// holds it (its run is gone and no other finisher works on it) and it is no
+// larger than a run writes, and held locked until the object goes.
 class DeadRecord {
 public:
     explicit DeadRecord(const QByteArray& token);

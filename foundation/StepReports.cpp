@@ -1,6 +1,7 @@
 #include "foundation/StepReports.h"
 
 #include "foundation/Errors.h"
+#include "foundation/FileUtilsInternal.h"
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
@@ -21,6 +22,12 @@ QString NoRecordText() {
         folder.isEmpty() ? GetResourceString(TextId::Common::NoStateFolder) : PathForDisplay(PathFromNative(folder));
     return GetResourceString(TextId::Common::NoRunRecordText)
         .arg(where, StandardErrorText(ErrnoToErrorNumber(RunRecord::NoRecordReason(), true)));
+}
+
+void RaiseStepError(int err, bool writing) {
+    // A step the run's record could not note: the state folder is to blame.
+    if (err == RunRecord::kNoRecord) throw SvError(ErrNo::PathFileAccess, QStringLiteral("Sonivard"), NoRecordText());
+    FileUtilsInternal::RaisePlainErrno(err, writing);
 }
 
 void ReportNoRecord(const QString& file) {

@@ -19,8 +19,13 @@
 
 // What the box says after the file's name: the state folder, why, and that
 // nothing was done; also the description of an error raised for such a step
-// (RaisePlainErrno).
+// (RaiseStepError).
 QString NoRecordText();
+
+// Raises the numbered error of a step's answer `err` (an errno value, of a
+// write with `writing`): RunRecord::kNoRecord as error 75 with NoRecordText,
+// any other as its number's standard text alone.
+[[noreturn]] void RaiseStepError(int err, bool writing);
 
 // Shows the box for `file` (a path as the lists show it), once a job.
 void ReportNoRecord(const QString& file);

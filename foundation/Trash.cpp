@@ -1,8 +1,8 @@
 #include "foundation/Trash.h"
 
-#include "foundation/FileSteps.h"
 #include "foundation/FileUtilsInternal.h"
 #include "foundation/NativePath.h"
+#include "foundation/NoReplaceRename.h"
 
 #include <QDateTime>
 #include <QStandardPaths>

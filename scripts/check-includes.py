@@ -27,6 +27,12 @@ A file may include its own layer or a lower one, and besides:
 A cycle between folders is reported too (the order rules one out, but a
 broken order should say plainly where the loop is).
 
+The file layer of foundation/ (the steps that touch the user's files and
+the program's own, listed in FILE_LAYER) is a ladder of its own: no two of
+its units (a header and its source file) include each other, directly or
+through others, so each rests only on those below it.  A loop among them is
+reported as a unit cycle.
+
 Prints every offending include as "file:line: #include ... (rule)" and exits
 1 when there is one.  --graph prints the folder graph (who includes whom).
 Usage: check-includes.py [--graph] [source root]
@@ -67,6 +73,19 @@ PROGRAM_TARGET = "sonivard_core"
 # The build's generator programs kept under resources/.
 BUILD_TOOLS = "resources generators"
 LAYER_OF[BUILD_TOOLS] = len(LAYERS)
+
+# The units of foundation/'s file layer, which form a ladder: from the
+# lowest helpers, through the run's record, the hidden names and the rename
+# that never replaces, to the trash, the steps, the deletes, the moves, the
+# atomic rewrite and the recovery journal.
+FILE_LAYER = {
+    "foundation/" + unit
+    for unit in (
+        "AtomicFile", "FileDeletion", "FileIdentity", "FileMove", "FileSteps", "FileUtilsInternal",
+        "HiddenNames", "IdentityLookups", "NativePath", "NoReplaceRename", "RecoveryJournal", "RunRecord",
+        "StepHooks", "StepReports", "Trash",
+    )
+}
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".c")
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -231,6 +250,7 @@ def main(argv):
 
     bad = 0
     edges = {}   # folder -> {folder: first include that makes the edge}
+    unit_edges = {}  # file-layer unit -> {unit: first include that makes the edge}
     for file in source_files(root):
         own = top_folder(file)
         target_folders = folders[TARGET_OF_FOLDER.get(own, PROGRAM_TARGET)]
@@ -242,6 +262,9 @@ def main(argv):
                 target = resolve(root, file, match.group(1) == '"', match.group(2), target_folders)
                 if target is None:
                     continue
+                unit, target_unit = os.path.splitext(file)[0], os.path.splitext(target)[0]
+                if unit in FILE_LAYER and target_unit in FILE_LAYER and unit != target_unit:
+                    unit_edges.setdefault(unit, {}).setdefault(target_unit, f"{file}:{number}")
                 top = top_folder(target)
                 if top != own:
                     edges.setdefault(own, {}).setdefault(top, f"{file}:{number}")
@@ -252,6 +275,11 @@ def main(argv):
     for loop in find_cycles({k: set(v) for k, v in edges.items()}):
         where = ", ".join(f"{a}->{b} at {edges[a][b]}" for a, b in zip(loop, loop[1:]))
         print(f"folder cycle: {' -> '.join(loop)} ({where})")
+        bad += 1
+
+    for loop in find_cycles({k: set(v) for k, v in unit_edges.items()}):
+        where = ", ".join(f"{a}->{b} at {unit_edges[a][b]}" for a, b in zip(loop, loop[1:]))
+        print(f"unit cycle in the file layer: {' -> '.join(loop)} ({where})")
         bad += 1
 
     if show_graph:

@@ -114,8 +114,6 @@ std::vector<MountedVolume> ListRemovableVolumes() {
     return RemovableVolumesInMountTable(ReadMountTable());
 }
 
-VolumeDetails LookAtVolume(const QByteArray& rootPath) { return g_look(rootPath); }
-
 void SetVolumeListForTesting(VolumeListFunction function) { g_list = function; }
 void SetVolumeLookForTesting(VolumeLookFunction function) { g_look = function ? function : &RealLook; }
 

@@ -37,10 +37,6 @@ struct VolumeDetails {
     QString label;       // its name; empty when it has none
 };
 
-// The look itself: calls into the volume, and may block for ever on one that
-// does not answer.  The test's look when one is set.
-VolumeDetails LookAtVolume(const QByteArray& rootPath);
-
 // Tests replace the list and the look (a look they hold until they let it
 // go, say); nullptr restores the real ones.  Set them before the tree is
 // made: each look runs the function set when it started.

@@ -1163,7 +1163,7 @@ TEST_F(ApplyTest, ALeftoverWhoseLongOldNameIsTakenComesBackNumberedWithinTheName
 // another program put at the old name in the moment before it was moved
 // over the hidden name is no old file either: it goes back under that name.
 TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByTheNextRun) {
-    enum class Recorded { Same, OtherInode, SameInodeOtherFile, EditedSince, InodeAlone };
+    enum class Recorded { Same, OtherInode, SameInodeOtherFile, EditedSince, EditedKeepingSizeAndTime, InodeAlone };
     struct Case {
         const char* name;
         bool longName;
@@ -1173,6 +1173,11 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
         bool oldRemoved;
         bool edited;  // another program edited the new file in place since its row was made
         Recorded recorded = inodeMatches ? Recorded::Same : Recorded::OtherInode;
+        // The name records the old file alone, not the new file's inode (a
+        // file system that makes no file before it has a name): a new file
+        // the run never placed, whose old file changed since, cannot be told
+        // from another program's and comes back under a free name.
+        bool oldFileAlone = false;
     };
     const std::vector<Case> cases = {
         {"cut short after the new name", false, true, true, false, true, false},
@@ -1198,6 +1203,12 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
         {"a long name, another file moved over the hidden name", true, true, false, true, false, false},
         {"cut short before the new name, the old file edited in place since", false, false, true, false, false, false,
          Recorded::EditedSince},
+        {"cut short before the new name, the old file edited in place since, a name of the old file alone", false,
+         false, true, false, false, false, Recorded::EditedSince, true},
+        {"the old file edited in place since, its size and modification time kept", false, true, true, false, false,
+         false, Recorded::EditedKeepingSizeAndTime},
+        {"a long name, the old file edited keeping its size and time", true, true, true, false, false, false,
+         Recorded::EditedKeepingSizeAndTime},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1227,13 +1238,39 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
             ASSERT_NE(IdentityOf(st).size, recorded.size);
             break;
         }
+        case Recorded::EditedKeepingSizeAndTime: {
+            // A tagger writing into the tag's padding, the file's time put
+            // back: only the status-change time tells, once the system's
+            // clock of file times has moved on from the file's making (it
+            // moves in ticks), which the edit waits for by writing again.
+            struct stat now {};
+            do {
+                QFile edit(old);
+                ASSERT_TRUE(edit.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(edit.seek(0));
+                ASSERT_TRUE(edit.putChar('O'));
+                edit.close();
+                const struct timespec put[2] = {st.st_atim, st.st_mtim};
+                ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(old).constData(), put, 0), 0);
+                ASSERT_EQ(::stat(QFile::encodeName(old).constData(), &now), 0);
+            } while (IdentityOf(now).changedNs == recorded.changedNs);
+            ASSERT_EQ(IdentityOf(now).size, recorded.size);
+            ASSERT_EQ(IdentityOf(now).modifiedNs, recorded.modifiedNs);
+            ASSERT_NE(IdentityOf(now).changedNs, recorded.changedNs);
+            break;
+        }
         case Recorded::InodeAlone: recorded = HiddenNames::Marks{.inode = uint64_t(st.st_ino)}; break;
         }
         const QByteArray oldBytes = ReadBytes(old);
         KilledRun killed(caseFolder.path());
-        const QString hiddenName = killed.name(HiddenNames::Kind::Move, oldName, recorded, c.longName);
         const QByteArray newFile = ReadBytes(MusicFolder().mp3(QStringLiteral("new.mp3")));
-        const QString hidden = caseFolder.write(hiddenName, newFile);
+        // The new file is made before it takes its name, which records it.
+        const QString made = caseFolder.write(QStringLiteral("made"), newFile);
+        if (!c.oldFileAlone) recorded.made = IdentityOf(made).inode;
+        const QString hiddenName = killed.name(HiddenNames::Kind::Move, oldName, recorded, c.longName);
+        const QString hidden = caseFolder.file(hiddenName);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(hidden).path()));
+        ASSERT_EQ(::rename(QFile::encodeName(made).constData(), QFile::encodeName(hidden).constData()), 0);
         const QString renamed = caseFolder.file(QStringLiteral("New Name.mp3"));
         if (c.linked) {
             ASSERT_EQ(::link(QFile::encodeName(hidden).constData(), QFile::encodeName(renamed).constData()), 0);
@@ -1268,6 +1305,7 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
         QStringList expected{"song.mp3"};
         if (!c.oldRemoved) expected << oldName;
         if (c.linked) expected << "New Name.mp3";
+        if (c.oldFileAlone) expected << QStringLiteral("old name (2).mp3");
         expected.sort();
         QStringList left = QDir(caseFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         left.sort();

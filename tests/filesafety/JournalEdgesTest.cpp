@@ -41,12 +41,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <dlfcn.h>
 #include <cstdio>
 #include <fcntl.h>
 #include <future>
@@ -64,6 +66,26 @@ QString RecordsFolder() { return QFile::decodeName(qgetenv("XDG_STATE_HOME")) + 
 // (a tool held up), never of a busy machine.
 constexpr auto kFaultBound = std::chrono::minutes(2);
 
+// The records' folder as a test found it: its entries but this run's own
+// record.  Each test leaves it so (a record a test leaves naming a folder
+// removed at its end would stay for every later test in the process).
+QStringList OtherRecords() {
+    QStringList records =
+        QDir(RecordsFolder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    records.removeAll(QString::fromLatin1(RunRecord::Token()));
+    records.sort();
+    return records;
+}
+
+class JournalEdges : public ::testing::Test {
+protected:
+    void SetUp() override { m_records = OtherRecords(); }
+    void TearDown() override { EXPECT_EQ(OtherRecords(), m_records) << "the test left the records' folder changed"; }
+
+private:
+    QStringList m_records;
+};
+
 // A song in `folder` with an ID3v2 title, and the table row that retitles it.
 void SongToRetitle(const QString& folder, SimResultsModel& table) {
     MusicFolder scratch;
@@ -77,7 +99,7 @@ void SongToRetitle(const QString& folder, SimResultsModel& table) {
 
 // A FIFO named like a token in the records' folder: the worker's pass ends,
 // and a tool's first step (Apply's finish of its folder) is not held up.
-TEST(JournalEdges, ARecordThatIsAFifoHoldsUpNothing) {
+TEST_F(JournalEdges, ARecordThatIsAFifoHoldsUpNothing) {
     ScanOptions options;
     ScriptedUi ui;
     InitialiseArrays();
@@ -140,7 +162,7 @@ TEST(JournalChild, FolderNotAnswering) {
 
 // A dead run's folder that does not answer holds up no tool elsewhere, and
 // not the program's end; its record keeps it for a later start.
-TEST(JournalEdges, AListedFolderThatDoesNotAnswerHoldsUpNoToolAndNotTheProgramsEnd) {
+TEST_F(JournalEdges, AListedFolderThatDoesNotAnswerHoldsUpNoToolAndNotTheProgramsEnd) {
     QTemporaryDir slow, local;
     ASSERT_TRUE(slow.isValid() && local.isValid());
     const QString album = slow.path() + QStringLiteral("/share/album");
@@ -159,6 +181,9 @@ TEST(JournalEdges, AListedFolderThatDoesNotAnswerHoldsUpNoToolAndNotTheProgramsE
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
     EXPECT_TRUE(out.contains("applied while the folder did not answer")) << out.toStdString();
     EXPECT_NE(ReadBytes(local.filePath(QStringLiteral("song.mp3"))), QByteArray());
+    // The folder answers here: the dead run's record and the child's, kept
+    // for it, are finished while it is still there.
+    RecoveryJournal::FinishDeadRuns().wait();
 }
 
 namespace {
@@ -208,7 +233,7 @@ TEST(JournalChild, KeptFile) {
 
 // That file goes back under its name at the next start, never away with the
 // run's own new files.
-TEST(JournalEdges, AFileKeptUnderANameTheJournalRemovesIsPutBack) {
+TEST_F(JournalEdges, AFileKeptUnderANameTheJournalRemovesIsPutBack) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QProcess child;
@@ -227,7 +252,7 @@ TEST(JournalEdges, AFileKeptUnderANameTheJournalRemovesIsPutBack) {
 // taken it stays where it is, listed, and goes back once one is free.  It is
 // never put back into the hiding folder itself, from where the next pass
 // would remove it as the run's own.
-TEST(JournalEdges, AFileKeptInAHidingFolderWaitsForAFreeNameAndIsPutBack) {
+TEST_F(JournalEdges, AFileKeptInAHidingFolderWaitsForAFreeNameAndIsPutBack) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QProcess child;
@@ -267,7 +292,7 @@ TEST(JournalEdges, AFileKeptInAHidingFolderWaitsForAFreeNameAndIsPutBack) {
 
 // A record a finisher rewrote (it keeps only the folders left) is still
 // that finisher's alone: no other finisher takes it meanwhile.
-TEST(JournalEdges, ARewrittenRecordStaysItsFinishersAlone) {
+TEST_F(JournalEdges, ARewrittenRecordStaysItsFinishersAlone) {
     RecoveryJournal::FinishDeadRuns().wait();
     const QByteArray token = RunRecord::RecordDeadRunForTesting({"/nowhere/a", "/nowhere/b"});
     ASSERT_FALSE(token.isEmpty());
@@ -286,7 +311,7 @@ TEST(JournalEdges, ARewrittenRecordStaysItsFinishersAlone) {
 // A start killed while it made its record leaves "<token>.making", which no
 // process holds: the next pass removes it.  One whose maker still holds it
 // stays.
-TEST(JournalEdges, ARecordLeftBeingMadeGoesAtTheNextPass) {
+TEST_F(JournalEdges, ARecordLeftBeingMadeGoesAtTheNextPass) {
     RecoveryJournal::FinishDeadRuns().wait();
     ASSERT_TRUE(QDir().mkpath(RecordsFolder()));
     const QString left = RecordsFolder() + QStringLiteral("/") + QString::fromLatin1(UnrecordedToken()) + ".making";
@@ -327,7 +352,7 @@ struct PutBackSong {
 // The file the journal put back is its row's own (only its status-change
 // time moved): the Duplicate Finder deletes it and Sort into Folders moves
 // it, rather than skipping it as changed.
-TEST(JournalEdges, AFilePutBackIsItsRowsOwnToEveryTool) {
+TEST_F(JournalEdges, AFilePutBackIsItsRowsOwnToEveryTool) {
     ScriptedUi ui;
     {
         SCOPED_TRACE("the Duplicate Finder");
@@ -343,6 +368,7 @@ TEST(JournalEdges, AFilePutBackIsItsRowsOwnToEveryTool) {
         EXPECT_EQ(report.deleted, 1);
         EXPECT_TRUE(report.failures.empty());
         EXPECT_TRUE(FolderTree(song.folder.path()).empty());
+        RecoveryJournal::FinishDeadRuns().wait();  // the dead run's record, while its folder is there
     }
     {
         SCOPED_TRACE("Sort into Folders");
@@ -357,6 +383,7 @@ TEST(JournalEdges, AFilePutBackIsItsRowsOwnToEveryTool) {
             (std::map<QString, QByteArray>{{QStringLiteral("Artist"), QByteArrayLiteral("/")},
                                            {QStringLiteral("Artist/song.mp3"), QByteArrayLiteral("ID3 the song")}}));
         EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().prompt.toStdString();
+        RecoveryJournal::FinishDeadRuns().wait();
     }
 }
 
@@ -391,7 +418,7 @@ TEST(JournalChild, NoStateFolder) {
 // box that names the state folder, says why and says nothing was done to
 // the file; never the box of an unexpected error, never a box that blames
 // the file.
-TEST(JournalEdges, AStateFolderThatCannotHoldRecordsIsNamedAndNothingIsDone) {
+TEST_F(JournalEdges, AStateFolderThatCannotHoldRecordsIsNamedAndNothingIsDone) {
     ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
@@ -449,7 +476,7 @@ int FirstExchangeOnly(const char* from, const char* to, unsigned flags) {
 // A save meets another program's file saved at its path meanwhile and can
 // put it back under no name the user sees: the file is kept under a hidden
 // name of the run's, and the box says where, as Apply's does.
-TEST(JournalEdges, ASaveThatKeepsAFileHiddenSaysWhere) {
+TEST_F(JournalEdges, ASaveThatKeepsAFileHiddenSaysWhere) {
     ScriptedUi ui;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -477,4 +504,215 @@ TEST(JournalEdges, ASaveThatKeepsAFileHiddenSaysWhere) {
     EXPECT_TRUE(ui.shown[0].prompt.startsWith(path + QStringLiteral("\r\n"))) << ui.shown[0].prompt.toStdString();
     EXPECT_TRUE(ui.shown[0].prompt.contains(folder.path() + QLatin1Char('/') + hidden->first))
         << ui.shown[0].prompt.toStdString();
+}
+
+namespace {
+
+bool Recorded(const QByteArray& token) {
+    return QFileInfo::exists(RecordsFolder() + QLatin1Char('/') + QString::fromLatin1(token));
+}
+
+// A kept file's line as a run writes it.
+QByteArray KeptLine(const QByteArray& hidden, const QByteArray& name) {
+    return '*' + hidden.toPercentEncoding("/") + ' ' + name.toPercentEncoding() + '\n';
+}
+
+// A user's folders: songs, notes, a second album and a file under a hidden
+// name of another run's.
+struct UsersHome {
+    QTemporaryDir dir;
+    QByteArray home;
+    UsersHome() : home(QFile::encodeName(dir.path())) {
+        WriteFile(dir.path() + QStringLiteral("/Music/Album"), QStringLiteral("song.mp3"), "the user's song");
+        WriteFile(dir.path() + QStringLiteral("/Documents"), QStringLiteral("notes.txt"), "the user's notes");
+        WriteFile(dir.path() + QStringLiteral("/Music/Other Album"), QStringLiteral("track.mp3"), "another song");
+        WriteFile(dir.path() + QStringLiteral("/Music/Album"),
+                  LookAlikeName(HiddenNames::Kind::New, QStringLiteral("held.mp3")), "another run's file");
+    }
+};
+
+}  // namespace
+
+// A hand-made record's kept lines act only on hidden names of that record's
+// own run, of the kinds a run keeps a user's file under: a line naming a
+// user's file or folder, another run's name, a name of another kind, or a
+// name to go back under that is no plain name, touches nothing, and the
+// record goes.  A line that is the run's own still puts its file back.
+TEST_F(JournalEdges, AHandMadeRecordsKeptLinesTouchNothingButTheRunsOwnNames) {
+    UsersHome user;
+    ASSERT_TRUE(user.dir.isValid());
+    const QByteArray& home = user.home;
+    const QByteArray token = UnrecordedToken();
+    const QByteArray album = home + "/Music/Album";
+    const QByteArray own = HiddenNames::NameFor(HiddenNames::Kind::New, "kept.mp3", token, 5);
+    const QByteArray aside = HiddenNames::NameFor(HiddenNames::Kind::Aside, "notes2.txt", token, 2, {}, true);
+    WriteFile(QFile::decodeName(home + "/Documents/" + aside.left(aside.indexOf('/'))), QStringLiteral("notes2.txt"),
+              "more notes");
+    const std::map<QString, QByteArray> before = FolderTree(user.dir.path());
+    WriteFile(QFile::decodeName(album), QFile::decodeName(own), "a song the run kept");
+
+    const QByteArray other = album + '/' + QFile::encodeName(LookAlikeName(HiddenNames::Kind::New, "held.mp3"));
+    QByteArray lines;
+    lines += KeptLine(album + "/song.mp3", "other.mp3");
+    lines += KeptLine(home + "/Documents/notes.txt", "notes.txt");
+    lines += KeptLine(home + "/Music/Other Album", "Renamed");
+    lines += KeptLine(other, "stolen.mp3");
+    lines += KeptLine(home + "/Documents/" + aside, "put.txt");
+    lines += KeptLine(album + '/' + own, "../escape.mp3");
+    lines += KeptLine(album + '/' + own, "..");
+    lines += KeptLine(album + '/' + own + "/..", "up.mp3");
+    lines += KeptLine(album + "/../Album/" + own + "/../song.mp3", "again.mp3");
+    lines += KeptLine("Music/Album/" + own, "relative.mp3");
+    lines += "*" + (album + '/' + own).toPercentEncoding("/") + "%00 nul.mp3\n";
+    lines += KeptLine(album + '/' + own, "kept.mp3");
+    {
+        QFile record(RecordsFolder() + QLatin1Char('/') + QString::fromLatin1(token));
+        ASSERT_TRUE(QDir().mkpath(RecordsFolder()));
+        ASSERT_TRUE(record.open(QIODevice::NewOnly));
+        ASSERT_EQ(record.write(lines), lines.size());
+    }
+    RecoveryJournal::FinishDeadRuns().wait();
+    std::map<QString, QByteArray> expected = before;
+    expected[QStringLiteral("Music/Album/kept.mp3")] = "a song the run kept";
+    EXPECT_EQ(FolderTree(user.dir.path()), expected);
+    EXPECT_FALSE(Recorded(token)) << "the record stayed";
+}
+
+// The same for records of random lines made from those: whatever a damaged
+// or hand-made record holds, a pass touches none of the user's files.
+TEST_F(JournalEdges, RecordsOfDamagedLinesTouchNoUsersFile) {
+    UsersHome user;
+    ASSERT_TRUE(user.dir.isValid());
+    const std::map<QString, QByteArray> before = FolderTree(user.dir.path());
+    const QByteArray home = user.home;
+    const QList<QByteArray> parts = {home + "/Music/Album/song.mp3",
+                                     home + "/Documents/notes.txt",
+                                     home + "/Music/Other%20Album",
+                                     home + "/Music/Album/",
+                                     ".sv-new-",
+                                     ".sv-move-",
+                                     ".sv-aside-",
+                                     "/../",
+                                     "/./",
+                                     "%00",
+                                     "%2F",
+                                     "%20",
+                                     " ",
+                                     "*",
+                                     "\n",
+                                     "song.mp3",
+                                     "notes.txt",
+                                     "..",
+                                     ".",
+                                     "-1",
+                                     "-0-0-0-0"};
+    QRandomGenerator random(20261214);
+    QList<QByteArray> tokens;
+    for (int record = 0; record < 200; ++record) {
+        const QByteArray token = UnrecordedToken();
+        QByteArray lines;
+        for (int line = 0, count = random.bounded(1, 6); line < count; ++line) {
+            QByteArray text = random.bounded(4) == 0 ? QByteArray() : QByteArray("*");
+            for (int part = 0, n = random.bounded(1, 7); part < n; ++part) {
+                QByteArray piece = parts[random.bounded(int(parts.size()))];
+                if (piece == ".sv-new-" || piece == ".sv-move-" || piece == ".sv-aside-")
+                    piece += (random.bounded(2) ? token : UnrecordedToken()) + "-1";
+                text += piece;
+            }
+            lines += text + (random.bounded(8) == 0 ? "" : "\n");
+        }
+        WriteFile(RecordsFolder(), QString::fromLatin1(token), lines);
+        tokens << token;
+    }
+    RecoveryJournal::FinishDeadRuns().wait();
+    EXPECT_EQ(FolderTree(user.dir.path()), before);
+    // Records that list folders the user does not have keep them for a later
+    // start; the test's are its own to remove.
+    for (const QByteArray& token : tokens)
+        QFile::remove(RecordsFolder() + QLatin1Char('/') + QString::fromLatin1(token));
+}
+
+// A file under a token's name larger than any run writes is no record: it
+// is not read (nor held in memory), and what it would list is left alone.
+// The same lines in a record of a run's size are finished.
+TEST_F(JournalEdges, AFileLargerThanAnyRecordIsLeftAlone) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KilledRun killed(folder.path());
+    const QString hidden = WriteFile(folder.path(), killed.name(HiddenNames::Kind::New, "song.mp3"), "a new file");
+    const QString record = RecordsFolder() + QLatin1Char('/') + QString::fromLatin1(killed.token());
+    ASSERT_TRUE(QFile::resize(record, RunRecord::kMostRecordBytes + 1));
+    RecoveryJournal::FinishDeadRuns().wait();
+    EXPECT_TRUE(QFileInfo::exists(hidden));
+    EXPECT_EQ(QFileInfo(record).size(), RunRecord::kMostRecordBytes + 1);
+
+    ASSERT_TRUE(QFile::resize(record, QFile::encodeName(folder.path()).toPercentEncoding("/").size() + 1));
+    RecoveryJournal::FinishDeadRuns().wait();
+    EXPECT_FALSE(QFileInfo::exists(hidden));
+    EXPECT_FALSE(QFileInfo::exists(record));
+}
+
+// The child: the process can make no thread (tests/filesafety/NoThreads.c):
+// a pass that cannot start its worker, or a look that cannot start its
+// thread, leaves the dead run in SV_JOURNAL_NO_THREADS for later, and an
+// Apply in SV_JOURNAL_LOCAL is done on the thread it runs on.  Threads
+// again: the next pass finishes the dead run.
+TEST(JournalChild, NoThreads) {
+    const QString dead = QFile::decodeName(qgetenv("SV_JOURNAL_NO_THREADS"));
+    if (dead.isEmpty()) GTEST_SKIP() << "runs only as a child of the journal's tests";
+    const auto refuse = reinterpret_cast<void (*)(int)>(::dlsym(RTLD_DEFAULT, "sv_no_threads_refuse"));
+    ASSERT_NE(refuse, nullptr) << "NoThreads.c is not preloaded";
+    ScanOptions options;
+    ScriptedUi ui;
+    InitialiseArrays();
+    KilledRun killed(dead);
+    const QString hidden = WriteFile(dead, killed.name(HiddenNames::Kind::New, "song.mp3"), "a new file");
+    RunRecord::Token();
+    {
+        SCOPED_TRACE("no thread for the pass");
+        refuse(0);
+        EXPECT_EQ(RecoveryJournal::FinishDeadRuns().wait_for(std::chrono::seconds(0)), std::future_status::ready);
+        EXPECT_TRUE(QFileInfo::exists(hidden));
+    }
+    {
+        SCOPED_TRACE("no thread for the look");
+        refuse(1);
+        RecoveryJournal::FinishDeadRuns().wait();
+        EXPECT_TRUE(QFileInfo::exists(hidden));
+    }
+    {
+        SCOPED_TRACE("Apply with no thread at all");
+        refuse(0);
+        const QString local = QFile::decodeName(qgetenv("SV_JOURNAL_LOCAL"));
+        SimResultsModel table;
+        ASSERT_NO_FATAL_FAILURE(SongToRetitle(local, table));
+        RecordingHost host;
+        EXPECT_EQ(ApplyChanges(table, Switches(false, false, true), host).failed, 0);
+        EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().prompt.toStdString();
+    }
+    refuse(-1);
+    RecoveryJournal::FinishDeadRuns().wait();
+    EXPECT_FALSE(QFileInfo::exists(hidden));
+    std::printf("ended with every thread refused\n");
+    std::fflush(stdout);
+}
+
+// A thread the journal cannot make (the process at its limit) never ends
+// the program: the work waits for a later pass.
+TEST_F(JournalEdges, AThreadThatCannotBeMadeEndsNothingAndTheWorkWaits) {
+    QTemporaryDir dead, local;
+    ASSERT_TRUE(dead.isValid() && local.isValid());
+    QProcess child;
+    ASSERT_NO_FATAL_FAILURE(StartThisTestAgainWithPreload(
+        child,
+        {{QStringLiteral("SV_JOURNAL_NO_THREADS"), dead.path()}, {QStringLiteral("SV_JOURNAL_LOCAL"), local.path()}},
+        "JournalChild.NoThreads", "libsv_no_threads.so"));
+    ASSERT_TRUE(child.waitForFinished(int(std::chrono::milliseconds(kFaultBound).count())));
+    const QByteArray out = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains("ended with every thread refused")) << out.toStdString();
+    EXPECT_TRUE(FolderTree(dead.path()).empty());
+    const QByteArray song = ReadBytes(local.filePath(QStringLiteral("song.mp3")));
+    EXPECT_TRUE(song.contains("New Title"));
 }

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
@@ -283,4 +284,24 @@ TEST(RecordNotes, ManyFoldersGoInOneWriteOnlyOnce) {
     const QByteArray after = RecordBytes();
     EXPECT_TRUE(after.startsWith(whole));
     EXPECT_EQ(FoldersOf(after.mid(whole.size())), Folders{path("g")});
+}
+
+// A record never grows past what a finisher reads (RunRecord::
+// kMostRecordBytes): the notes that would take it further are refused, as
+// on a full disk, with nothing written, and the reason says so.  Notes that
+// fit still go in.
+TEST(RecordNotes, ARecordNeverGrowsPastWhatAFinisherReads) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QByteArray base = QFile::encodeName(root.path()) + '/' + QByteArray(3000, 'f');
+    EXPECT_EQ(RunRecord::NoteFolder(base + "/first"), 0);
+    const QByteArray before = RecordBytes();
+    QList<QByteArray> many;
+    for (int64_t bytes = 0; bytes <= RunRecord::kMostRecordBytes; bytes += base.size())
+        many << base + '/' + QByteArray::number(many.size());
+    EXPECT_EQ(RunRecord::NoteFolders(many), RunRecord::kNoRecord);
+    EXPECT_EQ(RunRecord::NoRecordReason(), EFBIG);
+    EXPECT_EQ(RecordBytes(), before);
+    EXPECT_EQ(RunRecord::NoteFolder(base + "/second"), 0);
+    EXPECT_LE(QFileInfo(QFile::decodeName(RecordPath())).size(), RunRecord::kMostRecordBytes);
 }

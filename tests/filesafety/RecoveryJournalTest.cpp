@@ -22,6 +22,7 @@
 #include "duplicates/DuplicateDelete.h"
 #include "duplicates/DuplicateSearch.h"
 #include "encoder/Conversion.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/Errors.h"
 #include "foundation/FileDeletion.h"
 #include "foundation/FileSteps.h"
@@ -61,6 +62,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -71,14 +73,50 @@ int g_events = 0;
 int g_killAt = 0;
 bool g_acrossFileSystems = false;
 bool g_noFlags = false;
+int g_intrudeAt = 0;
+QString g_root;
+
+// What another program saves at a name the user sees just before a step,
+// and again before the next start.
+const QByteArray kAnotherProgramsFile = "another program's file\n";
+const QByteArray kSavedAgain = "another program's file, saved again\n";
+
+// Whether `path` is a name the user sees: no hidden name of the program's,
+// beside a file or as the folder it is in.
+bool Visible(const QByteArray& path) {
+    return !HiddenNames::Parse(NativeName(path).constData()) &&
+           !HiddenNames::Parse(NativeName(NativeParent(path)).constData());
+}
+
+// Another program saves a file at `path` when the next step is the test's
+// g_intrudeAt-th: written beside the user's folders and renamed over the
+// path, as programs save, whatever stood there.  Where, and the bytes of the
+// file it replaced, go to files of the test's in the case's root.
+void Intrude(const QByteArray& path) {
+    if (g_intrudeAt == 0 || g_events + 1 != g_intrudeAt || !Visible(path)) return;
+    // A name in the user's folders (not the trash's, say).
+    const QByteArray root = QFile::encodeName(g_root);
+    if (!path.startsWith(root + "/music/") && !path.startsWith(root + "/sorted/")) return;
+    g_intrudeAt = 0;
+    struct stat st {};
+    if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        WriteFile(g_root, QStringLiteral("replaced"), ReadBytes(QFile::decodeName(path)));
+    WriteFile(g_root, QStringLiteral("intruded"), path);
+    const QString saving = WriteFile(g_root, QStringLiteral("saving"), kAnotherProgramsFile);
+    if (::rename(QFile::encodeName(saving).constData(), path.constData()) != 0) std::abort();
+}
 
 void Event() {
     if (++g_events == g_killAt) ::raise(SIGKILL);
 }
-void DieBeforeAStep(const QByteArray&) { Event(); }
+void DieBeforeAStep(const QByteArray& path) {
+    Intrude(path);
+    Event();
+}
 // The rename of the steps: done, then perhaps death.  For a move across
 // file systems, a rename between two folders answers as one would.
 int RenameThenPerhapsDie(const char* from, const char* to, unsigned flags) {
+    Intrude(Visible(from) ? QByteArray(from) : QByteArray(to));
     const char* fromSlash = std::strrchr(from, '/');
     const char* toSlash = std::strrchr(to, '/');
     if (g_acrossFileSystems && fromSlash && toSlash &&
@@ -96,6 +134,7 @@ int RenameThenPerhapsDie(const char* from, const char* to, unsigned flags) {
 // The second name of a file (where renames take no flags): made, then
 // perhaps death.
 int LinkThenPerhapsDie(const char* from, const char* to) {
+    Intrude(Visible(to) ? QByteArray(to) : QByteArray(from));
     if (::link(from, to) != 0) return errno;
     Event();
     return 0;
@@ -218,6 +257,22 @@ const std::vector<ToolCase>& ToolCases() {
              SortIntoFolders(results, ScanColumn::ID3v1Artist, root + QStringLiteral("/sorted"), host);
          },
          true},
+        {"a save over the file the user agreed to replace",
+         [](const QString& root) {
+             ASSERT_TRUE(QDir().mkpath(Music(root)));
+             WriteFile(Music(root), QStringLiteral("list.scn"), QByteArrayLiteral("the old list\n"));
+         },
+         [](const QString& root) {
+             const QString path = Music(root) + QStringLiteral("/list.scn");
+             const FileIdentity agreed = IdentityOf(QFile::encodeName(path));
+             AtomicFileWriter writer(path);
+             writer.write(QByteArrayLiteral("the new list\n"));
+             try {
+                 writer.commitOver(agreed);
+             } catch (...) {
+                 // Another file at the name: it stays, and the save says so.
+             }
+         }},
         {"the CD Ripper: a rip",
          [](const QString& root) {
              ASSERT_TRUE(QDir().mkpath(Music(root)));
@@ -258,18 +313,21 @@ QStringList HiddenPaths(const std::map<QString, QByteArray>& tree) {
 // Runs the case `name` in a child over `root`, dying at step `killAt` (0:
 // none), where renames take no flags with `noFlags`.  True when the child
 // was killed.
-bool RunChild(const QString& name, const QString& root, int killAt, bool noFlags = false) {
+bool RunChild(const QString& name, const QString& root, int killAt, bool noFlags = false, int intrudeAt = 0,
+              int* steps = nullptr) {
     QProcess child;
     StartThisTestAgain(child,
                        {{QStringLiteral("SV_JOURNAL_CASE"), name},
                         {QStringLiteral("SV_JOURNAL_ROOT"), root},
                         {QStringLiteral("SV_JOURNAL_KILL_AT"), QString::number(killAt)},
-                        {QStringLiteral("SV_JOURNAL_NO_FLAGS"), noFlags ? QStringLiteral("1") : QString()}},
+                        {QStringLiteral("SV_JOURNAL_NO_FLAGS"), noFlags ? QStringLiteral("1") : QString()},
+                        {QStringLiteral("SV_JOURNAL_INTRUDE_AT"), QString::number(intrudeAt)}},
                        "JournalChild.Run");
     EXPECT_TRUE(child.waitForFinished(120000));
     const QByteArray out = child.readAllStandardOutput();
     if (child.exitStatus() == QProcess::CrashExit) return true;
     EXPECT_TRUE(out.contains("not killed")) << out.toStdString() << child.readAllStandardError().toStdString();
+    if (steps) *steps = out.mid(out.indexOf("not killed after ") + 17).split(' ').value(0).toInt();
     return false;
 }
 
@@ -281,6 +339,8 @@ TEST(JournalChild, Run) {
     const QString root = QFile::decodeName(qgetenv("SV_JOURNAL_ROOT"));
     g_killAt = qgetenv("SV_JOURNAL_KILL_AT").toInt();
     g_noFlags = !qgetenv("SV_JOURNAL_NO_FLAGS").isEmpty();
+    g_intrudeAt = qgetenv("SV_JOURNAL_INTRUDE_AT").toInt();
+    g_root = root;
     ScanOptions options;
     ScriptedUi ui;
     InitialiseArrays();
@@ -380,6 +440,122 @@ TEST(RecoveryJournal, EveryToolKilledAtEachStepWhereRenamesTakeNoFlagsEndsOldOrN
 
 namespace {
 
+// One kill of the grid: the tool killed at step `killAt`, another program
+// having saved a file at the name the user sees of step `intrudeAt` just
+// before it (and, with `again`, at that name once more before the next
+// start).  Then a start that works elsewhere.  Nothing is lost and nothing
+// is made that the user never had: every file holds what one of the user's
+// files held before the run, what a whole run makes, or what the other
+// program saved, and that program's files are all there but one it saved
+// over itself; what the tool makes stands only where a whole run puts it;
+// the user's files are gone only where the other program saved over them
+// or the tool did its work on them; no file stands under more names than
+// before or after; and nothing hidden is left.  True when the child was
+// killed.
+bool KillWithAnotherProgramAt(const ToolCase& c, int intrudeAt, int killAt, bool again, bool noFlags,
+                              const std::map<QString, QByteArray>& before, const std::map<QString, QByteArray>& after) {
+    QTemporaryDir root;
+    EXPECT_TRUE(root.isValid());
+    c.prepare(root.path());
+    const bool killed = RunChild(QString::fromUtf8(c.name), root.path(), killAt, noFlags, intrudeAt);
+    const QString intrudedFile = root.filePath(QStringLiteral("intruded"));
+    const bool intruded = QFileInfo::exists(intrudedFile);
+    const QByteArray replaced = ReadBytes(root.filePath(QStringLiteral("replaced")));
+    bool savedOverItself = false;
+    if (again && intruded) {
+        const QString at = QFile::decodeName(ReadBytes(intrudedFile));
+        savedOverItself = ReadBytes(at) == kAnotherProgramsFile;
+        const QString saving = WriteFile(root.path(), QStringLiteral("saving"), kSavedAgain);
+        EXPECT_TRUE(QFileInfo(at).dir().exists());
+        EXPECT_EQ(::rename(QFile::encodeName(saving).constData(), QFile::encodeName(at).constData()), 0);
+    }
+    RecoveryJournal::FinishDeadRuns().wait();
+
+    const std::map<QString, QByteArray> now = UsersView(root.path());
+    EXPECT_TRUE(HiddenPaths(now).isEmpty()) << HiddenPaths(now).join(", ").toStdString();
+    const auto times = [](const std::map<QString, QByteArray>& tree, const QByteArray& bytes) {
+        return std::count_if(tree.begin(), tree.end(), [&](const auto& entry) { return entry.second == bytes; });
+    };
+    const auto isFolder = [](const QByteArray& bytes) { return bytes == "/"; };
+    const bool intruders = intruded;
+    for (const auto& [path, bytes] : now) {
+        if (isFolder(bytes)) continue;
+        const bool theirs = intruders && (bytes == kAnotherProgramsFile || bytes == kSavedAgain);
+        EXPECT_TRUE(theirs || times(before, bytes) > 0 || times(after, bytes) > 0)
+            << path.toStdString() << " holds what no file held and no run makes";
+        // What the tool makes stands where a whole run puts it.
+        if (!theirs && times(before, bytes) == 0) {
+            const auto will = after.find(path);
+            EXPECT_TRUE(will != after.end() && will->second == bytes)
+                << path.toStdString() << " holds what the tool makes, where a whole run does not put it";
+        }
+        if (!theirs && !c.bothCopiesMayStay) {
+            EXPECT_LE(times(now, bytes), std::max(times(before, bytes), times(after, bytes)))
+                << path.toStdString() << " is a second name or copy of a file that had one";
+        }
+        if (theirs) {
+            EXPECT_EQ(times(now, bytes), 1) << path.toStdString();
+        }
+    }
+    if (intruded) {
+        EXPECT_TRUE(savedOverItself || times(now, kAnotherProgramsFile) == 1) << "the other program's file is lost";
+        if (again) {
+            EXPECT_EQ(times(now, kSavedAgain), 1) << "the other program's second save is lost";
+        }
+    }
+    std::vector<QByteArray> made;
+    for (const auto& [path, bytes] : after)
+        if (!isFolder(bytes) && times(before, bytes) == 0) made.push_back(bytes);
+    for (const auto& [path, bytes] : before) {
+        if (isFolder(bytes) || times(now, bytes) > 0 || (intruded && bytes == replaced)) continue;
+        EXPECT_EQ(times(after, bytes), 0) << path.toStdString() << " is lost";
+        EXPECT_TRUE(made.empty() ||
+                    std::any_of(made.begin(), made.end(), [&](const QByteArray& m) { return times(now, m) > 0; }))
+            << path.toStdString() << " is lost, and nothing was made of it";
+    }
+    return killed;
+}
+
+// The grid: each tool killed at each of its steps, and at the step after,
+// with another program saving at the name the user sees of that step just
+// before it (and once more before the next start).
+void KillEachToolWithAnotherProgramAtEachStep(bool noFlags) {
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
+    for (const ToolCase& c : ToolCases()) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir whole;
+        ASSERT_TRUE(whole.isValid());
+        ASSERT_NO_FATAL_FAILURE(c.prepare(whole.path()));
+        const std::map<QString, QByteArray> before = UsersView(whole.path());
+        int steps = 0;
+        ASSERT_FALSE(RunChild(QString::fromUtf8(c.name), whole.path(), 0, noFlags, 0, &steps));
+        ASSERT_GT(steps, 0);
+        const std::map<QString, QByteArray> after = UsersView(whole.path());
+        int kills = 0;
+        for (int at = 1; at <= steps; ++at) {
+            for (const auto& [offset, again] : {std::pair{0, false}, std::pair{0, true}, std::pair{1, false}}) {
+                SCOPED_TRACE("another program saves before step " + std::to_string(at) + ", killed at step " +
+                             std::to_string(at + offset) + (again ? ", and it saves again" : ""));
+                kills += KillWithAnotherProgramAt(c, at, at + offset, again, noFlags, before, after) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(kills, 0);
+        std::printf("%s: killed %d times with another program at a step\n", c.name, kills);
+    }
+}
+
+}  // namespace
+
+TEST(RecoveryJournal, EveryToolKilledAtEachStepWithAnotherProgramSavingThereLosesNothing) {
+    KillEachToolWithAnotherProgramAtEachStep(false);
+}
+
+TEST(RecoveryJournal, EveryToolKilledAtEachStepWithAnotherProgramSavingThereLosesNothingWithoutRenameFlags) {
+    KillEachToolWithAnotherProgramAtEachStep(true);
+}
+
+namespace {
+
 QString RecordsFolder() { return QFile::decodeName(qgetenv("XDG_STATE_HOME")) + QStringLiteral("/Sonivard/Runs"); }
 
 bool Recorded(const QByteArray& token) {
@@ -395,6 +571,59 @@ QByteArray TokenIn(const std::map<QString, QByteArray>& tree) {
 }
 
 }  // namespace
+
+// A rename with a new tag killed once the new file has its new name, the
+// old file still under its own: the user then edits the old file in place
+// without changing its size and puts its modification time back (a tagger
+// writing into the tag's padding, "keep the file's time").  The next start
+// leaves it: only the very file the move recorded goes.  Left as it was, it
+// goes, and the move is finished.
+TEST(RecoveryJournal, AMoveKilledAfterItsNewNameKeepsAnOldFileEditedSinceWithItsSizeAndTime) {
+    const QString name = QStringLiteral("Apply: a rename with a new tag");
+    for (const bool edited : {true, false}) {
+        SCOPED_TRACE(edited ? "the old file edited since" : "the old file as it was");
+        bool found = false;
+        for (int at = 1; at < 20 && !found; ++at) {
+            QTemporaryDir root;
+            ASSERT_TRUE(root.isValid());
+            ASSERT_NO_FATAL_FAILURE(PrepareSong(root.path()));
+            if (!RunChild(name, root.path(), at)) break;
+            const QString old = Music(root.path()) + QStringLiteral("/song.mp3");
+            const QString renamed = Music(root.path()) + QStringLiteral("/New Name.mp3");
+            struct stat st {};
+            if (::stat(QFile::encodeName(old).constData(), &st) != 0 || !QFileInfo::exists(renamed)) continue;
+            found = true;
+            const QByteArray newFile = ReadBytes(renamed);
+            QByteArray oldBytes = ReadBytes(old);
+            if (edited) {
+                // The status-change time moves in ticks: the edit is written
+                // until it has moved.
+                const int64_t was = IdentityOf(st).changedNs;
+                struct stat now {};
+                do {
+                    QFile file(old);
+                    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                    ASSERT_TRUE(file.seek(oldBytes.size() - 1));
+                    ASSERT_TRUE(file.putChar('!'));
+                    file.close();
+                    const struct timespec put[2] = {st.st_atim, st.st_mtim};
+                    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(old).constData(), put, 0), 0);
+                    ASSERT_EQ(::stat(QFile::encodeName(old).constData(), &now), 0);
+                } while (IdentityOf(now).changedNs == was);
+                oldBytes = ReadBytes(old);
+                ASSERT_EQ(IdentityOf(now).size, IdentityOf(st).size);
+                ASSERT_EQ(IdentityOf(now).modifiedNs, IdentityOf(st).modifiedNs);
+            }
+            RecoveryJournal::FinishDeadRuns().wait();
+            const std::map<QString, QByteArray> view = UsersView(root.path());
+            EXPECT_TRUE(HiddenPaths(view).isEmpty()) << HiddenPaths(view).join(", ").toStdString();
+            EXPECT_EQ(view.at(QStringLiteral("music/New Name.mp3")), newFile);
+            if (edited) EXPECT_EQ(ReadBytes(old), oldBytes) << "the edited old file went";
+            else EXPECT_FALSE(QFileInfo::exists(old)) << "the move was not finished";
+        }
+        EXPECT_TRUE(found) << "no step left the new name and the old one both";
+    }
+}
 
 // A change of letter case killed with the file aside; at the next start its
 // folder has been renamed away (a stick unplugged, an album renamed): the

@@ -1,7 +1,8 @@
 // The include check that CI runs on the source tree: on a small tree of its
 // own, it passes a tree whose folders keep their order and names each include
 // that breaks it, also when the include reaches another folder through an
-// include folder or relative to the including file.
+// include folder or relative to the including file, and a loop among the
+// units of foundation/'s file layer.
 
 #include "support/TestFiles.h"
 
@@ -92,6 +93,14 @@ TEST(IncludeCheck, NamesEachIncludeThatBreaksTheOrder) {
          {{"shell/ui/Window.cpp", "#include \"options/ui/OptionsDialog.h\"\n"}},
          {"shell/ui/Window.cpp:1: #include \"options/ui/OptionsDialog.h\" (shell/ includes only its own layer",
           "folder cycle: encoder -> scanning -> shell -> options -> encoder"}},
+        {"two units of the file layer include each other, through a third",
+         {{"foundation/RunRecord.h", ""},
+          {"foundation/RunRecord.cpp", "#include \"foundation/RunRecord.h\"\n#include \"foundation/AtomicFile.h\"\n"},
+          {"foundation/AtomicFile.h", ""},
+          {"foundation/AtomicFile.cpp", "#include \"foundation/HiddenNames.h\"\n"},
+          {"foundation/HiddenNames.h", "#include \"foundation/RunRecord.h\"\n"}},
+         {"unit cycle in the file layer: foundation/AtomicFile -> foundation/HiddenNames -> foundation/RunRecord -> "
+          "foundation/AtomicFile"}},
         {"a tool includes another tool",
          {{"playlists/ui/Playlists.cpp", "#include \"encoder/ui/EncoderDialog.h\"\n"}},
          {"playlists/ui/Playlists.cpp:1: #include \"encoder/ui/EncoderDialog.h\" (a tool includes no other tool)"}},

@@ -25,13 +25,18 @@ void StartThisTestAgain(QProcess& child, const std::vector<std::pair<QString, QS
     ASSERT_TRUE(child.waitForStarted(30000));
 }
 
-void StartThisTestAgainOnSlowDisk(QProcess& child, std::vector<std::pair<QString, QString>> variables,
-                                  const char* test) {
+void StartThisTestAgainWithPreload(QProcess& child, std::vector<std::pair<QString, QString>> variables,
+                                   const char* test, const char* preload) {
     // A library preloaded comes before the sanitizer's own, which it allows.
     const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0");
-    variables.push_back({QStringLiteral("LD_PRELOAD"), QStringLiteral(SV_BIN_DIR "/libsv_slow_reads.so")});
+    variables.push_back({QStringLiteral("LD_PRELOAD"), QStringLiteral(SV_BIN_DIR "/") + QString::fromUtf8(preload)});
     variables.push_back({QStringLiteral("ASAN_OPTIONS"), sanitizer});
     StartThisTestAgain(child, variables, test);
+}
+
+void StartThisTestAgainOnSlowDisk(QProcess& child, std::vector<std::pair<QString, QString>> variables,
+                                  const char* test) {
+    StartThisTestAgainWithPreload(child, std::move(variables), test, "libsv_slow_reads.so");
 }
 
 SlowDisk::SlowDisk()

@@ -20,6 +20,10 @@ class QProcess;
 void StartThisTestAgain(QProcess& child, const char* variable, const QString& value, const char* test);
 // The same with each of `variables` (name, value) set.
 void StartThisTestAgain(QProcess& child, const std::vector<std::pair<QString, QString>>& variables, const char* test);
+// The same with the library `preload` (its file name in the build's bin
+// folder) preloaded into the child.
+void StartThisTestAgainWithPreload(QProcess& child, std::vector<std::pair<QString, QString>> variables,
+                                   const char* test, const char* preload);
 // The same on the slow disk of tests/mainwin/SlowReads.c, preloaded into the
 // child (its settings among `variables`).
 void StartThisTestAgainOnSlowDisk(QProcess& child, std::vector<std::pair<QString, QString>> variables,

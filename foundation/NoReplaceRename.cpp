@@ -1,0 +1,54 @@
+#include "foundation/NoReplaceRename.h"
+
+#include "foundation/StepHooks.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The second name of SecondName, and whether it was a rename (no hard
+// links): `from` is gone then.
+int SecondNameOrRename(const char* from, const char* to, bool& renamed) {
+    renamed = false;
+    const int err = StepLink(from, to);
+    if (err == 0) return 0;
+    if (err != EPERM && err != EOPNOTSUPP && err != ENOSYS) return err;
+    struct stat st;
+    if (::lstat(to, &st) == 0) return EEXIST;
+    renamed = true;
+    return StepRenameCall(from, to, 0);
+}
+
+}  // namespace
+
+bool NoRenameFlags(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
+
+int SecondName(const char* from, const char* to) {
+    bool renamed = false;
+    return SecondNameOrRename(from, to, renamed);
+}
+
+int StepRename(const char* from, const char* to, unsigned flags) {
+    const int err = StepRenameCall(from, to, flags);
+    if (!NoRenameFlags(err) || flags != RENAME_NOREPLACE) return err;
+    // A second name, and then the first goes (after a rename it is gone).
+    bool renamed = false;
+    const int placed = SecondNameOrRename(from, to, renamed);
+    if (placed == 0 && !renamed) ::unlink(from);
+    return placed;
+}
+
+int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
+    return StepRename(from.constData(), to.constData(), RENAME_NOREPLACE);
+}
+
+int RenameOntoFreshName(const QByteArray& from, const QByteArray& to) {
+    const int err = StepRenameCall(from.constData(), to.constData(), RENAME_NOREPLACE);
+    if (!NoRenameFlags(err)) return err;
+    struct stat st;
+    if (::lstat(to.constData(), &st) == 0) return EEXIST;
+    return StepRenameCall(from.constData(), to.constData(), 0);
+}
