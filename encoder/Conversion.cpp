@@ -504,10 +504,14 @@ ConversionResult LameConverter::finish(LameRun& run) {
     } catch (const SvError& error) {
         return failed(source, text(TextId::Encoder::OutputNotSaved), error.description());
     }
-    if (const int err = s.temporary.moveTo(s.paths.outputBytes, s.replacing); err != 0)
-        return failed(source, text(TextId::Encoder::OutputNotSaved),
-                      StandardErrorText(ErrnoToErrorNumber(err, true)) + QStringLiteral(" (") + PathForDisplay(output) +
-                          QLatin1Char(')'));
+    if (const int err = s.temporary.moveTo(s.paths.outputBytes, s.replacing); err != 0) {
+        QString detail = StandardErrorText(ErrnoToErrorNumber(err, true)) + QStringLiteral(" (") +
+                         PathForDisplay(output) + QLatin1Char(')');
+        // Another file took the output's name since the user was asked about
+        // it, or since LAME began: that file stays, and the box says so.
+        if (err == EEXIST) detail += text(TextId::Common::AnotherFileTookTheName);
+        return failed(source, text(TextId::Encoder::OutputNotSaved), detail);
+    }
 
     // Only the file LAME read, while the source's name still leads to it:
     // never another file put in its place, nor the output just written (a

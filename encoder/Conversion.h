@@ -26,7 +26,9 @@
 // end of the batch.  Paths in boxes are shown as
 // PathForDisplay gives them.  A failed run leaves no temporary file behind,
 // leaves an existing output as it was, and says why: LAME's last error line,
-// or what is wrong with the file it wrote.  What killed runs left in an
+// or what is wrong with the file it wrote.  A file another program saved at
+// the output's name meanwhile (while the user was asked, or while LAME
+// worked) is never replaced: it is kept, and the box says so.  What killed runs left in an
 // output folder (the partial outputs of conversions, foundation/
 // HiddenNames.h), and the folders of LAME's names they left, are cleared
 // away by the first conversion of a run, and so is what they left in the

@@ -4,6 +4,7 @@
 #include "foundation/Errors.h"
 #include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/SharedServices.h"
 #include "foundation/HtmlColours.h"
 #include "foundation/ui/HtmlColourBoxes.h"
@@ -330,9 +331,17 @@ void DialogHTMLFont::OKButton_Click() {
     mstrHTMLFontString =
         BuildFontDescription(ComboFontCombination->currentText(), TextSize->text(), ComboColour->currentText(),
                              TextStyle->text(), CheckUnderline->isChecked());
-    if (mlblFont) mlblFont->setText(mstrHTMLFontString);
-    ResumeNext([&] { WriteHTMLFontSettings(ComboFontCombination); });
-    Unload();
+    {
+        // The label takes the new description only once the history and the
+        // dialog's place are stored: a store that cannot take them gets a
+        // box saying the earlier options stay in force, and the label keeps
+        // the earlier font, which its owner would otherwise put in force.
+        QLabel* const label = mlblFont;  // Unload lets go of it
+        SettingsSaveRound saving;
+        ResumeNext([&] { WriteHTMLFontSettings(ComboFontCombination); });
+        Unload();
+        if (label && !saving.failed()) label->setText(mstrHTMLFontString);
+    }
     accept();
 }
 

@@ -4,7 +4,9 @@
 // picks faces, style, size, underline and colour while a sample shows the
 // result; OK writes the new description into the label's caption and nothing
 // else of the font (the caller stores the caption with its own values).
-// Cancel or the close box leave the label as it was.
+// Cancel or the close box leave the label as it was, and so does an OK whose
+// settings (the history, the dialog's place) cannot be stored: its box says
+// the earlier options stay in force, and the caption keeps the earlier font.
 //
 // The dialog also keeps a history of up to twelve face combinations
 // (section "ComboFontCombination", cataloguer/ui/CataloguerDialogSettingsUi.h):
@@ -84,5 +86,5 @@ private:
 };
 
 // Opens the dialog modally on the label's description; true after OK, with
-// the label's caption replaced.
+// the label's caption replaced where the dialog's settings were stored.
 bool ShowHTMLFontDialog(QLabel* lblFont, QWidget* parent = nullptr);

@@ -16,6 +16,7 @@
 #include "support/KilledRun.h"
 #include "support/Mp3Recipes.h"
 #include "support/QtPrinters.h"
+#include "support/ReplaceQuestion.h"
 #include "support/ScopedOptions.h"
 #include "support/ScriptedUi.h"
 #include "support/SmallFileSystem.h"
@@ -32,6 +33,7 @@
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -368,6 +370,56 @@ TEST_F(RealLameTest, ADecodeOntoADiskThatFillsUpFailsAndKeepsTheOldOutput) {
     EXPECT_EQ(ui.shown[0].title, QStringLiteral("Conversion Failed"));
     EXPECT_TRUE(converter.lastFailure.startsWith(QStringLiteral("The file is cut off")))
         << converter.lastFailure.toStdString();
+}
+
+// Another program saves its own file at the output's name: while the
+// question whether to replace the file there is open (and the user answers
+// Yes), or, with nothing there to ask about, while LAME works.  That file is
+// kept, the converted one goes, and the box says so, as every save does.
+TEST_F(RealLameTest, AFileSavedAtTheOutputsNameMeanwhileIsKeptAndTheBoxSaysSo) {
+    const QString output = path(QStringLiteral("tone.mp3"));
+    const QString movedTo = tools.path() + QStringLiteral("/moved.mp3");
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "while the replace question is open" : "while LAME works");
+        QFile::remove(movedTo);
+        ui.shown.clear();
+        ConversionResult result = ConversionResult::Refused;
+        if (asked) {
+            WriteFile(output, "X");
+            SaveAnotherWhileAsked(ui, [&] {
+                ASSERT_TRUE(QFile::rename(output, movedTo));
+                WriteFile(output, "Y");
+            });
+            result = run(QStringLiteral("tone.wav"), ConversionMode::Encode, EncoderOptionDefaults());
+            ui.whileShown = nullptr;
+            EXPECT_EQ(ReadBytes(movedTo), QByteArray("X"));
+        } else {
+            QFile::remove(output);
+            const std::unique_ptr<LameRun> lame =
+                converter.StartLAME(QStringLiteral("tone.wav"), folder, ConversionMode::Encode, false,
+                                    EncoderOptionDefaults(), false, result);
+            ASSERT_TRUE(lame);
+            WriteFile(output, "Y");
+            while (lame->Running()) converter.Wait(*lame);
+            result = converter.FinishLAME(*lame);
+        }
+        EXPECT_EQ(result, ConversionResult::Failed);
+        EXPECT_EQ(ReadBytes(output), QByteArray("Y"));
+        ASSERT_EQ(ui.shown.size(), asked ? 2u : 1u);
+        if (asked) {
+            EXPECT_EQ(ui.shown[0].title, QStringLiteral("Replace File"));
+        }
+        const ShownBox& box = ui.shown.back();
+        EXPECT_EQ(box.title, QStringLiteral("Conversion Failed"));
+        EXPECT_EQ(box.prompt, path(QStringLiteral("tone.wav")) +
+                                  QStringLiteral("\r\n\r\nThe converted file could not be saved:\r\n\r\n"
+                                                 "File already exists (") +
+                                  output +
+                                  QStringLiteral("). Another file has taken this name since it was chosen, and "
+                                                 "that file was kept."));
+        // Nothing of the conversion is left beside the file kept.
+        EXPECT_EQ(Names(folder), (QStringList{"tone.mp3", "tone.wav"}));
+    }
 }
 
 // A name of `bytes` bytes ending in `extension`: "x" and `letter` repeated

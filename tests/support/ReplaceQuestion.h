@@ -65,7 +65,7 @@ inline void ExpectReplacedSentToTrash(const ScriptedUi& ui, bool working, const 
     const auto shown = [&ui] {
         QStringList texts;
         for (const ShownBox& box : ui.shown) texts << box.title + QStringLiteral(": ") + box.prompt;
-        return texts.join(QLatin1Char('\n'));
+        return texts.join(QLatin1Char('\n')).toStdString();
     };
     ASSERT_GE(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].prompt, file + " already exists.\r\nDo you want to replace it?");
