@@ -18,6 +18,7 @@
 #include "support/KilledRun.h"
 #include "support/ScriptedUi.h"
 #include "support/SmallFileSystem.h"
+#include "support/TestFiles.h"
 #include "support/TestTrash.h"
 #include "scanning/engine/FolderScan.h"
 #include "scanning/engine/ScanResultsModel.h"
@@ -1238,27 +1239,12 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
             ASSERT_NE(IdentityOf(st).size, recorded.size);
             break;
         }
-        case Recorded::EditedKeepingSizeAndTime: {
+        case Recorded::EditedKeepingSizeAndTime:
             // A tagger writing into the tag's padding, the file's time put
-            // back: only the status-change time tells, once the system's
-            // clock of file times has moved on from the file's making (it
-            // moves in ticks), which the edit waits for by writing again.
-            struct stat now {};
-            do {
-                QFile edit(old);
-                ASSERT_TRUE(edit.open(QIODevice::ReadWrite));
-                ASSERT_TRUE(edit.seek(0));
-                ASSERT_TRUE(edit.putChar('O'));
-                edit.close();
-                const struct timespec put[2] = {st.st_atim, st.st_mtim};
-                ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(old).constData(), put, 0), 0);
-                ASSERT_EQ(::stat(QFile::encodeName(old).constData(), &now), 0);
-            } while (IdentityOf(now).changedNs == recorded.changedNs);
-            ASSERT_EQ(IdentityOf(now).size, recorded.size);
-            ASSERT_EQ(IdentityOf(now).modifiedNs, recorded.modifiedNs);
-            ASSERT_NE(IdentityOf(now).changedNs, recorded.changedNs);
+            // back: only the status-change time tells.
+            ASSERT_TRUE(EditKeepingSizeAndTimes(old, 0, 'O'));
+            ASSERT_NE(IdentityOf(old).changedNs, recorded.changedNs);
             break;
-        }
         case Recorded::InodeAlone: recorded = HiddenNames::Marks{.inode = uint64_t(st.st_ino)}; break;
         }
         const QByteArray oldBytes = ReadBytes(old);
@@ -1289,15 +1275,7 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
                    {.oldName = QStringLiteral("New Name.mp3"), .title = QStringLiteral("Finished")});
         QByteArray edited;
         if (c.edited) {
-            struct stat times {};
-            ASSERT_EQ(::stat(QFile::encodeName(renamed).constData(), &times), 0);
-            QFile file(renamed);
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(file.seek(file.size() - 1));
-            ASSERT_TRUE(file.putChar('\x5A'));
-            file.close();
-            const struct timespec put[2] = {times.st_atim, times.st_mtim};
-            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(renamed).constData(), put, 0), 0);
+            ASSERT_TRUE(EditKeepingSizeAndTimes(renamed, newFile.size() - 1, '\x5A'));
             edited = ReadBytes(renamed);
             ASSERT_NE(edited, newFile);
         }

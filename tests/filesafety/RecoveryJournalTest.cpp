@@ -362,6 +362,24 @@ TEST(JournalChild, Run) {
 
 namespace {
 
+// What each path of a case's folders holds before a whole run of the tool
+// and after it, and how many steps the run took.
+struct WholeRun {
+    std::map<QString, QByteArray> before, after;
+    int steps = 0;
+};
+void RunWhole(const ToolCase& c, bool noFlags, WholeRun& run) {
+    QTemporaryDir whole;
+    ASSERT_TRUE(whole.isValid());
+    ASSERT_NO_FATAL_FAILURE(c.prepare(whole.path()));
+    run.before = UsersView(whole.path());
+    ASSERT_FALSE(RunChild(QString::fromUtf8(c.name), whole.path(), 0, noFlags, 0, &run.steps));
+    run.after = UsersView(whole.path());
+    ASSERT_TRUE(HiddenPaths(run.after).isEmpty());
+    ASSERT_NE(run.before, run.after);
+    ASSERT_GT(run.steps, 0);
+}
+
 // Each tool killed at each of its steps in turn; then a start that works
 // elsewhere.  Every path the user sees holds what it held before the run or
 // what it holds after a whole run, no file is there more often than before
@@ -373,15 +391,10 @@ void KillEachToolAtEachStep(bool noFlags) {
     ASSERT_FALSE(LameProgram().isEmpty());
     for (const ToolCase& c : ToolCases()) {
         SCOPED_TRACE(c.name);
-        // A whole run: what each path holds when the tool is done.
-        QTemporaryDir whole;
-        ASSERT_TRUE(whole.isValid());
-        ASSERT_NO_FATAL_FAILURE(c.prepare(whole.path()));
-        const std::map<QString, QByteArray> before = UsersView(whole.path());
-        ASSERT_FALSE(RunChild(QString::fromUtf8(c.name), whole.path(), 0, noFlags));
-        const std::map<QString, QByteArray> after = UsersView(whole.path());
-        ASSERT_TRUE(HiddenPaths(after).isEmpty());
-        ASSERT_NE(before, after);
+        WholeRun whole;
+        ASSERT_NO_FATAL_FAILURE(RunWhole(c, noFlags, whole));
+        const std::map<QString, QByteArray>& before = whole.before;
+        const std::map<QString, QByteArray>& after = whole.after;
 
         int killed = 0;
         for (int at = 1;; ++at) {
@@ -523,20 +536,15 @@ void KillEachToolWithAnotherProgramAtEachStep(bool noFlags) {
     ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     for (const ToolCase& c : ToolCases()) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir whole;
-        ASSERT_TRUE(whole.isValid());
-        ASSERT_NO_FATAL_FAILURE(c.prepare(whole.path()));
-        const std::map<QString, QByteArray> before = UsersView(whole.path());
-        int steps = 0;
-        ASSERT_FALSE(RunChild(QString::fromUtf8(c.name), whole.path(), 0, noFlags, 0, &steps));
-        ASSERT_GT(steps, 0);
-        const std::map<QString, QByteArray> after = UsersView(whole.path());
+        WholeRun whole;
+        ASSERT_NO_FATAL_FAILURE(RunWhole(c, noFlags, whole));
         int kills = 0;
-        for (int at = 1; at <= steps; ++at) {
+        for (int at = 1; at <= whole.steps; ++at) {
             for (const auto& [offset, again] : {std::pair{0, false}, std::pair{0, true}, std::pair{1, false}}) {
                 SCOPED_TRACE("another program saves before step " + std::to_string(at) + ", killed at step " +
                              std::to_string(at + offset) + (again ? ", and it saves again" : ""));
-                kills += KillWithAnotherProgramAt(c, at, at + offset, again, noFlags, before, after) ? 1 : 0;
+                kills +=
+                    KillWithAnotherProgramAt(c, at, at + offset, again, noFlags, whole.before, whole.after) ? 1 : 0;
             }
         }
         EXPECT_GT(kills, 0);
@@ -596,23 +604,8 @@ TEST(RecoveryJournal, AMoveKilledAfterItsNewNameKeepsAnOldFileEditedSinceWithIts
             const QByteArray newFile = ReadBytes(renamed);
             QByteArray oldBytes = ReadBytes(old);
             if (edited) {
-                // The status-change time moves in ticks: the edit is written
-                // until it has moved.
-                const int64_t was = IdentityOf(st).changedNs;
-                struct stat now {};
-                do {
-                    QFile file(old);
-                    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-                    ASSERT_TRUE(file.seek(oldBytes.size() - 1));
-                    ASSERT_TRUE(file.putChar('!'));
-                    file.close();
-                    const struct timespec put[2] = {st.st_atim, st.st_mtim};
-                    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(old).constData(), put, 0), 0);
-                    ASSERT_EQ(::stat(QFile::encodeName(old).constData(), &now), 0);
-                } while (IdentityOf(now).changedNs == was);
+                ASSERT_TRUE(EditKeepingSizeAndTimes(old, oldBytes.size() - 1, '!'));
                 oldBytes = ReadBytes(old);
-                ASSERT_EQ(IdentityOf(now).size, IdentityOf(st).size);
-                ASSERT_EQ(IdentityOf(now).modifiedNs, IdentityOf(st).modifiedNs);
             }
             RecoveryJournal::FinishDeadRuns().wait();
             const std::map<QString, QByteArray> view = UsersView(root.path());

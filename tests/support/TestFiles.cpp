@@ -49,6 +49,30 @@ uint32_t BigEndian32(const char* p) {
 bool TimeBefore(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
+
+// Writes `bytes` at `offset` into the file at `path`, whose status was
+// `before`, and puts its access and modification times back.  True when
+// inode, size and both times are as they were.
+bool WriteKeepingTimes(const QString& path, const struct stat& before, const QByteArray& bytes, qint64 offset) {
+    const QByteArray native = QFile::encodeName(path);
+    // An edit in the clock tick of the file's last change would leave its
+    // status-change time as it was.
+    struct timespec now {};
+    do {
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    } while (!TimeBefore(before.st_ctim, now) && ::usleep(1000) == 0);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+    const bool written = fd >= 0 && ::pwrite(fd, bytes.constData(), size_t(bytes.size()), offset) == bytes.size();
+    if (fd >= 0) ::close(fd);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    const bool timesBack = ::utimensat(AT_FDCWD, native.constData(), times, 0) == 0;
+    struct stat after {};
+    ::stat(native.constData(), &after);
+    const bool same = after.st_ino == before.st_ino && after.st_size == before.st_size &&
+                      after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+    EXPECT_TRUE(written && timesBack && same) << path.toStdString();
+    return written && timesBack && same;
+}
 }  // namespace
 
 bool RetagInPaddingKeepingTimes(const QString& path, const QByteArray& id, const QString& text) {
@@ -89,23 +113,16 @@ bool RetagInPaddingKeepingTimes(const QString& path, const QByteArray& id, const
         return false;
     }
     frames += QByteArray(tagEnd - 10 - frames.size(), '\0');
-    // An edit in the clock tick of the file's last change would leave its
-    // status-change time as it was.
-    struct timespec now {};
-    do {
-        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    } while (!TimeBefore(before.st_ctim, now) && ::usleep(1000) == 0);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
-    const bool written = fd >= 0 && ::pwrite(fd, frames.constData(), size_t(frames.size()), 10) == frames.size();
-    if (fd >= 0) ::close(fd);
-    const struct timespec times[2] = {before.st_atim, before.st_mtim};
-    const bool timesBack = ::utimensat(AT_FDCWD, native.constData(), times, 0) == 0;
-    struct stat after {};
-    ::stat(native.constData(), &after);
-    const bool same = after.st_ino == before.st_ino && after.st_size == before.st_size &&
-                      after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
-    EXPECT_TRUE(written && timesBack && same) << path.toStdString();
-    return written && timesBack && same;
+    return WriteKeepingTimes(path, before, frames, 10);
+}
+
+bool EditKeepingSizeAndTimes(const QString& path, qint64 offset, char byte) {
+    struct stat before {};
+    if (::stat(QFile::encodeName(path).constData(), &before) != 0 || offset >= before.st_size) {
+        ADD_FAILURE() << "no file " << path.toStdString() << " with a byte at " << offset;
+        return false;
+    }
+    return WriteKeepingTimes(path, before, QByteArray(1, byte), offset);
 }
 
 void SetMode(const QString& path, unsigned mode) { ::chmod(QFile::encodeName(path).constData(), mode); }

@@ -28,6 +28,14 @@ bool ReplaceWithNewFile(const QString& path, const QByteArray& bytes);
 // or its padding has no room.
 bool RetagInPaddingKeepingTimes(const QString& path, const QByteArray& id, const QString& text);
 
+// Edits the file in place as a program that keeps the file's times does:
+// the byte at `offset` becomes `byte`, and the access and modification times
+// are put back.  Inode, size and both times stay as they were; only the
+// status-change time moves (the edit waits, as above, until the clock has
+// passed the file's last change).  False (and a test failure) when it
+// cannot.
+bool EditKeepingSizeAndTimes(const QString& path, qint64 offset, char byte);
+
 // Sets the file's access time a day ahead of the clock: one that no read
 // moves (reads move an access time only when it is older than the file's
 // last change or a day old), so every read of the file, whenever it falls,
