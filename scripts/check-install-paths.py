@@ -31,7 +31,11 @@ So the relative names are what is looked for here:
   there passes: CMakeLists.txt maps that spelling to "." whenever it names a
   folder.  A sanitizer build's names of its compiled files, which no map
   reaches, are walked the same way where its data holds them.  A binary
-  without line tables fails, since the names in it cannot be told.
+  without line tables fails where the build compiles with debug information
+  (a -g in its compile commands), since the names in it cannot be told.  A
+  build without it (Release, MinSizeRel) has no line tables to read: its
+  binaries' names are left unchecked and said so, and everything else about
+  them is checked all the same.
 - The other bytes (text files, the binaries' data) are searched for names
   relative from one folder into an existing file or folder of the other
   ("../encoder/A.h", "build/bin/x").  Installed files copied from the source
@@ -41,10 +45,14 @@ So the relative names are what is looked for here:
     check-install-paths.py SOURCE_DIR BUILD_DIR PREFIX [FOLDER...]
 
 FOLDER: every spelling of the two folders (a run path or link naming one
-fails).  Exit 0 when nothing leads back, 1 after listing what does.
+fails).  Exit 0 when nothing leads back, 1 after listing what does, 77
+(UNCHECKED) when nothing leads back in what could be checked but a build
+without debug information left the names of its binaries unchecked.
 """
+import json
 import os
 import re
+import shlex
 import struct
 import sys
 import zlib
@@ -52,6 +60,7 @@ import zlib
 SOURCE_NAME = b"."  # what the prefix maps of CMakeLists.txt make of the folders
 BUILD_NAME = b"build"
 SHF_COMPRESSED = 0x800
+UNCHECKED = 77  # CTest's skip code for check_install
 
 
 class Elf:
@@ -342,6 +351,29 @@ def data_faults(blob, trees, compiled_names):
     return faults
 
 
+def compiles_with_debug_information(build):
+    """Whether any of the build's compile commands (compile_commands.json)
+    asks for debug information: a -g option that no later -g0 takes back.
+    Commands that cannot be read count as asking, so that a binary without
+    line tables fails rather than going unchecked."""
+    try:
+        with open(os.path.join(build, b"compile_commands.json"), "rb") as f:
+            commands = json.load(f)
+    except (OSError, ValueError):
+        return True
+    for command in commands:
+        arguments = command.get("arguments") or shlex.split(command.get("command", ""))
+        asks = False
+        for argument in arguments:
+            if re.fullmatch(r"-g(gdb)?0", argument):
+                asks = False
+            elif re.fullmatch(r"-g(gdb)?[1-3]?|-gdwarf(-[0-9]+)?", argument):
+                asks = True
+        if asks:
+            return True
+    return False
+
+
 def inside(path, folder):
     return path == folder or path.startswith(folder.rstrip(b"/") + b"/")
 
@@ -356,7 +388,9 @@ def main():
     folders = [f for f in folders if f.startswith(b"/")]
     trees = Trees(source, build)
     prefix = os.path.normpath(os.path.abspath(prefix))
+    debug_build = compiles_with_debug_information(build)
     failed = False
+    unchecked = []
 
     def report(path, faults):
         nonlocal failed
@@ -385,11 +419,14 @@ def main():
                 report(path, data_faults(blob, trees, None))
                 continue
             elf = Elf(blob)
-            if ".debug_line" not in elf.sections:
-                report(path, {"no debug information: the names compiled into it cannot be checked "
-                              "(build with RelWithDebInfo or Debug)"})
-                continue
-            faults = debug_faults(elf, trees)
+            if ".debug_line" in elf.sections:
+                faults = debug_faults(elf, trees)
+            elif debug_build:
+                faults = {"no debug information, though the build compiles with it: "
+                          "the names compiled into it cannot be checked"}
+            else:
+                faults = set()
+                unchecked.append(os.fsdecode(os.path.relpath(path, prefix)))
             dynamic = elf.dynamic()
             sanitized = any(tag == 1 and re.match(rb"lib(asan|ubsan)\.so", value) for tag, value in dynamic)
             for label, (kind, _, _, _, _, _) in elf.sections.items():
@@ -410,7 +447,14 @@ def main():
                     elif any(inside(os.path.normpath(entry), f) for f in folders):
                         faults.add("a run path into the build machine's folders: %s" % os.fsdecode(entry))
             report(path, faults)
-    return 1 if failed else 0
+    if failed:
+        return 1
+    if unchecked:
+        print("not checked: the names of the files compiled into %s, which only the line tables of a build "
+              "with debug information record: this build compiles without debug information" %
+              ", ".join(sorted(unchecked)))
+        return UNCHECKED
+    return 0
 
 
 if __name__ == "__main__":

@@ -8,14 +8,26 @@
 # folder and the source and build folders hidden, the tag library loads and
 # offers its entry point and the installed program starts (offscreen, with a
 # temporary home and settings folder), stays up and ends cleanly on SIGTERM.
+# A build without debug information (Release, MinSizeRel) has no line tables
+# to tell the names of the files compiled into its binaries: all the rest is
+# checked, and the check ends as skipped, saying what it left unchecked.
 #
-#   check-install.sh [BUILD_DIR]     exit 0 passed, else failed
+#   check-install.sh [BUILD_DIR]     exit 0 passed, 77 skipped in part, else failed
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$(pwd -P)
 build=$(realpath "${1:-build}")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Only the end of the check skips: any other exit with the skip code (a
+# command that happened to end so) is a failure.
+skip=77
+skipping=0
+finish() {
+    local status=$?
+    rm -rf "$work"
+    if [ "$status" = "$skip" ] && [ "$skipping" != 1 ]; then exit 1; fi
+}
+trap finish EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
@@ -96,7 +108,13 @@ done
 # folder elsewhere, and run paths, needed libraries and links that lead out of
 # the prefix.  scripts/check-install-paths.py says why this one build shows
 # what any layout of the two folders would install.
-python3 scripts/check-install-paths.py "$source_dir" "$build" "$prefix" "${folders[@]}" || fail=1
+unchecked=0
+python3 scripts/check-install-paths.py "$source_dir" "$build" "$prefix" "${folders[@]}" && paths=0 || paths=$?
+case $paths in
+0) ;;
+"$skip") unchecked=1 ;;
+*) fail=1 ;;
+esac
 [ "$fail" = 0 ] || exit 1
 
 # From here on the install is run from another folder than the one it was
@@ -193,3 +211,14 @@ run_and_end() {
 run_and_end 0
 run_and_end "${SV_INSTALL_CHECK_SECONDS:-4}"
 echo "passed: $prefix/bin/sonivard started and ended cleanly"
+if [ "$unchecked" = 1 ]; then
+    build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+    echo "skipped in part: this build (${build_type:-no build type}) compiles without debug information, so the"
+    echo "names of the files compiled into its binaries were not checked for a spelling that leads from one"
+    echo "folder to the other (a Debug or RelWithDebInfo build checks them).  Everything else was checked"
+    echo "and passed: the installed files and manifest, the menu entry and icons, the folders' paths and"
+    echo "relative names in every installed file, run paths, needed libraries and links, and the moved"
+    echo "install with the source and build folders hidden."
+    skipping=1
+    exit "$skip"
+fi

@@ -415,9 +415,11 @@ std::vector<uint8_t> TranscodeV24(const FrameIdBytes& id, const uint8_t* p, size
     auto rebuild = [&](size_t keep, const uint8_t* rest, size_t restLen, const uint8_t* tail, size_t tailLen) {
         std::vector<uint8_t> strings = TranscodeStrings(enc, rest, restLen);
         const std::u16string decoded = text::Decode(enc, rest, restLen);
-        std::vector<uint8_t> out;
-        out.push_back(text::Fits(decoded) ? 0 : 1);
-        out.insert(out.end(), p + 1, p + keep);
+        // The kept bytes are copied whole and the encoding byte is set after:
+        // an append of them behind a lone pushed byte trips g++ 12's bounds
+        // warning at -O3 (Release), though nothing is out of bounds.
+        std::vector<uint8_t> out(p, p + keep);
+        out[0] = text::Fits(decoded) ? 0 : 1;
         out.insert(out.end(), strings.begin(), strings.end());
         out.insert(out.end(), tail, tail + tailLen);
         return out;
