@@ -23,11 +23,12 @@ using namespace tagtest;
 namespace {
 
 // Corpus files whose frame walk stops before the end of the tag at a frame
-// ID holding a NUL among other bytes, where other readers read on: their
-// tags read, but are never written back.
+// ID holding a NUL among other bytes, where other readers read on, or passes
+// over the header of a frame larger than the tag: their tags read, but are
+// never written back.
 bool NotReadWhole(const QString& name) {
     static const QStringList names = {"crash-frames-across-a-text-frame-end.mp3", "crash-frames-inside-a-comment.mp3",
-                                      "crash-v24-comment-without-description.mp3"};
+                                      "crash-v24-comment-without-description.mp3", "zero-and-oversized-frames.mp3"};
     return names.contains(name);
 }
 
