@@ -650,6 +650,9 @@ bool WalkV3V4(const TagHeader& h, const uint8_t* body, size_t S, size_t p, Frame
             p += 10;
             continue;
         }
+        // A body that runs past the end of the tag is read with zeros for
+        // the bytes it lacks: shown, but not what the tag holds.
+        placed = placed && s <= S - p - 10;
         const BodyView b = TakeBody(body, S, p + 10, static_cast<size_t>(s));
         FrameIdBytes id = IdOf(fh);
         const uint8_t flags[2] = {fh[8], fh[9]};
@@ -690,6 +693,7 @@ bool WalkV2(const uint8_t* body, size_t S, FrameCollection& frames) {
             p += 6;
             continue;
         }
+        placed = placed && s <= S - p - 6;
         const BodyView b = TakeBody(body, S, p + 6, s);
         p += 6 + s;
         const std::string_view id22(reinterpret_cast<const char*>(fh), 3);

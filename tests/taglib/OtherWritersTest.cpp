@@ -83,6 +83,17 @@ TEST_F(OtherWriters, ATagWhoseFramesCannotAllBeReadIsNeverWrittenBack) {
         return TextFrame("TCOM", "Kept Composer", form) + Frame("APIC", picture, form);
     };
     const std::vector<std::string> allFour = {"TIT2", "PRIV", "TCOM", "APIC"};
+    // A frame of version `major` whose size runs `past` bytes beyond the end
+    // of a tag that ends with `rest`: its body takes in `rest`, and zeros
+    // stand for the bytes the tag lacks.
+    const auto runsPast = [](const std::string& id, const Bytes& body, const Bytes& rest, uint32_t past,
+                             int major = 3) {
+        const auto n = static_cast<uint32_t>(body.size() + rest.size()) + past;
+        const Bytes header = major == 2 ? S(id) + B({int(n >> 16), int(n >> 8 & 255), int(n & 255)})
+                                        : S(id) + (major == 3 ? Be32(n) : Seven(n)) + B({0, 0});
+        return header + body + rest;
+    };
+    const Bytes composer = B({0}) + S("Kept Composer");
     const Case cases[] = {
         // Other readers read on past an ID that is not NULs alone.
         {"a NUL among the letters of a frame ID, a frame after it",
@@ -115,6 +126,29 @@ TEST_F(OtherWriters, ATagWhoseFramesCannotAllBeReadIsNeverWrittenBack) {
         {"a 2.2 frame larger than the tag, a frame right after its header",
          Tag(Frame22("TT2", B({0}) + S("Song")) + S("TCM") + B({0xFF, 0xFF, 0xF0}) + Frame22("TP1", B({0}) + S("Band")),
              20, 2),
+         0, "Song", Err::FrameHeaderSize},
+        // A frame whose body runs past the end of the tag (not larger than
+        // the whole tag) is read with zeros for what the tag lacks: a write
+        // would put the frames it took in inside its body, and the zeros.  A
+        // long comment before the picture keeps it no larger than the tag.
+        {"a frame running 30 bytes past the tag, a picture inside it",
+         Tag(TextFrame("TIT2", "Song") + TextFrame("TPE1", "Band") +
+             runsPast("TCOM", composer, Frame("APIC", picture), 30)),
+         0, "Song", Err::FrameHeaderSize},
+        {"a picture running 200 bytes past the tag",
+         Tag(TextFrame("TIT2", "Song") + TextFrame("TCOM", "Kept Composer") +
+             Frame("COMM", B({0}) + S("eng") + B({0}) + S(std::string(150, 'c'))) + runsPast("APIC", picture, {}, 200)),
+         0, "Song", Err::FrameHeaderSize},
+        {"a 2.4 frame running 30 bytes past the tag, a picture inside it",
+         Tag(TextFrame("TIT2", "Song", SizeForm::Seven) + TextFrame("TPE1", "Band", SizeForm::Seven) +
+                 runsPast("TCOM", composer, Frame("APIC", picture, SizeForm::Seven), 30, 4),
+             0, 4),
+         0, "Song", Err::FrameHeaderSize},
+        {"a 2.2 frame running 30 bytes past the tag, a picture inside it",
+         Tag(Frame22("TT2", B({0}) + S("Song")) + Frame22("TP1", B({0}) + S("Band")) +
+                 Frame22("TAL", B({0}) + S("Album")) +
+                 runsPast("TCM", composer, Frame22("PIC", B({0}) + S("PNG") + B({3, 0}) + Audio(100)), 30, 2),
+             0, 2),
          0, "Song", Err::FrameHeaderSize},
         // An ID of NULs where other bytes follow before the end of the tag
         // is no padding: a frame or more may be there.
