@@ -38,7 +38,7 @@ public:
     // Whether the frames held are all the last tag read held: no read yet, a
     // file without a tag, or a tag read whole.  A read that failed, a tag of
     // a version without a known layout and a frame the walk could not place
-    // make it false until the next read or removal.
+    // or read only in part make it false until the next read or removal.
     bool readWhole() const { return m_whole && !m_readFailure; }
     std::u16string getFrameValue(int32_t frameId) const;
     // getFrameValue of every frame ID, one after another in `text`.

@@ -373,14 +373,12 @@ V23Form V23FormOf(std::string_view id22, const uint8_t* p, size_t n, bool reshap
 }
 
 // Whether a walk over a tag body of `size` bytes that stopped at `p` read it
-// whole: it reached the end, fewer bytes than a frame header are left, or the
-// ID there (`idSize` bytes, in a header of `headerSize`) is NULs alone, the
-// padding, where every reader stops whatever follows.
-bool StoppedAtEnd(const uint8_t* body, size_t size, uint64_t p, size_t headerSize, size_t idSize) {
-    if (p >= size || size - p < headerSize) return true;
-    for (size_t i = 0; i < idSize; ++i)
-        if (body[p + i] != 0) return false;
-    return true;
+// whole: it reached the end, fewer bytes than a frame header (`headerSize`)
+// are left, or the padding starts there (`zerosToEnd`: NULs up to the end of
+// the tag).  An ID of NULs with other bytes after it ends every reader's walk
+// too, but what follows may be frames: a write would drop them unseen.
+bool StoppedAtEnd(size_t size, uint64_t p, size_t headerSize, bool zerosToEnd) {
+    return p >= size || size - p < headerSize || zerosToEnd;
 }
 
 // ---- version 2.3 ----
@@ -648,9 +646,15 @@ bool WalkV3V4(const TagHeader& h, const uint8_t* body, size_t S, size_t p, Frame
                                                                      : seven;
         }
         if (s > S || s < 1) {  // no frame of that size fits: skip its header alone
+            // An empty frame holds nothing to keep; a larger one than the
+            // whole tag had a body the walk cannot place.
+            placed = placed && s < 1;
             p += 10;
             continue;
         }
+        // A body that runs past the end of the tag is read with zeros for
+        // the bytes it lacks: shown, but not what the tag holds.
+        placed = placed && s <= S - p - 10;
         const BodyView b = TakeBody(body, S, p + 10, static_cast<size_t>(s));
         FrameIdBytes id = IdOf(fh);
         const uint8_t flags[2] = {fh[8], fh[9]};
@@ -672,7 +676,7 @@ bool WalkV3V4(const TagHeader& h, const uint8_t* body, size_t S, size_t p, Frame
         else placed = AddFrameV4(frames, id, flags, bp, bn, tagUnsync) && placed;
         p += 10 + static_cast<size_t>(s);
     }
-    return placed && StoppedAtEnd(body, S, p, 10, 4);
+    return placed && StoppedAtEnd(S, p, 10, p < S && walk.zerosFrom(p));
 }
 
 // ---- version 2.2 ----
@@ -680,15 +684,18 @@ bool WalkV3V4(const TagHeader& h, const uint8_t* body, size_t S, size_t p, Frame
 bool WalkV2(const uint8_t* body, size_t S, FrameCollection& frames) {
     static const uint8_t kNoFlags[2] = {0, 0};
     size_t p = 0;
+    bool placed = true;
     while (p < S) {
         if (S - p < 6) break;
         const uint8_t* fh = body + p;
         if (!fh[0] || !fh[1] || !fh[2]) break;
         const uint32_t s = uint32_t(fh[3]) << 16 | uint32_t(fh[4]) << 8 | fh[5];
-        if (s > S || s < 1) {
+        if (s > S || s < 1) {  // as in the later versions
+            placed = placed && s < 1;
             p += 6;
             continue;
         }
+        placed = placed && s <= S - p - 6;
         const BodyView b = TakeBody(body, S, p + 6, s);
         p += 6 + s;
         const std::string_view id22(reinterpret_cast<const char*>(fh), 3);
@@ -714,7 +721,8 @@ bool WalkV2(const uint8_t* body, size_t S, FrameCollection& frames) {
         if (v23.bodyMade) AddFrame(frames, v23.id, kNoFlags, v23.body.data(), v23.body.size(), 2);
         else AddFrame(frames, v23.id, kNoFlags, b.p, b.n, 2);
     }
-    return StoppedAtEnd(body, S, p, 6, 3);
+    const bool padding = p < S && std::all_of(body + p, body + S, [](uint8_t c) { return c == 0; });
+    return placed && StoppedAtEnd(S, p, 6, padding);
 }
 
 }  // namespace

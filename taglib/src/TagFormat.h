@@ -78,10 +78,13 @@ std::optional<SizeForm> FrameSizeForm(const uint8_t* body, size_t n, size_t star
 // to `frames`, in file order.  A frame the library understands whose body does
 // not parse ends the walk with its error; the frames before it stay.  Returns
 // whether the frames read are all the tag holds: false for a tag of a version
-// without a known layout, a frame the walk cannot place, and a walk that
-// stopped before the end at bytes that are no padding (a frame ID holding a
-// NUL among other bytes, where other readers read on).  A tag read so is
-// never written back.
+// without a known layout, a frame the walk cannot place (one larger than the
+// whole tag, whose header alone the walk passes over), a frame whose body runs
+// past the end of the tag (read with zeros for the bytes the tag lacks), and a
+// walk that stopped before the end at bytes that are no padding (a frame ID
+// holding a NUL among other bytes, where other readers read on, or NULs with
+// other bytes after them before the end of the tag).  A tag read so is never
+// written back.
 bool ReadFrames(const TagHeader& header, const uint8_t* body, size_t n, FrameCollection& frames);
 
 // The largest tag size the header can state.

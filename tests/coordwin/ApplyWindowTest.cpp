@@ -560,45 +560,99 @@ TEST_F(ApplyWindowTest, AudioFoundFarIntoAFileWithoutTagsIsTaggedAsTheScanListsI
     }
 }
 
-// An ID3v2 tag the library did not read whole (a stray byte between two of
-// its frames) is never written back, and Apply's box names that tag as File
-// Information's does for the same file.
+// An ID3v2 tag the library did not read whole is never written back: Apply
+// (from the table and from the Mass Tagging Override Tool) and File
+// Information's OK leave the file as it was, and Apply's box names that tag
+// as File Information's does for the same file.
 TEST_F(ApplyWindowTest, AnID3v2TagNotReadWholeIsLeftAndItsBoxNamesTheID3v2Tag) {
-    const auto frame = [](const QByteArray& id, const QByteArray& body) {
-        const auto n = body.size();
-        return id + QByteArray(1, char(n >> 24)) + char(n >> 16 & 255) + char(n >> 8 & 255) + char(n & 255) +
-               QByteArray(2, '\0') + body;
+    // A frame of `major` (2.3 plain sizes, 2.4 7-bit ones) whose size field
+    // states `n`, the body's own size unless given.
+    const auto frame = [](int major, const QByteArray& id, const QByteArray& body, qint64 n = -1) {
+        if (n < 0) n = body.size();
+        const int shift = major == 4 ? 7 : 8, mask = major == 4 ? 0x7F : 0xFF;
+        QByteArray size;
+        for (int i = 3; i >= 0; --i) size += char(n >> (shift * i) & mask);
+        return id + size + QByteArray(2, '\0') + body;
     };
-    const QByteArray frames = frame("TIT2", QByteArray("\0Title", 6)) + 'x' + frame("TPE1", QByteArray("\0Artist", 7));
-    QByteArray tag("ID3\x03\x00\x00", 6);
-    const int size = int(frames.size()) + 50;
-    for (int shift : {21, 14, 7, 0}) tag += char(size >> shift & 0x7F);
-    const QByteArray bytes = tag + frames + QByteArray(50, '\0') + MakeMp3({});
-    const QString path = WriteFile(music, QStringLiteral("01 - Band - Song.mp3"), bytes);
+    const auto tag = [](int major, const QByteArray& frames, int padding) {
+        QByteArray head("ID3\0\0\0", 6);
+        head[3] = char(major);
+        const int size = int(frames.size()) + padding;
+        for (int shift : {21, 14, 7, 0}) head += char(size >> shift & 0x7F);
+        return head + frames + QByteArray(padding, '\0');
+    };
+    // A private frame whose body starts with NULs, as the padding does, the
+    // frames after it hidden behind them when its size runs past the tag.
+    const QByteArray priv = QByteArray(4, '\0') + QByteArray("owner\0data", 10);
+    const auto lostAfterNuls = [&](int major, qint64 privSize) {
+        return tag(major,
+                   frame(major, "TIT2", QByteArray("\0Song", 5)) + frame(major, "PRIV", priv, privSize) +
+                       frame(major, "TCOM", QByteArray("\0Kept Composer", 14)) +
+                       frame(major, "APIC", QByteArray("\0image/png\0\x03\0", 13) + QByteArray(100, 'p')),
+                   100);
+    };
+    const std::pair<QString, QByteArray> cases[] = {
+        // A stray byte: the walk stops at an ID with a NUL among its letters.
+        {QStringLiteral("01 - Band - Song.mp3"),
+         tag(3, frame(3, "TIT2", QByteArray("\0Title", 6)) + 'x' + frame(3, "TPE1", QByteArray("\0Artist", 7)), 50)},
+        {QStringLiteral("02 - Band - Song.mp3"), lostAfterNuls(3, 0x7FFFFFF0)},
+        {QStringLiteral("03 - Band - Song.mp3"), lostAfterNuls(4, 0x0FFFFFFF)},
+        // Four NULs with a frame after them before the padding.
+        {QStringLiteral("04 - Band - Song.mp3"), tag(3,
+                                                     frame(3, "TIT2", QByteArray("\0Song", 5)) + QByteArray(4, '\0') +
+                                                         frame(3, "TCOM", QByteArray("\0Gap Composer", 13)),
+                                                     50)},
+    };
+    for (const auto& [name, bytes] : cases) WriteFile(music, name, bytes + MakeMp3({}));
     Scan(music);
+    // The scan shows what the walk read.
+    for (const auto& [name, bytes] : cases) {
+        EXPECT_EQ(CellOf(*window->ScanResults(), name, ScanColumn::ID3v2Title),
+                  name.startsWith("01") ? "Title" : "Song");
+    }
+    const QString refused = QStringLiteral("Cannot modify ID3v2 Tag. The frame header data is of an incorrect size.");
+    const auto expectAllLeft = [&](const char* how) {
+        SCOPED_TRACE(how);
+        for (const auto& [name, bytes] : cases) EXPECT_EQ(ReadBytes(music + "/" + name), bytes + MakeMp3({})) << name;
+        // One box per file in the list's order, then the end box.
+        ASSERT_EQ(ui.shown.size(), std::size(cases) + 1) << Shown();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            EXPECT_EQ(ui.shown[i].title, "ID3v2 Tag Error");
+            EXPECT_EQ(ui.shown[i].prompt, cases[i].first + "\r\n\r\n" + refused);
+        }
+        // The end text counts every file as failed.
+        const QString failed = QStringLiteral("%1 of %1").arg(std::size(cases));
+        EXPECT_TRUE(coordinator->LabelStatusBar->text().contains(failed)) << coordinator->LabelStatusBar->text();
+    };
+
     SimulateScanned();
     coordinator->mcheckChangeID3v2Tag.SetValue(1);
     ASSERT_FALSE(MassTagging().values().id3v1Tag);  // the ID3v1 override is off
     Answer([](DialogApplyChanges& d) { d.OKButton->click(); });
     coordinator->BtnApply_Click();
-    EXPECT_EQ(ReadBytes(path), bytes);
-    ASSERT_EQ(ui.shown.size(), 2u) << Shown();
-    const ShownBox applied = ui.shown[0];
-    EXPECT_EQ(applied.title, "ID3v2 Tag Error");
-    EXPECT_EQ(applied.prompt,
-              "01 - Band - Song.mp3\r\n\r\nCannot modify ID3v2 Tag. The frame header data is of an incorrect size.");
+    expectAllLeft("the table's tags");
 
-    ui.shown.clear();
+    SimulateScanned();
+    Tool()->CheckID3v2Tag->click();
+    Tool()->TextID3v2[V2Field::Composer]->setText(QStringLiteral("Everyone"));
+    coordinator->BtnApply_Click();
+    expectAllLeft("the Mass Tagging override");
+
     SetFileInfoDialogDriver([](FormFileInfo& info) {
         info.TextID3v2Title->setText("New title");
         info.BtnOK_Click();
     });
     const auto driverBack = qScopeGuard([] { SetFileInfoDialogDriver({}); });
-    ASSERT_TRUE(DisplayFileInfoDialog(path));
-    EXPECT_EQ(ReadBytes(path), bytes);
-    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
-    EXPECT_EQ(ui.shown[0].title, applied.title);
-    EXPECT_EQ(ui.shown[0].prompt, applied.prompt);
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        ui.shown.clear();
+        const QString path = music + "/" + name;
+        ASSERT_TRUE(DisplayFileInfoDialog(path));
+        EXPECT_EQ(ReadBytes(path), bytes + MakeMp3({}));
+        ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+        EXPECT_EQ(ui.shown[0].title, "ID3v2 Tag Error");
+        EXPECT_EQ(ui.shown[0].prompt, name + "\r\n\r\n" + refused);
+    }
 }
 
 namespace {

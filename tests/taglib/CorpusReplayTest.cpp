@@ -23,11 +23,14 @@ using namespace tagtest;
 namespace {
 
 // Corpus files whose frame walk stops before the end of the tag at a frame
-// ID holding a NUL among other bytes, where other readers read on: their
-// tags read, but are never written back.
+// ID holding a NUL among other bytes, where other readers read on, passes
+// over the header of a frame larger than the tag, or reads a frame whose body
+// runs past the end of the tag: their tags read, but are never written back.
 bool NotReadWhole(const QString& name) {
-    static const QStringList names = {"crash-frames-across-a-text-frame-end.mp3", "crash-frames-inside-a-comment.mp3",
-                                      "crash-v24-comment-without-description.mp3"};
+    static const QStringList names = {
+        "crash-frames-across-a-text-frame-end.mp3", "crash-frames-inside-a-comment.mp3",
+        "crash-frames-inside-a-picture.mp3",        "crash-v24-comment-without-description.mp3",
+        "frames-inside-a-compressed-frame.mp3",     "zero-and-oversized-frames.mp3"};
     return names.contains(name);
 }
 
@@ -96,6 +99,8 @@ TEST(CorpusReplay, KnownFixturesReadAsExpected) {
         {"frames-inside-a-picture-to-its-end.mp3", 0, "Old title", "Old artist", std::string(200, 'c')},
         {"frames-inside-a-picture-after-values-written.mp3", 0, "Title \u00E9\u65E5", "Art\u00EFst \u2019",
          "Comment \u263A"},
+        // The comment inside the compressed title is not the tag's.
+        {"frames-inside-a-compressed-frame-written-back.mp3", 0, "", "", ""},
         {"comment-too-short.mp3", Err::CommentFrameInvalid, "T", "", ""},
         {"truncated.mp3", Err::InvalidFileSize, "", "", ""},
     };
@@ -240,14 +245,18 @@ print(json.dumps(out))
 // with plain sizes, hold what reads as frames with 7-bit sizes; once the
 // values are written after them, a frame of the 7-bit reading took the new
 // frames in, running over the text frame's end.
-// frames-inside-a-picture-after-values-written.mp3 is what this test writes
+// frames-inside-a-picture-after-values-written.mp3 is what this test wrote
 // into crash-frames-inside-a-picture.mp3 with its short values; the comment
 // there was read with a language of bytes outside ASCII, for which other
-// readers drop the whole frame.
+// readers drop the whole frame.  That file is no longer written: its last
+// frame runs past the end of its tag.
 // frames-inside-a-compressed-frame.mp3 (found by fuzzing) is a 2.4 tag whose
-// one frame, a compressed and grouped title kept as it is, holds frames with
-// 7-bit sizes; written as 2.3, the title's plain size read as a 7-bit number
-// ends on them, and they run to its end, which lies in zeros.
+// one frame, a compressed and grouped title kept as it is, runs 10 bytes past
+// the end of the tag, so it is no longer written either.
+// frames-inside-a-compressed-frame-written-back.mp3 is what a write made of
+// it then, as 2.3: the title holds frames with 7-bit sizes; its plain size
+// read as a 7-bit number ends on them, and they run to its end, which lies in
+// zeros.
 TEST(CorpusValues, EveryValueWrittenReadsBack) {
     const bool oracle = OracleAvailable();
     const std::pair<eID3FrameIDs, const char*> ids[] = {

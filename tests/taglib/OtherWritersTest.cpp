@@ -50,6 +50,12 @@ std::vector<std::string> IdsOf(const std::vector<RawFrame>& frames) {
     return ids;
 }
 
+// One version 2.2 frame: three-letter ID, 24-bit size, body.
+Bytes Frame22(const std::string& id, const Bytes& body) {
+    const auto n = static_cast<uint32_t>(body.size());
+    return S(id) + B({int(n >> 16), int(n >> 8 & 255), int(n & 255)}) + body;
+}
+
 const RawFrame* Find(const std::vector<RawFrame>& frames, const std::string& id) {
     const auto it = std::find_if(frames.begin(), frames.end(), [&](const RawFrame& f) { return f.id == id; });
     return it == frames.end() ? nullptr : &*it;
@@ -64,7 +70,30 @@ TEST_F(OtherWriters, ATagWhoseFramesCannotAllBeReadIsNeverWrittenBack) {
         Status read;        // ReadTag's status
         std::string title;  // as read
         Status write;       // WriteTag's and RenderTag's status
+        // The frames of the tag written, in order, as this library and the
+        // independent reader find them (none given: not looked at).
+        std::vector<std::string> kept = {};
     };
+    // A private frame whose body starts with four NULs, as the padding does,
+    // and the frames after it.
+    const Bytes priv = B({0, 0, 0, 0}) + S("owner") + B({0}) + S("data");
+    const Bytes picture = B({0}) + S("image/png") + B({0, 3, 0}) + Audio(100);
+    const auto privSized = [&](const Bytes& size) { return S("PRIV") + size + B({0, 0}) + priv; };
+    const auto after = [&](SizeForm form) {
+        return TextFrame("TCOM", "Kept Composer", form) + Frame("APIC", picture, form);
+    };
+    const std::vector<std::string> allFour = {"TIT2", "PRIV", "TCOM", "APIC"};
+    // A frame of version `major` whose size runs `past` bytes beyond the end
+    // of a tag that ends with `rest`: its body takes in `rest`, and zeros
+    // stand for the bytes the tag lacks.
+    const auto runsPast = [](const std::string& id, const Bytes& body, const Bytes& rest, uint32_t past,
+                             int major = 3) {
+        const auto n = static_cast<uint32_t>(body.size() + rest.size()) + past;
+        const Bytes header = major == 2 ? S(id) + B({int(n >> 16), int(n >> 8 & 255), int(n & 255)})
+                                        : S(id) + (major == 3 ? Be32(n) : Seven(n)) + B({0, 0});
+        return header + body + rest;
+    };
+    const Bytes composer = B({0}) + S("Kept Composer");
     const Case cases[] = {
         // Other readers read on past an ID that is not NULs alone.
         {"a NUL among the letters of a frame ID, a frame after it",
@@ -80,17 +109,80 @@ TEST_F(OtherWriters, ATagWhoseFramesCannotAllBeReadIsNeverWrittenBack) {
          "T", Err::FrameHeaderSize},
         {"a comment too short to parse", Tag(TextFrame("TIT2", "T") + Frame("COMM", B({0, 'e', 'n', 'g'}))),
          Err::CommentFrameInvalid, "T", Err::CommentFrameInvalid},
-        // Where every reader stops: padding, whatever bytes it holds, and
-        // frames no reader keeps.
-        {"padding of NULs with other bytes after",
-         Tag(TextFrame("TIT2", "T") + Frame(std::string(4, '\0'), S("zz")) + TextFrame("TPE1", "A")), 0, "T", 0},
+        // A frame larger than the whole tag costs the walk its header: what
+        // the frame held, and what follows up to where the walk stops, are
+        // not read.  Here its body starts with NULs, where the walk stops.
+        {"a frame larger than the tag whose body starts with NULs",
+         Tag(TextFrame("TIT2", "Song") + privSized(Be32(0x7FFFFFF0)) + after(SizeForm::Plain), 100), 0, "Song",
+         Err::FrameHeaderSize},
+        {"a 2.4 frame larger than the tag whose body starts with NULs",
+         Tag(TextFrame("TIT2", "Song", SizeForm::Seven) + privSized(B({0x7F, 0x7F, 0x7F, 0x7F})) +
+                 after(SizeForm::Seven),
+             100, 4),
+         0, "Song", Err::FrameHeaderSize},
+        {"a frame larger than the tag, a frame right after its header",
+         Tag(TextFrame("TIT2", "Song") + S("PRIV") + Be32(5000) + B({0, 0}) + TextFrame("TCOM", "Kept Composer"), 20),
+         0, "Song", Err::FrameHeaderSize},
+        {"a 2.2 frame larger than the tag, a frame right after its header",
+         Tag(Frame22("TT2", B({0}) + S("Song")) + S("TCM") + B({0xFF, 0xFF, 0xF0}) + Frame22("TP1", B({0}) + S("Band")),
+             20, 2),
+         0, "Song", Err::FrameHeaderSize},
+        // A frame whose body runs past the end of the tag (not larger than
+        // the whole tag) is read with zeros for what the tag lacks: a write
+        // would put the frames it took in inside its body, and the zeros.  A
+        // long comment before the picture keeps it no larger than the tag.
+        {"a frame running 30 bytes past the tag, a picture inside it",
+         Tag(TextFrame("TIT2", "Song") + TextFrame("TPE1", "Band") +
+             runsPast("TCOM", composer, Frame("APIC", picture), 30)),
+         0, "Song", Err::FrameHeaderSize},
+        {"a picture running 200 bytes past the tag",
+         Tag(TextFrame("TIT2", "Song") + TextFrame("TCOM", "Kept Composer") +
+             Frame("COMM", B({0}) + S("eng") + B({0}) + S(std::string(150, 'c'))) + runsPast("APIC", picture, {}, 200)),
+         0, "Song", Err::FrameHeaderSize},
+        {"a 2.4 frame running 30 bytes past the tag, a picture inside it",
+         Tag(TextFrame("TIT2", "Song", SizeForm::Seven) + TextFrame("TPE1", "Band", SizeForm::Seven) +
+                 runsPast("TCOM", composer, Frame("APIC", picture, SizeForm::Seven), 30, 4),
+             0, 4),
+         0, "Song", Err::FrameHeaderSize},
+        {"a 2.2 frame running 30 bytes past the tag, a picture inside it",
+         Tag(Frame22("TT2", B({0}) + S("Song")) + Frame22("TP1", B({0}) + S("Band")) +
+                 Frame22("TAL", B({0}) + S("Album")) +
+                 runsPast("TCM", composer, Frame22("PIC", B({0}) + S("PNG") + B({3, 0}) + Audio(100)), 30, 2),
+             0, 2),
+         0, "Song", Err::FrameHeaderSize},
+        // An ID of NULs where other bytes follow before the end of the tag
+        // is no padding: a frame or more may be there.
+        {"an ID of NULs with a frame after it",
+         Tag(TextFrame("TIT2", "T") + Frame(std::string(4, '\0'), S("zz")) + TextFrame("TPE1", "A")), 0, "T",
+         Err::FrameHeaderSize},
+        {"a 2.4 ID of NULs with a frame and padding after it",
+         Tag(TextFrame("TIT2", "Song", SizeForm::Seven) + B({0, 0, 0, 0}) +
+                 TextFrame("TCOM", "Gap Composer", SizeForm::Seven),
+             50, 4),
+         0, "Song", Err::FrameHeaderSize},
+        {"a 2.2 ID of NULs with a frame and padding after it",
+         Tag(Frame22("TT2", B({0}) + S("Song")) + B({0, 0, 0}) + Frame22("TCM", B({0}) + S("Gap Composer")), 50, 2), 0,
+         "Song", Err::FrameHeaderSize},
+        {"a frame of size 0 whose body starts with NULs",
+         Tag(TextFrame("TIT2", "Song") + privSized(Be32(0)) + after(SizeForm::Plain), 100), 0, "Song",
+         Err::FrameHeaderSize},
+        // Where every reader stops: padding of NULs to the end of the tag,
+        // and frames no reader keeps.
         {"fewer bytes than a frame header after the last frame", Tag(TextFrame("TIT2", "T") + S("junk")), 0, "T", 0},
         {"a frame of size 0", Tag(Frame("TPE1", {}) + TextFrame("TIT2", "T")), 0, "T", 0},
+        {"a frame whose body starts with NULs, then padding",
+         Tag(TextFrame("TIT2", "Song") + Frame("PRIV", priv) + after(SizeForm::Plain), 100), 0, "Song", 0, allFour},
+        {"a 2.4 frame whose body starts with NULs, then padding",
+         Tag(TextFrame("TIT2", "Song", SizeForm::Seven) + Frame("PRIV", priv, SizeForm::Seven) + after(SizeForm::Seven),
+             100, 4),
+         0, "Song", 0, allFour},
     };
     auto tag = NewTag();
+    std::vector<std::string> written;
+    std::vector<const Case*> writtenCases;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = put(c.tag + Audio(200));
+        const std::string file = put(c.tag + Audio(200), "case" + std::to_string(&c - cases) + ".mp3");
         const Bytes original = ReadFile(file);
         EXPECT_EQ(tag->ReadTag(file), c.read);
         EXPECT_EQ(Get(*tag, eTitle), c.title);
@@ -101,8 +193,33 @@ TEST_F(OtherWriters, ATagWhoseFramesCannotAllBeReadIsNeverWrittenBack) {
         if (c.write != 0) {
             EXPECT_EQ(ReadFile(file), original);
             EXPECT_EQ(tag->LastError().description, MessageTextFor(c.write));
-        } else {
-            EXPECT_EQ(AfterTag(ReadFile(file)), Audio(200));
+            continue;
+        }
+        const Bytes now = ReadFile(file);
+        EXPECT_EQ(AfterTag(now), Audio(200));
+        if (c.kept.empty()) continue;
+        const std::vector<RawFrame> frames = FramesOf(now);
+        EXPECT_EQ(IdsOf(frames), c.kept);
+        if (const RawFrame* f = Find(frames, "PRIV")) {
+            EXPECT_EQ(f->body, priv);
+        }
+        written.push_back(file);
+        writtenCases.push_back(&c);
+    }
+    if (OracleAvailable()) {
+        const QJsonArray tags = OracleReadAll(written);
+        for (size_t i = 0; i < written.size() && i < size_t(tags.size()); ++i) {
+            SCOPED_TRACE(writtenCases[i]->name);
+            std::vector<std::string> ids;
+            const QJsonObject frames = tags[qsizetype(i)].toObject()["frames"].toObject();
+            for (const QJsonValue& f : frames) ids.push_back(f.toObject()["id"].toString().toStdString());
+            std::vector<std::string> expected = writtenCases[i]->kept;
+            std::sort(ids.begin(), ids.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(ids, expected);
+            if (frames.contains("TCOM")) {
+                EXPECT_EQ(frames["TCOM"].toObject()["text"].toString(), "Kept Composer");
+            }
         }
     }
     // The refusal ends with the next tag read whole.
@@ -196,18 +313,14 @@ TEST_F(OtherWriters, Version22IdsInAVersion23TagReadAsTheirFourLetterFrames) {
 // frames 2.3 has no place for go as a 2.4 tag's do; any other frame is kept
 // where other readers read it.
 TEST_F(OtherWriters, Version22FramesKeepTheirValuesInVersion23Frames) {
-    auto v22 = [](const std::string& id, const Bytes& body) {
-        const auto n = static_cast<uint32_t>(body.size());
-        return S(id) + B({int(n >> 16), int(n >> 8 & 255), int(n & 255)}) + body;
-    };
     const Bytes unknown = B({7, 0, 9});
-    const Bytes tagged =
-        Tag(v22("TT2", B({0}) + S("Title")) + v22("TP1", B({0}) + S("Artist")) + v22("TCP", B({0}) + S("1")) +
-                v22("TS2", B({0}) + S("Sort Album Artist")) + v22("TSC", B({0}) + S("Sort Composer")) +
-                v22("GP1", B({0}) + S("Group")) + v22("TST", B({0}) + S("Title, The")) +
-                v22("TXY", B({0}) + S("Own text")) + v22("WXY", S("http://example.org/")) + v22("ABC", unknown) +
-                v22("PIC", B({0}) + S("-->") + B({3}) + S("cover") + B({0}) + S("http://x/c.png")),
-            20, 2);
+    const Bytes tagged = Tag(Frame22("TT2", B({0}) + S("Title")) + Frame22("TP1", B({0}) + S("Artist")) +
+                                 Frame22("TCP", B({0}) + S("1")) + Frame22("TS2", B({0}) + S("Sort Album Artist")) +
+                                 Frame22("TSC", B({0}) + S("Sort Composer")) + Frame22("GP1", B({0}) + S("Group")) +
+                                 Frame22("TST", B({0}) + S("Title, The")) + Frame22("TXY", B({0}) + S("Own text")) +
+                                 Frame22("WXY", S("http://example.org/")) + Frame22("ABC", unknown) +
+                                 Frame22("PIC", B({0}) + S("-->") + B({3}) + S("cover") + B({0}) + S("http://x/c.png")),
+                             20, 2);
     const std::string file = put(tagged + Audio(300));
     auto tag = NewTag();
     ASSERT_EQ(tag->ReadTag(file), 0) << tag->LastError().description;
@@ -247,14 +360,12 @@ TEST_F(OtherWriters, SeveralValuesOfAFrameShowRunTogetherAndGoBackAsTheyWere) {
         const char* name;
         Bytes tag;
     };
-    auto v22 = [](const std::string& id, const Bytes& body) {
-        const auto n = static_cast<uint32_t>(body.size());
-        return S(id) + B({int(n >> 16), int(n >> 8 & 255), int(n & 255)}) + body;
-    };
     const Case cases[] = {
         {"2.3",
          Tag(Frame("TPE1", artists) + Frame("TYER", years) + Frame("TALB", albums) + TextFrame("TIT2", "T"), 50)},
-        {"2.2", Tag(v22("TP1", artists) + v22("TYE", years) + v22("TAL", albums) + v22("TT2", B({0, 'T'})), 50, 2)},
+        {"2.2",
+         Tag(Frame22("TP1", artists) + Frame22("TYE", years) + Frame22("TAL", albums) + Frame22("TT2", B({0, 'T'})), 50,
+             2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -182,10 +182,12 @@ public:
     // Refused, the file untouched, while the object holds fewer frames than
     // the tag it last read: after a read that failed (its error again), and
     // after a read of a tag whose frames could not all be read (a version
-    // without a known layout, a frame it cannot place, a frame ID holding a
-    // NUL among other bytes: Err::FrameHeaderSize).  Refused too when the
-    // file's tag runs past the file's end or into the ID3v1 tag at its end
-    // (Err::InvalidFileSize).
+    // without a known layout, a frame it cannot place or larger than the
+    // whole tag, a frame whose body runs past the end of the tag, a frame ID
+    // holding a NUL among other bytes, NULs where a frame ID would be with
+    // other bytes after them before the end of the tag: Err::FrameHeaderSize).
+    // Refused too when the file's tag runs past the file's end or into the
+    // ID3v1 tag at its end (Err::InvalidFileSize).
     virtual Status WriteTag(const std::string& a_sfile, bool a_bIgnoreReadOnly = true) noexcept = 0;
     // Removes the file's ID3v2 tag (same rewrite) and empties the object; a
     // tag that runs past the file's end or into its ID3v1 tag stays
