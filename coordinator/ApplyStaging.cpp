@@ -101,46 +101,59 @@ int NameUnnamedFile(int fd, const QByteArray& path) {
 
 // Creates the hidden new file of `f` (foundation/HiddenNames.h): a "new"
 // name beside its target, or for a file that takes a new name, a "move" name
-// that records the old name and the old file's whole identity (inode, size,
-// modification and status-change times), in a hiding folder of its own when
-// the old name is too long to record beside the marks.  Where the file
-// system can, the new file is made before it takes the "move" name, which
-// then records its inode too: a later start tells it from any other file
-// found under that name.  The open file, or -1 with errno set and nothing
-// left behind.
+// that records the old name, the old file's whole identity (inode, size,
+// modification and status-change times) and the new file's inode, in a
+// hiding folder of its own when the old name is too long to record beside
+// the marks.  The new file is made before it takes the "move" name: without
+// a name where the file system can (O_TMPFILE), else under a "new" name of
+// its own, which it leaves for the "move" name.  A later start so tells the
+// new file from any other file found under the "move" name.  The open file,
+// or -1 with errno set and nothing left behind.
 int CreateHiddenFile(StagedFile& f) {
     f.hidingFolder.clear();
     if (f.moveTo.isEmpty()) return HiddenNames::CreateNewFile(f.target, f.temp);
     HiddenNames::Marks marks = HiddenNames::MoveMarks(f.source);
-    int unnamed = CreateUnnamedFile(f.folder, marks.made);
+    QByteArray made;  // the new file's own "new" name, where it has one
+    // The new file under a "new" name of its own, where it can have no
+    // name of its own yet (or none can be given to it from /proc).
+    const auto named = [&](int unnamed) {
+        if (unnamed >= 0) ::close(unnamed);
+        const int fd = HiddenNames::CreateNewFile(f.target, made);
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) == 0) {
+            if (fd >= 0) marks.made = uint64_t(st.st_ino);
+            return fd;
+        }
+        const int err = errno;
+        ::close(fd);
+        ::unlink(made.constData());
+        return errno = err, -1;
+    };
+    int fd = CreateUnnamedFile(f.folder, marks.made);
+    if (fd < 0 && (fd = named(-1)) < 0) return -1;
     for (int attempt = 0; attempt < 100; ++attempt) {
         HiddenNames::Place place;
-        const int made = HiddenNames::MakePlace(HiddenNames::Kind::Move, f.folder, f.name, marks, place);
-        if (made != 0) {
-            if (unnamed >= 0) ::close(unnamed);
-            return errno = made, -1;
+        int err = HiddenNames::MakePlace(HiddenNames::Kind::Move, f.folder, f.name, marks, place);
+        if (err == 0) {
+            f.temp = place.path;
+            f.hidingFolder = place.hidingFolder;
+            err = made.isEmpty() ? NameUnnamedFile(fd, f.temp) : RenameOntoFreshName(made, f.temp);
+            if (err == 0) return fd;
+            HiddenNames::RemoveHidingFolder(place);
+            f.hidingFolder.clear();
+            if (made.isEmpty() && err != EEXIST) {
+                if ((fd = named(fd)) < 0) return -1;
+                continue;
+            }
         }
-        f.temp = place.path;
-        f.hidingFolder = place.hidingFolder;
-        int err = 0;
-        if (unnamed >= 0) {
-            err = NameUnnamedFile(unnamed, f.temp);
-            if (err == 0) return unnamed;
-        } else {
-            const int fd = ::open(f.temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd >= 0) return fd;
-            err = errno;
+        if (err != EEXIST) {
+            ::close(fd);
+            if (!made.isEmpty()) ::unlink(made.constData());
+            return errno = err, -1;
         }
-        HiddenNames::RemoveHidingFolder(place);
-        f.hidingFolder.clear();
-        if (err == EEXIST) continue;
-        if (unnamed < 0) return errno = err, -1;
-        // No name for a file without one here (no /proc, say): a named file
-        // it is, whose name records the old file alone.
-        ::close(std::exchange(unnamed, -1));
-        marks.made = 0;
     }
-    if (unnamed >= 0) ::close(unnamed);
+    ::close(fd);
+    if (!made.isEmpty()) ::unlink(made.constData());
     return errno = EEXIST, -1;
 }
 
@@ -515,9 +528,9 @@ void Staging::place(StagedFile& f, int syncResult) {
 // The new file takes the target's place in one step, and what stood at the
 // path is looked at under the hidden name before it goes
 // (foundation/FileSteps.h).  A run killed right after the exchange leaves
-// the old file under the hidden name, which the next run removes: only in
-// the rare moment after another program had put a file at the path would
-// that be another file.
+// the old file under a hidden name that records it, which the next run
+// removes; in the rare moment after another program had put a file at the
+// path, that file, which the next run puts back.
 bool Staging::replaceInPlace(StagedFile& f, const struct stat& made) {
     QByteArray kept;
     const int err = ReplaceChecked(f.temp, f.target, f.source, IdentityOf(made), &kept);

@@ -505,6 +505,9 @@ ConversionResult LameConverter::finish(LameRun& run) {
         return failed(source, text(TextId::Encoder::OutputNotSaved), error.description());
     }
     if (const int err = s.temporary.moveTo(s.paths.outputBytes, s.replacing); err != 0) {
+        // The run's record could not note the output's folder: the state
+        // folder is to blame, and nothing was done to the output.
+        if (err == RunRecord::kNoRecord) return failed(source, text(TextId::Encoder::OutputNotSaved), NoRecordText());
         QString detail = StandardErrorText(ErrnoToErrorNumber(err, true)) + QStringLiteral(" (") +
                          PathForDisplay(output) + QLatin1Char(')');
         // Another file took the output's name since the user was asked about

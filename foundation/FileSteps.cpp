@@ -66,7 +66,8 @@ bool LooksLike(const QByteArray& path, const QByteArray& linkFolder, const FileI
 // entries where renames take flags (RENAME_NOREPLACE), else into a hiding
 // folder made for it, where a rename without flags can replace nothing.
 // Such a folder's name records how many names the file had, so that a later
-// start tells whether a second name it was to take (PlaceWithoutReplacing)
+// start tells whether a second name it was to take (StepRename's, where
+// renames take no flags)
 // was made.  A run killed before the rename leaves at most an empty hiding
 // folder.  0 with the place in `place`, or an errno value (ENOENT: nothing
 // at `from`), nothing left behind.  `aStep`: a step on a checked file,
@@ -266,9 +267,11 @@ int ReplaceChecked(QByteArray& temp, const QByteArray& target, const FileIdentit
     // later start that finds it there (the run killed before its look) tells
     // the checked file, which goes, from another program's, which it puts
     // back.
+    // Its folder is noted first: the name may come to hold a user's file.
+    const QByteArray folder = NativeParent(target);
+    if (const int err = RunRecord::NoteFolder(folder.isEmpty() ? QByteArrayLiteral(".") : folder); err != 0) return err;
     const QByteArray marked =
-        HiddenNames::NewPlace(Kind::New, NativeParent(target), NativeName(target), HiddenNames::NewMarks(made, checked))
-            .path;
+        HiddenNames::NewPlace(Kind::New, folder, NativeName(target), HiddenNames::NewMarks(made, checked)).path;
     if (const int err = RenameOntoFreshName(temp, marked); err != 0) return err;
     temp = marked;
     BeforeFileStep(target);
@@ -325,29 +328,36 @@ enum class Standing {
     Unknown,   // it could not be looked at now
 };
 
+// What a hidden name holds.
+enum class Held {
+    File,    // a regular file
+    Link,    // a symbolic link
+    Folder,  // a folder (not a hiding folder's own)
+    Other,   // a device, a FIFO, a socket
+};
+
 // What the finisher knows of one hidden name of a dead run when it decides
 // what becomes of it (Decide).
 struct Facts {
     Kind kind = Kind::New;
-    bool kept = false;                     // the run's record lists a user's file kept under it
-    bool emptyFolder = false;              // a hiding folder with nothing in it
-    bool file = false;                     // it holds a regular file (an aside: or a link)
-    bool newFolder = false;                // "new": a folder of the run's own (of links it gave a child program)
-    bool secondName = false;               // the file it holds has another name too
-    bool marked = false;                   // "new", "move": the name records the run's new file
-    bool made = false;                     // marked: it holds the run's new file itself
-    bool checked = false;                  // "new", marked: it holds the checked file its new file changed places with
-    bool recorded = false;                 // "move": it holds the recorded old file (inode, size, modification time)
+    bool emptyFolder = false;  // a hiding folder with nothing in it
+    Held held = Held::File;    // what the name (or its hiding folder) holds
+    bool kept = false;         // the run's record lists a user's file kept under it
+    bool secondName = false;   // the file it holds has another name too
+    bool marked = false;       // "new", "move": the name records the run's new file
+    bool made = false;         // marked: it holds the run's new file itself
+    bool checked = false;      // "new", marked: it holds (or leads to) the checked file it changed places with
+    bool recorded = false;     // "move": it holds the recorded old file (inode, size, modification time)
     Standing oldName = Standing::Unknown;  // "move": what the old name holds
     bool stepDone = false;                 // "aside": what the file was set aside for stands where the user sees it
-    // The file it holds stands also under the name it goes back under, or a
-    // free one beside it (a put back cut short between its two steps, where
-    // renames take no flags).
+    // The file it holds stands also under the name it would go back under
+    // now (a put back cut short between its second name and the removal of
+    // the first, where renames take no flags).
     bool backAlready = false;
 };
 
 enum class Fate {
-    Leave,            // not the program's to touch, or not to be told now: a later pass looks again
+    Leave,            // not to be told now: a later pass looks again
     Remove,           // the run's own, or a file whose step was done: the name goes
     PutBack,          // a user's file, or one not proven the run's own: back under its name or a free one
     FinishMove,       // a move's old file, still the very file recorded, goes; then the name
@@ -358,25 +368,24 @@ enum class Fate {
 // The one decision over every hidden name a dead run left: what it holds,
 // what stands under the name the user sees, and what the name and the run's
 // record say give one fate.  A file goes only where the run is proven to
-// have made it or checked it; every other file comes back where the user
-// sees it.
+// have made it or checked it; every other file, link or folder comes back
+// where the user sees it.
 //
 //   kind   what the name holds, and what stands beside it        fate
 //   any    a hiding folder with nothing in it                    RemoveFolder
-//   new    a folder                                              RemoveNewFolder
-//   any    no file (a link where a file belongs, a device ...)   Leave
 //   any    a file the record lists as a user's file kept there   PutBack
-//   aside  a file whose step made what it was set aside for      Remove
-//          (the new file that was to replace it stands at its
-//          name; or it took the second name it was set aside for)
-//   aside  any other file or link                                PutBack
+//   aside  a file or link whose step made what it was set aside  Remove
+//          for (the new file that was to replace it stands at
+//          its name; or it took the second name it was set aside
+//          for)
+//   aside  anything else                                         PutBack
 //   new    unmarked: a file (never anything but the run's own)   Remove
+//   new    unmarked: a folder (of links the run gave a program)  RemoveNewFolder
 //   new    marked: the run's new file, or the checked file it    Remove
-//          changed places with
-//   new    marked: any other file                                PutBack
-//   move   a second name: a file the name proves another's       PutBack
-//          (it records the new file, and this is neither that
-//          nor the old file), moved from the old name
+//          changed places with (or a link to it)
+//   new    anything else                                         PutBack
+//   move   a file: the name proves it another's (it records the  PutBack
+//          new file, and this is neither that nor the old file)
 //   move   a second name, the old name not to be looked at now   Leave
 //   move   a second name, the old name holds the recorded file   FinishMove
 //          (its whole identity)
@@ -385,9 +394,9 @@ enum class Fate {
 //          or the run's new file, or the old name holds the
 //          recorded file (the new file never took its new name)
 //   move   one name, the old name not to be looked at now        Leave
-//   move   one name, anything else                               PutBack
-//   any    PutBack, where the file already stands under the      Remove
-//          name it goes back under (or a free one beside it)
+//   move   anything else                                         PutBack
+//   any    PutBack, where it already stands under the name it    Remove
+//          would go back under
 Fate DecideWhole(const Facts& f);
 
 Fate Decide(const Facts& f) {
@@ -397,15 +406,19 @@ Fate Decide(const Facts& f) {
 
 Fate DecideWhole(const Facts& f) {
     if (f.emptyFolder) return Fate::RemoveFolder;
-    if (f.kind == Kind::New && f.newFolder) return Fate::RemoveNewFolder;
-    if (!f.file) return Fate::Leave;
     if (f.kept) return Fate::PutBack;
     switch (f.kind) {
-    case Kind::Aside: return f.stepDone ? Fate::Remove : Fate::PutBack;
-    case Kind::New: return !f.marked || f.made || f.checked ? Fate::Remove : Fate::PutBack;
+    case Kind::Aside:
+        return (f.held == Held::File || f.held == Held::Link) && f.stepDone ? Fate::Remove : Fate::PutBack;
+    case Kind::New:
+        if (!f.marked) {
+            if (f.held == Held::File) return Fate::Remove;
+            return f.held == Held::Folder ? Fate::RemoveNewFolder : Fate::PutBack;
+        }
+        return f.made || f.checked ? Fate::Remove : Fate::PutBack;
     case Kind::Move:
+        if (f.held != Held::File || (f.marked && !f.made && !f.recorded)) return Fate::PutBack;
         if (f.secondName) {
-            if (f.marked && !f.made && !f.recorded) return Fate::PutBack;
             if (f.oldName == Standing::Unknown) return Fate::Leave;
             return f.oldName == Standing::Recorded ? Fate::FinishMove : Fate::Remove;
         }
@@ -458,8 +471,12 @@ bool FinishMove(const QByteArray& folder, const QByteArray& oldName, const QByte
     bool done = false;
     if (::fstat(fd, &held) == 0 && IsRecordedOldFile(held, made, marks) &&
         ::rename(old.constData(), hidden.constData()) == 0) {
-        struct stat moved;
-        if (::lstat(hidden.constData(), &moved) == 0 && moved.st_dev == held.st_dev && moved.st_ino == held.st_ino)
+        // Under the hidden name now: the file held open, unwritten since
+        // its look (the rename moved its status-change time, not its size
+        // nor its modification time), goes; anything else goes back.
+        struct stat moved, now;
+        if (::lstat(hidden.constData(), &moved) == 0 && moved.st_dev == held.st_dev && moved.st_ino == held.st_ino &&
+            ::fstat(fd, &now) == 0 && HoldsMarkedFile(now, made.st_dev, marks))
             done = ::unlink(hidden.constData()) == 0;
         else PutBackCleaned(hidden, folder, oldName, cleaned);
     }
@@ -510,10 +527,12 @@ public:
         // The files of the dead runs' new names, by token: a new file that
         // also stands under a name the user sees was put in place where
         // renames take no flags, by a second name, and a file set aside for
-        // it was the one it replaced.
+        // it was the one it replaced.  Only the run's own new files: an
+        // unmarked name's, or the file a marked name records.
         for (const Found& f : m_found) {
             struct stat at;
-            if (f.parsed.kind == Kind::New && statAt(f.name, at) && S_ISREG(at.st_mode) && at.st_nlink > 1)
+            if (f.parsed.kind == Kind::New && statAt(f.name, at) && S_ISREG(at.st_mode) && at.st_nlink > 1 &&
+                (f.parsed.marks.made == 0 || uint64_t(at.st_ino) == f.parsed.marks.made))
                 m_placed[f.parsed.token].insert({at.st_dev, at.st_ino});
         }
     }
@@ -539,31 +558,33 @@ private:
     }
 
     // Whether a name the user sees in the folder (no hidden name of the
-    // program's) names the file of `st`, and, with `as`, is that name or a
-    // free one beside it (NumberedName); the folder is read once, when first
-    // asked.
-    bool seenUnderAVisibleName(const struct stat& st, const QByteArray& as = {}) {
+    // program's) names the file of `st`.  Each entry is looked at by its
+    // name (a folder's listing may give other inode numbers than its files
+    // have, as FUSE file systems do), once, when first asked.
+    bool seenUnderAVisibleName(const struct stat& st) {
         if (!m_visible) {
             m_visible.emplace();
             ::rewinddir(m_dir);
             while (const dirent* entry = ::readdir(m_dir)) {
                 const char* name = entry->d_name;
-                if ((name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) || HiddenNames::Parse(name))
+                struct stat at;
+                if ((name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) ||
+                    HiddenNames::Parse(name) || !statAt(name, at))
                     continue;
-                m_visible->emplace_back(entry->d_ino, name);
+                m_visible->insert({at.st_dev, at.st_ino});
             }
         }
-        const auto named = [&](const std::string& name) {
-            if (as.isEmpty() || name == as.toStdString()) return true;
-            for (int n = 2; n < 100; ++n)
-                if (name == NumberedName(as, n).toStdString()) return true;
-            return false;
-        };
-        for (const auto& [inode, name] : *m_visible) {
+        return m_visible->contains({st.st_dev, st.st_ino});
+    }
+
+    // Whether the file of `st` stands under the name a put back of it as
+    // `name` would give it now: `name` itself, or, while that is taken by
+    // another, the first free "<stem> (n)<extension>" (PutBackUnderFreeName).
+    bool standsWhereItWouldGoBack(const struct stat& st, const QByteArray& name) const {
+        for (int n = 1; n < 100; ++n) {
             struct stat at;
-            if (inode == st.st_ino && statAt(name, at) && at.st_dev == st.st_dev && at.st_ino == st.st_ino &&
-                named(name))
-                return true;
+            if (!statAt((n == 1 ? name : NumberedName(name, n)).toStdString(), at)) return false;
+            if (at.st_dev == st.st_dev && at.st_ino == st.st_ino) return true;
         }
         return false;
     }
@@ -578,7 +599,7 @@ private:
         facts.kind = f.parsed.kind;
         if (f.parsed.hidingFolder) {
             QByteArray inside;
-            if (!S_ISDIR(st.st_mode) || !HiddenNames::HidingFolderEntry(m_fd, f.name.c_str(), f.parsed.kind, inside))
+            if (!S_ISDIR(st.st_mode) || !HiddenNames::HidingFolderEntry(m_fd, f.name.c_str(), inside))
                 return;  // not one the program made
             if (inside.isEmpty()) {
                 facts.emptyFolder = true;
@@ -594,18 +615,26 @@ private:
 
     void gather(const Found& f, const QByteArray& file, const QByteArray& name, const struct stat& st, Facts& facts) {
         const HiddenNames::Marks& marks = f.parsed.marks;
-        facts.kept = m_keptName && !m_keptName(file).isEmpty();
-        facts.file = S_ISREG(st.st_mode) || (f.parsed.kind == Kind::Aside && S_ISLNK(st.st_mode));
-        facts.newFolder = f.parsed.kind == Kind::New && !f.parsed.hidingFolder && S_ISDIR(st.st_mode);
+        const QByteArray kept = m_keptName ? m_keptName(file) : QByteArray();
+        facts.kept = !kept.isEmpty();
+        facts.held = S_ISREG(st.st_mode)   ? Held::File
+                     : S_ISLNK(st.st_mode) ? Held::Link
+                     : S_ISDIR(st.st_mode) ? Held::Folder
+                                           : Held::Other;
         facts.secondName = S_ISREG(st.st_mode) && st.st_nlink > 1;
-        if (facts.secondName) {
-            const QByteArray kept = m_keptName ? m_keptName(file) : QByteArray();
-            facts.backAlready = seenUnderAVisibleName(st, kept.isEmpty() ? name : kept);
-        }
+        if (facts.secondName) facts.backAlready = standsWhereItWouldGoBack(st, kept.isEmpty() ? name : kept);
         facts.marked = marks.made != 0;
         facts.made = facts.marked && S_ISREG(st.st_mode) && st.st_dev == m_device && uint64_t(st.st_ino) == marks.made;
         switch (f.parsed.kind) {
-        case Kind::New: facts.checked = facts.marked && marks.inode != 0 && HoldsMarkedFile(st, m_device, marks); break;
+        case Kind::New:
+            if (facts.marked && marks.inode != 0) {
+                // A link counts as the file it leads to, read from this
+                // folder, where it stood at the step.
+                struct stat led = st;
+                if (S_ISLNK(st.st_mode) && ::fstatat(m_fd, f.name.c_str(), &led, 0) != 0) break;
+                facts.checked = HoldsMarkedFile(led, m_device, marks);
+            }
+            break;
         case Kind::Move:
             facts.recorded = HoldsMarkedFile(st, m_device, marks);
             if (S_ISREG(st.st_mode)) facts.oldName = OldNameStanding(m_slashed + name, st, marks);
@@ -670,7 +699,7 @@ private:
     const KeptName& m_keptName;
     std::vector<Found> m_found;
     QHash<QByteArray, QSet<QPair<dev_t, ino_t>>> m_placed;
-    std::optional<std::vector<std::pair<ino_t, std::string>>> m_visible;
+    std::optional<QSet<QPair<dev_t, ino_t>>> m_visible;
     std::vector<CleanedFile> m_cleaned;
 };
 

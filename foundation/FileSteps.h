@@ -161,10 +161,10 @@ using KeptName = std::function<QByteArray(const QByteArray& hiddenPath)>;
 // move's old file that is still the very file recorded, by its whole
 // identity, with no other name), or where its step had already made what it
 // was set aside for (the new file that was to replace it, or the second
-// name it was to take, stands where the user sees it).  Every other file
-// comes back under the name the user saw, or a free one beside it
-// ("<stem> (2)<extension>"), never away; a file the record lists as kept
-// (`keptName`) among them.  Names of other tokens, and names the program did
+// name it was to take, stands where the user sees it).  Every other file,
+// link or folder comes back under the name the user saw, or a free one
+// beside it ("<stem> (2)<extension>"), never away; a file the record lists
+// as kept (`keptName`) among them.  Names of other tokens, and names the program did
 // not make, stay, and so does a name whose fate cannot be told now (its
 // old name not to be looked at): a later pass looks again.  Gives the files
 // it put back and the new files of the moves it finished.  The recovery

@@ -167,7 +167,11 @@ QByteArray NameFor(Kind kind, const QByteArray& name, const QByteArray& token, u
                    bool inFolder) {
     const QByteArray tail = Tail(kind, token, serial, marks);
     if (inFolder) return tail + '/' + name;
-    return '.' + (kind == Kind::New ? CutAtCharacter(name, kTemporaryNameKeeps) : name) + tail;
+    if (kind != Kind::New) return '.' + name + tail;
+    // A marked name may come to hold a file that goes back under the name it
+    // keeps: it keeps as much of it as fits.
+    const qsizetype keeps = marks.made != 0 ? kNameMax - 1 - tail.size() : kTemporaryNameKeeps;
+    return '.' + CutAtCharacter(name, keeps) + tail;
 }
 
 namespace {
@@ -177,7 +181,8 @@ Place NewPlaceIn(Kind kind, const QByteArray& folder, const QByteArray& name, co
     const uint64_t serial = RunRecord::NextSerial();
     const QByteArray base = WithSlash(folder);
     // A new file of the program's own is made even where the record cannot
-    // list its folder: it holds nothing of the user's.
+    // list its folder: it holds nothing of the user's.  (A marked one, which
+    // may come to, is noted by its maker, which gives up where it cannot.)
     if (kind == Kind::New) RunRecord::NoteFolder(folder.isEmpty() ? QByteArrayLiteral(".") : folder);
     const QByteArray tail = Tail(kind, token, serial, marks);
     if (kind != Kind::New && (inFolder || 1 + name.size() + tail.size() > kNameMax))
@@ -242,7 +247,7 @@ std::optional<Parsed> Parse(const char* name) {
     return parsed;
 }
 
-bool HidingFolderEntry(int folderFd, const char* name, Kind kind, QByteArray& entry) {
+bool HidingFolderEntry(int folderFd, const char* name, QByteArray& entry) {
     const int fd = ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     DIR* dir = ::fdopendir(fd);
@@ -257,7 +262,7 @@ bool HidingFolderEntry(int folderFd, const char* name, Kind kind, QByteArray& en
         if (inside[0] == '.' && (inside[1] == 0 || (inside[1] == '.' && inside[2] == 0))) continue;
         struct stat st;
         if (!entry.isEmpty() || ::fstatat(::dirfd(dir), inside, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !(S_ISREG(st.st_mode) || (kind == Kind::Aside && S_ISLNK(st.st_mode)))) {
+            !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
             ours = false;
             break;
         }

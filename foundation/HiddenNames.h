@@ -14,7 +14,8 @@
 //
 // <kind> says what the name holds and what a later run does with it if the
 // run that made it died: "new" a file the run made, not yet in place (cut to
-// kTemporaryNameKeeps bytes of the target's name; it goes), "move" a new file
+// kTemporaryNameKeeps bytes of the target's name, a marked one as much of
+// it as fits; it goes), "move" a new file
 // that is to take a new name while the old one goes (the move is finished;
 // <marks> are the old file's inode, size, modification time and
 // status-change time, "-" between them, and the old file goes only while it
@@ -44,9 +45,10 @@
 // run that still lives, in this program or another instance, whatever it
 // holds meanwhile (the old file under a new file's name after the two
 // changed places, say).  A user's file goes under a hidden name only once the
-// record lists its folder, on disk (MakePlace fails otherwise); the
-// program's own new files are made even where it cannot, and no later run
-// ever takes them for its own then.
+// record lists its folder, on disk (MakePlace fails otherwise, and so do the
+// steps that give a marked "new" name to a file that may change places with
+// a user's); the program's own new files are made even where it cannot, and
+// no later run ever takes them for its own then.
 
 #include "foundation/FileIdentity.h"
 
@@ -125,12 +127,12 @@ struct Parsed {
 };
 std::optional<Parsed> Parse(const char* name);
 
-// A hiding folder holds at most one file or link (a regular file for
-// Kind::Move), under the name it keeps; anything else in it, a folder or a
-// second entry, says it is not one the program made.  `name` is such a
+// A hiding folder holds at most one file or link, under the name it keeps;
+// anything else in it, a folder or a second entry, says it is not one the
+// program made.  `name` is such a
 // folder's name in the open folder `folderFd`.  True with the entry's name
 // in `entry` (empty for an empty folder) when it is one; false otherwise.
-bool HidingFolderEntry(int folderFd, const char* name, Kind kind, QByteArray& entry);
+bool HidingFolderEntry(int folderFd, const char* name, QByteArray& entry);
 
 // The name (file form, or hiding-folder form with `inFolder`) of `kind` for
 // `name` with `token`, `serial` and `marks`.

@@ -120,14 +120,15 @@ public:
         lane->answered = false;
         lane->wake.notify_one();
         if (lane->done.wait_for(lock, kAnswerTime, [&] { return lane->answered; })) return lane->read;
-        // Left behind: the folder counts as stuck until its look returns.
+        // Left behind: the folder counts as stuck until its look returns,
+        // which then finds it so (the lane's lock is held meanwhile).
         lane->abandoned = true;
-        lock.unlock();
         {
             State& s = Journal();
             const std::lock_guard stuck(s.mutex);
             s.stuck.insert(folder);
         }
+        lock.unlock();
         m_lane.reset();
         return false;
     }

@@ -338,9 +338,15 @@ DeadRecord::DeadRecord(const QByteArray& token) : m_token(token) {
     // Held by no process: its run is gone, and no one else finishes it.
     m_fd = TakeUnheld(token);
     if (m_fd < 0) return;
-    // Larger than any run writes: no record of a run's, and left alone.
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0 || st.st_size > kMostRecordBytes) {
+    // Still the record under its name (another finisher may have rewritten
+    // it, or removed it, since it was opened: the new one is that
+    // finisher's), and no larger than any run writes (else no record of a
+    // run's, and left alone).
+    struct stat st {
+    }, named{};
+    if (::fstat(m_fd, &st) != 0 || st.st_size > kMostRecordBytes ||
+        ::fstatat(AT_FDCWD, (run.folder() + '/' + token).constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != st.st_dev || named.st_ino != st.st_ino) {
         ::close(std::exchange(m_fd, -1));
         return;
     }
@@ -369,7 +375,8 @@ QList<QByteArray> DeadRecord::folders() const {
     QList<QByteArray> folders;
     QSet<QByteArray> seen;
     for (const QByteArray& line : m_lines) {
-        if (line.isEmpty() || line.startsWith('*')) continue;
+        // A folder's line is a full path: anything else is no run's line.
+        if (!line.startsWith('/')) continue;
         const QByteArray folder = QByteArray::fromPercentEncoding(line);
         if (!seen.contains(folder)) {
             seen.insert(folder);
@@ -440,6 +447,9 @@ void DeadRecord::keepOnly(const QList<QByteArray>& folders, const QList<KeptFile
     QByteArray lines;
     for (const QByteArray& folder : folders) lines += Line(folder);
     for (const KeptFileEntry& entry : kept) lines += KeptLine(entry);
+    // A record a run wrote only ever shrinks here; one made by hand whose
+    // lines grow as a run writes them stays as it is.
+    if (lines.size() > kMostRecordBytes) return;
     const int held = Rewrite(records, m_token, lines);
     if (held < 0) return;
     ::close(std::exchange(m_fd, held));

@@ -91,9 +91,10 @@ int KeepsFile(const QByteArray& hidden, const QByteArray& name);
 // The tokens of every record in the state folder but this run's.
 std::vector<QByteArray> RecordedTokens();
 
-// Removes what a start killed while it made its record left: a record not
-// yet under its token's name ("<token>.making"), which no process holds.
-// Such a start made no hidden name.
+// Removes what a start killed while it made its record left, or a finisher
+// killed while it rewrote a dead run's: a record not yet under its token's
+// name ("<token>.making"), which no process holds.  Such a start made no
+// hidden name; such a finisher left the record it rewrote whole.
 void RemoveUnnamedRecords();
 
 // A file a record lists as kept (KeepsFile): its hidden path and the name

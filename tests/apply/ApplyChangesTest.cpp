@@ -1179,6 +1179,9 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
         // the run never placed, whose old file changed since, cannot be told
         // from another program's and comes back under a free name.
         bool oldFileAlone = false;
+        // Another program wrote the old name again since the kill (the file
+        // moved over the hidden name is its earlier save).
+        bool writtenAgain = false;
     };
     const std::vector<Case> cases = {
         {"cut short after the new name", false, true, true, false, true, false},
@@ -1202,10 +1205,13 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
         {"another file, put at the old name in the moment before, moved over the hidden name", false, true, false, true,
          false, false},
         {"a long name, another file moved over the hidden name", true, true, false, true, false, false},
+        {"another file moved over the hidden name, and the old name written again since", false, true, false, true,
+         false, false, Recorded::OtherInode, false, true},
         {"cut short before the new name, the old file edited in place since", false, false, true, false, false, false,
          Recorded::EditedSince},
-        {"cut short before the new name, the old file edited in place since, a name of the old file alone", false,
-         false, true, false, false, false, Recorded::EditedSince, true},
+        {"cut short before the new name, the old file edited in place since, an earlier version's name without the new "
+         "file",
+         false, false, true, false, false, false, Recorded::EditedSince, true},
         {"the old file edited in place since, its size and modification time kept", false, true, true, false, false,
          false, Recorded::EditedKeepingSizeAndTime},
         {"a long name, the old file edited keeping its size and time", true, true, true, false, false, false,
@@ -1264,6 +1270,7 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
         if (c.oldMoved) {
             ASSERT_EQ(::rename(QFile::encodeName(old).constData(), QFile::encodeName(hidden).constData()), 0);
         }
+        if (c.writtenAgain) caseFolder.write(oldName, QByteArrayLiteral("saved again"));
         // The rows of a scan made since the kill: the new file under its new
         // name is its row's own, though finishing the move takes a name of
         // it away, and is tagged; unless another program edited it since
@@ -1283,12 +1290,15 @@ TEST_F(ApplyTest, AMoveCutShortBetweenTheNewNameAndTheOldOneGoingIsFinishedByThe
         QStringList expected{"song.mp3"};
         if (!c.oldRemoved) expected << oldName;
         if (c.linked) expected << "New Name.mp3";
-        if (c.oldFileAlone) expected << QStringLiteral("old name (2).mp3");
+        if (c.oldFileAlone || c.writtenAgain) expected << QStringLiteral("old name (2).mp3");
         expected.sort();
         QStringList left = QDir(caseFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         left.sort();
         EXPECT_EQ(left, expected);
-        if (!c.oldRemoved) {
+        if (c.writtenAgain) {
+            EXPECT_EQ(ReadBytes(old), QByteArrayLiteral("saved again"));
+            EXPECT_EQ(ReadBytes(caseFolder.file(QStringLiteral("old name (2).mp3"))), oldBytes);
+        } else if (!c.oldRemoved) {
             EXPECT_EQ(ReadBytes(old), oldBytes);
         }
         if (c.edited) {

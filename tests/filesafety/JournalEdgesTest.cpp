@@ -536,8 +536,9 @@ struct UsersHome {
 // A hand-made record's kept lines act only on hidden names of that record's
 // own run, of the kinds a run keeps a user's file under: a line naming a
 // user's file or folder, another run's name, a name of another kind, or a
-// name to go back under that is no plain name, touches nothing, and the
-// record goes.  A line that is the run's own still puts its file back.
+// name to go back under that is no plain name, touches nothing, and so does
+// a folder's line that is no full path; the record goes.  A line that is the
+// run's own still puts its file back.
 TEST_F(JournalEdges, AHandMadeRecordsKeptLinesTouchNothingButTheRunsOwnNames) {
     UsersHome user;
     ASSERT_TRUE(user.dir.isValid());
@@ -565,61 +566,68 @@ TEST_F(JournalEdges, AHandMadeRecordsKeptLinesTouchNothingButTheRunsOwnNames) {
     lines += KeptLine("Music/Album/" + own, "relative.mp3");
     lines += "*" + (album + '/' + own).toPercentEncoding("/") + "%00 nul.mp3\n";
     lines += KeptLine(album + '/' + own, "kept.mp3");
+    // A folder's line that is no full path: the run's own name in the
+    // folder it would name from the current folder stays.
+    const QByteArray relative = HiddenNames::NameFor(HiddenNames::Kind::New, "track.mp3", token, 6);
+    WriteFile(user.dir.path() + QStringLiteral("/Music/Other Album"), QFile::decodeName(relative), "a new file");
+    lines += "Music/Other%20Album\n";
     {
         QFile record(RecordsFolder() + QLatin1Char('/') + QString::fromLatin1(token));
         ASSERT_TRUE(QDir().mkpath(RecordsFolder()));
         ASSERT_TRUE(record.open(QIODevice::NewOnly));
         ASSERT_EQ(record.write(lines), lines.size());
     }
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(user.dir.path()));
     RecoveryJournal::FinishDeadRuns().wait();
+    QDir::setCurrent(here);
     std::map<QString, QByteArray> expected = before;
     expected[QStringLiteral("Music/Album/kept.mp3")] = "a song the run kept";
+    expected[QStringLiteral("Music/Other Album/") + QFile::decodeName(relative)] = "a new file";
     EXPECT_EQ(FolderTree(user.dir.path()), expected);
     EXPECT_FALSE(Recorded(token)) << "the record stayed";
 }
 
-// The same for records of random lines made from those: whatever a damaged
-// or hand-made record holds, a pass touches none of the user's files.
+// The same for records of random lines made from those pieces: whatever a
+// damaged or hand-made record holds, a pass touches none of the user's files.
 TEST_F(JournalEdges, RecordsOfDamagedLinesTouchNoUsersFile) {
     UsersHome user;
     ASSERT_TRUE(user.dir.isValid());
     const std::map<QString, QByteArray> before = FolderTree(user.dir.path());
     const QByteArray home = user.home;
-    const QList<QByteArray> parts = {home + "/Music/Album/song.mp3",
+    const QList<QByteArray> paths = {home + "/Music/Album/song.mp3",
                                      home + "/Documents/notes.txt",
                                      home + "/Music/Other%20Album",
-                                     home + "/Music/Album/",
-                                     ".sv-new-",
-                                     ".sv-move-",
-                                     ".sv-aside-",
+                                     home + "/Music/Album",
+                                     home + "/Music",
+                                     home + "/Music/Album/.song.mp3",
                                      "/../",
                                      "/./",
                                      "%00",
                                      "%2F",
                                      "%20",
-                                     " ",
-                                     "*",
-                                     "\n",
+                                     "//",
                                      "song.mp3",
-                                     "notes.txt",
                                      "..",
-                                     ".",
-                                     "-1",
-                                     "-0-0-0-0"};
+                                     "."};
+    const QList<QByteArray> names = {"other.mp3", "notes.txt", "Renamed", "..",       ".",   "a/b",
+                                     "%2F",       "%00",       "",        "song.mp3", "x y", "*"};
     QRandomGenerator random(20261214);
+    const auto pick = [&](const QList<QByteArray>& from) { return from[random.bounded(int(from.size()))]; };
     QList<QByteArray> tokens;
-    for (int record = 0; record < 200; ++record) {
+    for (int record = 0; record < 300; ++record) {
         const QByteArray token = UnrecordedToken();
+        // Names in the form of the record's run's, another run's or none.
+        const QByteArray hidden[] = {".sv-new-" + token + "-1", ".sv-move-" + token + "-1-1-1-1-1",
+                                     ".sv-aside-" + token + "-1", ".sv-new-" + UnrecordedToken() + "-1"};
         QByteArray lines;
         for (int line = 0, count = random.bounded(1, 6); line < count; ++line) {
-            QByteArray text = random.bounded(4) == 0 ? QByteArray() : QByteArray("*");
-            for (int part = 0, n = random.bounded(1, 7); part < n; ++part) {
-                QByteArray piece = parts[random.bounded(int(parts.size()))];
-                if (piece == ".sv-new-" || piece == ".sv-move-" || piece == ".sv-aside-")
-                    piece += (random.bounded(2) ? token : UnrecordedToken()) + "-1";
-                text += piece;
-            }
-            lines += text + (random.bounded(8) == 0 ? "" : "\n");
+            const bool kept = random.bounded(3) != 0;
+            QByteArray path = kept ? QByteArray("*") : QByteArray();
+            for (int part = 0, n = random.bounded(1, 4); part < n; ++part)
+                path += random.bounded(4) == 0 ? hidden[random.bounded(4)] : pick(paths);
+            if (kept) path += ' ' + pick(names) + (random.bounded(4) == 0 ? pick(names) : QByteArray());
+            lines += path + (random.bounded(10) == 0 ? "" : "\n");
         }
         WriteFile(RecordsFolder(), QString::fromLatin1(token), lines);
         tokens << token;
@@ -715,4 +723,60 @@ TEST_F(JournalEdges, AThreadThatCannotBeMadeEndsNothingAndTheWorkWaits) {
     EXPECT_TRUE(FolderTree(dead.path()).empty());
     const QByteArray song = ReadBytes(local.filePath(QStringLiteral("song.mp3")));
     EXPECT_TRUE(song.contains("New Title"));
+}
+
+// What stood at a name the user sees and a killed run's step moved under a
+// name of its own comes back whole, whatever it is: a folder of the user's
+// that took a file's place (an exchange or a new name given up moves
+// folders too), a link, another program's file under a long name (back under
+// its whole name), a file with a second name of the user's (back under its
+// own name, not taken for a put back cut short).
+TEST_F(JournalEdges, WhateverAStepMovedUnderARunsNameComesBackWhole) {
+    const HiddenNames::Marks someoneElses =
+        HiddenNames::NewMarks(FileIdentity{1, 987654321, 10, 0, 0}, FileIdentity{1, 987654322, 11, 12, 13});
+    const QString longName = QString(140, QLatin1Char('l')) + QStringLiteral(".mp3");
+    const struct {
+        const char* what;
+        std::function<void(KilledRun&, const QString&)> leave;
+        std::map<QString, QByteArray> expected;
+    } cases[] = {
+        {"a folder, under a marked new name",
+         [&](KilledRun& run, const QString& folder) {
+             WriteFile(folder + QLatin1Char('/') + run.name(HiddenNames::Kind::New, "album", someoneElses),
+                       QStringLiteral("precious.mp3"), "the user's song");
+         },
+         {{QStringLiteral("album"), "/"}, {QStringLiteral("album/precious.mp3"), "the user's song"}}},
+        {"a link, under a marked new name",
+         [&](KilledRun& run, const QString& folder) {
+             WriteFile(folder, QStringLiteral("elsewhere.mp3"), "a song");
+             ASSERT_EQ(::symlink("elsewhere.mp3",
+                                 QFile::encodeName(folder + QLatin1Char('/') +
+                                                   run.name(HiddenNames::Kind::New, "song.mp3", someoneElses))
+                                     .constData()),
+                       0);
+         },
+         {{QStringLiteral("elsewhere.mp3"), "a song"}, {QStringLiteral("song.mp3"), "-> elsewhere.mp3"}}},
+        {"another program's file under a marked new name of a long name",
+         [&](KilledRun& run, const QString& folder) {
+             WriteFile(folder, run.name(HiddenNames::Kind::New, longName, someoneElses), "another program's song");
+         },
+         {{longName, "another program's song"}}},
+        {"a file with a second name of the user's, set aside",
+         [&](KilledRun& run, const QString& folder) {
+             const QString aside = WriteFile(folder, run.name(HiddenNames::Kind::Aside, "song.mp3"), "the user's song");
+             ASSERT_EQ(::link(QFile::encodeName(aside).constData(),
+                              QFile::encodeName(folder + QStringLiteral("/song (2).mp3")).constData()),
+                       0);
+         },
+         {{QStringLiteral("song.mp3"), "the user's song"}, {QStringLiteral("song (2).mp3"), "the user's song"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        KilledRun run(folder.path());
+        ASSERT_NO_FATAL_FAILURE(c.leave(run, folder.path()));
+        RecoveryJournal::FinishDeadRuns().wait();
+        EXPECT_EQ(FolderTree(folder.path()), c.expected);
+    }
 }

@@ -74,6 +74,8 @@ int g_killAt = 0;
 bool g_acrossFileSystems = false;
 bool g_noFlags = false;
 int g_intrudeAt = 0;
+int g_killBefore = 0;
+bool g_intruderRemoves = false;
 QString g_root;
 
 // What another program saves at a name the user sees just before a step,
@@ -90,7 +92,8 @@ bool Visible(const QByteArray& path) {
 
 // Another program saves a file at `path` when the next step is the test's
 // g_intrudeAt-th: written beside the user's folders and renamed over the
-// path, as programs save, whatever stood there.  Where, and the bytes of the
+// path, as programs save, whatever stood there; or, with g_intruderRemoves,
+// removes what stands there.  Where, and the bytes of the
 // file it replaced, go to files of the test's in the case's root.
 void Intrude(const QByteArray& path) {
     if (g_intrudeAt == 0 || g_events + 1 != g_intrudeAt || !Visible(path)) return;
@@ -102,12 +105,21 @@ void Intrude(const QByteArray& path) {
     if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
         WriteFile(g_root, QStringLiteral("replaced"), ReadBytes(QFile::decodeName(path)));
     WriteFile(g_root, QStringLiteral("intruded"), path);
+    if (g_intruderRemoves) {
+        ::unlink(path.constData());
+        return;
+    }
     const QString saving = WriteFile(g_root, QStringLiteral("saving"), kAnotherProgramsFile);
     if (::rename(QFile::encodeName(saving).constData(), path.constData()) != 0) std::abort();
 }
 
 void Event() {
     if (++g_events == g_killAt) ::raise(SIGKILL);
+}
+// Death just before a step's call, when that step is the test's
+// g_killBefore-th (what the steps did since the last call stands).
+void PerhapsDieBefore() {
+    if (g_events + 1 == g_killBefore) ::raise(SIGKILL);
 }
 void DieBeforeAStep(const QByteArray& path) {
     Intrude(path);
@@ -123,6 +135,7 @@ int RenameThenPerhapsDie(const char* from, const char* to, unsigned flags) {
         QByteArray(from, fromSlash - from) != QByteArray(to, toSlash - to))
         return EXDEV;
     if (g_noFlags && flags != 0) return EINVAL;
+    PerhapsDieBefore();
     const int err = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags) == 0 ? 0 : errno;
     if (err != 0) return err;
     // At -1: right after the first user's file went aside.
@@ -135,6 +148,7 @@ int RenameThenPerhapsDie(const char* from, const char* to, unsigned flags) {
 // perhaps death.
 int LinkThenPerhapsDie(const char* from, const char* to) {
     Intrude(Visible(to) ? QByteArray(to) : QByteArray(from));
+    PerhapsDieBefore();
     if (::link(from, to) != 0) return errno;
     Event();
     return 0;
@@ -311,18 +325,24 @@ QStringList HiddenPaths(const std::map<QString, QByteArray>& tree) {
 }
 
 // Runs the case `name` in a child over `root`, dying at step `killAt` (0:
-// none), where renames take no flags with `noFlags`.  True when the child
-// was killed.
+// none; just before its call with `killBefore`), where renames take no flags
+// with `noFlags`, another program saving at the name the user sees of step
+// `intrudeAt` just before it (or removing what stands there, with
+// `intruderRemoves`).  True when the child was killed; else the steps
+// it took go to `steps`.
 bool RunChild(const QString& name, const QString& root, int killAt, bool noFlags = false, int intrudeAt = 0,
-              int* steps = nullptr) {
+              int* steps = nullptr, bool killBefore = false, bool intruderRemoves = false) {
     QProcess child;
-    StartThisTestAgain(child,
-                       {{QStringLiteral("SV_JOURNAL_CASE"), name},
-                        {QStringLiteral("SV_JOURNAL_ROOT"), root},
-                        {QStringLiteral("SV_JOURNAL_KILL_AT"), QString::number(killAt)},
-                        {QStringLiteral("SV_JOURNAL_NO_FLAGS"), noFlags ? QStringLiteral("1") : QString()},
-                        {QStringLiteral("SV_JOURNAL_INTRUDE_AT"), QString::number(intrudeAt)}},
-                       "JournalChild.Run");
+    StartThisTestAgain(
+        child,
+        {{QStringLiteral("SV_JOURNAL_CASE"), name},
+         {QStringLiteral("SV_JOURNAL_ROOT"), root},
+         {QStringLiteral("SV_JOURNAL_KILL_AT"), QString::number(killBefore ? 0 : killAt)},
+         {QStringLiteral("SV_JOURNAL_KILL_BEFORE"), QString::number(killBefore ? killAt : 0)},
+         {QStringLiteral("SV_JOURNAL_NO_FLAGS"), noFlags ? QStringLiteral("1") : QString()},
+         {QStringLiteral("SV_JOURNAL_INTRUDE_AT"), QString::number(intrudeAt)},
+         {QStringLiteral("SV_JOURNAL_INTRUDER_REMOVES"), intruderRemoves ? QStringLiteral("1") : QString()}},
+        "JournalChild.Run");
     EXPECT_TRUE(child.waitForFinished(120000));
     const QByteArray out = child.readAllStandardOutput();
     if (child.exitStatus() == QProcess::CrashExit) return true;
@@ -340,6 +360,8 @@ TEST(JournalChild, Run) {
     g_killAt = qgetenv("SV_JOURNAL_KILL_AT").toInt();
     g_noFlags = !qgetenv("SV_JOURNAL_NO_FLAGS").isEmpty();
     g_intrudeAt = qgetenv("SV_JOURNAL_INTRUDE_AT").toInt();
+    g_killBefore = qgetenv("SV_JOURNAL_KILL_BEFORE").toInt();
+    g_intruderRemoves = !qgetenv("SV_JOURNAL_INTRUDER_REMOVES").isEmpty();
     g_root = root;
     ScanOptions options;
     ScriptedUi ui;
@@ -453,24 +475,35 @@ TEST(RecoveryJournal, EveryToolKilledAtEachStepWhereRenamesTakeNoFlagsEndsOldOrN
 
 namespace {
 
-// One kill of the grid: the tool killed at step `killAt`, another program
-// having saved a file at the name the user sees of step `intrudeAt` just
-// before it (and, with `again`, at that name once more before the next
-// start).  Then a start that works elsewhere.  Nothing is lost and nothing
+// How a kill of the grid dies, from the step before which the other program
+// acts.
+struct Death {
+    int offset;            // killed at step intrudeAt + offset
+    bool before = false;   // just before that step's call
+    bool again = false;    // the other program saves again before the next start
+    bool removes = false;  // the other program removes the file instead of saving one
+};
+
+// One kill of the grid: the tool killed as `d` says, another program having
+// saved a file at the name the user sees of step `intrudeAt` just before it,
+// or removed the file there (and, with `d.again`, saved at that name once
+// more before the next start).  Then a start that works elsewhere.  Nothing is lost and nothing
 // is made that the user never had: every file holds what one of the user's
 // files held before the run, what a whole run makes, or what the other
 // program saved, and that program's files are all there but one it saved
 // over itself; what the tool makes stands only where a whole run puts it;
-// the user's files are gone only where the other program saved over them
-// or the tool did its work on them; no file stands under more names than
+// the user's files are gone only where the other program saved over or
+// removed them or the tool did its work on them; no file stands under more names than
 // before or after; and nothing hidden is left.  True when the child was
 // killed.
-bool KillWithAnotherProgramAt(const ToolCase& c, int intrudeAt, int killAt, bool again, bool noFlags,
+bool KillWithAnotherProgramAt(const ToolCase& c, int intrudeAt, const Death& d, bool noFlags,
                               const std::map<QString, QByteArray>& before, const std::map<QString, QByteArray>& after) {
     QTemporaryDir root;
     EXPECT_TRUE(root.isValid());
     c.prepare(root.path());
-    const bool killed = RunChild(QString::fromUtf8(c.name), root.path(), killAt, noFlags, intrudeAt);
+    const bool again = d.again;
+    const bool killed = RunChild(QString::fromUtf8(c.name), root.path(), intrudeAt + d.offset, noFlags, intrudeAt,
+                                 nullptr, d.before, d.removes);
     const QString intrudedFile = root.filePath(QStringLiteral("intruded"));
     const bool intruded = QFileInfo::exists(intrudedFile);
     const QByteArray replaced = ReadBytes(root.filePath(QStringLiteral("replaced")));
@@ -510,7 +543,7 @@ bool KillWithAnotherProgramAt(const ToolCase& c, int intrudeAt, int killAt, bool
             EXPECT_EQ(times(now, bytes), 1) << path.toStdString();
         }
     }
-    if (intruded) {
+    if (intruded && !d.removes) {
         EXPECT_TRUE(savedOverItself || times(now, kAnotherProgramsFile) == 1) << "the other program's file is lost";
         if (again) {
             EXPECT_EQ(times(now, kSavedAgain), 1) << "the other program's second save is lost";
@@ -529,9 +562,10 @@ bool KillWithAnotherProgramAt(const ToolCase& c, int intrudeAt, int killAt, bool
     return killed;
 }
 
-// The grid: each tool killed at each of its steps, and at the step after,
-// with another program saving at the name the user sees of that step just
-// before it (and once more before the next start).
+// The grid: each tool killed at each of its steps, at the step after, and
+// just before the step's call, with another program saving at the name the
+// user sees of that step just before it (and once more before the next
+// start).
 void KillEachToolWithAnotherProgramAtEachStep(bool noFlags) {
     ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     for (const ToolCase& c : ToolCases()) {
@@ -540,11 +574,18 @@ void KillEachToolWithAnotherProgramAtEachStep(bool noFlags) {
         ASSERT_NO_FATAL_FAILURE(RunWhole(c, noFlags, whole));
         int kills = 0;
         for (int at = 1; at <= whole.steps; ++at) {
-            for (const auto& [offset, again] : {std::pair{0, false}, std::pair{0, true}, std::pair{1, false}}) {
-                SCOPED_TRACE("another program saves before step " + std::to_string(at) + ", killed at step " +
-                             std::to_string(at + offset) + (again ? ", and it saves again" : ""));
-                kills +=
-                    KillWithAnotherProgramAt(c, at, at + offset, again, noFlags, whole.before, whole.after) ? 1 : 0;
+            const Death deaths[] = {{0},
+                                    {0, false, true},
+                                    {1},
+                                    {0, true},
+                                    {0, false, false, true},
+                                    {0, true, false, true},
+                                    {1, true, false, true}};
+            for (const Death& d : deaths) {
+                SCOPED_TRACE("another program " + std::string(d.removes ? "removes the file" : "saves") +
+                             " before step " + std::to_string(at) + ", killed " + (d.before ? "just before" : "at") +
+                             " step " + std::to_string(at + d.offset) + (d.again ? ", and it saves again" : ""));
+                if (KillWithAnotherProgramAt(c, at, d, noFlags, whole.before, whole.after)) ++kills;
             }
         }
         EXPECT_GT(kills, 0);
@@ -646,9 +687,10 @@ TEST(RecoveryJournal, AFolderAwayAtAStartIsFinishedAtALaterStartOnceItIsBack) {
 }
 
 // Where the state folder's disk is full, a step that would hide a user's
-// file (a change of letter case goes through an aside name) fails with its
-// box and moves nothing; a tag write, whose new file is the program's own,
-// goes on.
+// file fails with its box and changes nothing: a change of letter case (it
+// goes through an aside name), and a tag write too (its new file changes
+// places with the old one, which is under a hidden name for a moment).
+// Once the record can be kept again, the tag write goes on.
 TEST(RecoveryJournal, AFolderTheRecordCannotListHidesNoUsersFile) {
     ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     ScanOptions options;
@@ -670,8 +712,15 @@ TEST(RecoveryJournal, AFolderTheRecordCannotListHidesNoUsersFile) {
 
     SimResultsModel tags;
     AddRow(tags, Music(root.path()), {QStringLiteral("song.mp3"), {}, {}, {}, {}, QStringLiteral("New Title")});
-    EXPECT_EQ(ApplyChanges(tags, Switches(false, false, true), host).failed, 0);
+    const size_t boxes = ui.shown.size();
+    EXPECT_EQ(ApplyChanges(tags, Switches(false, false, true), host).failed, 1);
+    EXPECT_EQ(UsersView(root.path()), before);
+    ASSERT_GT(ui.shown.size(), boxes);
+    EXPECT_EQ(ui.shown[boxes].title, GetResourceString(TextId::Common::NoRunRecord));
     RunRecord::SetRecordWriteFunctionForTesting(nullptr);
+    SimResultsModel again;
+    AddRow(again, Music(root.path()), {QStringLiteral("song.mp3"), {}, {}, {}, {}, QStringLiteral("New Title")});
+    EXPECT_EQ(ApplyChanges(again, Switches(false, false, true), host).failed, 0);
     const std::map<QString, QByteArray> after = UsersView(root.path());
     EXPECT_EQ(TreePaths(after), TreePaths(before));
     EXPECT_NE(after.at(QStringLiteral("music/song.mp3")), before.at(QStringLiteral("music/song.mp3")));
