@@ -11,12 +11,16 @@
 #include <chrono>
 #include <condition_variable>
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace RecoveryJournal {
 
@@ -173,15 +177,34 @@ private:
     std::shared_ptr<Lane> m_lane;  // the worker's only: one look at a time
 };
 
+// Whether the system knows at once, from what it holds of the paths it
+// looked up before and without asking any file system, that `folder` is
+// missing (a folder renamed since, a stick not plugged in): a lookup that
+// may only use that (RESOLVE_CACHED) answers that no such folder is there.
+// A lookup it cannot complete so, a folder it finds, or a system that has no
+// such lookup tell nothing.
+bool KnownMissing(const QByteArray& folder) {
+    struct open_how how {};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_CACHED;
+    const int fd = int(::syscall(SYS_openat2, AT_FDCWD, folder.constData(), &how, sizeof how));
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == ENOENT || errno == ENOTDIR;
+}
+
 // Whether `folder` answers a first look, asked of the worker's looker; a
-// folder whose earlier look is still stuck does not.
+// folder whose earlier look is still stuck does not, nor one the system
+// knows at once to be missing, which costs no look.
 bool Answers(Looker& looker, const QByteArray& folder) {
     {
         State& s = Journal();
         const std::lock_guard lock(s.mutex);
         if (s.stuck.contains(folder)) return false;
     }
-    return looker.answers(folder);
+    return !KnownMissing(folder) && looker.answers(folder);
 }
 
 // Whether `folder` holds a name of `token`, or a file a record lists as kept
