@@ -11,6 +11,7 @@
 #include "foundation/MessageUi.h"
 #include "options/ProgramOptions.h"
 #include "foundation/ReadOptions.h"
+#include "foundation/RunRecord.h"
 #include "options/MainOptions.h"
 #include "foundation/Twips.h"
 #include "options/FileAssociations.h"
@@ -26,8 +27,13 @@
 #include <QStringList>
 #include <QWidget>
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 // A message service that counts the boxes instead of showing them (the
@@ -45,6 +51,31 @@ public:
 inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The folder a bench was given to work in, as the file system's full path
+// (its exact bytes), made when it is missing; empty, with a line on standard
+// error, when it cannot be.
+inline QByteArray WorkFolder(const char* given) {
+    char full[PATH_MAX];
+    if ((::mkdir(given, 0700) != 0 && errno != EEXIST) || !::realpath(given, full)) {
+        std::fprintf(stderr, "cannot work in %s: %s\n", given, std::strerror(errno));
+        return {};
+    }
+    return full;
+}
+
+// Dead runs' records in the state folder of this process (XDG_STATE_HOME, set
+// before the first record is made) until there are `count`, each listing a
+// folder under `work` that is not there: an album folder renamed since a
+// crash.  False, with a line on standard error, when one cannot be made.
+inline bool RecordRunsOfMissingFolders(const QByteArray& work, int count) {
+    for (int i = int(RunRecord::RecordedTokens().size()); i < count; ++i)
+        if (RunRecord::RecordDeadRunForTesting({work + "/missing/album " + QByteArray::number(i)}).isEmpty()) {
+            std::fprintf(stderr, "could not record a dead run\n");
+            return false;
+        }
+    return true;
 }
 
 // The folder of the yardstick scripts: $SV_SHARED_BENCH, else ../shared/bench

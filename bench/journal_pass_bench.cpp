@@ -14,13 +14,11 @@
 // To compare two builds, run each over its own WORKDIR in turns (A B A B
 // ...) and compare the medians, as the machine's speed drifts.
 
+#include "BenchSupport.h"
 #include "foundation/RecoveryJournal.h"
-#include "foundation/RunRecord.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -30,18 +28,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s WORKDIR [RECORDS] [PASSES]\n", argv[0]);
         return 2;
     }
-    const QByteArray work = QDir(QString::fromLocal8Bit(argv[1])).absolutePath().toLocal8Bit();
+    const QByteArray work = WorkFolder(argv[1]);
+    if (work.isEmpty()) return 1;
     const int records = argc > 2 ? std::atoi(argv[2]) : 2000;
     const int passes = argc > 3 ? std::atoi(argv[3]) : 10;
     // The state folder before the run's record is made: the bench's own.
     ::setenv("XDG_STATE_HOME", (work + "/state").constData(), 1);
-    QDir().mkpath(QString::fromLocal8Bit(work + "/state/Sonivard/Runs"));
-    const int had = int(QDir(QString::fromLocal8Bit(work + "/state/Sonivard/Runs")).entryList(QDir::Files).size());
-    for (int i = had; i < records; ++i)
-        if (RunRecord::RecordDeadRunForTesting({work + "/missing/album " + QByteArray::number(i)}).isEmpty()) {
-            std::fprintf(stderr, "could not record a dead run\n");
-            return 1;
-        }
+    if (!RecordRunsOfMissingFolders(work, records)) return 1;
     std::vector<double> ms;
     for (int pass = 0; pass < passes; ++pass) {
         QElapsedTimer timer;
@@ -50,7 +43,6 @@ int main(int argc, char** argv) {
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         std::printf("pass %d: %.1f ms\n", pass + 1, ms.back());
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("median of %d passes over %d records: %.1f ms\n", passes, records, ms[ms.size() / 2]);
+    std::printf("median of %d passes over %d records: %.1f ms\n", passes, records, Median(ms));
     return 0;
 }

@@ -14,10 +14,9 @@
 // to the main window's mapping for each, and the medians.  The records stay
 // (the folders they list are missing), so every start meets all of them.
 
-#include "foundation/RunRecord.h"
+#include "BenchSupport.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -96,10 +95,9 @@ double TimeToMainWindow(const char* program, const QByteArray& state, const QByt
 
 // The median of the starts that mapped the window (a lost connection to
 // the server counts as none).
-double Median(std::vector<double> v) {
+double MedianMapped(std::vector<double> v) {
     v.erase(std::remove_if(v.begin(), v.end(), [](double ms) { return ms < 0; }), v.end());
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    return Median(std::move(v));
 }
 
 }  // namespace
@@ -109,18 +107,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s PROGRAM WORKDIR [RECORDS] [RUNS]\n", argv[0]);
         return 2;
     }
-    const QByteArray work = QDir(QString::fromLocal8Bit(argv[2])).absolutePath().toLocal8Bit();
+    const QByteArray work = WorkFolder(argv[2]);
+    if (work.isEmpty()) return 1;
     const int records = argc > 3 ? std::atoi(argv[3]) : 2000;
     const int runs = argc > 4 ? std::atoi(argv[4]) : 10;
-    const QByteArray withRecords = work + "/state-records", empty = work + "/state-empty", config = work + "/config";
-    QDir().mkpath(QString::fromLocal8Bit(empty));
-    QDir().mkpath(QString::fromLocal8Bit(config));
+    const QByteArray withRecords = work + "/state-records";
+    const QByteArray empty = WorkFolder((work + "/state-empty").constData());
+    const QByteArray config = WorkFolder((work + "/config").constData());
+    if (empty.isEmpty() || config.isEmpty()) return 1;
     // This process's records go to the folder that is to hold them.
     ::setenv("XDG_STATE_HOME", withRecords.constData(), 1);
-    const QString runs_folder = QString::fromLocal8Bit(withRecords + "/Sonivard/Runs");
-    QDir().mkpath(runs_folder);
-    for (int i = int(QDir(runs_folder).entryList(QDir::Files).size()); i < records; ++i)
-        RunRecord::RecordDeadRunForTesting({work + "/missing/album " + QByteArray::number(i)});
+    if (!RecordRunsOfMissingFolders(work, records)) return 1;
     // A first start makes the settings, whose first-run steps no later
     // start repeats.
     TimeToMainWindow(argv[1], empty, config);
@@ -130,7 +127,7 @@ int main(int argc, char** argv) {
         with.push_back(TimeToMainWindow(argv[1], withRecords, config));
         std::printf("run %d: no records %.0f ms, %d records %.0f ms\n", run + 1, without.back(), records, with.back());
     }
-    std::printf("median: no records %.0f ms, %d records %.0f ms (%.3fx)\n", Median(without), records, Median(with),
-                Median(with) / Median(without));
+    std::printf("median: no records %.0f ms, %d records %.0f ms (%.3fx)\n", MedianMapped(without), records,
+                MedianMapped(with), MedianMapped(with) / MedianMapped(without));
     return 0;
 }

@@ -609,20 +609,25 @@ private:
                 if (::lstat(file.constData(), &st) != 0) return;
             }
         }
-        if (!facts.emptyFolder) gather(f, file, name, st, facts);
-        act(Decide(facts), f, path, file, name, st);
+        // A user's file the run kept here goes back under the name the
+        // record gives it.
+        const QByteArray kept = !facts.emptyFolder && m_keptName ? m_keptName(file) : QByteArray();
+        const QByteArray& back = kept.isEmpty() ? name : kept;
+        if (!facts.emptyFolder) {
+            facts.kept = !kept.isEmpty();
+            gather(f, name, st, facts);
+            if (facts.secondName) facts.backAlready = standsWhereItWouldGoBack(st, back);
+        }
+        act(Decide(facts), f, path, file, name, back, st);
     }
 
-    void gather(const Found& f, const QByteArray& file, const QByteArray& name, const struct stat& st, Facts& facts) {
+    void gather(const Found& f, const QByteArray& name, const struct stat& st, Facts& facts) {
         const HiddenNames::Marks& marks = f.parsed.marks;
-        const QByteArray kept = m_keptName ? m_keptName(file) : QByteArray();
-        facts.kept = !kept.isEmpty();
         facts.held = S_ISREG(st.st_mode)   ? Held::File
                      : S_ISLNK(st.st_mode) ? Held::Link
                      : S_ISDIR(st.st_mode) ? Held::Folder
                                            : Held::Other;
         facts.secondName = S_ISREG(st.st_mode) && st.st_nlink > 1;
-        if (facts.secondName) facts.backAlready = standsWhereItWouldGoBack(st, kept.isEmpty() ? name : kept);
         facts.marked = marks.made != 0;
         facts.made = facts.marked && S_ISREG(st.st_mode) && st.st_dev == m_device && uint64_t(st.st_ino) == marks.made;
         switch (f.parsed.kind) {
@@ -654,17 +659,14 @@ private:
         }
     }
 
+    // `back`: the name a file put back goes back under.
     void act(Fate fate, const Found& f, const QByteArray& path, const QByteArray& file, const QByteArray& name,
-             const struct stat& st) {
+             const QByteArray& back, const struct stat& st) {
         switch (fate) {
         case Fate::Leave: break;
         case Fate::RemoveFolder: break;  // the hiding folder goes below, once empty
         case Fate::RemoveNewFolder: RemoveNewFolder(m_fd, f.name.c_str()); break;
-        case Fate::PutBack: {
-            const QByteArray kept = m_keptName ? m_keptName(file) : QByteArray();
-            PutBackCleaned(file, m_base, kept.isEmpty() ? name : kept, m_cleaned);
-            break;
-        }
+        case Fate::PutBack: PutBackCleaned(file, m_base, back, m_cleaned); break;
         case Fate::Remove:
         case Fate::FinishMove: removeName(fate, f, file, name, st); break;
         }

@@ -9,6 +9,15 @@
 
 namespace {
 
+// The last way a rename can keep from replacing a file, where the file
+// system takes neither flags nor hard links: a look at `to`, and a rename
+// onto it while it was free.
+int LookThenRename(const char* from, const char* to) {
+    struct stat st;
+    if (::lstat(to, &st) == 0) return EEXIST;
+    return StepRenameCall(from, to, 0);
+}
+
 // The second name of SecondName, and whether it was a rename (no hard
 // links): `from` is gone then.
 int SecondNameOrRename(const char* from, const char* to, bool& renamed) {
@@ -16,10 +25,8 @@ int SecondNameOrRename(const char* from, const char* to, bool& renamed) {
     const int err = StepLink(from, to);
     if (err == 0) return 0;
     if (err != EPERM && err != EOPNOTSUPP && err != ENOSYS) return err;
-    struct stat st;
-    if (::lstat(to, &st) == 0) return EEXIST;
     renamed = true;
-    return StepRenameCall(from, to, 0);
+    return LookThenRename(from, to);
 }
 
 }  // namespace
@@ -47,8 +54,5 @@ int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
 
 int RenameOntoFreshName(const QByteArray& from, const QByteArray& to) {
     const int err = StepRenameCall(from.constData(), to.constData(), RENAME_NOREPLACE);
-    if (!NoRenameFlags(err)) return err;
-    struct stat st;
-    if (::lstat(to.constData(), &st) == 0) return EEXIST;
-    return StepRenameCall(from.constData(), to.constData(), 0);
+    return NoRenameFlags(err) ? LookThenRename(from.constData(), to.constData()) : err;
 }

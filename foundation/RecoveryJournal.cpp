@@ -278,10 +278,10 @@ QList<RunRecord::KeptFileEntry> OwnKeptFiles(const RunRecord::DeadRecord& record
 }
 
 // Finishes every folder of a dead run's record that answers, and leaves in
-// the record those that do not, or still hold its names or files it kept.
-void FinishRecord(RunRecord::DeadRecord& record, Looker& looker) {
+// the record those that do not, or still hold its names or files it kept
+// (`kept`, the record's own: OwnKeptFiles).
+void FinishRecord(RunRecord::DeadRecord& record, const QList<RunRecord::KeptFileEntry>& kept, Looker& looker) {
     const QByteArray token = record.token();
-    const QList<RunRecord::KeptFileEntry> kept = OwnKeptFiles(record);
     const QList<QByteArray> listed = record.folders();
     QList<QByteArray> folders = listed;
     QSet<QByteArray> seen(listed.begin(), listed.end());
@@ -353,7 +353,7 @@ void FinishAllDeadRecords(Looker& looker) {
         s.changed.notify_all();
         if (!record->held()) continue;
         if (hook) hook(token);
-        FinishRecord(*record, looker);
+        FinishRecord(*record, kept, looker);
         record.reset();
         {
             const std::lock_guard lock(s.mutex);

@@ -24,9 +24,9 @@
 // pass may have left).  A thread the journal cannot make (the process at its
 // limit) ends nothing either: a pass that cannot start keeps every record
 // for a later one, and a folder whose look cannot start counts as one that
-// cannot be reached.  A folder that answers at once (one that is missing,
-// say) costs a look on the journal's one look thread, never a thread of its
-// own.
+// cannot be reached.  A folder the system knows at once to be missing costs
+// no look; any other is looked at on the journal's one look thread, never a
+// thread of its own.
 //
 // A record is read only for its own run: a line of a hand-made or damaged
 // record that names anything but a folder, or a kept file that is no hidden

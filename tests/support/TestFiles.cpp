@@ -8,6 +8,7 @@
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <thread>
 
 QString WriteFile(const QString& folder, const QString& name, const QByteArray& bytes) {
     QDir().mkpath(folder);
@@ -56,11 +57,15 @@ bool TimeBefore(const struct timespec& a, const struct timespec& b) {
 bool WriteKeepingTimes(const QString& path, const struct stat& before, const QByteArray& bytes, qint64 offset) {
     const QByteArray native = QFile::encodeName(path);
     // An edit in the clock tick of the file's last change would leave its
-    // status-change time as it was.
+    // status-change time as it was: the edit waits for the file system's
+    // clock to pass that time (at most a tick), giving the processor up
+    // between looks.
     struct timespec now {};
-    do {
+    for (;;) {
         ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    } while (!TimeBefore(before.st_ctim, now) && ::usleep(1000) == 0);
+        if (TimeBefore(before.st_ctim, now)) break;
+        std::this_thread::yield();
+    }
     const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
     const bool written = fd >= 0 && ::pwrite(fd, bytes.constData(), size_t(bytes.size()), offset) == bytes.size();
     if (fd >= 0) ::close(fd);
