@@ -9,8 +9,8 @@
 
 #include <QHash>
 #include <QPair>
-#include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -349,7 +349,7 @@ struct Facts {
     bool checked = false;      // "new", marked: it holds (or leads to) the checked file it changed places with
     bool recorded = false;     // "move": it holds the recorded old file (inode, size, modification time)
     Standing oldName = Standing::Unknown;  // "move": what the old name holds
-    bool stepDone = false;                 // "aside": what the file was set aside for stands where the user sees it
+    bool stepDone = false;  // "aside": its own step was done (its replacement placed, its second name made)
     // The file it holds stands also under the name it would go back under
     // now (a put back cut short between its second name and the removal of
     // the first, where renames take no flags).
@@ -376,8 +376,10 @@ enum class Fate {
 //   any    a file the record lists as a user's file kept there   PutBack
 //   aside  a file or link whose step made what it was set aside  Remove
 //          for (the new file that was to replace it stands at
-//          its name; or it took the second name it was set aside
-//          for)
+//          its name, by a name of the run's that records this
+//          file as the one it replaces; or it took the second
+//          name it was set aside for: it has more names than
+//          when set aside, and those beyond are no hidden names)
 //   aside  anything else                                         PutBack
 //   new    unmarked: a file (never anything but the run's own)   Remove
 //   new    unmarked: a folder (of links the run gave a program)  RemoveNewFolder
@@ -524,16 +526,17 @@ public:
             std::optional<HiddenNames::Parsed> parsed = HiddenNames::Parse(entry->d_name);
             if (parsed && dead(parsed->token)) m_found.push_back({entry->d_name, std::move(*parsed)});
         }
-        // The files of the dead runs' new names, by token: a new file that
-        // also stands under a name the user sees was put in place where
-        // renames take no flags, by a second name, and a file set aside for
-        // it was the one it replaced.  Only the run's own new files: an
-        // unmarked name's, or the file a marked name records.
+        // The new files of the dead runs that were to replace a checked
+        // file, by token: a marked "new" name that holds the new file it
+        // records, with a second name (put in place where renames take no
+        // flags, by a second name).  The file set aside for it is the
+        // checked file the name records, and no other.
         for (const Found& f : m_found) {
+            const HiddenNames::Marks& marks = f.parsed.marks;
             struct stat at;
-            if (f.parsed.kind == Kind::New && statAt(f.name, at) && S_ISREG(at.st_mode) && at.st_nlink > 1 &&
-                (f.parsed.marks.made == 0 || uint64_t(at.st_ino) == f.parsed.marks.made))
-                m_placed[f.parsed.token].insert({at.st_dev, at.st_ino});
+            if (f.parsed.kind == Kind::New && marks.made != 0 && marks.inode != 0 && statAt(f.name, at) &&
+                S_ISREG(at.st_mode) && at.st_nlink > 1 && uint64_t(at.st_ino) == marks.made)
+                m_replacing[f.parsed.token].push_back({at.st_dev, marks});
         }
     }
 
@@ -552,29 +555,39 @@ private:
         std::string name;
         HiddenNames::Parsed parsed;
     };
+    // A marked "new" name's new file, with its second name, on `device`.
+    struct Replacing {
+        dev_t device;
+        HiddenNames::Marks marks;
+    };
 
     bool statAt(const std::string& name, struct stat& st) const {
         return ::fstatat(m_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     }
 
-    // Whether a name the user sees in the folder (no hidden name of the
-    // program's) names the file of `st`.  Each entry is looked at by its
-    // name (a folder's listing may give other inode numbers than its files
-    // have, as FUSE file systems do), once, when first asked.
-    bool seenUnderAVisibleName(const struct stat& st) {
-        if (!m_visible) {
-            m_visible.emplace();
+    // How many of the names of the file of `st` in the folder are hidden
+    // names of a run's (beside the file, or inside a hiding folder).  Each
+    // entry is looked at by its name (a folder's listing may give other
+    // inode numbers than its files have, as FUSE file systems do), once,
+    // when first asked.
+    int hiddenNamesHere(const struct stat& st) {
+        if (!m_hiddenHere) {
+            m_hiddenHere.emplace();
             ::rewinddir(m_dir);
             while (const dirent* entry = ::readdir(m_dir)) {
-                const char* name = entry->d_name;
+                const std::optional<HiddenNames::Parsed> parsed = HiddenNames::Parse(entry->d_name);
+                if (!parsed) continue;
+                std::string name = entry->d_name;
+                QByteArray inside;
+                if (parsed->hidingFolder) {
+                    if (!HiddenNames::HidingFolderEntry(m_fd, entry->d_name, inside) || inside.isEmpty()) continue;
+                    name += '/' + inside.toStdString();
+                }
                 struct stat at;
-                if ((name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) ||
-                    HiddenNames::Parse(name) || !statAt(name, at))
-                    continue;
-                m_visible->insert({at.st_dev, at.st_ino});
+                if (statAt(name, at)) ++(*m_hiddenHere)[{at.st_dev, at.st_ino}];
             }
         }
-        return m_visible->contains({st.st_dev, st.st_ino});
+        return m_hiddenHere->value({st.st_dev, st.st_ino});
     }
 
     // Whether the file of `st` stands under the name a put back of it as
@@ -646,17 +659,33 @@ private:
             break;
         case Kind::Aside:
             if (S_ISREG(st.st_mode)) {
-                // The new file that was to replace it stands at its name.
-                struct stat at;
-                const auto made = m_placed.constFind(f.parsed.token);
-                facts.stepDone = made != m_placed.constEnd() && statAt(name.toStdString(), at) && S_ISREG(at.st_mode) &&
-                                 at.st_ino != st.st_ino && made->contains({at.st_dev, at.st_ino});
-                // It took the second name it was set aside for.
-                facts.stepDone = facts.stepDone ||
-                                 (marks.links > 0 && uint64_t(st.st_nlink) > marks.links && seenUnderAVisibleName(st));
+                // The new file that was to replace it, by a name recording
+                // it as the file replaced, stands at its name.
+                facts.stepDone = replacedAt(f.parsed.token, name, st);
+                // It took the second name it was set aside for (in this
+                // folder, another, or the trash): it has more names than it
+                // had then, and the names beyond those are no hidden names
+                // of a run's, which a pass might remove as well.
+                facts.stepDone =
+                    facts.stepDone || (marks.links > 0 && uint64_t(st.st_nlink) > marks.links &&
+                                       uint64_t(st.st_nlink) - uint64_t(hiddenNamesHere(st)) >= marks.links);
             }
             break;
         }
+    }
+
+    // Whether the visible name `name` holds a new file of `token` whose
+    // marked name records the file of `st`, set aside, as the file it
+    // replaced.
+    bool replacedAt(const QByteArray& token, const QByteArray& name, const struct stat& st) const {
+        const auto replacing = m_replacing.constFind(token);
+        if (replacing == m_replacing.constEnd()) return false;
+        struct stat at;
+        if (!statAt(name.toStdString(), at) || !S_ISREG(at.st_mode) || at.st_ino == st.st_ino) return false;
+        return std::any_of(replacing->begin(), replacing->end(), [&](const Replacing& r) {
+            return at.st_dev == r.device && uint64_t(at.st_ino) == r.marks.made &&
+                   HoldsMarkedFile(st, r.device, r.marks);
+        });
     }
 
     // `back`: the name a file put back goes back under.
@@ -700,8 +729,8 @@ private:
     dev_t m_device = 0;
     const KeptName& m_keptName;
     std::vector<Found> m_found;
-    QHash<QByteArray, QSet<QPair<dev_t, ino_t>>> m_placed;
-    std::optional<QSet<QPair<dev_t, ino_t>>> m_visible;
+    QHash<QByteArray, std::vector<Replacing>> m_replacing;
+    std::optional<QHash<QPair<dev_t, ino_t>, int>> m_hiddenHere;
     std::vector<CleanedFile> m_cleaned;
 };
 

@@ -159,9 +159,11 @@ using KeptName = std::function<QByteArray(const QByteArray& hiddenPath)>;
 // made it (its new file: an unmarked "new" name, or a name that records the
 // file it holds) or checked it (the file a new one changed places with, a
 // move's old file that is still the very file recorded, by its whole
-// identity, with no other name), or where its step had already made what it
-// was set aside for (the new file that was to replace it, or the second
-// name it was to take, stands where the user sees it).  Every other file,
+// identity, with no other name), or where its own step had already made
+// what it was set aside for (the new file that was to replace it stands at
+// its name, by a name that records it as the file replaced; or it took the
+// second name it was to take, in its folder, another or the trash: more
+// names than it had, none of the others a hidden name).  Every other file,
 // link or folder comes back under the name the user saw, or a free one
 // beside it ("<stem> (2)<extension>"), never away; a file the record lists
 // as kept (`keptName`) among them.  Names of other tokens, and names the program did

@@ -252,13 +252,14 @@ QByteArray KeptFolderOf(const QByteArray& hidden) {
 // Whether `entry` is a kept file of the run of `token`: its hidden path is a
 // "new" or "move" name of that run (beside the file, or the one entry of a
 // hiding folder of that run's), where a run keeps a user's file it could
-// move nowhere else, and it goes back under a plain name.  A hand-made or
+// move nowhere else, and it goes back under a plain name, no hidden name of
+// any run's (which a later pass would remove, or never see).  A hand-made or
 // damaged line naming anything else (a user's file, a folder, another run's
 // name) is ignored, as every line that is no record's is.
 bool IsOwnKeptFile(const RunRecord::KeptFileEntry& entry, const QByteArray& token) {
     const QByteArray& name = entry.name;
     if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0') ||
-        !entry.hidden.startsWith('/') || entry.hidden.contains('\0'))
+        HiddenNames::Parse(name.constData()) || !entry.hidden.startsWith('/') || entry.hidden.contains('\0'))
         return false;
     const auto ownName = [&](const std::optional<HiddenNames::Parsed>& parsed, bool inFolder) {
         return parsed && parsed->token == token && parsed->hidingFolder == inFolder &&

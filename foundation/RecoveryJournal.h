@@ -30,7 +30,8 @@
 //
 // A record is read only for its own run: a line of a hand-made or damaged
 // record that names anything but a folder, or a kept file that is no hidden
-// name of that record's run, is ignored.
+// name of that record's run or would go back under a hidden name of any
+// run's, is ignored.
 //
 // A tool that must know what was put back where it works (a row's file that
 // came back under its own name has a new status-change time) has that one

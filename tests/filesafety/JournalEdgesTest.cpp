@@ -47,6 +47,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <dlfcn.h>
 #include <cstdio>
@@ -508,6 +509,79 @@ TEST_F(JournalEdges, ASaveThatKeepsAFileHiddenSaysWhere) {
 
 namespace {
 
+// Where renames take no flags: every rename with flags is refused, as such a
+// file system refuses it.  The first second name given onto a name the user
+// sees fails with an I/O error; the next is made, and the run dies there.
+int g_visibleLinks = 0;
+int RenameTakingNoFlags(const char* from, const char* to, unsigned flags) {
+    if (flags != 0) return EINVAL;
+    return ::rename(from, to) == 0 ? 0 : errno;
+}
+int VisibleLinkFailsOnceThenDies(const char* from, const char* to) {
+    const char* slash = std::strrchr(to, '/');
+    const bool visible = !HiddenNames::Parse(slash ? slash + 1 : to);
+    if (visible && g_visibleLinks++ == 0) return EIO;
+    if (::link(from, to) != 0) return errno;
+    if (visible) ::raise(SIGKILL);
+    return 0;
+}
+
+}  // namespace
+
+// The child, in SV_JOURNAL_ASIDE_FOLDER where renames take no flags: a save
+// over "list.scn" meets another program's list saved there just before, sets
+// it aside and cannot put it back (one I/O error): it stays under the aside
+// name.  Then a new list is saved at the freed name, and the run dies once
+// that file has its second name, before its first goes.
+TEST(JournalChild, AsideLeftBySave) {
+    const QString folder = QFile::decodeName(qgetenv("SV_JOURNAL_ASIDE_FOLDER"));
+    if (folder.isEmpty()) GTEST_SKIP() << "runs only as a child of the journal's tests";
+    const QString path = folder + QStringLiteral("/list.scn");
+    const FileIdentity agreed = IdentityOf(QFile::encodeName(path));
+    SetRenameFunctionForTesting(&RenameTakingNoFlags);
+    SetLinkFunctionForTesting(&VisibleLinkFailsOnceThenDies);
+    g_saveAt = QFile::encodeName(path);
+    SetFileStepHookForTesting(&AnotherProgramSavesBeforeTheStep);
+    {
+        AtomicFileWriter first(path);
+        first.write(QByteArrayLiteral("the new list"));
+        EXPECT_ANY_THROW(first.commitOver(agreed));
+    }
+    ASSERT_TRUE(g_saveAt.isEmpty()) << "no step on the file";
+    ASSERT_FALSE(QFileInfo::exists(path));
+    const std::map<QString, QByteArray> aside = FolderTree(folder);
+    ASSERT_TRUE(std::any_of(aside.begin(), aside.end(), [](const auto& entry) {
+        return entry.second == "another program's list";
+    })) << TreePaths(aside).join(", ").toStdString();
+    AtomicFileWriter second(path);
+    second.write(QByteArrayLiteral("the list saved again"));
+    second.commitOver(FileIdentity{});
+    std::printf("not killed\n");
+    std::fflush(stdout);
+}
+
+// The next start finds the other program's list aside and the second save
+// standing under the list's name: that save was no step of the aside's, so
+// the list comes back beside it, under a free name.
+TEST_F(JournalEdges, AFileASaveSetAsideAndCouldNotPutBackComesBackBesideALaterSave) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    WriteFile(folder.path(), QStringLiteral("list.scn"), QByteArrayLiteral("the old list"));
+    QProcess child;
+    ASSERT_NO_FATAL_FAILURE(
+        StartThisTestAgain(child, "SV_JOURNAL_ASIDE_FOLDER", folder.path(), "JournalChild.AsideLeftBySave"));
+    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
+        << child.readAllStandardOutput().toStdString() << child.readAllStandardError().toStdString();
+    RecoveryJournal::FinishDeadRuns().wait();
+    EXPECT_EQ(
+        FolderTree(folder.path()),
+        (std::map<QString, QByteArray>{{QStringLiteral("list.scn"), QByteArrayLiteral("the list saved again")},
+                                       {QStringLiteral("list (2).scn"), QByteArrayLiteral("another program's list")}}));
+}
+
+namespace {
+
 bool Recorded(const QByteArray& token) {
     return QFileInfo::exists(RecordsFolder() + QLatin1Char('/') + QString::fromLatin1(token));
 }
@@ -586,6 +660,61 @@ TEST_F(JournalEdges, AHandMadeRecordsKeptLinesTouchNothingButTheRunsOwnNames) {
     expected[QStringLiteral("Music/Other Album/") + QFile::decodeName(relative)] = "a new file";
     EXPECT_EQ(FolderTree(user.dir.path()), expected);
     EXPECT_FALSE(Recorded(token)) << "the record stayed";
+}
+
+// A kept line of the run's own hidden name whose name to go back under is
+// itself a hidden name of a run (the record's own token, another's, a hiding
+// folder's form) is ignored as any damaged line is: after two starts the
+// user's file the run kept stands under its own name, not under a name a
+// later pass would remove or never see.
+TEST_F(JournalEdges, AKeptLineThatNamesAHiddenNameLeavesTheFileUnderItsOwnName) {
+    const HiddenNames::Marks moved = [] {
+        HiddenNames::Marks marks;
+        marks.inode = 1;
+        marks.size = 15;
+        return marks;
+    }();
+    const HiddenNames::Marks replacing =
+        HiddenNames::NewMarks(FileIdentity{1, 987654321, 10, 0, 0}, FileIdentity{1, 987654322, 11, 12, 13});
+    const struct {
+        const char* what;
+        HiddenNames::Kind kind;  // the name the run kept the file under
+        const HiddenNames::Marks& marks;
+        // The name the line gives, from the run's token.
+        std::function<QByteArray(const QByteArray& token)> back;
+    } cases[] = {
+        {"kept under a move name, back under a new name of the run's", HiddenNames::Kind::Move, moved,
+         [](const QByteArray& token) { return HiddenNames::NameFor(HiddenNames::Kind::New, "song.mp3", token, 9); }},
+        {"kept under a marked new name, back under a new name of the run's", HiddenNames::Kind::New, replacing,
+         [](const QByteArray& token) { return HiddenNames::NameFor(HiddenNames::Kind::New, "song.mp3", token, 9); }},
+        {"kept under a move name, back under another run's aside name", HiddenNames::Kind::Move, moved,
+         [](const QByteArray&) {
+             return HiddenNames::NameFor(HiddenNames::Kind::Aside, "song.mp3", UnrecordedToken(), 9);
+         }},
+        {"kept under a move name, back under a hiding folder's name", HiddenNames::Kind::Move, moved,
+         [](const QByteArray& token) {
+             const QByteArray inFolder = HiddenNames::NameFor(HiddenNames::Kind::Aside, "song.mp3", token, 9, {}, true);
+             return inFolder.left(inFolder.indexOf('/'));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        KilledRun run(folder.path());
+        const QString kept = WriteFile(folder.path(), run.name(c.kind, "song.mp3", c.marks), "the user's song");
+        const QByteArray back = c.back(run.token());
+        ASSERT_TRUE(HiddenNames::Parse(back.constData())) << back.toStdString();
+        QFile record(RecordsFolder() + QLatin1Char('/') + QString::fromLatin1(run.token()));
+        ASSERT_TRUE(record.open(QIODevice::Append));
+        ASSERT_GT(record.write(KeptLine(QFile::encodeName(kept), back)), 0);
+        record.close();
+        RecoveryJournal::FinishDeadRuns().wait();
+        RecoveryJournal::FinishDeadRuns().wait();
+        EXPECT_EQ(FolderTree(folder.path()),
+                  (std::map<QString, QByteArray>{{QStringLiteral("song.mp3"), QByteArrayLiteral("the user's song")}}));
+        EXPECT_FALSE(Recorded(run.token())) << "the record stayed";
+    }
 }
 
 // The same for records of random lines made from those pieces: whatever a

@@ -202,9 +202,12 @@ void AddSongRow(ScanResultsModel& results, const QString& root, int column, cons
     results.appendRow(true, cells);
 }
 
+// The folder of the trash of a case's deletes (a TestTrash's).
+QString TrashHome(const QString& root) { return root + QStringLiteral("/home"); }
+
 void DeleteDuplicate(const QString& root, bool toTrash) {
     std::unique_ptr<TestTrash> trash;
-    if (toTrash) trash = std::make_unique<TestTrash>(root + QStringLiteral("/home"));
+    if (toTrash) trash = std::make_unique<TestTrash>(TrashHome(root));
     ScanResultsModel results;
     AddSongRow(results, root, ScanColumn::ID3v1Title, QStringLiteral("Song"));
     DyingHost job;
@@ -298,14 +301,38 @@ const std::vector<ToolCase>& ToolCases() {
              DyingHost job;
              RipTracks(drive.get(), {{QStringLiteral("Track 1"), 0, 30, true, true}}, Music(root), job);
          }},
+        // A rename into another folder of the same file system: where renames
+        // take no flags it gives the file its second name there.
+        {"Sort into Folders on one file system",
+         [](const QString& root) {
+             PrepareSong(root);
+             ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/sorted")));
+         },
+         [](const QString& root) {
+             ScanResultsModel results;
+             AddSongRow(results, root, ScanColumn::ID3v1Artist, QStringLiteral("Artist"));
+             DyingHost host;
+             SortIntoFolders(results, ScanColumn::ID3v1Artist, root + QStringLiteral("/sorted"), host);
+         }},
     };
     return cases;
 }
 
+// The files in the trash of a case that sends one there (DeleteDuplicate's
+// TestTrash): a file there that also stands under its own name is a second
+// name of it.
+std::map<QString, QByteArray> TrashedFiles(const QString& root) {
+    std::map<QString, QByteArray> trashed;
+    for (const auto& [path, bytes] : FolderTree(TestTrash::FilesOf(TrashHome(root))))
+        trashed[QStringLiteral("trash/") + path] = bytes;
+    return trashed;
+}
+
 // What the user sees of a case's folders: every file and folder below the
-// music folder and the sorted one (not the trash, not the disc image).
+// music folder and the sorted one, and the files in the trash (not the
+// disc image).
 std::map<QString, QByteArray> UsersView(const QString& root) {
-    std::map<QString, QByteArray> view;
+    std::map<QString, QByteArray> view = TrashedFiles(root);
     for (const QString& folder : {QStringLiteral("music"), QStringLiteral("sorted")})
         for (const auto& [path, bytes] : FolderTree(root + QLatin1Char('/') + folder))
             view[folder + QLatin1Char('/') + path] = bytes;

@@ -25,4 +25,6 @@ TestTrash::~TestTrash() {
     QDir::setCurrent(m_oldCurrent);
 }
 
-QString TestTrash::files() const { return m_folder + QStringLiteral("/data/Trash/files"); }
+QString TestTrash::files() const { return FilesOf(m_folder); }
+
+QString TestTrash::FilesOf(const QString& folder) { return folder + QStringLiteral("/data/Trash/files"); }

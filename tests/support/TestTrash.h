@@ -27,6 +27,8 @@ public:
 
     // Where the files moved to the trash are: <folder>/data/Trash/files.
     QString files() const;
+    // The same for the trash a TestTrash of `folder` has or had.
+    static QString FilesOf(const QString& folder);
 
 private:
     QString m_folder;
