@@ -107,11 +107,19 @@ int NameUnnamedFile(int fd, const QByteArray& path) {
 // the marks.  The new file is made before it takes the "move" name: without
 // a name where the file system can (O_TMPFILE), else under a "new" name of
 // its own, which it leaves for the "move" name.  A later start so tells the
-// new file from any other file found under the "move" name.  The open file,
-// or -1 with errno set and nothing left behind.
+// new file from any other file found under the "move" name.  Either takes
+// its place only through the run's record (the exchange notes the folder
+// first), so neither is made in a folder the record cannot list: a run
+// killed while the refusal's box of another file is open would leave it
+// where no start finds it.  The open file, or -1 with errno set
+// (RunRecord::kNoRecord among them) and nothing left behind.
 int CreateHiddenFile(StagedFile& f) {
     f.hidingFolder.clear();
-    if (f.moveTo.isEmpty()) return HiddenNames::CreateNewFile(f.target, f.temp);
+    if (f.moveTo.isEmpty()) {
+        const QByteArray folder = f.folder.isEmpty() ? QByteArrayLiteral(".") : f.folder;
+        if (const int err = RunRecord::NoteFolder(folder); err != 0) return errno = err, -1;
+        return HiddenNames::CreateNewFile(f.target, f.temp);
+    }
     HiddenNames::Marks marks = HiddenNames::MoveMarks(f.source);
     QByteArray made;  // the new file's own "new" name, where it has one
     // The new file under a "new" name of its own, where it can have no

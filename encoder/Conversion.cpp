@@ -118,22 +118,28 @@ int AboveStandardChannels(int fd) {
 // path's exact bytes, as any new file is (mode 0666 less the umask, or what
 // the folder's default ACL gives); a sweep of the folder removes it only once
 // the run that writes it is gone.  LAME writes into its descriptor.  Removed
-// again unless it was moved into place.
+// again unless it was moved into place, and before any box says the
+// conversion failed: where the run's record could not list its folder, a
+// kill while the box is open would leave it where no start finds it.
 class TemporaryOutput {
 public:
     explicit TemporaryOutput(const QByteArray& output) {
         m_fd = AboveStandardChannels(HiddenNames::CreateNewFile(output, m_native, 0666));
         if (m_fd < 0) {
-            if (!m_native.isEmpty()) ::unlink(m_native.constData());
-            m_native.clear();
+            discard();
             return;
         }
         struct stat st {};
         m_newMode = ::fstat(m_fd, &st) == 0 ? st.st_mode & 07777 : 0644;
     }
     ~TemporaryOutput() {
-        if (!m_native.isEmpty()) ::unlink(m_native.constData());
+        discard();
         if (m_fd >= 0) ::close(m_fd);
+    }
+    // Removes the file now; it is of no use any more.
+    void discard() {
+        if (!m_native.isEmpty()) ::unlink(m_native.constData());
+        m_native.clear();
     }
     TemporaryOutput(const TemporaryOutput&) = delete;
     TemporaryOutput& operator=(const TemporaryOutput&) = delete;
@@ -490,30 +496,35 @@ ConversionResult LameConverter::finish(LameRun& run) {
     if (s.ended) return ConversionResult::Stopped;
     const QString& source = s.paths.source;
     const QString& output = s.paths.output;
-    if (!s.notBegun.isEmpty()) return failed(source, text(TextId::Encoder::OutputNotSaved), s.notBegun);
+    // The converted file goes before the box shows.
+    const auto fail = [&](const QString& why, const QString& detail) {
+        s.temporary.discard();
+        return failed(source, why, detail);
+    };
+    if (!s.notBegun.isEmpty()) return fail(text(TextId::Encoder::OutputNotSaved), s.notBegun);
     const int exitCode = s.lame.ExitCode();
     if (exitCode != 0) {
         QString detail = lastLine(s.lame.ErrorOutput());
         if (detail.isEmpty()) detail = text(TextId::Encoder::LameExitCode) + QString::number(exitCode);
-        return failed(source, text(TextId::Encoder::LameStoppedWith), detail);
+        return fail(text(TextId::Encoder::LameStoppedWith), detail);
     }
     // Exit code 0 is no proof: a disk that filled up leaves a cut-off file.
     try {
         const OutputCheck check = CheckConvertedFile(s.temporary.native(), s.decoding);
-        if (!check.whole()) return failed(source, text(TextId::Encoder::OutputIncomplete), OutputFaultText(check));
+        if (!check.whole()) return fail(text(TextId::Encoder::OutputIncomplete), OutputFaultText(check));
     } catch (const SvError& error) {
-        return failed(source, text(TextId::Encoder::OutputNotSaved), error.description());
+        return fail(text(TextId::Encoder::OutputNotSaved), error.description());
     }
     if (const int err = s.temporary.moveTo(s.paths.outputBytes, s.replacing); err != 0) {
         // The run's record could not note the output's folder: the state
         // folder is to blame, and nothing was done to the output.
-        if (err == RunRecord::kNoRecord) return failed(source, text(TextId::Encoder::OutputNotSaved), NoRecordText());
+        if (err == RunRecord::kNoRecord) return fail(text(TextId::Encoder::OutputNotSaved), NoRecordText());
         QString detail = StandardErrorText(ErrnoToErrorNumber(err, true)) + QStringLiteral(" (") +
                          PathForDisplay(output) + QLatin1Char(')');
         // Another file took the output's name since the user was asked about
         // it, or since LAME began: that file stays, and the box says so.
         if (err == EEXIST) detail += text(TextId::Common::AnotherFileTookTheName);
-        return failed(source, text(TextId::Encoder::OutputNotSaved), detail);
+        return fail(text(TextId::Encoder::OutputNotSaved), detail);
     }
 
     // Only the file LAME read, while the source's name still leads to it:

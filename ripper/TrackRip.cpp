@@ -8,6 +8,8 @@
 #include "foundation/FileUtils.h"
 #include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/RunRecord.h"
+#include "foundation/StepReports.h"
 #include "shell/start/VersionInfo.h"
 
 #include <QtEndian>
@@ -149,10 +151,16 @@ bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QStri
             // A file that took the track's name meanwhile (written by hand,
             // or another rip's) is asked about as one there before the rip;
             // No keeps it, and the track is not written.  Yes replaces the
-            // file asked about and no other.
+            // file asked about and no other.  A replace needs the run's
+            // record: where it cannot list the folder, the new file goes
+            // before the question (a run killed while it is open would leave
+            // it where no start finds it), and Yes fails as the replace would.
             if (file->commitReplacing(agreed) != 0) {
+                const bool listed = RunRecord::NoteFolder(NativeParent(NativePath(path))) == 0;
+                if (!listed) file.reset();
                 agreed = IdentityOf(path);
                 if (!MayReplace(path)) return false;
+                if (!listed) RaiseStepError(RunRecord::kNoRecord, true);
                 if (!agreed.known()) RaiseError(ErrNo::PathFileAccess);  // no file a Yes can replace
                 if (file->commitReplacing(agreed) != 0) {
                     ReportNameTaken(path);

@@ -10,6 +10,8 @@
 #include "foundation/FileUtils.h"
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
+#include "foundation/RunRecord.h"
+#include "foundation/StepReports.h"
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/MPEGHeader.h"
 #include "support/Audio.h"
@@ -601,6 +603,46 @@ TEST_F(ConversionTest, ACleanExitWithAnOutputCutShortIsAFailureThatKeepsTheOldOu
                       c.reason);
         EXPECT_EQ(converter.lastFailure, c.reason);
         EXPECT_FALSE(stop);
+    }
+}
+
+// Where the run's record cannot be kept (the state folder read-only), the
+// hidden file LAME wrote into lies in a folder no record lists: a kill while
+// a box about the conversion is open would leave it for good.  It is gone
+// before each such box shows: the replace the record could not note, a LAME
+// that failed, an output with nothing in it.
+TEST_F(ConversionTest, NoHiddenOutputIsLeftWhileAFailureBoxIsOpen) {
+    const struct {
+        const char* what;
+        const char* lame;  // the stand-in's body
+        QString detail;    // what the box says why; empty: the state folder and why it failed
+    } cases[] = {
+        {"the record could not note the replace", "cat \"$d/new.mp3\" > \"$out\"", QString()},
+        {"LAME failed", "cat \"$d/new.mp3\" > \"$out\"; echo 'Could not encode' >&2; exit 3",
+         QStringLiteral("Could not encode")},
+        {"the output is empty", "exit 0", QStringLiteral("The file is empty.")},
+    };
+    RunRecord::SetRecordWriteFunctionForTesting([](int, const QByteArray&) { return EROFS; });
+    const auto restore = qScopeGuard([] { RunRecord::SetRecordWriteFunctionForTesting(nullptr); });
+    WriteFile(path(QStringLiteral("s.wav")), "RIFF");
+    converter.mblnReplaceAll = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(path(QStringLiteral("s.mp3")), "OLD");
+        ui.shown.clear();
+        QStringList hiddenWhileShown;
+        ui.whileShown = [&](const ShownBox&) { hiddenWhileShown = partials(); };
+        converter.lameProgram = MakeFakeLame(tools.path(), QString::fromUtf8(c.lame));
+        EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, EncoderOptionDefaults()),
+                  ConversionResult::Failed);
+        ui.whileShown = nullptr;
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, QStringLiteral("Conversion Failed"));
+        EXPECT_TRUE(ui.shown[0].prompt.contains(c.detail.isEmpty() ? NoRecordText() : c.detail))
+            << ui.shown[0].prompt.toStdString();
+        EXPECT_EQ(hiddenWhileShown, QStringList());
+        EXPECT_EQ(Names(folder), (QStringList{"s.mp3", "s.wav"}));
+        EXPECT_EQ(ReadBytes(path(QStringLiteral("s.mp3"))), QByteArray("OLD"));
     }
 }
 

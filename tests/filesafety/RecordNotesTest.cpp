@@ -251,6 +251,46 @@ TEST(RecordNotes, FoldersOfABatchTheRecordCannotTakeHideNoUsersFile) {
     for (const std::string& folder : folders) EXPECT_EQ(FoldersOf(RecordBytes()).count(folder), 0u) << folder;
 }
 
+// Where the record cannot be written at all, Apply's tag writes in place
+// are refused one by one, each with its box: while any box is open no new
+// file of the batch stands in a folder, where a kill would leave it in a
+// folder no record lists, for good.
+TEST(RecordNotes, NoNewFileTheRecordCannotListStandsWhileABoxIsOpen) {
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
+    ScriptedUi ui;
+    InitialiseArrays();
+    MusicFolder scratch;
+    const QString song = OldSong(scratch);
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    constexpr int kFolders = 2;
+    SimResultsModel table;
+    const Folders folders =
+        MakeAlbums(root.path(), song, kFolders, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")},
+                   [&](const QString& folder, int) {
+                       for (const char* name : {"a.mp3", "b.mp3"})
+                           AddRow(table, folder, {QString::fromLatin1(name), {}, {}, {}, {}, QStringLiteral("New")});
+                   });
+    ASSERT_EQ(folders.size(), size_t(kFolders));
+    const std::map<QString, QByteArray> before = FolderTree(root.path());
+    std::vector<QStringList> hiddenWhileShown;
+    ui.whileShown = [&](const ShownBox&) {
+        QStringList hidden;
+        for (const auto& [path, bytes] : FolderTree(root.path()))
+            if (HiddenNames::Parse(QFile::encodeName(QFileInfo(path).fileName()).constData())) hidden << path;
+        hiddenWhileShown.push_back(hidden);
+    };
+    RunRecord::SetRecordWriteFunctionForTesting(&FullDisk);
+    RecordingHost host;
+    const ApplyReport report = ApplyChanges(table, Switches(false, false, true), host);
+    RunRecord::SetRecordWriteFunctionForTesting(nullptr);
+
+    EXPECT_EQ(report.failed, 2 * kFolders);
+    EXPECT_EQ(FolderTree(root.path()), before);
+    ASSERT_EQ(hiddenWhileShown.size(), size_t(2 * kFolders));
+    for (const QStringList& hidden : hiddenWhileShown) EXPECT_EQ(hidden, QStringList());
+}
+
 // The record takes the lines of folders not yet in it, once each, in one
 // write; a folder already there takes no write; a write cut short leaves
 // the record as it was, and none of its folders noted.

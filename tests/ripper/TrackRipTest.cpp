@@ -1,10 +1,15 @@
 #include "RipperTestSupport.h"
 
+#include "foundation/HiddenNames.h"
 #include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/RunRecord.h"
 #include "ripper/TrackRip.h"
+#include "support/QtPrinters.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <cerrno>
 
 namespace {
 
@@ -203,6 +208,52 @@ TEST_F(RipperTest, AFileThatTakesTheTracksNameDuringTheRipIsReplacedOnlyAfterYes
         } else {
             EXPECT_EQ(ReadBytes(OutFile("Track 1.wav")), QByteArrayLiteral("another take"));
         }
+        EXPECT_EQ(QDir(output).entryList(QDir::Files | QDir::Hidden), QStringList{"Track 1.wav"});
+    }
+}
+
+// Where the run's record cannot be kept (the state folder read-only), the
+// track's new file lies in a folder no record lists: a kill while the
+// question about a file that took the track's name is open would leave it
+// where no start finds it.  It is gone before the question shows; No keeps
+// the other file as before, and Yes fails as the replace, which needs the
+// record, would.
+TEST_F(RipperTest, NoNewFileTheRecordCannotListStandsWhileTheQuestionIsOpen) {
+    RunRecord::SetRecordWriteFunctionForTesting([](int, const QByteArray&) { return EROFS; });
+    const auto restore = qScopeGuard([] { RunRecord::SetRecordWriteFunctionForTesting(nullptr); });
+    const QString path = OutFile("Track 1.wav");
+    for (const int answer : {Mb::No, Mb::Yes}) {
+        SCOPED_TRACE(answer == Mb::Yes ? "Yes" : "No");
+        QDir(output).removeRecursively();
+        QDir().mkpath(output);
+        ui.shown.clear();
+        ui.answers = {answer, Mb::Yes};
+        std::vector<QStringList> hiddenWhileShown;
+        ui.whileShown = [&](const ShownBox&) {
+            QStringList hidden;
+            for (const QString& name :
+                 QDir(output).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+                if (HiddenNames::Parse(QFile::encodeName(name).constData())) hidden << name;
+            hiddenWhileShown.push_back(hidden);
+        };
+        // At the second chunk, another program writes its own file there.
+        struct Appearing : JobHost {
+            int YieldIntervalMs() const override { return 0; }
+            void Yield() override {
+                if (++yields == 2) WriteFile(QFileInfo(path).path(), QFileInfo(path).fileName(), "another take");
+            }
+            QString path;
+            int yields = 0;
+        } job;
+        job.path = path;
+        auto drive = OpenImage();
+        int32_t first = image.FirstFrame(0);
+        EXPECT_FALSE(RipTrack(drive.get(), first, image.EndFrame(0), path, RipProgress{0, 100}, job));
+        ui.whileShown = nullptr;
+        ASSERT_EQ(ui.shown.size(), answer == Mb::Yes ? 2u : 1u);
+        EXPECT_EQ(ui.shown[0].title, QStringLiteral("File Already Exists"));
+        for (const QStringList& hidden : hiddenWhileShown) EXPECT_EQ(hidden, QStringList());
+        EXPECT_EQ(ReadBytes(path), QByteArrayLiteral("another take"));
         EXPECT_EQ(QDir(output).entryList(QDir::Files | QDir::Hidden), QStringList{"Track 1.wav"});
     }
 }
