@@ -1,6 +1,5 @@
 #include "foundation/AtomicFile.h"
 
-#include "foundation/FileDeletion.h"
 #include "foundation/FileSteps.h"
 #include "foundation/FileUtilsInternal.h"
 #include "foundation/HiddenNames.h"
@@ -100,20 +99,19 @@ void AtomicFileWriter::closePlaced(int err) {
     SyncFolder(NativeParent(m_target));
 }
 
-int PlaceOverOnly(int fd, QByteArray& temp, const QByteArray& target, const FileIdentity& replaced) {
+int PlaceOverOnly(int fd, QByteArray& temp, const QByteArray& target, const FileIdentity& replaced, bool toTrash) {
     if (::fsync(fd) != 0) return errno;
     int err = ENOENT;
     if (replaced.known()) {
         struct stat made {};
         QByteArray kept;
-        err = ::fstat(fd, &made) == 0 ? ReplaceChecked(temp, target, replaced, IdentityOf(made), &kept) : errno;
+        err =
+            ::fstat(fd, &made) == 0 ? ReplaceChecked(temp, target, replaced, IdentityOf(made), &kept, toTrash) : errno;
+        // The file met there is kept beside it, or, where even that failed,
+        // under a hidden name the user is told of.
+        if (!kept.isEmpty()) ReportKeptHidden(target, kept);
         if (err == ESTALE) return EEXIST;  // another file stands there: it stays
-        if (err == EBUSY) {
-            // In place; the file met there is kept beside it, or, where even
-            // that failed, under a hidden name the user is told of.
-            if (!kept.isEmpty()) ReportKeptHidden(target, kept);
-            return 0;
-        }
+        if (err == EBUSY) return 0;        // in place
     }
     // Nothing to replace, or the file to replace went meanwhile.
     if (err == ENOENT) err = RenameWithoutReplacing(temp, target);
@@ -128,37 +126,22 @@ int AtomicFileWriter::commitReplacing(const FileIdentity& replaced) {
     return 0;
 }
 
-void AtomicFileWriter::commitOver(const FileIdentity& replaced) {
+void AtomicFileWriter::commitOver(const FileIdentity& replaced) { commitOver(replaced, false); }
+
+bool AtomicFileWriter::commitOver(const FileIdentity& replaced, bool toRecycleBin) {
     if (m_fd < 0) RaiseStepError(EBADF, true);
-    int err = PlaceOverOnly(m_fd, m_temp, m_target, replaced);
+    // The new file takes the name first; the old one goes to the trash only
+    // from where that left it.
+    int err = PlaceOverOnly(m_fd, m_temp, m_target, replaced, toRecycleBin);
+    if (err == kNotTrashed) {
+        abandon();
+        return false;
+    }
     struct stat st;
     // A folder at the name is no file a save could replace: the save fails
     // as a rename over it fails.
     if (err == EEXIST && ::stat(m_target.constData(), &st) == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
     closePlaced(err);
-}
-
-bool AtomicFileWriter::commitOver(const FileIdentity& replaced, bool toRecycleBin) {
-    if (!toRecycleBin || !replaced.known()) {
-        commitOver(replaced);
-        return true;
-    }
-    if (m_fd < 0) RaiseStepError(EBADF, true);
-    // The old file goes only once the new one is on disk in full.
-    if (::fsync(m_fd) != 0) closePlaced(errno);
-    // A link stays: the file it leads to is the one replaced.
-    const DeleteResult trashed = DeleteFile(RowFile{m_target, replaced}, true);
-    switch (trashed.outcome) {
-    case DeleteOutcome::Deleted:
-    case DeleteOutcome::Missing: break;
-    case DeleteOutcome::NotTheFile: closePlaced(EEXIST); break;  // another file stands there: it stays
-    case DeleteOutcome::Failed:
-        // The state folder, not the old file, stood in the way: its error.
-        if (trashed.error == RunRecord::kNoRecord) closePlaced(RunRecord::kNoRecord);
-        abandon();
-        return false;
-    }
-    commitOver(FileIdentity{});
     return true;
 }
 

@@ -30,8 +30,12 @@ void WriteFileAtomically(const QString& path, const QByteArray& data);
 // stands at the target: that file stays, and so does the new one at
 // `temp`, as on any other errno value.  A replace gives the new file a
 // hidden name of its own first (foundation/FileSteps.h ReplaceChecked):
-// `temp` names it from then on.
-int PlaceOverOnly(int fd, QByteArray& temp, const QByteArray& target, const FileIdentity& replaced);
+// `temp` names it from then on.  With `toTrash` the file replaced goes to
+// the trash once the new one stands in its place; where it cannot go
+// there, kNotTrashed (FileSteps.h) and the replace is undone: it stands at
+// the target again, and the new file is at `temp` for the caller.
+int PlaceOverOnly(int fd, QByteArray& temp, const QByteArray& target, const FileIdentity& replaced,
+                  bool toTrash = false);
 
 // The same for a file written in pieces: the constructor creates the hidden
 // temporary file (raising on failure), write() appends, commit() flushes and
@@ -62,14 +66,17 @@ public:
     // is raised (a folder there raises what a rename over it gives).
     void commitOver(const FileIdentity& replaced);
     // The same, and with `toRecycleBin` (the caller's reading of the
-    // preference UseRecycleBin) the file replaced goes to the trash: only
-    // once the new file is whole on disk, and only while it is `replaced`
-    // (DeleteFile, foundation/FileDeletion.h; another file there stays and
-    // error 58 is raised).  The new file then takes the freed name, over no
-    // file saved there meanwhile (error 58 too).  False when the old file
-    // could not go to the trash: it stays as it was, and the new file goes.
-    // Every save that replaces a file the user agreed to replace (list
-    // files, playlists, catalogue pages) comes here.
+    // preference UseRecycleBin) the file replaced goes to the trash, as the
+    // entry of the target: only while it is `replaced` (another file there
+    // stays and error 58 is raised), and only once the new file, whole on
+    // disk, has changed places with it (PlaceOverOnly), so that the name
+    // never lacks a file, old or new, even in a run killed at any step (the
+    // next start sends an old file it finds where the step left it to the
+    // trash).  False when the old file could not go to the trash: the two
+    // change places back, so the old file stays (its contents, times and
+    // mode as they were), and the new file goes.  Every save that replaces
+    // a file the user agreed to replace (list files, playlists, catalogue
+    // pages) comes here.
     bool commitOver(const FileIdentity& replaced, bool toRecycleBin);
 
     // The new file, open until it is in place (a caller may take a lock on

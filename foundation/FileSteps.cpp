@@ -201,14 +201,16 @@ int AsideFile::remove() {
 }
 
 int AsideFile::trash() {
+    const int err = tryTrash();
+    if (err != 0) putBack();
+    return err;
+}
+
+int AsideFile::tryTrash() {
     if (!m_held) return ENOENT;
     const int err = MoveToTrash(m_place, m_original);
-    if (err != 0) {
-        putBack();
-        return err;
-    }
-    release();
-    return 0;
+    if (err == 0) release();
+    return err;
 }
 
 int AsideFile::renameTo(const QByteArray& to) {
@@ -260,8 +262,31 @@ int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdenti
     return ESTALE;
 }
 
+namespace {
+
+// The new file `made` at `target` gives the name back after the checked file
+// could not go to the trash: the two change places again, and the new file
+// is at `temp` once more.  Another file that took the name meanwhile (which
+// now stands at `temp`) is kept beside the checked file, never removed, and
+// `temp` then names nothing of the run's.
+int UndoExchange(QByteArray& temp, const QByteArray& target, const FileIdentity& made, QByteArray* keptAt) {
+    struct stat back;
+    const int err = StepRenameCall(temp.constData(), target.constData(), RENAME_EXCHANGE);
+    if (err == 0 && ::lstat(temp.constData(), &back) == 0 && SameInode(back, made)) return kNotTrashed;
+    // The checked file stands at the path then, or, where the exchange
+    // failed, is kept beside the new one: either way whatever holds the
+    // hidden name is kept under a name of its own.
+    const KeptFile kept = PutBackOrKeep(temp, NativeParent(target), NativeName(target));
+    if (kept.hidden && keptAt) *keptAt = kept.path;
+    if (err != 0) return EBUSY;
+    temp.clear();
+    return kNotTrashed;
+}
+
+}  // namespace
+
 int ReplaceChecked(QByteArray& temp, const QByteArray& target, const FileIdentity& checked, const FileIdentity& made,
-                   QByteArray* keptAt) {
+                   QByteArray* keptAt, bool toTrash) {
     // The new file first takes a name that records it and the checked file:
     // the exchange below puts what stood at the path under that name, and a
     // later start that finds it there (the run killed before its look) tells
@@ -271,7 +296,8 @@ int ReplaceChecked(QByteArray& temp, const QByteArray& target, const FileIdentit
     const QByteArray folder = NativeParent(target);
     if (const int err = RunRecord::NoteFolder(folder.isEmpty() ? QByteArrayLiteral(".") : folder); err != 0) return err;
     const QByteArray marked =
-        HiddenNames::NewPlace(Kind::New, folder, NativeName(target), HiddenNames::NewMarks(made, checked)).path;
+        HiddenNames::NewPlace(Kind::New, folder, NativeName(target), HiddenNames::NewMarks(made, checked, toTrash))
+            .path;
     if (const int err = RenameOntoFreshName(temp, marked); err != 0) return err;
     temp = marked;
     BeforeFileStep(target);
@@ -291,15 +317,30 @@ int ReplaceChecked(QByteArray& temp, const QByteArray& target, const FileIdentit
         if (const int looked = LookError(old); looked != 0) return looked;
         const int placed = SecondName(temp.constData(), target.constData());
         if (placed != 0) return placed == EEXIST ? ESTALE : placed;
-        const int removed = old.remove();
+        if (toTrash && old.tryTrash() != 0) {
+            // The trash cannot take it: the new file gives the name up (it
+            // keeps `temp`), looked at as it goes, and the checked file goes
+            // back under it when `old` goes.
+            AsideFile placedNew(target, made);
+            if (placedNew.look() == AsideFile::Look::Checked) placedNew.remove();
+            return kNotTrashed;
+        }
+        const int removed = toTrash ? 0 : old.remove();
         ::unlink(temp.constData());
         return removed;
     }
     // A link counts as the file it leads to, read from the target's folder:
     // the link itself is what gives way.
     if (LooksLike(temp, NativeParent(target), checked)) {
-        ::unlink(temp.constData());
-        return 0;
+        if (!toTrash) {
+            ::unlink(temp.constData());
+            return 0;
+        }
+        // Under the marked name, the checked file goes to the trash as the
+        // entry of the path it stood at; a run killed before has the next
+        // start send it there.
+        if (MoveToTrash(temp, target) == 0) return 0;
+        return UndoExchange(temp, target, made, keptAt);
     }
     // Another file stood at the path: it goes back, and the new file is
     // under its hidden name again.
@@ -350,6 +391,9 @@ struct Facts {
     bool recorded = false;     // "move": it holds the recorded old file (inode, size, modification time)
     Standing oldName = Standing::Unknown;  // "move": what the old name holds
     bool stepDone = false;  // "aside": its own step was done (its replacement placed, its second name made)
+    // "new": the name says the checked file goes to the trash; "aside": the
+    // name of the new file that replaced it says so of it.
+    bool toTrash = false;
     // The file it holds stands also under the name it would go back under
     // now (a put back cut short between its second name and the removal of
     // the first, where renames take no flags).
@@ -363,6 +407,7 @@ enum class Fate {
     FinishMove,       // a move's old file, still the very file recorded, goes; then the name
     RemoveFolder,     // a hiding folder made for a file that never went into it
     RemoveNewFolder,  // a folder the run made, with what it holds
+    Trash,            // a checked file whose step sends it to the trash: there it goes (back, where it cannot)
 };
 
 // The one decision over every hidden name a dead run left: what it holds,
@@ -380,9 +425,12 @@ enum class Fate {
 //          file as the one it replaces; or it took the second
 //          name it was set aside for: it has more names than
 //          when set aside, and those beyond are no hidden names)
+//          ... where that new file's name sends it to the trash   Trash
 //   aside  anything else                                         PutBack
 //   new    unmarked: a file (never anything but the run's own)   Remove
 //   new    unmarked: a folder (of links the run gave a program)  RemoveNewFolder
+//   new    marked: the checked file it changed places with (or   Trash
+//          a link to it), the name sending it to the trash
 //   new    marked: the run's new file, or the checked file it    Remove
 //          changed places with (or a link to it)
 //   new    anything else                                         PutBack
@@ -411,12 +459,14 @@ Fate DecideWhole(const Facts& f) {
     if (f.kept) return Fate::PutBack;
     switch (f.kind) {
     case Kind::Aside:
-        return (f.held == Held::File || f.held == Held::Link) && f.stepDone ? Fate::Remove : Fate::PutBack;
+        if (!(f.held == Held::File || f.held == Held::Link) || !f.stepDone) return Fate::PutBack;
+        return f.toTrash ? Fate::Trash : Fate::Remove;
     case Kind::New:
         if (!f.marked) {
             if (f.held == Held::File) return Fate::Remove;
             return f.held == Held::Folder ? Fate::RemoveNewFolder : Fate::PutBack;
         }
+        if (f.checked && f.toTrash) return Fate::Trash;
         return f.made || f.checked ? Fate::Remove : Fate::PutBack;
     case Kind::Move:
         if (f.held != Held::File || (f.marked && !f.made && !f.recorded)) return Fate::PutBack;
@@ -651,6 +701,7 @@ private:
                 struct stat led = st;
                 if (S_ISLNK(st.st_mode) && ::fstatat(m_fd, f.name.c_str(), &led, 0) != 0) break;
                 facts.checked = HoldsMarkedFile(led, m_device, marks);
+                facts.toTrash = marks.trash;
             }
             break;
         case Kind::Move:
@@ -660,8 +711,11 @@ private:
         case Kind::Aside:
             if (S_ISREG(st.st_mode)) {
                 // The new file that was to replace it, by a name recording
-                // it as the file replaced, stands at its name.
-                facts.stepDone = replacedAt(f.parsed.token, name, st);
+                // it as the file replaced, stands at its name; that name
+                // says whether it goes to the trash.
+                const Replacing* replacedBy = replacedAt(f.parsed.token, name, st);
+                facts.stepDone = replacedBy != nullptr;
+                facts.toTrash = replacedBy && replacedBy->marks.trash;
                 // It took the second name it was set aside for (in this
                 // folder, another, or the trash): it has more names than it
                 // had then, and the names beyond those are no hidden names
@@ -674,18 +728,19 @@ private:
         }
     }
 
-    // Whether the visible name `name` holds a new file of `token` whose
-    // marked name records the file of `st`, set aside, as the file it
-    // replaced.
-    bool replacedAt(const QByteArray& token, const QByteArray& name, const struct stat& st) const {
+    // The new file of `token` at the visible name `name` whose marked name
+    // records the file of `st`, set aside, as the file it replaced; null
+    // when none stands there.
+    const Replacing* replacedAt(const QByteArray& token, const QByteArray& name, const struct stat& st) const {
         const auto replacing = m_replacing.constFind(token);
-        if (replacing == m_replacing.constEnd()) return false;
+        if (replacing == m_replacing.constEnd()) return nullptr;
         struct stat at;
-        if (!statAt(name.toStdString(), at) || !S_ISREG(at.st_mode) || at.st_ino == st.st_ino) return false;
-        return std::any_of(replacing->begin(), replacing->end(), [&](const Replacing& r) {
+        if (!statAt(name.toStdString(), at) || !S_ISREG(at.st_mode) || at.st_ino == st.st_ino) return nullptr;
+        const auto found = std::find_if(replacing->begin(), replacing->end(), [&](const Replacing& r) {
             return at.st_dev == r.device && uint64_t(at.st_ino) == r.marks.made &&
                    HoldsMarkedFile(st, r.device, r.marks);
         });
+        return found == replacing->end() ? nullptr : &*found;
     }
 
     // `back`: the name a file put back goes back under.
@@ -695,7 +750,16 @@ private:
         case Fate::Leave: break;
         case Fate::RemoveFolder: break;  // the hiding folder goes below, once empty
         case Fate::RemoveNewFolder: RemoveNewFolder(m_fd, f.name.c_str()); break;
-        case Fate::PutBack: PutBackCleaned(file, m_base, back, m_cleaned); break;
+        case Fate::PutBack:
+            // A trash step of it cut short leaves no info file behind.
+            if (f.parsed.kind == Kind::Aside || f.parsed.marks.made != 0)
+                ForgetUnfinishedTrashEntry(file, m_slashed + name);
+            PutBackCleaned(file, m_base, back, m_cleaned);
+            break;
+        case Fate::Trash:
+            // Where even the trash cannot take it, it is kept where the user sees it.
+            if (FinishMoveToTrash(file, m_slashed + name) != 0) PutBackCleaned(file, m_base, back, m_cleaned);
+            break;
         case Fate::Remove:
         case Fate::FinishMove: removeName(fate, f, file, name, st); break;
         }

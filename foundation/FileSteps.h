@@ -87,6 +87,9 @@ public:
     int remove();
     // Sends it to the trash, whose entry names the path it was moved from.
     int trash();
+    // The same, but where the trash cannot take it the hold goes on: it
+    // goes back when the object goes, once the caller has freed its name.
+    int tryTrash();
     // Gives it the name `to`, never over another file.
     int renameTo(const QByteArray& to);
 
@@ -128,8 +131,19 @@ int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdenti
 // there, and the new file takes the path without replacing a file saved
 // there meanwhile (ESTALE then; the checked file goes back beside that one):
 // the path lacks a file between the two steps.
+//
+// With `toTrash` the checked file goes to the trash (as the entry of
+// `target`) rather than for good, and only from where the step left it once
+// the new file stands at the path; the "new" name records that, so a later
+// start that finds the checked file under it sends it there too.  Where the
+// trash cannot take it the step is undone: the two change places back (or,
+// where renames take no flags, the new file gives up the path and the
+// checked file goes back under it), and kNotTrashed says so, the new file
+// left at `temp` for the caller (`temp` empty when another program's save
+// took its place meanwhile, which is kept beside, as for EBUSY).
+constexpr int kNotTrashed = 0x10001;
 int ReplaceChecked(QByteArray& temp, const QByteArray& target, const FileIdentity& checked, const FileIdentity& made,
-                   QByteArray* keptAt = nullptr);
+                   QByteArray* keptAt = nullptr, bool toTrash = false);
 
 // A file the recovery journal put back or moved, which moved its
 // status-change time only: as it stood just before (unknown for a file put
@@ -163,7 +177,12 @@ using KeptName = std::function<QByteArray(const QByteArray& hiddenPath)>;
 // what it was set aside for (the new file that was to replace it stands at
 // its name, by a name that records it as the file replaced; or it took the
 // second name it was to take, in its folder, another or the trash: more
-// names than it had, none of the others a hidden name).  Every other file,
+// names than it had, none of the others a hidden name); such a checked file
+// whose step was to send it to the trash (the name of the new file that
+// replaced it says so) goes there instead, as the entry of its name (or,
+// where the trash cannot take it, back beside the new file), and an info
+// file a trash step of it cut short left goes (foundation/Trash.h
+// ForgetUnfinishedTrashEntry), as it does for a file put back.  Every other file,
 // link or folder comes back under the name the user saw, or a free one
 // beside it ("<stem> (2)<extension>"), never away; a file the record lists
 // as kept (`keptName`) among them.  Names of other tokens, and names the program did

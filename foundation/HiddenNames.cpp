@@ -89,9 +89,15 @@ bool ParseTail(const char* tail, Parsed& parsed) {
     switch (parsed.kind) {
     case Kind::New:
         // Unmarked; the new file's inode; or the checked file's inode, size
-        // and modification time, then the new file's.
+        // and modification time, then (1) whether it goes to the trash, then
+        // the new file's.
         if (numbers.size() == 1) return made();
         if (numbers.size() == 4) return identity(3) && made();
+        if (numbers.size() == 5) {
+            if (numbers[3] != 1) return false;
+            parsed.marks.trash = true;
+            return identity(3) && made();
+        }
         if (!numbers.empty()) return false;
         break;
     case Kind::Move:
@@ -131,7 +137,10 @@ QByteArray Tail(Kind kind, const QByteArray& token, uint64_t serial, const Marks
         identity();
         if (marks.made != 0 && marks.changedNs >= 0) tail += '-' + Base36(marks.made);
     } else if (kind == Kind::New && marks.made != 0) {
-        if (marks.inode != 0) identity();
+        if (marks.inode != 0) {
+            identity();
+            if (marks.trash) tail += "-1";
+        }
         tail += '-' + Base36(marks.made);
     } else if (kind == Kind::Aside && marks.links > 0) {
         tail += '-' + Base36(marks.links);
@@ -152,13 +161,14 @@ Marks MoveMarks(const FileIdentity& old) {
     return marks;
 }
 
-Marks NewMarks(const FileIdentity& made, const FileIdentity& checked) {
+Marks NewMarks(const FileIdentity& made, const FileIdentity& checked, bool toTrash) {
     Marks marks;
     marks.made = made.inode;
     if (checked.known()) {
         marks.inode = checked.inode;
         marks.size = checked.size;
         marks.modifiedNs = checked.modifiedNs;
+        marks.trash = toTrash;
     }
     return marks;
 }

@@ -26,9 +26,10 @@
 // take no flags).  A "new" name that may come to hold a file other than the
 // run's own (one about to change places with the file at its target, or to
 // take back a name the run gave up) is marked: where it changes places with
-// a checked file, that file's inode, size and modification time, and then
-// the new file's inode; an unmarked "new" name only ever holds the run's own
-// file.  What a later run does with each name, in each state it may find it
+// a checked file, that file's inode, size and modification time, then a 1
+// where that file is to go to the trash rather than for good (a save with
+// the recycle bin in use), and then the new file's inode; an unmarked "new"
+// name only ever holds the run's own file.  What a later run does with each name, in each state it may find it
 // in, is one decision (foundation/FileSteps.h FinishLeftovers).
 // <token> is the run's: a random number, one per running program, <serial>
 // counts the names of the run; they and the marks are in base 36 (0-9, a-z;
@@ -80,14 +81,18 @@ struct Marks {
     // Kind::Aside: the names the file had before it was set aside to take a
     // second one; 0 when it was set aside for anything else.
     uint64_t links = 0;
+    // Kind::New with a checked file: that file goes to the trash once the
+    // new one stands in its place, not for good.
+    bool trash = false;
     bool operator==(const Marks&) const = default;
 };
 
 // The marks of a move whose old file is `old`.
 Marks MoveMarks(const FileIdentity& old);
 // The marks of a "new" name of the new file `made` that is to change places
-// with the checked file `checked` (unknown: with none).
-Marks NewMarks(const FileIdentity& made, const FileIdentity& checked = {});
+// with the checked file `checked` (unknown: with none), which then goes to
+// the trash with `toTrash`.
+Marks NewMarks(const FileIdentity& made, const FileIdentity& checked = {}, bool toTrash = false);
 
 // A name of `kind` in `folder` for a file `name` (the file system's bytes),
 // with this run's token and the next serial and `marks` (a Kind::New name's

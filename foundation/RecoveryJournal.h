@@ -5,8 +5,8 @@
 // finished on a worker thread, so no window waits for it: in each folder a
 // record lists, the dead run's files moved aside go back under their own
 // names (or a free "name (2)" beside a name taken meanwhile), its new files
-// go and its moves cut short are finished (foundation/FileSteps.h
-// FinishLeftovers).  A folder that cannot be reached now (missing, not
+// go, and its moves and moves to the trash cut short are finished
+// (foundation/FileSteps.h FinishLeftovers).  A folder that cannot be reached now (missing, not
 // mounted, unreadable, or not answering a first look within a short time,
 // as a share whose server went away) keeps its line for a later start, and
 // a record goes once every folder it lists is finished.  No age and no

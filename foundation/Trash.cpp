@@ -85,6 +85,79 @@ QByteArray Absolute(const QByteArray& path) {
     return full.isEmpty() ? path : full;
 }
 
+// A trash folder that is there already: a real folder of this user's.
+bool TrashFolderThere(const QByteArray& path) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// The trash a file of the file system `device`, at `from`, goes to, and the
+// path its entry records for `original`: the home trash for a file of the
+// home's file system, else the trash at the top of the file's own (a trash
+// never takes a copy).  With `make` its folders are made where missing;
+// without, only a trash that is there with its files/ and info/ is given.
+// Empty when there is none.
+struct TrashPlace {
+    QByteArray folder;
+    QByteArray recorded;
+};
+TrashPlace TrashFor(const QByteArray& from, dev_t device, const QByteArray& original, bool make) {
+    const QByteArray data = DataFolder();
+    dev_t home = 0;
+    TrashPlace place{{}, original};
+    if (!data.isEmpty() && DataDevice(data, home) && home == device) {
+        if (make) place.folder = HomeTrash(data);
+        else if (TrashFolderThere(data + "/Trash")) place.folder = data + "/Trash";
+    } else {
+        const QByteArray top = TopOf(NativeParent(from), device);
+        if (make) {
+            place.folder = TopTrash(top);
+        } else {
+            const QByteArray base = top == "/" ? QByteArray() : top;
+            const QByteArray uid = QByteArray::number(qulonglong(::geteuid()));
+            struct stat st {};
+            const QByteArray shared = base + "/.Trash";
+            if (::lstat(shared.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) &&
+                TrashFolderThere(shared + '/' + uid))
+                place.folder = shared + '/' + uid;
+            else if (TrashFolderThere(base + "/.Trash-" + uid)) place.folder = base + "/.Trash-" + uid;
+        }
+        // An entry of a file system's own trash names its file from the top.
+        const QByteArray prefix = top == "/" ? QByteArray("/") : top + '/';
+        if (original.startsWith(prefix)) place.recorded = original.mid(prefix.size());
+    }
+    const auto ready = make ? &TrashFolderReady : &TrashFolderThere;
+    if (place.folder.isEmpty() || !ready(place.folder + "/files") || !ready(place.folder + "/info")) return {};
+    return place;
+}
+
+// The entry is named after the file; its info file, which adds
+// ".trashinfo", must fit NAME_MAX too.  The `attempt`-th name tried.
+QByteArray EntryName(const QByteArray& name, int attempt) {
+    constexpr qsizetype kInfoNameMax = kNameMax - qsizetype(sizeof ".trashinfo" - 1);
+    const QByteArray number = attempt == 0 ? QByteArray() : '.' + QByteArray::number(attempt);
+    return CutAtCharacter(name, kInfoNameMax - number.size()) + number;
+}
+constexpr int kEntryNames = 1000;
+
+// What an info file of the trash writer's begins with, up to its deletion
+// date.
+QByteArray InfoStart(const QByteArray& recorded) {
+    return "[Trash Info]\nPath=" + recorded.toPercentEncoding("/") + "\nDeletionDate=";
+}
+
+// Whether the info file `info` begins as `start`, and is a regular file of
+// this user's with one name; its status in `st`.
+bool InfoBegins(const QByteArray& info, const QByteArray& start, struct stat& st) {
+    const int fd = ::open(info.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    QByteArray text(start.size(), Qt::Uninitialized);
+    const bool begins = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
+                        ::pread(fd, text.data(), size_t(text.size()), 0) == text.size() && text == start;
+    ::close(fd);
+    return begins;
+}
+
 }  // namespace
 
 int MoveToTrash(const QByteArray& file, const QByteArray& originalPath) {
@@ -92,31 +165,12 @@ int MoveToTrash(const QByteArray& file, const QByteArray& originalPath) {
     const QByteArray original = Absolute(originalPath);
     struct stat st {};
     if (::lstat(from.constData(), &st) != 0) return errno;
-    // The home trash for a file of the home's file system, else the trash at
-    // the top of the file's own: a trash never takes a copy.
-    const QByteArray data = DataFolder();
-    dev_t home = 0;
-    QByteArray trash;
-    QByteArray recorded = original;
-    if (!data.isEmpty() && DataDevice(data, home) && home == st.st_dev) {
-        trash = HomeTrash(data);
-        if (trash.isEmpty()) return EACCES;
-    } else {
-        const QByteArray top = TopOf(NativeParent(from), st.st_dev);
-        trash = TopTrash(top);
-        if (trash.isEmpty()) return EACCES;
-        // An entry of a file system's own trash names its file from the top.
-        const QByteArray prefix = top == "/" ? QByteArray("/") : top + '/';
-        if (original.startsWith(prefix)) recorded = original.mid(prefix.size());
-    }
-    if (!TrashFolderReady(trash + "/files") || !TrashFolderReady(trash + "/info")) return EACCES;
-    // The entry is named after the file; its info file, which adds
-    // ".trashinfo", must fit NAME_MAX too.
-    constexpr qsizetype kInfoNameMax = kNameMax - qsizetype(sizeof ".trashinfo" - 1);
+    const TrashPlace place = TrashFor(from, st.st_dev, original, true);
+    if (place.folder.isEmpty()) return EACCES;
+    const QByteArray& trash = place.folder;
     const QByteArray name = NativeName(original);
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const QByteArray number = attempt == 0 ? QByteArray() : '.' + QByteArray::number(attempt);
-        const QByteArray candidate = CutAtCharacter(name, kInfoNameMax - number.size()) + number;
+    for (int attempt = 0; attempt < kEntryNames; ++attempt) {
+        const QByteArray candidate = EntryName(name, attempt);
         const QByteArray info = trash + "/info/" + candidate + ".trashinfo";
         const int fd = ::open(info.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
@@ -124,7 +178,7 @@ int MoveToTrash(const QByteArray& file, const QByteArray& originalPath) {
             return errno;
         }
         const QByteArray text =
-            "[Trash Info]\nPath=" + recorded.toPercentEncoding("/") + "\nDeletionDate=" +
+            InfoStart(place.recorded) +
             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n';
         int err = WriteAll(fd, text.constData(), size_t(text.size())) && ::fsync(fd) == 0 ? 0 : errno;
         ::close(fd);
@@ -134,4 +188,56 @@ int MoveToTrash(const QByteArray& file, const QByteArray& originalPath) {
         if (err != EEXIST) return err;
     }
     return EEXIST;
+}
+
+void ForgetUnfinishedTrashEntry(const QByteArray& file, const QByteArray& originalPath) {
+    const QByteArray from = Absolute(file);
+    const QByteArray original = Absolute(originalPath);
+    struct stat st {};
+    if (::lstat(from.constData(), &st) != 0) return;
+    const TrashPlace place = TrashFor(from, st.st_dev, original, false);
+    if (place.folder.isEmpty()) return;
+    const QByteArray start = InfoStart(place.recorded);
+    const QByteArray name = NativeName(original);
+    // The writer takes the first name free: the names before the one it
+    // wrote were all taken then.
+    for (int attempt = 0; attempt < kEntryNames; ++attempt) {
+        const QByteArray candidate = EntryName(name, attempt);
+        const QByteArray info = place.folder + "/info/" + candidate + ".trashinfo";
+        struct stat at {};
+        if (::lstat(info.constData(), &at) != 0) break;
+        struct stat entry {};
+        if (::lstat((place.folder + "/files/" + candidate).constData(), &entry) == 0 || errno != ENOENT) continue;
+        // Written after the file took the hidden name it still holds (which
+        // came before its trash step): never an older info of that path.
+        if (InfoBegins(info, start, at) &&
+            (at.st_mtim.tv_sec > st.st_ctim.tv_sec ||
+             (at.st_mtim.tv_sec == st.st_ctim.tv_sec && at.st_mtim.tv_nsec >= st.st_ctim.tv_nsec)))
+            ::unlink(info.constData());
+    }
+}
+
+int FinishMoveToTrash(const QByteArray& file, const QByteArray& originalPath) {
+    const QByteArray from = Absolute(file);
+    const QByteArray original = Absolute(originalPath);
+    struct stat st {};
+    if (::lstat(from.constData(), &st) != 0) return errno;
+    // The move was made by a second name, and only the first is left to go.
+    if (const TrashPlace place = TrashFor(from, st.st_dev, original, false); !place.folder.isEmpty()) {
+        const QByteArray start = InfoStart(place.recorded);
+        const QByteArray name = NativeName(original);
+        for (int attempt = 0; attempt < kEntryNames && st.st_nlink > 1; ++attempt) {
+            const QByteArray candidate = EntryName(name, attempt);
+            const QByteArray info = place.folder + "/info/" + candidate + ".trashinfo";
+            struct stat at {
+            }, entry{};
+            if (::lstat(info.constData(), &at) != 0) break;
+            if (InfoBegins(info, start, at) &&
+                ::lstat((place.folder + "/files/" + candidate).constData(), &entry) == 0 && entry.st_dev == st.st_dev &&
+                entry.st_ino == st.st_ino)
+                return ::unlink(from.constData()) == 0 ? 0 : errno;
+        }
+    }
+    ForgetUnfinishedTrashEntry(from, original);
+    return MoveToTrash(from, original);
 }

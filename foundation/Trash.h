@@ -1,7 +1,12 @@
 #pragma once
 // The freedesktop trash writer, apart from the deletes that use it
-// (foundation/FileDeletion.h) and the step that sends a file moved aside to
-// it (foundation/FileSteps.h AsideFile::trash).
+// (foundation/FileDeletion.h) and the steps that send a file moved aside or
+// replaced to it (foundation/FileSteps.h), and the finish of a move to the
+// trash that a killed run cut short (foundation/FileSteps.h FinishLeftovers).
+// A move writes the entry's info file first and then moves the file: a run
+// killed in between leaves an info file that names no file.  The trash is
+// shared with other programs, so only an info file proven to be that run's
+// is ever removed.
 
 #include <QByteArray>
 
@@ -12,3 +17,21 @@
 // path it has now.  Never copies: 0, or an errno value with the file where
 // it was.
 int MoveToTrash(const QByteArray& file, const QByteArray& originalPath);
+
+// Removes the info file a move of `file` (still under the hidden name a
+// killed run had it at) to the trash as the entry of `originalPath` left
+// when the run was killed before the move: one of the names the writer
+// takes for that path, a regular file of this user's with one name, naming
+// that very path in the writer's form, with no entry in files/ under its
+// name, and written no earlier than `file` took its hidden name (its last
+// status change), which came before its trash step.  Any other info file
+// stays, and nothing is made.
+void ForgetUnfinishedTrashEntry(const QByteArray& file, const QByteArray& originalPath);
+
+// Finishes the move of `file` to the trash as the entry of `originalPath`
+// that a killed run began: where the trash holds the file under a second
+// name already, as an entry of that path (a move by a second name cut short
+// before the first went), the hidden name goes; else an info file the run
+// left goes (ForgetUnfinishedTrashEntry) and the file is moved anew.  0, or
+// an errno value with the file where it was.
+int FinishMoveToTrash(const QByteArray& file, const QByteArray& originalPath);

@@ -5,6 +5,7 @@
 #include "foundation/Errors.h"
 #include "foundation/FileUtils.h"
 #include "foundation/NativePath.h"
+#include "foundation/FileSteps.h"
 #include "foundation/ResourceStrings.h"
 #include "options/ProgramOptions.h"
 #include "foundation/HiddenNames.h"
@@ -12,6 +13,7 @@
 #include "foundation/StepReports.h"
 #include "support/ScopedOptions.h"
 #include "support/ScriptedUi.h"
+#include "support/TestTrash.h"
 
 #include <QLocale>
 #include <QStandardPaths>
@@ -600,6 +602,42 @@ TEST(AtomicWrite, FailureLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(Names(dir.path()), QStringList{"taken"});
 
     EXPECT_THROW(WriteFileAtomically(dir.filePath("no/such/folder/file"), "data"), SvError);
+}
+
+namespace {
+int RenameTakingNoFlags(const char* from, const char* to, unsigned flags) {
+    if (flags != 0) return EINVAL;
+    return ::rename(from, to) == 0 ? 0 : errno;
+}
+}  // namespace
+
+// A save with the recycle bin in use whose old file the trash cannot take
+// (the new file already stands in its place by then) is undone: the old
+// file stands at its name again, as it was, the new one goes, and the save
+// says the old file could not go to the trash.  The same where renames take
+// no flags, where the new file took the name by a second name.
+TEST(AtomicWrite, ASaveWhoseOldFileTheTrashCannotTakeIsUndone) {
+    for (const bool flags : {true, false}) {
+        SCOPED_TRACE(flags ? "renames take flags" : "renames take no flags");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("list.scn");
+        WriteBytes(file, "the old list");
+        SetMode(file, 0640);
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+        const TestTrash trash(dir.filePath("home"), TestTrash::Kind::Blocked);
+        if (!flags) SetRenameFunctionForTesting(&RenameTakingNoFlags);
+        AtomicFileWriter writer(file);
+        writer.write(QByteArrayLiteral("the new list"));
+        EXPECT_FALSE(writer.commitOver(IdentityOf(QFile::encodeName(file)), true));
+        SetRenameFunctionForTesting(nullptr);
+        EXPECT_EQ(ReadBytes(file), "the old list");
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+        EXPECT_TRUE(IsCheckedFile(after, IdentityOf(before))) << "another file, or the old one changed";
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        EXPECT_EQ(Names(dir.path()), (QStringList{"home", "list.scn"}));
+    }
 }
 
 // ---- hidden temporary names -------------------------------------------------------------

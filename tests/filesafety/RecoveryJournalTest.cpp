@@ -19,6 +19,7 @@
 // set where renames take no flags, running only JournalChild.Run.
 
 #include "apply/ApplySupport.h"
+#include "cataloguer/CatalogueFiles.h"
 #include "duplicates/DuplicateDelete.h"
 #include "duplicates/DuplicateSearch.h"
 #include "encoder/Conversion.h"
@@ -29,11 +30,14 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Genres.h"
 #include "foundation/HiddenNames.h"
+#include "foundation/ListFiles.h"
 #include "foundation/NativePath.h"
 #include "foundation/RecoveryJournal.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/RunRecord.h"
+#include "playlists/PlaylistSave.h"
 #include "ripper/TrackRip.h"
+#include "scanning/engine/ScanResultsListFile.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/engine/SortIntoFolders.h"
 #include "support/Audio.h"
@@ -62,6 +66,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +178,9 @@ struct ToolCase {
     // A move across file systems cut short between the copy and the
     // removal of the source leaves both, each whole.
     bool bothCopiesMayStay = false;
+    // It sends the file it replaces to the trash of its root's "home"
+    // (TestTrash): the next start sees that trash too, and it is looked at.
+    bool replacesToTheTrash = false;
 };
 
 QString Music(const QString& root) { return root + QStringLiteral("/music"); }
@@ -216,6 +224,55 @@ void DeleteDuplicate(const QString& root, bool toTrash) {
     list.setEntries(std::move(read.entries), read.rows);
     list.setTicks({true});
     DeleteTickedDuplicates(list, results, job, [toTrash](const RowFile& file) { return DeleteFile(file, toTrash); });
+}
+
+// A save over `name` in the music folder, which the user agreed to replace,
+// with the recycle bin in use: `save` gets the path and the file as it was
+// when the user agreed.  Another file at the name makes the save fail, as
+// the program says.
+void PrepareSaved(const QString& root, const QString& name) {
+    ASSERT_TRUE(QDir().mkpath(Music(root)));
+    WriteFile(Music(root), name, QByteArrayLiteral("the old ") + name.toUtf8() + '\n');
+}
+void SaveToTheTrash(const QString& root, const QString& name,
+                    const std::function<void(const QString& path, const FileIdentity& agreed)>& save) {
+    const TestTrash trash(root + QStringLiteral("/home"));
+    const QString path = Music(root) + QLatin1Char('/') + name;
+    try {
+        save(path, IdentityOf(QFile::encodeName(path)));
+    } catch (...) {
+        // Another file at the name: it stays, and the save says so.
+    }
+}
+ToolCase SaveCase(const char* caseName, const QString& name,
+                  const std::function<void(const QString& path, const FileIdentity& agreed)>& save) {
+    return {caseName, [name](const QString& root) { PrepareSaved(root, name); },
+            [name, save](const QString& root) { SaveToTheTrash(root, name, save); }, false, true};
+}
+// A list file of one row (the same in every run): the results list's, or
+// the Simulate Results'.
+void SaveScanList(const QString& path, const FileIdentity& agreed) {
+    ScanResultsModel results;
+    ScanRowTexts cells;
+    cells[ScanColumn::FileName] = QStringLiteral("song.mp3");
+    cells[ScanColumn::Folder] = QStringLiteral("/music");
+    results.appendRow(true, cells);
+    SaveListViewToTextFile(
+        ScanResultsListFile(results),
+        [&] {
+            return ChosenFile{path, agreed};
+        },
+        QStringLiteral("empty"), true);
+}
+void SaveSimList(const QString& path, const FileIdentity& agreed) {
+    SimResultsModel table;
+    AddRow(table, QStringLiteral("/music"), {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
+    SaveListViewToTextFile(
+        SimResultsListFile(table),
+        [&] {
+            return ChosenFile{path, agreed};
+        },
+        QStringLiteral("empty"), true);
 }
 
 const std::vector<ToolCase>& ToolCases() {
@@ -314,6 +371,24 @@ const std::vector<ToolCase>& ToolCases() {
              DyingHost host;
              SortIntoFolders(results, ScanColumn::ID3v1Artist, root + QStringLiteral("/sorted"), host);
          }},
+        SaveCase("a save over the file the user agreed to replace, to the trash", QStringLiteral("list.scn"),
+                 [](const QString& path, const FileIdentity& agreed) {
+                     AtomicFileWriter writer(path);
+                     writer.write(QByteArrayLiteral("the new list\n"));
+                     writer.commitOver(agreed, true);
+                 }),
+        SaveCase("the Simulate Results saved over an earlier .sim, to the trash", QStringLiteral("list.sim"),
+                 &SaveSimList),
+        SaveCase("the scan list saved over an earlier one, to the trash", QStringLiteral("list.scn"), &SaveScanList),
+        SaveCase("a playlist saved over an earlier .pls, to the trash", QStringLiteral("list.pls"),
+                 [](const QString& path, const FileIdentity& agreed) {
+                     SavePlaylistText(path, QStringLiteral("[playlist]\nNumberOfEntries=0\n"), true, agreed);
+                 }),
+        SaveCase("a catalogue page saved over an earlier one, to the trash", QStringLiteral("page.htm"),
+                 [](const QString& path, const FileIdentity&) {
+                     WriteCataloguePageFile(QFileInfo(path).path(), QFileInfo(path).fileName(),
+                                            QStringLiteral("<html>the new page</html>"), true);
+                 }),
     };
     return cases;
 }
@@ -337,6 +412,68 @@ std::map<QString, QByteArray> UsersView(const QString& root) {
         for (const auto& [path, bytes] : FolderTree(root + QLatin1Char('/') + folder))
             view[folder + QLatin1Char('/') + path] = bytes;
     return view;
+}
+
+// The trash of a case that sends the file it replaces there (TestTrash in
+// its root's "home"): its files/ and info/.
+std::map<QString, QByteArray> TrashView(const QString& root) {
+    return FolderTree(root + QStringLiteral("/home/data/Trash"));
+}
+
+// What that trash holds after a start: every entry whole, its file in
+// files/ and its info in info/, neither without the other; each file a file
+// the user had at the path its info names, there once, and only while that
+// path holds what a whole run leaves there (or the other program's file,
+// `theirs`); and every file of the user's that is gone from their folders
+// is in the trash, but the one the other program saved over or removed
+// (`replaced`).
+void ExpectTrashHoldsOnlyWhatWasReplaced(const QString& root, const std::map<QString, QByteArray>& before,
+                                         const std::map<QString, QByteArray>& after,
+                                         const std::map<QString, QByteArray>& now,
+                                         const std::function<bool(const QByteArray&)>& theirs,
+                                         const std::optional<QByteArray>& replaced) {
+    const std::map<QString, QByteArray> trash = TrashView(root);
+    const auto at = [](const std::map<QString, QByteArray>& tree, const QString& path) {
+        const auto found = tree.find(path);
+        return found == tree.end() ? std::optional<QByteArray>() : std::optional<QByteArray>(found->second);
+    };
+    const QString canonical = QFileInfo(root).canonicalFilePath() + QLatin1Char('/');
+    std::vector<QByteArray> trashed;
+    for (const auto& [path, bytes] : trash) {
+        if (path.startsWith(QLatin1String("info/")) && path.endsWith(QLatin1String(".trashinfo"))) {
+            const QString name = path.mid(5).chopped(10);
+            EXPECT_TRUE(trash.count(QStringLiteral("files/") + name))
+                << path.toStdString() << ": trash info without its file";
+            continue;
+        }
+        if (!path.startsWith(QLatin1String("files/")) || path.count(QLatin1Char('/')) != 1) continue;
+        const QString name = path.mid(6);
+        const std::optional<QByteArray> info = at(trash, QStringLiteral("info/") + name + QStringLiteral(".trashinfo"));
+        if (!info) {
+            ADD_FAILURE() << path.toStdString() << ": a file in the trash without its info";
+            continue;
+        }
+        trashed.push_back(bytes);
+        const qsizetype from = info->indexOf("\nPath=") + 6;
+        const QString original =
+            QFile::decodeName(QByteArray::fromPercentEncoding(info->mid(from, info->indexOf('\n', from) - from)));
+        QString shown = original;
+        if (shown.startsWith(canonical)) shown = shown.mid(canonical.size());
+        else if (shown.startsWith(root + QLatin1Char('/'))) shown = shown.mid(root.size() + 1);
+        SCOPED_TRACE(path.toStdString() + " of " + original.toStdString());
+        EXPECT_EQ(at(before, shown), bytes) << "the trash holds what the user did not have there";
+        const std::optional<QByteArray> stands = at(now, shown);
+        EXPECT_TRUE(stands && (stands == at(after, shown) || theirs(*stands)))
+            << "the old file is in the trash, and the new one does not stand at its name";
+    }
+    for (const QByteArray& bytes : trashed)
+        EXPECT_EQ(std::count(trashed.begin(), trashed.end(), bytes), 1) << "the trash holds a file twice";
+    for (const auto& [path, bytes] : before) {
+        if (bytes == "/" || (replaced && bytes == *replaced)) continue;
+        const bool kept = std::any_of(now.begin(), now.end(), [&](const auto& e) { return e.second == bytes; });
+        EXPECT_TRUE(kept || std::count(trashed.begin(), trashed.end(), bytes) > 0)
+            << path.toStdString() << " is neither in its folder nor in the trash";
+    }
 }
 
 // The paths of `tree` holding a hidden name of the program's.
@@ -453,8 +590,13 @@ void KillEachToolAtEachStep(bool noFlags) {
             ASSERT_NO_FATAL_FAILURE(c.prepare(root.path()));
             if (!RunChild(QString::fromUtf8(c.name), root.path(), at, noFlags)) break;
             ++killed;
+            std::unique_ptr<TestTrash> trash;
+            if (c.replacesToTheTrash) trash = std::make_unique<TestTrash>(root.path() + QStringLiteral("/home"));
             RecoveryJournal::FinishDeadRuns().wait();
             const std::map<QString, QByteArray> now = UsersView(root.path());
+            if (c.replacesToTheTrash)
+                ExpectTrashHoldsOnlyWhatWasReplaced(
+                    root.path(), before, after, now, [](const QByteArray&) { return false; }, std::nullopt);
             EXPECT_TRUE(HiddenPaths(now).isEmpty()) << HiddenPaths(now).join(", ").toStdString();
             for (const auto& [path, bytes] : now) {
                 const auto was = before.find(path);
@@ -542,6 +684,8 @@ bool KillWithAnotherProgramAt(const ToolCase& c, int intrudeAt, const Death& d, 
         EXPECT_TRUE(QFileInfo(at).dir().exists());
         EXPECT_EQ(::rename(QFile::encodeName(saving).constData(), QFile::encodeName(at).constData()), 0);
     }
+    std::unique_ptr<TestTrash> trash;
+    if (c.replacesToTheTrash) trash = std::make_unique<TestTrash>(root.path() + QStringLiteral("/home"));
     RecoveryJournal::FinishDeadRuns().wait();
 
     const std::map<QString, QByteArray> now = UsersView(root.path());
@@ -576,6 +720,13 @@ bool KillWithAnotherProgramAt(const ToolCase& c, int intrudeAt, const Death& d, 
             EXPECT_EQ(times(now, kSavedAgain), 1) << "the other program's second save is lost";
         }
     }
+    if (c.replacesToTheTrash)
+        ExpectTrashHoldsOnlyWhatWasReplaced(
+            root.path(), before, after, now,
+            [&](const QByteArray& bytes) {
+                return intruders && (bytes == kAnotherProgramsFile || bytes == kSavedAgain);
+            },
+            intruded ? std::optional<QByteArray>(replaced) : std::nullopt);
     std::vector<QByteArray> made;
     for (const auto& [path, bytes] : after)
         if (!isFolder(bytes) && times(before, bytes) == 0) made.push_back(bytes);
@@ -904,4 +1055,115 @@ TEST(RecoveryJournal, AFolderAToolMeetsWhileTheWorkerHoldsItsRecordIsFinishedFor
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("song.mp3")});
     EXPECT_EQ(ReadBytes(folder.filePath(QStringLiteral("song.mp3"))), QByteArrayLiteral("the user's song"));
     EXPECT_EQ(putBack.size(), 1u);
+}
+
+namespace {
+
+// An info file in the trash of `root` (TestTrash in its "home") for the
+// entry `name`, naming `original`, as another program writes one.
+void WriteTrashInfo(const QString& root, const QString& name, const QString& original) {
+    WriteFile(root + QStringLiteral("/home/data/Trash/info"), name + QStringLiteral(".trashinfo"),
+              "[Trash Info]\nPath=" + QFile::encodeName(original).toPercentEncoding("/") +
+                  "\nDeletionDate=2024-01-02T03:04:05\n");
+}
+
+}  // namespace
+
+// The Duplicate Finder's move to the trash killed between the info file it
+// wrote and the move of the file: the next start puts the file back under
+// its name, and that info file, which names no file, goes with it.  Info
+// files that are not the dead run's stay, each of them near it: an earlier
+// entry of the same path whose file is in the trash, another program's info
+// of that path that was there before the run, and another program's of
+// another path written after it.
+TEST(RecoveryJournal, ATrashStepKilledBeforeItsMoveLeavesNoInfoWithoutItsFile) {
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
+    const QString name = QStringLiteral("the Duplicate Finder: to the trash");
+    bool found = false;
+    for (int at = 1; at < 20 && !found; ++at) {
+        SCOPED_TRACE("killed just before step " + std::to_string(at));
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        ASSERT_NO_FATAL_FAILURE(PrepareSong(root.path()));
+        const QString song = Music(root.path()) + QStringLiteral("/song.mp3");
+        const QString trash = root.path() + QStringLiteral("/home/data/Trash");
+        WriteFile(trash + QStringLiteral("/files"), QStringLiteral("song.mp3"), "an earlier song");
+        // The user's view holds the files in the trash too: the earlier one.
+        const std::map<QString, QByteArray> before = UsersView(root.path());
+        WriteTrashInfo(root.path(), QStringLiteral("song.mp3"), song);
+        WriteTrashInfo(root.path(), QStringLiteral("song.mp3.1"), song);
+        const QByteArray earlier = QFile::encodeName(trash + QStringLiteral("/info/song.mp3.1.trashinfo"));
+        const struct timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, earlier.constData(), hourAgo, 0), 0);
+        if (!RunChild(name, root.path(), at, false, 0, nullptr, true)) continue;  // no call at that step
+        const QString left = trash + QStringLiteral("/info/song.mp3.2.trashinfo");
+        if (!QFileInfo::exists(left) || QFileInfo::exists(trash + QStringLiteral("/files/song.mp3.2"))) continue;
+        found = true;
+        WriteTrashInfo(root.path(), QStringLiteral("song.mp3.3"), Music(root.path()) + QStringLiteral("/other.mp3"));
+        QStringList others = TreePaths(TrashView(root.path()));
+        others.removeOne(QStringLiteral("info/song.mp3.2.trashinfo"));
+
+        {
+            const TestTrash home(root.path() + QStringLiteral("/home"));
+            RecoveryJournal::FinishDeadRuns().wait();
+        }
+        EXPECT_EQ(UsersView(root.path()), before);
+        EXPECT_EQ(TreePaths(TrashView(root.path())), others);
+    }
+    EXPECT_TRUE(found) << "no kill left the info file without its file";
+}
+
+// A save killed once its new file changed places with the old one: the new
+// file stands at the name, the old one under the run's "new" name.  The next
+// start sends the old file to the trash where the name says the save was
+// with the recycle bin, as the entry of its name; where the trash cannot
+// take it, it is kept beside the new one, never removed.  A save without
+// the recycle bin has it deleted, as before.
+TEST(RecoveryJournal, AnOldFileASaveToTheTrashLeftUnderItsHiddenNameGoesToTheTrash) {
+    struct Case {
+        const char* what;
+        bool toTrash;
+        TestTrash::Kind trash;
+        QStringList folder, trashed;
+    };
+    const Case cases[] = {
+        {"with the recycle bin", true, TestTrash::Kind::Working, {"home", "list.scn"}, {"files/list.scn"}},
+        {"with the recycle bin, the trash blocked",
+         true,
+         TestTrash::Kind::Blocked,
+         {"home", "list (2).scn", "list.scn"},
+         {}},
+        {"without the recycle bin", false, TestTrash::Kind::Working, {"home", "list.scn"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString list = WriteFile(folder.path(), QStringLiteral("list.scn"), "the old list");
+        const QString made = WriteFile(folder.path(), QStringLiteral("made"), "the new list");
+        const FileIdentity old = IdentityOf(QFile::encodeName(list));
+        KilledRun killed(folder.path());
+        const QString hidden = killed.name(HiddenNames::Kind::New, QStringLiteral("list.scn"),
+                                           HiddenNames::NewMarks(IdentityOf(QFile::encodeName(made)), old, c.toTrash));
+        ASSERT_TRUE(QFile::rename(list, folder.filePath(hidden)));
+        ASSERT_TRUE(QFile::rename(made, list));
+        const TestTrash trash(folder.filePath(QStringLiteral("home")), c.trash);
+
+        RecoveryJournal::FinishFolder(NativePath(folder.path()));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), c.folder);
+        EXPECT_EQ(ReadBytes(list), "the new list");
+        if (c.folder.contains(QStringLiteral("list (2).scn"))) {
+            EXPECT_EQ(ReadBytes(folder.filePath(QStringLiteral("list (2).scn"))), "the old list");
+        }
+        QStringList inTrash;
+        for (const auto& [path, bytes] : TrashView(folder.path()))
+            if (path.startsWith(QLatin1String("files/"))) inTrash << path;
+        EXPECT_EQ(inTrash, c.trashed);
+        if (!c.trashed.isEmpty()) {
+            const std::map<QString, QByteArray> view = TrashView(folder.path());
+            EXPECT_EQ(view.at(QStringLiteral("files/list.scn")), "the old list");
+            EXPECT_TRUE(view.at(QStringLiteral("info/list.scn.trashinfo"))
+                            .contains("\nPath=" + QFile::encodeName(list).toPercentEncoding("/") + '\n'));
+        }
+    }
 }
