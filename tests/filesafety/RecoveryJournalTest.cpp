@@ -34,6 +34,8 @@
 #include "foundation/ResourceStrings.h"
 #include "foundation/RunRecord.h"
 #include "ripper/TrackRip.h"
+#include "scanning/engine/CheckedTagWrite.h"
+#include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/engine/SortIntoFolders.h"
 #include "support/Audio.h"
@@ -297,6 +299,21 @@ const std::vector<ToolCase>& ToolCases() {
              auto drive = CdDrive::Open(root + QStringLiteral("/disc.cue"), error);
              DyingHost job;
              RipTracks(drive.get(), {{QStringLiteral("Track 1"), 0, 30, true, true}}, Music(root), job);
+         }},
+        {"File Information's OK: a title that outgrows the ID3v2 tag", PrepareSong,
+         [](const QString& root) {
+             const QString path = Music(root) + QStringLiteral("/song.mp3");
+             FileTagEdit edit;
+             edit.v2 = TagAsk::Write;
+             edit.id3v2.Title = QString(600, QLatin1Char('T'));
+             EditFileTags(gobjID3v2Tag, RowFile(NativePath(path), IdentityOf(NativePath(path))), path, edit, false);
+         }},
+        {"File Information's OK: the ID3v2 tag removed", PrepareSong,
+         [](const QString& root) {
+             const QString path = Music(root) + QStringLiteral("/song.mp3");
+             FileTagEdit edit;
+             edit.v2 = TagAsk::Remove;
+             EditFileTags(gobjID3v2Tag, RowFile(NativePath(path), IdentityOf(NativePath(path))), path, edit, false);
          }},
     };
     return cases;
