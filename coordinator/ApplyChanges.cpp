@@ -14,6 +14,7 @@
 #include "foundation/RunRecord.h"
 #include "foundation/StepReports.h"
 #include "quillmark/Quillmark.h"
+#include "scanning/engine/CheckedTagWrite.h"
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/FileErrorReport.h"
 #include "scanning/engine/ID3v1.h"
@@ -229,7 +230,7 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
     // it finished) is the row's own too: only its status-change time moved.
     if (!(rowFile.identity == now) &&
         !RecoveryJournal::IsRowFileAsLeft(NativeParent(path.native), rowFile.identity, now)) {
-        skip(text, SkipText(rowFile.identity, now));
+        skip(text, SkippedFileText(rowFile.identity, now));
         return;
     }
 
@@ -244,7 +245,7 @@ void ApplyRun::row(int index, const SimRowTexts& cells, const RowFile& rowFile) 
         }
         const FileIdentity opened = IdentityOf(file.status());
         if (!(opened == now)) {
-            skip(text, SkipText(now, opened));
+            skip(text, SkippedFileText(now, opened));
             return;
         }
         m_checked = opened;
@@ -612,22 +613,6 @@ bool ApplyRun::rewrite(const Path& target, FileBytes& file, const TagWork& work,
     if (staged.oldFd < 0) RaiseRead(errno, path);
     m_staging.add(std::move(staged));
     return true;
-}
-
-// A descriptor for writing of the file held open in `file`: taken from the
-// open file itself (the system's link to it), so it is that very file
-// whatever its name leads to by now.  Where the system offers no such link,
-// the name is opened and the descriptor kept only while it is the same file.
-// -1 with errno set when there is none (ESTALE: the name leads to another
-// file).
-int WritableDescriptorOf(const FileBytes& file, const QByteArray& native, const FileIdentity& checked) {
-    const int fd = ::open(("/proc/self/fd/" + QByteArray::number(file.fd())).constData(), O_RDWR | O_CLOEXEC);
-    if (fd >= 0 || errno != ENOENT) return fd;
-    const int byName = ::open(native.constData(), O_RDWR | O_CLOEXEC);
-    struct stat st;
-    if (byName < 0 || (::fstat(byName, &st) == 0 && IsFileOf(st, checked))) return byName;
-    ::close(byName);
-    return errno = ESTALE, -1;
 }
 
 bool ApplyRun::writeID3v1InPlace(const Path& path, FileBytes& file, const TagWork& work) {

@@ -10,6 +10,7 @@
 #include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/RunRecord.h"
+#include "scanning/engine/CheckedTagWrite.h"
 
 #include <QScopeGuard>
 
@@ -33,50 +34,6 @@
 namespace ApplyInternal {
 
 namespace {
-
-bool WriteAllBytes(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-// Copies `length` bytes of `in` from `offset` to the end of `out`.
-bool CopyRange(int in, off_t offset, uint64_t length, int out) {
-    while (length > 0) {
-        const ssize_t n = ::copy_file_range(in, &offset, out, nullptr, size_t(std::min<uint64_t>(length, 1u << 30)), 0);
-        if (n > 0) {
-            length -= uint64_t(n);
-            continue;
-        }
-        if (n == 0) {
-            errno = EIO;  // the file became shorter meanwhile
-            return false;
-        }
-        if (errno == EINTR) continue;
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
-        break;
-    }
-    static thread_local std::vector<char> buffer(1 << 20);
-    while (length > 0) {
-        const size_t chunk = size_t(std::min<uint64_t>(length, buffer.size()));
-        if (!PreadAll(in, buffer.data(), chunk, offset)) return false;
-        if (!WriteAllBytes(out, buffer.data(), chunk)) return false;
-        offset += off_t(chunk);
-        length -= chunk;
-    }
-    return true;
-}
 
 // A new file in `folder` that has no name yet (O_TMPFILE), so its inode is
 // known before it takes one, with that inode; -1 where the file system
@@ -180,9 +137,7 @@ void WriteNewFile(StagedFile& f) {
     }
     const auto written = [&] {
         if (f.fault != 0) return errno = f.fault, false;
-        if (!WriteAllBytes(f.fd, f.prefix.constData(), size_t(f.prefix.size()))) return false;
-        if (!CopyRange(f.oldFd, f.copyFrom, f.copyLength, f.fd)) return false;
-        if (f.writeBlock && !WriteAllBytes(f.fd, reinterpret_cast<const char*>(f.block.data()), f.block.size()))
+        if (!WriteTagContent(f.fd, f.oldFd, f.prefix, f.copyFrom, f.copyLength, f.writeBlock ? &f.block : nullptr))
             return false;
         // Owner first (changing it clears set-id bits), then the mode.
         if (::fchown(f.fd, f.uid, f.gid) != 0) { /* keeping the owner is best effort */

@@ -61,7 +61,10 @@ bool ReadID3v1TagInfo(ByteSource& file, const QString& path, ID3v1Tag& tag, bool
 // the current tag failed, and after a reported failure.
 bool WriteID3v1TagInfo(const QString& path, const ID3v1Tag& tag, bool writeReadOnly);
 // Turns an existing tag into a non-tag by blanking its marker; read-only
-// files as WriteID3v1TagInfo treats them.
+// files as WriteID3v1TagInfo treats them.  These two act on whatever file
+// the path leads to when they open it: a window that changes a user's file
+// writes through scanning/engine/CheckedTagWrite.h, which uses the two below
+// on the file it checked.
 void ClearID3v1Tag(const QString& path, bool writeReadOnly);
 // The same two through a file the caller holds open for reading and writing
 // (`fd`): the file it checked, whatever its name leads to meanwhile.  The

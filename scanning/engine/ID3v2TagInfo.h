@@ -91,7 +91,11 @@ bool ReadID3v2TagInfo(ID3v2TagObject& object, FileBytes& file, const QString& pa
 // a read-only file is made writeable first, without it the write is refused
 // with the library's read-only error.  True when it wrote; False when the
 // file does not exist, when its tag already equals `tag`, when reading the
-// current tag failed, and after a reported failure.
+// current tag failed, and after a reported failure.  This write and the
+// removal below go through the tag library's own rewrite, by the path alone:
+// a window that changes a user's file writes through
+// scanning/engine/CheckedTagWrite.h instead, which writes only the file it
+// read and keeps the run's record.
 bool WriteID3v2TagInfo(const QString& path, const ID3v2Tag& tag, bool writeReadOnly);
 bool WriteID3v2TagInfo(ID3v2TagObject& object, const QString& path, const ID3v2Tag& tag, bool writeReadOnly);
 // Removes the file's ID3v2 tag (nothing when the file does not exist);

@@ -11,6 +11,7 @@
 #include "foundation/SettingsStore.h"
 #include "foundation/ui/WindowPositions.h"
 #include "foundation/ui/GenreCombo.h"
+#include "scanning/engine/CheckedTagWrite.h"
 #include "scanning/engine/ID3v1.h"
 #include "scanning/engine/MPEGHeader.h"
 #include "scanning/engine/TagRecords.h"
@@ -232,8 +233,12 @@ void FormFileInfo::FormLoad() {
         GenresIntoComboBox(ComboID3v1Genre, true);
         GenresIntoComboBox(ComboID3v2Genre, true);
     });
-    // The box shows the name as well as it can; OK writes to the path itself.
+    // The box shows the name as well as it can; OK writes to the path itself,
+    // and only to the file read here, as it is now: its identity is taken
+    // before any of its bytes are read, so whatever changes it later shows.
     TextFileName->setText(PathForDisplay(mstrFileName));
+    const QByteArray native = NativePath(mstrFileName);
+    m_file = RowFile(native, IdentityOf(native));
     mblnHadID3v1Tag = false;
     mblnHadID3v2Tag = false;
     SetGroupEnabled(false, ID3v1Boxes(), BtnCopyFromID3v1);
@@ -398,41 +403,41 @@ void FormFileInfo::BtnOK_Click() {
     const QString path = mstrFileName;
     const bool writeReadOnly = Preferences().blnWriteReadOnly;
     ResumeNext([&] {
+        FileTagEdit edit;
         if (CheckID3v1Tag->isChecked()) {
-            ID3v1Tag tag;
-            tag.Title = TextID3v1Title->text();
-            tag.Artist = TextID3v1Artist->text();
-            tag.Album = TextID3v1Album->text();
-            tag.Year = TextID3v1Year->text();
-            tag.Comment = TextID3v1Comment->text();
-            tag.Track = GetID3v1Track(TextID3v1Track->text());
-            tag.Genre = GetIDFromGenre(ComboID3v1Genre->currentText());
-            WriteID3v1TagInfo(path, tag, writeReadOnly);
+            edit.v1 = TagAsk::Write;
+            edit.id3v1.Title = TextID3v1Title->text();
+            edit.id3v1.Artist = TextID3v1Artist->text();
+            edit.id3v1.Album = TextID3v1Album->text();
+            edit.id3v1.Year = TextID3v1Year->text();
+            edit.id3v1.Comment = TextID3v1Comment->text();
+            edit.id3v1.Track = GetID3v1Track(TextID3v1Track->text());
+            edit.id3v1.Genre = GetIDFromGenre(ComboID3v1Genre->currentText());
         } else if (mblnHadID3v1Tag) {
-            ClearID3v1Tag(path, writeReadOnly);
+            edit.v1 = TagAsk::Remove;
         }
-    });
-    ResumeNext([&] {
         if (CheckID3v2Tag->isChecked()) {
-            ID3v2Tag tag;
-            tag.Track = TextID3v2Track->text();
-            tag.Title = TextID3v2Title->text();
-            tag.Artist = TextID3v2Artist->text();
-            tag.Album = TextID3v2Album->text();
-            tag.Year = ID3v2YearBoxText();
-            tag.Comment = ID3v2CommentBoxText();
-            tag.Genre = ComboID3v2Genre->currentText();
-            tag.Composer = TextID3v2Composer->text();
-            tag.OrigArtist = TextID3v2OrigArtist->text();
-            tag.Copyright = TextID3v2Copyright->text();
-            tag.URL = TextID3v2URL->text();
-            tag.EncodedBy = TextID3v2Encodedby->text();
+            edit.v2 = TagAsk::Write;
+            edit.id3v2.Track = TextID3v2Track->text();
+            edit.id3v2.Title = TextID3v2Title->text();
+            edit.id3v2.Artist = TextID3v2Artist->text();
+            edit.id3v2.Album = TextID3v2Album->text();
+            edit.id3v2.Year = ID3v2YearBoxText();
+            edit.id3v2.Comment = ID3v2CommentBoxText();
+            edit.id3v2.Genre = ComboID3v2Genre->currentText();
+            edit.id3v2.Composer = TextID3v2Composer->text();
+            edit.id3v2.OrigArtist = TextID3v2OrigArtist->text();
+            edit.id3v2.Copyright = TextID3v2Copyright->text();
+            edit.id3v2.URL = TextID3v2URL->text();
+            edit.id3v2.EncodedBy = TextID3v2Encodedby->text();
             LabelInfo->setText(GetResourceString(TextId::FileInfo::UpdatingFile));
             LabelInfo->repaint();
-            WriteID3v2TagInfo(path, tag, writeReadOnly);
         } else if (mblnHadID3v2Tag) {
-            ClearID3v2Tag(path, writeReadOnly);
+            edit.v2 = TagAsk::Remove;
         }
+        // Both tags in one step on the file the window read: a file changed
+        // since, or another file at its name, is left as it is.
+        EditFileTags(gobjID3v2Tag, m_file, path, edit, writeReadOnly);
     });
     accept();
 }

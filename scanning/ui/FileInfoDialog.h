@@ -1,7 +1,12 @@
 #pragma once
 // The "File Information" window: one file's ID3v1 and ID3v2 tags side by
 // side as editable boxes, with a description of its MPEG audio header.  OK
-// writes, creates or removes each tag; Cancel leaves the file alone.
+// writes, creates or removes each tag, in the file the window read and only
+// while it is as it was then (scanning/engine/CheckedTagWrite.h: the file
+// changed since, or another file at its name, is left as it is, with a box);
+// Cancel leaves the file alone.
+
+#include "foundation/FileIdentity.h"
 
 #include <QDialog>
 #include <QString>
@@ -107,6 +112,8 @@ private:
 
     bool mblnHadID3v1Tag = false;
     bool mblnHadID3v2Tag = false;
+    // The file as the window read it: its path and its identity then.
+    RowFile m_file;
     bool m_unloaded = false;
     int m_workingWidth = 0;
     QString m_id3v2Comment;

@@ -37,6 +37,8 @@
 #include "foundation/RunRecord.h"
 #include "playlists/PlaylistSave.h"
 #include "ripper/TrackRip.h"
+#include "scanning/engine/CheckedTagWrite.h"
+#include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/engine/ScanResultsListFile.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/engine/SortIntoFolders.h"
@@ -389,6 +391,21 @@ const std::vector<ToolCase>& ToolCases() {
                      WriteCataloguePageFile(QFileInfo(path).path(), QFileInfo(path).fileName(),
                                             QStringLiteral("<html>the new page</html>"), true);
                  }),
+        {"File Information's OK: a title that outgrows the ID3v2 tag", PrepareSong,
+         [](const QString& root) {
+             const QString path = Music(root) + QStringLiteral("/song.mp3");
+             FileTagEdit edit;
+             edit.v2 = TagAsk::Write;
+             edit.id3v2.Title = QString(600, QLatin1Char('T'));
+             EditFileTags(gobjID3v2Tag, RowFile(NativePath(path), IdentityOf(NativePath(path))), path, edit, false);
+         }},
+        {"File Information's OK: the ID3v2 tag removed", PrepareSong,
+         [](const QString& root) {
+             const QString path = Music(root) + QStringLiteral("/song.mp3");
+             FileTagEdit edit;
+             edit.v2 = TagAsk::Remove;
+             EditFileTags(gobjID3v2Tag, RowFile(NativePath(path), IdentityOf(NativePath(path))), path, edit, false);
+         }},
     };
     return cases;
 }

@@ -3,7 +3,9 @@
 
 #include "mainwin/MainWinSupport.h"
 
+#include "apply/ApplySupport.h"
 #include "playlists/PlaylistEntries.h"
+#include "scanning/engine/FileBytes.h"
 #include "scanning/engine/ID3v1.h"
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/engine/ScanResultsModel.h"
@@ -11,16 +13,27 @@
 #include "scanning/ui/ScanResultsView.h"
 #include "foundation/Errors.h"
 #include "foundation/NativePath.h"
+#include "foundation/ResourceStrings.h"
+#include "foundation/RunRecord.h"
+#include "foundation/StepHooks.h"
+#include "foundation/StepReports.h"
 #include "scanning/tagobject/ID3v2TagObject.h"
+#include "support/Audio.h"
+#include "support/FolderTree.h"
+#include "support/SmallFileSystem.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -74,7 +87,13 @@ protected:
         return tag;
     }
 
+    // `bytes` as "song.mp3" in a new folder of its own below the music folder.
+    QString SongInAFolderOfItsOwn(const QByteArray& bytes) {
+        return WriteFile(folder + QStringLiteral("/case %1").arg(++songFolders), QStringLiteral("song.mp3"), bytes);
+    }
+
     QString folder, taggedPath, barePath;
+    int songFolders = 0;
 };
 
 TEST_F(FileInfoWindowTest, ShowsBothTagsAndTheHeaderOfAFile) {
@@ -533,6 +552,359 @@ TEST_F(FileInfoWindowTest, TheMPEGTextOfAFileOfOneHeaderAndOfATagRunningPastTheE
             w.BtnCancel_Click();
         });
     }
+}
+
+// ---- OK writes the file the window read, and no other ------------------------------
+
+// What the user changes in the window before OK.
+enum class Edit {
+    GrownID3v2Title,  // an ID3v2 title longer than the tag's room
+    ID3v1Title,       // the ID3v1 title alone
+    ID3v2Removed,     // the ID3v2 tag unticked
+};
+
+void MakeEdit(FormFileInfo& w, Edit edit) {
+    switch (edit) {
+    case Edit::GrownID3v2Title: w.TextID3v2Title->setText(QString(400, QLatin1Char('t'))); break;
+    case Edit::ID3v1Title: w.TextID3v1Title->setText(QStringLiteral("Edited")); break;
+    case Edit::ID3v2Removed: w.CheckID3v2Tag->click(); break;
+    }
+}
+
+// Another program's file, saved at the song's name: larger than an ID3v1
+// tag, so that a write by the name would tag it too.
+const QByteArray kOtherProgramsFile = QByteArray(1000, 'o');
+
+// While set: the song's path, and where the other program moves the song
+// before it saves its own file at that path.
+QByteArray g_songPath, g_movedTo;
+
+// The other program moves the song away and saves its own file at its name,
+// once, when a step or an open of the program reaches that name.
+void SaveAnotherFileAtTheSongsName(const QByteArray& path) {
+    if (g_songPath.isEmpty() || path != g_songPath) return;
+    g_songPath.clear();
+    ASSERT_EQ(::rename(path.constData(), g_movedTo.constData()), 0);
+    const QByteArray saving = NativeParent(path) + "/saving.tmp";
+    ASSERT_FALSE(
+        WriteFile(PathFromNative(NativeParent(path)), QStringLiteral("saving.tmp"), kOtherProgramsFile).isEmpty());
+    ASSERT_EQ(::rename(saving.constData(), path.constData()), 0);
+}
+int SaveAnotherFileAsItOpens(const QByteArray& path, bool reading) {
+    if (!reading) SaveAnotherFileAtTheSongsName(path);
+    return 0;
+}
+
+// The window writes only the file it read, as it was then: a file changed
+// since, or another program's file saved at its name meanwhile (as OK opens
+// the file, or while it copies the song, just before the new file takes
+// its place) is left as it is, with the box Apply shows for such a file, and
+// nothing of the program's is left beside it.
+TEST_F(FileInfoWindowTest, OKWritesOnlyTheFileTheWindowRead) {
+    enum class Meddling { RetaggedKeepingSizeAndTimes, SavedAtItsNameAsOKOpensIt, SavedAtItsNameBeforeItsPlace };
+    struct Case {
+        const char* name;
+        Edit edit;
+        Meddling meddling;
+        int32_t text;
+    };
+    const Case cases[] = {
+        {"a grown ID3v2 tag, the song retagged meanwhile", Edit::GrownID3v2Title, Meddling::RetaggedKeepingSizeAndTimes,
+         TextId::Coordinator::FileChangedText},
+        {"a grown ID3v2 tag, another file saved as OK opens the song", Edit::GrownID3v2Title,
+         Meddling::SavedAtItsNameAsOKOpensIt, TextId::Coordinator::FileReplacedText},
+        {"a grown ID3v2 tag, another file saved during the copy", Edit::GrownID3v2Title,
+         Meddling::SavedAtItsNameBeforeItsPlace, TextId::Coordinator::FileReplacedText},
+        {"the ID3v2 tag removed, another file saved during the copy", Edit::ID3v2Removed,
+         Meddling::SavedAtItsNameBeforeItsPlace, TextId::Coordinator::FileReplacedText},
+        {"the ID3v1 title, the song retagged meanwhile", Edit::ID3v1Title, Meddling::RetaggedKeepingSizeAndTimes,
+         TextId::Coordinator::FileChangedText},
+        {"the ID3v1 title, another file saved as OK opens the song", Edit::ID3v1Title,
+         Meddling::SavedAtItsNameAsOKOpensIt, TextId::Coordinator::FileReplacedText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.shown.clear();
+        const QString path = SongInAFolderOfItsOwn(ReadBytes(taggedPath));
+        const QString caseFolder = QFileInfo(path).path();
+        const QString moved = caseFolder + QStringLiteral("/moved away.mp3");
+        const QByteArray song = ReadBytes(path);
+        QByteArray atTheName;
+        Show(path, [&](FormFileInfo& w) {
+            MakeEdit(w, c.edit);
+            g_songPath = NativePath(path);
+            g_movedTo = NativePath(moved);
+            switch (c.meddling) {
+            case Meddling::RetaggedKeepingSizeAndTimes:
+                g_songPath.clear();
+                ASSERT_TRUE(RetagInPaddingKeepingTimes(path, "TPE1", QStringLiteral("Retagged Meanwhile")));
+                atTheName = ReadBytes(path);
+                break;
+            case Meddling::SavedAtItsNameAsOKOpensIt:
+                SetFileFaultForTesting(&SaveAnotherFileAsItOpens);
+                atTheName = kOtherProgramsFile;
+                break;
+            case Meddling::SavedAtItsNameBeforeItsPlace:
+                SetFileStepHookForTesting(&SaveAnotherFileAtTheSongsName);
+                atTheName = kOtherProgramsFile;
+                break;
+            }
+            w.BtnOK_Click();
+            SetFileFaultForTesting(nullptr);
+            SetFileStepHookForTesting(nullptr);
+        });
+        const bool saved = c.meddling != Meddling::RetaggedKeepingSizeAndTimes;
+        EXPECT_FALSE(saved && !g_songPath.isEmpty()) << "the other program never came to save its file";
+        g_songPath.clear();
+        EXPECT_EQ(ReadBytes(path), atTheName) << "the file at the song's name was written";
+        QStringList names{QStringLiteral("song.mp3")};
+        if (saved) {
+            EXPECT_EQ(ReadBytes(moved), song) << "the song moved away was written";
+            names << QStringLiteral("moved away.mp3");
+        }
+        names.sort();
+        EXPECT_EQ(TreePaths(FolderTree(caseFolder)), names);
+        if (ui.shown.size() != 1u) {
+            ADD_FAILURE() << "not one box: " << Shown();
+            continue;
+        }
+        EXPECT_EQ(ui.shown[0].title, GetResourceString(TextId::Coordinator::FileSkipped));
+        EXPECT_EQ(ui.shown[0].prompt, path + QStringLiteral("\r\n\r\n") + GetResourceString(c.text));
+    }
+}
+
+// Where the run's record cannot be kept (the state folder's disk full), OK
+// refuses what Apply refuses: a new ID3v2 tag or its removal, whose new file
+// changes places with the song, with Apply's box, the song as it was and
+// nothing left beside it; the ID3v1 tag alone, written into the song itself,
+// is written as Apply writes it.  Once the record can be kept, the same OK
+// writes.
+TEST_F(FileInfoWindowTest, OKIsRefusedAsApplyIsWhereTheRunsRecordCannotBeKept) {
+    struct Case {
+        const char* name;
+        Edit edit;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a grown ID3v2 tag", Edit::GrownID3v2Title, true},
+        {"the ID3v2 tag removed", Edit::ID3v2Removed, true},
+        {"the ID3v1 title alone", Edit::ID3v1Title, false},
+    };
+    const auto written = [](const QString& path, Edit edit) {
+        bool has = false;
+        switch (edit) {
+        case Edit::GrownID3v2Title: return V2(path).Title == QString(400, QLatin1Char('t'));
+        case Edit::ID3v1Title: return V1(path).Title == QStringLiteral("Edited");
+        case Edit::ID3v2Removed: V2(path, &has); return !has;
+        }
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.shown.clear();
+        const QString path = SongInAFolderOfItsOwn(ReadBytes(taggedPath));
+        const QString caseFolder = QFileInfo(path).path();
+        const QByteArray before = ReadBytes(path);
+        RunRecord::SetRecordWriteFunctionForTesting([](int, const QByteArray&) { return ENOSPC; });
+        Show(path, [&](FormFileInfo& w) {
+            MakeEdit(w, c.edit);
+            w.BtnOK_Click();
+        });
+        const QString noRecordText = NoRecordText();
+        RunRecord::SetRecordWriteFunctionForTesting(nullptr);
+        EXPECT_EQ(TreePaths(FolderTree(caseFolder)), QStringList{QStringLiteral("song.mp3")});
+        if (!c.refused) {
+            EXPECT_TRUE(written(path, c.edit));
+            EXPECT_TRUE(ui.shown.empty()) << Shown();
+            continue;
+        }
+        EXPECT_EQ(ReadBytes(path), before);
+        if (ui.shown.size() != 1u) {
+            ADD_FAILURE() << "not one box: " << Shown();
+            continue;
+        }
+        EXPECT_EQ(ui.shown[0].title, GetResourceString(TextId::Common::NoRunRecord));
+        EXPECT_EQ(ui.shown[0].prompt, path + QStringLiteral("\r\n\r\n") + noRecordText);
+        EXPECT_TRUE(noRecordText.contains(StandardErrorText(ErrnoToErrorNumber(ENOSPC, true)))) << noRecordText;
+
+        ui.shown.clear();
+        Show(path, [&](FormFileInfo& w) {
+            MakeEdit(w, c.edit);
+            w.BtnOK_Click();
+        });
+        EXPECT_TRUE(written(path, c.edit));
+        EXPECT_TRUE(ui.shown.empty()) << Shown();
+        EXPECT_EQ(TreePaths(FolderTree(caseFolder)), QStringList{QStringLiteral("song.mp3")});
+    }
+}
+
+// A new ID3v2 tag, one that outgrows the tag's room and one that fits in
+// it, and the tag's removal, read back by an independent reader: every frame
+// that no box sets goes back as it was, a picture and a private frame among
+// them, the ID3v1 tag and the audio stay the same bytes, and nothing is left
+// beside the song.
+TEST_F(FileInfoWindowTest, OKKeepsEveryFrameNoBoxSetsAndTheAudio) {
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
+    ASSERT_TRUE(OracleAvailable()) << "python3-mutagen is not installed (scripts/install-deps.sh installs it)";
+    const QByteArray picture = QByteArray("\0image/png\0\3\0", 13) + QByteArray(3000, '\x89');
+    const QByteArray privateData = QByteArray("sonivard.test\0", 14) + QByteArray(200, '\x01');
+    const QByteArray userText = QByteArray("\0MOOD\0calm", 10);
+    // The frames no box sets, and the tag with them and some a box sets.
+    const std::vector<std::pair<QByteArray, QByteArray>> untouched = {
+        {"APIC", picture},
+        {"TXXX", userText},
+        {"COMM", CommentBody("other", "second comment")},
+        {"PRIV", privateData},
+    };
+    const std::vector<std::pair<QByteArray, QByteArray>> frames = {
+        {"TIT2", TextBody("Old Title")},
+        untouched[0],
+        {"TPE1", TextBody("Band")},
+        untouched[1],
+        {"COMM", CommentBody("", "first comment")},
+        untouched[2],
+        untouched[3],
+    };
+    Mp3Recipe v1Only;
+    v1Only.v1 = true;
+    v1Only.v1Title = QStringLiteral("One");
+    v1Only.frames = 0;
+    const QByteArray v1Block = MakeMp3(v1Only);
+    ASSERT_EQ(v1Block.size(), 128);
+    const QByteArray audio = LameAudio() + v1Block;
+    struct Case {
+        const char* name;
+        QString title;  // empty: the tag removed
+    };
+    const Case cases[] = {
+        {"a title that outgrows the tag's room", QString(3000, QLatin1Char('T'))},
+        {"a title that fits in the tag's room", QStringLiteral("New")},
+        {"the tag removed", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.shown.clear();
+        const QString path = SongInAFolderOfItsOwn(ID3v23Tag(frames, 600) + audio);
+        const QString caseFolder = QFileInfo(path).path();
+        Show(path, [&](FormFileInfo& w) {
+            ASSERT_EQ(w.TextID3v2Comment->toPlainText(), "first comment");
+            if (c.title.isEmpty()) w.CheckID3v2Tag->click();
+            else w.TextID3v2Title->setText(c.title);
+            w.BtnOK_Click();
+        });
+        EXPECT_TRUE(ui.shown.empty()) << Shown();
+        EXPECT_EQ(TreePaths(FolderTree(caseFolder)), QStringList{QStringLiteral("song.mp3")});
+        const QByteArray bytes = ReadBytes(path);
+        EXPECT_TRUE(bytes.endsWith(audio)) << "the audio or the ID3v1 tag changed";
+        const QJsonObject tags = OracleRead(path);
+        EXPECT_EQ(tags["v1"].toObject()["title"].toString(), "One");
+        if (c.title.isEmpty()) {
+            EXPECT_EQ(bytes, audio);
+            // The reader gives a file without an ID3v2 tag the ID3v1 tag's values.
+            EXPECT_EQ(tags["version"].toString(), "1.1");
+            continue;
+        }
+        EXPECT_EQ(tags["version"].toString(), "2.3");
+        const QJsonObject v2 = tags["v2"].toObject();
+        EXPECT_EQ(v2["TIT2"].toString(), c.title);
+        EXPECT_EQ(v2["TPE1"].toString(), "Band");
+        EXPECT_EQ(v2["TXXX"].toString(), "calm");
+        EXPECT_EQ(tags["pictures"].toInt(), 1);
+        for (const auto& [id, body] : untouched) {
+            EXPECT_TRUE(bytes.contains(id + QByteArray(1, '\0') + char(body.size() >> 16) + char(body.size() >> 8) +
+                                       char(body.size()) + QByteArray(2, '\0') + body))
+                << id.constData() << " is not as it was";
+        }
+    }
+}
+
+// A read-only song is written only where the preference says so: then its
+// owner's write permission comes back; otherwise OK refuses with the box
+// of a read-only file, whoever runs the program, and the song stays as it was.
+TEST_F(FileInfoWindowTest, AReadOnlySongIsWrittenOnlyWhereThePreferenceSaysSo) {
+    const struct {
+        const char* name;
+        Edit edit;
+        const char* refusal;
+    } cases[] = {
+        {"the ID3v1 title", Edit::ID3v1Title, "Cannot modify ID3v1 Tag. "},
+        {"a grown ID3v2 tag", Edit::GrownID3v2Title, "Cannot modify ID3v2 Tag. "},
+    };
+    for (const auto& c : cases) {
+        for (const bool writeReadOnly : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (writeReadOnly ? ", read-only files written" : ""));
+            ui.shown.clear();
+            const QString path = SongInAFolderOfItsOwn(ReadBytes(taggedPath));
+            const QString caseFolder = QFileInfo(path).path();
+            SetMode(path, 0444);
+            const QByteArray before = ReadBytes(path);
+            Options().Preferences.blnWriteReadOnly = writeReadOnly;
+            Show(path, [&](FormFileInfo& w) {
+                MakeEdit(w, c.edit);
+                w.BtnOK_Click();
+            });
+            EXPECT_EQ(TreePaths(FolderTree(caseFolder)), QStringList{QStringLiteral("song.mp3")});
+            if (writeReadOnly) {
+                EXPECT_NE(ReadBytes(path), before);
+                EXPECT_EQ(ModeOf(path) & 0777, 0644u);
+                EXPECT_TRUE(ui.shown.empty()) << Shown();
+                continue;
+            }
+            EXPECT_EQ(ReadBytes(path), before);
+            EXPECT_EQ(ModeOf(path) & 0777, 0444u);
+            if (ui.shown.size() != 1u) {
+                ADD_FAILURE() << "not one box: " << Shown();
+                continue;
+            }
+            EXPECT_EQ(ui.shown[0].title, "Path/File Access Error");
+            EXPECT_TRUE(ui.shown[0].prompt.startsWith(QStringLiteral("song.mp3\r\n\r\n") + c.refusal)) << Shown();
+            EXPECT_TRUE(ui.shown[0].prompt.endsWith(" The file may be read-only.")) << Shown();
+        }
+    }
+}
+
+// OK through a link writes the file the link leads to; the link stays a
+// link, and nothing is left beside either.
+TEST_F(FileInfoWindowTest, OKThroughALinkWritesTheFileItLeadsTo) {
+    for (const Edit edit : {Edit::GrownID3v2Title, Edit::ID3v1Title}) {
+        SCOPED_TRACE(edit == Edit::ID3v1Title ? "the ID3v1 title" : "a grown ID3v2 tag");
+        ui.shown.clear();
+        const QString songs = folder + QStringLiteral("/songs %1").arg(int(edit));
+        const QString links = folder + QStringLiteral("/links %1").arg(int(edit));
+        const QString song = WriteFile(songs, QStringLiteral("song.mp3"), ReadBytes(taggedPath));
+        ASSERT_TRUE(QDir().mkpath(links));
+        const QString link = links + QStringLiteral("/link.mp3");
+        ASSERT_TRUE(QFile::link(song, link));
+        Show(link, [&](FormFileInfo& w) {
+            MakeEdit(w, edit);
+            w.BtnOK_Click();
+        });
+        EXPECT_TRUE(ui.shown.empty()) << Shown();
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), song);
+        if (edit == Edit::ID3v1Title) EXPECT_EQ(V1(song).Title, "Edited");
+        else EXPECT_EQ(V2(song).Title, QString(400, QLatin1Char('t')));
+        EXPECT_EQ(TreePaths(FolderTree(songs)), QStringList{QStringLiteral("song.mp3")});
+        EXPECT_EQ(TreePaths(FolderTree(links)), QStringList{QStringLiteral("link.mp3")});
+    }
+}
+
+// On a disk with no room for the song's new copy, OK fails with the disk's
+// error and leaves the song as it was, with nothing beside it: no copy of
+// it half written.
+TEST_F(FileInfoWindowTest, OKOnAFullDiskLeavesTheSongAsItWas) {
+    SmallFileSystem disk("1m");
+    ASSERT_TRUE(disk.mounted()) << "no small file system to fill: " << disk.reason;
+    const QString path = WriteFile(disk.path(), QStringLiteral("song.mp3"), ReadBytes(taggedPath));
+    const QByteArray before = ReadBytes(path);
+    ASSERT_TRUE(disk.fill(QStringLiteral("filler")));
+    Show(path, [&](FormFileInfo& w) {
+        MakeEdit(w, Edit::GrownID3v2Title);
+        w.BtnOK_Click();
+    });
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(TreePaths(FolderTree(disk.path())), QStringList({QStringLiteral("filler"), QStringLiteral("song.mp3")}));
+    ASSERT_EQ(ui.shown.size(), 1u) << Shown();
+    EXPECT_TRUE(ui.shown[0].prompt.contains(StandardErrorText(ErrNo::DiskFull))) << Shown();
 }
 
 TEST_F(FileInfoWindowTest, AMissingFileIsReportedAndItsRowKept) {

@@ -1,0 +1,407 @@
+#include "scanning/engine/CheckedTagWrite.h"
+
+#include "foundation/Errors.h"
+#include "foundation/FileSteps.h"
+#include "foundation/HiddenNames.h"
+#include "foundation/MessageUi.h"
+#include "foundation/NativePath.h"
+#include "foundation/RecoveryJournal.h"
+#include "foundation/ResourceStrings.h"
+#include "foundation/RunRecord.h"
+#include "foundation/StepReports.h"
+#include "quillmark/Quillmark.h"
+#include "scanning/engine/FileBytes.h"
+#include "scanning/engine/FileErrorReport.h"
+#include "scanning/engine/ID3v2TagInfo.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kSource = QStringLiteral("Sonivard");
+
+bool WriteAllBytes(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Reads `size` bytes at `offset` in full; false (errno set) when it cannot.
+bool PreadAll(int fd, char* data, size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, data, size, offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;  // the file became shorter meanwhile
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+// Copies `length` bytes of `in` from `offset` to the end of `out`.
+bool CopyRange(int in, off_t offset, uint64_t length, int out) {
+    while (length > 0) {
+        const ssize_t n = ::copy_file_range(in, &offset, out, nullptr, size_t(std::min<uint64_t>(length, 1u << 30)), 0);
+        if (n > 0) {
+            length -= uint64_t(n);
+            continue;
+        }
+        if (n == 0) {
+            errno = EIO;  // the file became shorter meanwhile
+            return false;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
+        break;
+    }
+    if (length == 0) return true;
+    // Where the system copies no range itself: through a buffer.
+    static thread_local std::vector<char> buffer(1 << 20);
+    while (length > 0) {
+        const size_t chunk = size_t(std::min<uint64_t>(length, buffer.size()));
+        if (!PreadAll(in, buffer.data(), chunk, offset)) return false;
+        if (!WriteAllBytes(out, buffer.data(), chunk)) return false;
+        offset += off_t(chunk);
+        length -= chunk;
+    }
+    return true;
+}
+
+[[noreturn]] void RaiseWrite(int err) { RaiseErrno(err, true, kSource); }
+
+// The length of the ID3v2 tag that opens a file whose first bytes are
+// `head`, as the tag library counts the tag its write replaces: any tag
+// that starts with "ID3", its size field's four bytes taken whole, and a
+// footer where a version 2.4 tag's flag says so.  0 when there is none.
+uint64_t ReplacedTagLength(QByteArrayView head) {
+    if (head.size() < 10 || !head.startsWith("ID3")) return 0;
+    const auto* h = reinterpret_cast<const uint8_t*>(head.data());
+    const uint64_t size = (uint64_t(h[6]) << 21) + (uint64_t(h[7]) << 14) + (uint64_t(h[8]) << 7) + h[9];
+    return 10 + size + (h[3] == 4 && (h[5] & 0x10) ? 10 : 0);
+}
+
+// Makes the renames in `folder` durable; the files are whole either way.
+void SyncFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The hidden new file of a rewrite: removed with its name unless it took
+// the file's place.
+struct NewFile {
+    int fd = -1;
+    QByteArray path;
+    ~NewFile() {
+        if (fd >= 0) ::close(fd);
+        if (!path.isEmpty()) ::unlink(path.constData());
+    }
+};
+
+enum class Plan { Keep, Write, Remove };
+
+// One call of EditFileTags: the file held open from the look at it to the
+// last step, and what each tag's step is to do.
+class TagEditRun {
+public:
+    TagEditRun(ID3v2TagObject& object, const RowFile& file, const QString& shown, const FileTagEdit& edit,
+               bool writeReadOnly)
+        : m_object(object), m_file(file), m_shown(shown), m_edit(edit), m_writeReadOnly(writeReadOnly) {}
+
+    bool run();
+    // What a failure that leaves this run reports.
+    int32_t action() const { return m_action; }
+
+private:
+    void planID3v1();
+    void planID3v2();
+    bool rewrite();
+    bool writeID3v1InPlace();
+    void skip(int32_t textId) const {
+        WarnAbout(PathForDisplay(m_shown), textId, TextId::Coordinator::FileSkipped);
+    }
+
+    ID3v2TagObject& m_object;
+    const RowFile& m_file;
+    const QString& m_shown;
+    const FileTagEdit& m_edit;
+    const bool m_writeReadOnly;
+    int32_t m_action = FileAction::ReadID3v1;
+    FileBytes m_held;
+    FileIdentity m_checked;  // the file held, as it was checked
+    Plan m_v1 = Plan::Keep;
+    Plan m_v2 = Plan::Keep;
+    QByteArray m_v2Bytes;  // the new tag, for Plan::Write
+};
+
+bool TagEditRun::run() {
+    const QByteArray& native = m_file.path;
+    // A file that was not there when it was read is none to write.
+    if (!m_file.identity.known()) {
+        skip(TextId::Coordinator::FileGoneText);
+        return false;
+    }
+    const QByteArray folder = NativeParent(native);
+    RecoveryJournal::FinishFolder(folder);
+    m_action = m_edit.v1 != TagAsk::Leave ? FileAction::ReadID3v1 : FileAction::ReadID3v2;
+    if (!m_held.open(native)) {
+        skip(TextId::Coordinator::FileGoneText);
+        return false;
+    }
+    // Only the file that was read, as it was read (or as the journal left
+    // it, which moved only its status-change time), is written.
+    const FileIdentity now = IdentityOf(m_held.status());
+    if (!(now == m_file.identity) && !RecoveryJournal::IsRowFileAsLeft(folder, m_file.identity, now)) {
+        skip(SkippedFileText(m_file.identity, now));
+        return false;
+    }
+    m_checked = now;
+    planID3v1();
+    planID3v2();
+    if (m_v2 != Plan::Keep) return rewrite();
+    if (m_v1 != Plan::Keep) return writeID3v1InPlace();
+    return false;
+}
+
+// Both tags are read from the file held open, each read reporting its own
+// failure, after which that tag is left as it is.
+void TagEditRun::planID3v1() {
+    if (m_edit.v1 == TagAsk::Leave) return;
+    m_action = m_edit.v1 == TagAsk::Write ? FileAction::ModifyID3v1 : FileAction::ClearID3v1;
+    ID3v1Tag now;
+    bool hasTag = false, ignored = false;
+    if (!ReadID3v1TagInfo(m_held, m_shown, now, hasTag, ignored, nullptr)) return;
+    if (m_edit.v1 == TagAsk::Remove) {
+        if (hasTag) m_v1 = Plan::Remove;
+        return;
+    }
+    // A file no longer than a tag holds no audio for one to follow.
+    if (m_held.size() <= kID3v1Size || (hasTag && CompareID3v1(now, m_edit.id3v1))) return;
+    m_v1 = Plan::Write;
+}
+
+void TagEditRun::planID3v2() {
+    if (m_edit.v2 == TagAsk::Leave) return;
+    if (m_edit.v2 == TagAsk::Remove) {
+        m_action = FileAction::ClearID3v2;
+        if (ReplacedTagLength(m_held.head()) > 0) m_v2 = Plan::Remove;
+        return;
+    }
+    m_action = FileAction::ReadID3v2;
+    ID3v2Tag now;
+    bool hadTag = false, ignored = false;
+    // Loads the file's own frames into the object, so frames that no field
+    // replaces go into the new tag unchanged.
+    if (!ReadID3v2TagInfo(m_object, m_held, m_shown, now, hadTag, ignored, nullptr)) return;
+    if (hadTag && CompareID3v2(now, m_edit.id3v2)) return;
+    m_action = FileAction::ModifyID3v2;
+    try {
+        m_v2Bytes = RenderID3v2Tag(m_object, m_edit.id3v2);
+        m_v2 = Plan::Write;
+    } catch (...) {
+        // A tag the library did not read whole: refused, the ID3v1 step
+        // still to come.
+        if (!ReportFileError(m_shown, FileAction::ModifyID3v2)) throw;
+    }
+}
+
+// The file's new content as a whole, made beside it and put in its place.
+bool TagEditRun::rewrite() {
+    m_action = m_v2 == Plan::Remove ? FileAction::ClearID3v2 : FileAction::ModifyID3v2;
+    const char* librarySource = m_v2 == Plan::Remove ? "clsID3v2::RemoveTag" : "ID3v2::WriteTag";
+    // The file a link leads to is rewritten, not the link.
+    QByteArray target = m_file.path;
+    struct stat st;
+    if (::lstat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (char* resolved = ::realpath(target.constData(), nullptr)) {
+            target = QByteArray(resolved);
+            std::free(resolved);
+        }
+    }
+    if (::fstat(m_held.fd(), &st) != 0) RaiseWrite(errno);
+    const bool readOnly = !(st.st_mode & S_IWUSR);
+    if (readOnly && !m_writeReadOnly)
+        throw SvError(quillmark::Err::ReadOnly, QString::fromLatin1(librarySource),
+                      StandardErrorText(ErrNo::PathFileAccess));
+    // Only its owner makes a read-only file writeable again; the owner's
+    // write bit says it for the owner, and anyone else asks.
+    const uid_t me = ::geteuid();
+    if (readOnly && me != 0 && me != st.st_uid) RaiseWrite(EPERM);
+    if (!readOnly && st.st_uid != me && ::access(target.constData(), W_OK) != 0) RaiseWrite(errno);
+
+    // The new content: the new ID3v2 tag (none for a removal), the audio,
+    // the ID3v1 tag as it is or as asked.
+    const uint64_t size = uint64_t(st.st_size);
+    const uint64_t oldTag = ReplacedTagLength(m_held.head());
+    ID3v1Block block{};
+    bool hasV1 = false;
+    if (size > uint64_t(kID3v1Size)) {
+        const QByteArrayView tail = m_held.tail();
+        std::memcpy(block.data(), tail.data() + (tail.size() - kID3v1Size), block.size());
+        hasV1 = std::memcmp(block.data(), "TAG", 3) == 0;
+    }
+    const uint64_t audioEnd = size - (hasV1 ? kID3v1Size : 0);
+    if (oldTag > audioEnd)
+        throw SvError(quillmark::Err::InvalidFileSize, QString::fromLatin1(librarySource),
+                      QString::fromUtf8(quillmark::ErrText::InvalidFileSize)
+                          .replace(QStringLiteral("%FILE%"), PathForDisplay(m_shown)));
+    bool writeBlock = hasV1;
+    if (m_v1 == Plan::Write) {
+        if (!hasV1) block = NewID3v1Block();
+        FillID3v1Block(block, m_edit.id3v1);
+        writeBlock = true;
+    } else if (m_v1 == Plan::Remove && hasV1) {
+        // As the ID3v1 clear does: the marker blanked, the bytes kept.
+        std::memcpy(block.data(), "   ", 3);
+    }
+
+    // The record lists the folder before any of its names may hold the
+    // user's file, so a folder it cannot list costs no copy.
+    const QByteArray folder = NativeParent(target);
+    if (RunRecord::NoteFolder(folder.isEmpty() ? QByteArrayLiteral(".") : folder) != 0) {
+        ReportNoRecord(PathForDisplay(m_shown));
+        return false;
+    }
+    NewFile made;
+    made.fd = HiddenNames::CreateNewFile(target, made.path);
+    if (made.fd < 0) {
+        made.path.clear();
+        RaiseWrite(errno);
+    }
+    if (!WriteTagContent(made.fd, m_held.fd(), m_v2 == Plan::Write ? m_v2Bytes : QByteArray(), off_t(oldTag),
+                         audioEnd - oldTag, writeBlock ? &block : nullptr))
+        RaiseWrite(errno != 0 ? errno : EIO);
+    // Owner first (changing it clears set-id bits), then the mode.
+    if (::fchown(made.fd, st.st_uid, st.st_gid) != 0) { /* keeping the owner is best effort */
+    }
+    if (::fchmod(made.fd, (st.st_mode & 07777) | (readOnly ? S_IWUSR : 0)) != 0) RaiseWrite(errno);
+    if (::fsync(made.fd) != 0) RaiseWrite(errno);
+    struct stat madeSt;
+    if (::fstat(made.fd, &madeSt) != 0) RaiseWrite(errno);
+    if (::close(std::exchange(made.fd, -1)) != 0) RaiseWrite(errno);
+
+    // The file the new one was made from, held open since it was checked,
+    // must be as it was then: another program may have written it meanwhile.
+    struct stat held;
+    if (::fstat(m_held.fd(), &held) != 0) RaiseWrite(errno);
+    if (!(IdentityOf(held) == m_checked)) {
+        skip(TextId::Coordinator::FileChangedText);
+        return false;
+    }
+    QByteArray kept;
+    const int err = ReplaceChecked(made.path, target, m_checked, IdentityOf(madeSt), &kept);
+    if (err == 0) {
+        made.path.clear();
+        SyncFolder(folder);
+        return true;
+    }
+    if (!kept.isEmpty()) ReportKeptHidden(target, kept);
+    if (err == RunRecord::kNoRecord) {
+        ReportNoRecord(PathForDisplay(m_shown));
+        return false;
+    }
+    if (err == EBUSY) made.path.clear();  // the new file stands at the path
+    if (err != ENOENT && err != ESTALE && err != EBUSY) RaiseWrite(err);
+    skip(err == ENOENT ? TextId::Coordinator::FileGoneText : TextId::Coordinator::FileReplacedText);
+    return false;
+}
+
+// The ID3v1 tag alone, written through the file held open, the one that
+// was checked.
+bool TagEditRun::writeID3v1InPlace() {
+    m_action = m_v1 == Plan::Remove ? FileAction::ClearID3v1 : FileAction::ModifyID3v1;
+    BeforeFileStep(m_file.path);
+    // Only the file as it was read is written: another program may have
+    // written it since.
+    struct stat held;
+    if (::fstat(m_held.fd(), &held) != 0) RaiseWrite(errno);
+    if (!(IdentityOf(held) == m_checked)) {
+        skip(TextId::Coordinator::FileChangedText);
+        return false;
+    }
+    if (!(held.st_mode & S_IWUSR)) {
+        // A read-only file is written only when the preference says so,
+        // whoever runs the program; then its owner's write bit comes back.
+        if (!m_writeReadOnly) RaiseWrite(EACCES);
+        if (::fchmod(m_held.fd(), (held.st_mode & 07777) | S_IWUSR) != 0) RaiseWrite(errno);
+    }
+    const int fd = WritableDescriptorOf(m_held, m_file.path, m_checked);
+    if (fd < 0 && errno == ESTALE) {
+        skip(TextId::Coordinator::FileReplacedText);
+        return false;
+    }
+    if (fd < 0) RaiseWrite(errno);
+    const auto closeWritable = qScopeGuard([&] { ::close(fd); });
+    // The writers report their own failures.
+    if (m_v1 == Plan::Remove) {
+        ClearID3v1Tag(fd, m_shown);
+        return true;
+    }
+    return WriteID3v1TagInfo(fd, m_shown, m_edit.id3v1);
+}
+
+}  // namespace
+
+bool EditFileTags(ID3v2TagObject& object, const RowFile& file, const QString& shown, const FileTagEdit& edit,
+                  bool writeReadOnly) {
+    if (edit.v1 == TagAsk::Leave && edit.v2 == TagAsk::Leave) return false;
+    TagEditRun run(object, file, shown, edit, writeReadOnly);
+    try {
+        return run.run();
+    } catch (...) {
+        if (ReportFileError(shown, run.action())) return false;
+        PropagateError(CallSite(QStringLiteral("EditFileTags"), shown));
+    }
+}
+
+int32_t SkippedFileText(const FileIdentity& was, const FileIdentity& now) {
+    if (!now.known()) return TextId::Coordinator::FileGoneText;
+    if (IsSameFile(was, now)) return TextId::Coordinator::FileChangedText;
+    return TextId::Coordinator::FileReplacedText;
+}
+
+int WritableDescriptorOf(const FileBytes& file, const QByteArray& native, const FileIdentity& checked) {
+    const int fd = ::open(("/proc/self/fd/" + QByteArray::number(file.fd())).constData(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    const int byName = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    struct stat st;
+    if (byName < 0 || (::fstat(byName, &st) == 0 && IsSameFile(checked, IdentityOf(st)))) return byName;
+    ::close(byName);
+    return errno = ESTALE, -1;
+}
+
+bool WriteTagContent(int out, int in, const QByteArray& prefix, off_t copyFrom, uint64_t copyLength,
+                     const ID3v1Block* block) {
+    if (!WriteAllBytes(out, prefix.constData(), size_t(prefix.size()))) return false;
+    if (!CopyRange(in, copyFrom, copyLength, out)) return false;
+    return !block || WriteAllBytes(out, reinterpret_cast<const char*>(block->data()), block->size());
+}
