@@ -146,9 +146,7 @@ private:
     void planID3v2();
     bool rewrite();
     bool writeID3v1InPlace();
-    void skip(int32_t textId) const {
-        WarnAbout(PathForDisplay(m_shown), textId, TextId::Coordinator::FileSkipped);
-    }
+    void skip(int32_t textId) const { WarnAbout(PathForDisplay(m_shown), textId, TextId::Coordinator::FileSkipped); }
 
     ID3v2TagObject& m_object;
     const RowFile& m_file;
