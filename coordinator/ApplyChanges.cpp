@@ -563,7 +563,8 @@ bool ApplyRun::rewrite(const Path& target, FileBytes& file, const TagWork& work,
     uint64_t oldTag = 0;
     if (size >= 10) {
         if (!readAt(0, head, sizeof head)) RaiseRead(errno, path);
-        oldTag = uint64_t(ID3v2TagLength(head));
+        // The tag the library read and rendered anew, as it counts it.
+        oldTag = ReplacedTagLength(QByteArrayView(head, sizeof head));
     }
     if (work.v2 == Plan::Remove && oldTag == 0 && work.v1 == Plan::Keep) return false;  // nothing to remove
     ID3v1Block block{};

@@ -97,17 +97,6 @@ bool CopyRange(int in, off_t offset, uint64_t length, int out) {
 
 [[noreturn]] void RaiseWrite(int err) { RaiseErrno(err, true, kSource); }
 
-// The length of the ID3v2 tag that opens a file whose first bytes are
-// `head`, as the tag library counts the tag its write replaces: any tag
-// that starts with "ID3", its size field's four bytes taken whole, and a
-// footer where a version 2.4 tag's flag says so.  0 when there is none.
-uint64_t ReplacedTagLength(QByteArrayView head) {
-    if (head.size() < 10 || !head.startsWith("ID3")) return 0;
-    const auto* h = reinterpret_cast<const uint8_t*>(head.data());
-    const uint64_t size = (uint64_t(h[6]) << 21) + (uint64_t(h[7]) << 14) + (uint64_t(h[8]) << 7) + h[9];
-    return 10 + size + (h[3] == 4 && (h[5] & 0x10) ? 10 : 0);
-}
-
 // Makes the renames in `folder` durable; the files are whole either way.
 void SyncFolder(const QByteArray& folder) {
     const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -395,6 +384,13 @@ int WritableDescriptorOf(const FileBytes& file, const QByteArray& native, const 
     if (byName < 0 || (::fstat(byName, &st) == 0 && IsSameFile(checked, IdentityOf(st)))) return byName;
     ::close(byName);
     return errno = ESTALE, -1;
+}
+
+uint64_t ReplacedTagLength(QByteArrayView head) {
+    if (head.size() < 10 || !head.startsWith("ID3")) return 0;
+    const auto* h = reinterpret_cast<const uint8_t*>(head.data());
+    const uint64_t size = (uint64_t(h[6]) << 21) + (uint64_t(h[7]) << 14) + (uint64_t(h[8]) << 7) + h[9];
+    return 10 + size + (h[3] == 4 && (h[5] & 0x10) ? 10 : 0);
 }
 
 bool WriteTagContent(int out, int in, const QByteArray& prefix, off_t copyFrom, uint64_t copyLength,

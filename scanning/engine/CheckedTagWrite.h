@@ -31,6 +31,7 @@
 #include "scanning/engine/TagRecords.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <sys/types.h>
@@ -73,6 +74,15 @@ int32_t SkippedFileText(const FileIdentity& was, const FileIdentity& now);
 // file of `checked` (its device and inode).  -1 with errno set when there
 // is none (ESTALE: the name leads to another file).
 int WritableDescriptorOf(const FileBytes& file, const QByteArray& native, const FileIdentity& checked);
+
+// The length of the ID3v2 tag that opens a file whose first bytes are
+// `head`, as the tag library counts the tag it reads and its write replaces:
+// any tag that starts with "ID3", its size field's four bytes taken whole
+// (a writer that set a byte's top bit still meant the bytes the library
+// reads), and a footer where a version 2.4 tag's flag says so.  0 when
+// there is none.  A rewrite drops exactly these bytes, so the audio follows
+// the new tag at once.
+uint64_t ReplacedTagLength(QByteArrayView head);
 
 // Writes a file's new content to the end of the new file `out`: `prefix`
 // (the new ID3v2 tag, or nothing), then `copyLength` bytes of the old file

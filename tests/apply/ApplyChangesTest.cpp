@@ -191,6 +191,51 @@ TEST_F(ApplyTest, RemoveTakesTheTagAwayOnlyWhileItsGroupIsSwitchedOn) {
     EXPECT_TRUE(ReadBytes(path).startsWith(LameAudio().left(64)));
 }
 
+// A tag whose size field has a byte with its top bit set (a writer that
+// did not keep to 7 bits a byte): the tag library takes the four bytes
+// whole and reads that many bytes as the tag.  A write or a removal then
+// takes away just those bytes: the audio follows the new tag (or opens the
+// file) at once, never after the old tag left in front of it.
+TEST_F(ApplyTest, ATagWhoseSizeBytesAreNotSevenBitIsReplacedNotLeftBeforeTheAudio) {
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "the tag removed" : "a new tag written");
+        const QString path = song();
+        QByteArray bytes = ReadBytes(path);
+        const uint32_t body = (uint32_t(uint8_t(bytes[6])) << 21) | (uint32_t(uint8_t(bytes[7])) << 14) |
+                              (uint32_t(uint8_t(bytes[8])) << 7) | uint8_t(bytes[9]);
+        ASSERT_GE(body, 128u);
+        // The same length with its last byte over 127: b8 * 128 + b9.
+        bytes[6] = char(body >> 21 & 0x7F);
+        bytes[7] = char(body >> 14 & 0x7F);
+        bytes[8] = char((body >> 7 & 0x7F) - 1);
+        bytes[9] = char(0x80 | (body & 0x7F));
+        ASSERT_EQ(uint32_t(uint8_t(bytes[8])) * 128 + uint8_t(bytes[9]) + (uint32_t(uint8_t(bytes[7])) << 14) +
+                      (uint32_t(uint8_t(bytes[6])) << 21),
+                  body);
+        WriteFile(folder.path(), QStringLiteral("song.mp3"), bytes);
+        const QByteArray audioOn = bytes.mid(10 + int(body));
+
+        SimResultsModel rows;
+        AddRow(rows, folder.path(), kRow);
+        ApplySettings settings = Switches(false, false, true);
+        settings.overrides.id3v2Tag = remove;
+        settings.overrides.id3v2Remove = remove;
+        const ApplyReport report = ApplyChanges(rows, settings, host);
+        EXPECT_EQ(report.failed, 0);
+
+        const QByteArray after = ReadBytes(path);
+        qsizetype audio = 0;
+        if (!remove) {
+            ASSERT_TRUE(after.startsWith("ID3"));
+            audio = 10 + ((qsizetype(uint8_t(after[6])) << 21) | (qsizetype(uint8_t(after[7])) << 14) |
+                          (qsizetype(uint8_t(after[8])) << 7) | qsizetype(uint8_t(after[9])));
+            EXPECT_EQ(v2(OracleRead(path), "TIT2"), "Row Title");
+        }
+        EXPECT_EQ(after.mid(audio), audioOn) << "the old tag stands between the new one and the audio";
+        ::unlink(QFile::encodeName(path).constData());
+    }
+}
+
 TEST_F(ApplyTest, NoTagIsCreatedOnAFileThatHasNoneWhenNothingIsSetInIt) {
     const QString bare = song(QStringLiteral("bare.mp3"), false, false);
     const QByteArray before = ReadBytes(bare);
