@@ -30,6 +30,10 @@ void RaiseStepError(int err, bool writing) {
     FileUtilsInternal::RaisePlainErrno(err, writing);
 }
 
+bool IsNoRecordError(const SvError& error) {
+    return error.number() == ErrNo::PathFileAccess && error.description().startsWith(NoRecordText());
+}
+
 void ReportNoRecord(const QString& file) {
     if (g_inJob && g_shown) return;
     g_shown = true;

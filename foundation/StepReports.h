@@ -8,7 +8,9 @@
 // The box names the state folder, says why the record cannot be kept there,
 // and says that the file was left as it was.  A long job shows it once, for
 // its first such file, and counts its other such files as failed without
-// another box; a step outside a job shows it each time.
+// another box; a step outside a job shows it each time.  A tool that asks
+// its own question about such a file says the same before the question
+// (IsNoRecordError tells the error raised for such a step).
 //
 // A file another program put at a path the step worked on, which could not
 // be put back under its name: it is kept under a hidden name of the run's,
@@ -16,6 +18,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+class SvError;
 
 // What the box says after the file's name: the state folder, why, and that
 // nothing was done; also the description of an error raised for such a step
@@ -26,6 +30,10 @@ QString NoRecordText();
 // write with `writing`): RunRecord::kNoRecord as error 75 with NoRecordText,
 // any other as its number's standard text alone.
 [[noreturn]] void RaiseStepError(int err, bool writing);
+
+// Whether `error` is the one RaiseStepError raised for a step the run's
+// record could not note (its description then begins with NoRecordText).
+bool IsNoRecordError(const SvError& error);
 
 // Shows the box for `file` (a path as the lists show it), once a job.
 void ReportNoRecord(const QString& file);

@@ -24,10 +24,14 @@ void PutLE32(char* at, uint32_t value) { qToLittleEndian<quint32>(value, at); }
 void PutLE16(char* at, uint16_t value) { qToLittleEndian<quint16>(value, at); }
 
 // Asks whether to go on with the next track after a failed file; No stops
-// the batch.
-void AskToContinue(JobHost& job, int32_t firstCode, const QString& path, int32_t titleCode) {
+// the batch.  A step the run's record could not note (`failure`) blames the
+// state folder: the box names it, and why, before the question.
+void AskToContinue(JobHost& job, int32_t firstCode, const QString& path, int32_t titleCode, const SvError& failure) {
     const QString prompt =
-        GetResourceString(firstCode) + path + GetResourceString(TextId::Ripper::ContinueRippingQuestion);
+        GetResourceString(firstCode) + path +
+        (IsNoRecordError(failure)
+             ? GetResourceString(TextId::Ripper::ContinueRippingQuestionWithReason).arg(NoRecordText())
+             : GetResourceString(TextId::Ripper::ContinueRippingQuestion));
     const int answer = MsgBox(prompt, Mb::YesNo | Mb::Exclamation, GetResourceString(titleCode));
     job.mblnStopAll = answer == Mb::No;
 }
@@ -108,8 +112,8 @@ bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QStri
         std::unique_ptr<AtomicFileWriter> file;
         try {
             file = std::make_unique<AtomicFileWriter>(path);
-        } catch (const SvError&) {
-            AskToContinue(job, TextId::Ripper::UnableToCreateFile, path, TextId::Ripper::FileNotCreated);
+        } catch (const SvError& failure) {
+            AskToContinue(job, TextId::Ripper::UnableToCreateFile, path, TextId::Ripper::FileNotCreated, failure);
             return false;
         }
 
@@ -167,9 +171,9 @@ bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QStri
                     return false;
                 }
             }
-        } catch (const SvError&) {
+        } catch (const SvError& failure) {
             file.reset();  // the temporary file goes; the old file, if any, stays
-            AskToContinue(job, TextId::Ripper::UnableToWriteFile, path, TextId::Ripper::FileNotWritten);
+            AskToContinue(job, TextId::Ripper::UnableToWriteFile, path, TextId::Ripper::FileNotWritten, failure);
             return false;
         }
         return true;

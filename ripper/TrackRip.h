@@ -22,7 +22,11 @@
 // The batch runs on the caller's thread and yields through its JobHost
 // before chunks (at most about 30 times a second); Stop (the host's
 // mblnStopAll) takes effect before the next chunk and the next track.
-// Messages go through the message-box service.
+// Messages go through the message-box service.  A track that could not be
+// put over the file the user agreed to replace, as the run's record could
+// not note the step, asks whether to go on as any failed track does, and
+// names the state folder that could not keep the record, and why, before
+// the question (foundation/StepReports.h).
 
 #include "foundation/JobHost.h"
 #include "ripper/CdDrive.h"

@@ -58,24 +58,26 @@ int FirstBeginningWith(const QListWidget* list, const QString& text) {
 DialogHTMLFont::DialogHTMLFont(QWidget* parent)
     : OptionDialogBase(parent, QStringLiteral("DialogHTMLFont")),
       CommonDialogColour(this, QStringLiteral("CommonDialogColour")) {
-    // A dialog of fixed size: its layout decides it, the stored position only places it.
-    LoadFixedSize();
-    CommonDialogColour.Flags = Cdl::CCFullOpen;
-    ResumeNext([&] {
-        QStringList faces = QFontDatabase::families();
-        std::sort(faces.begin(), faces.end(),
-                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-        faces.removeAll(QStringLiteral("Default"));
-        faces.prepend(QStringLiteral("Default"));
-        ListFonts->addItems(faces);
-    });
-    ResumeNext([&] { HTMLColoursIntoComboBox(ComboColour); });
-    ResumeNext([&] {
-        m_busy = true;  // the history's text is replaced by the description's faces
-        ReadHTMLFontSettings(ComboFontCombination);
+    // A dialog of fixed size: its layout, with the lists and boxes filled,
+    // decides it; the stored position only places it.
+    LoadFixedSize([&] {
+        ResumeNext([&] {
+            QStringList faces = QFontDatabase::families();
+            std::sort(faces.begin(), faces.end(),
+                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+            faces.removeAll(QStringLiteral("Default"));
+            faces.prepend(QStringLiteral("Default"));
+            ListFonts->addItems(faces);
+        });
+        ResumeNext([&] { HTMLColoursIntoComboBox(ComboColour); });
+        ResumeNext([&] {
+            m_busy = true;  // the history's text is replaced by the description's faces
+            ReadHTMLFontSettings(ComboFontCombination);
+            m_busy = false;
+        });
         m_busy = false;
     });
-    m_busy = false;
+    CommonDialogColour.Flags = Cdl::CCFullOpen;
 }
 
 void DialogHTMLFont::BuildControls() {

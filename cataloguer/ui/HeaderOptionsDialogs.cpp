@@ -165,17 +165,19 @@ bool CataloguerHeaderDialog::eventFilter(QObject* watched, QEvent* event) {
 DialogHTMLCataloguerHeader::DialogHTMLCataloguerHeader(QWidget* parent)
     : CataloguerHeaderDialog(parent, QStringLiteral("DialogHTMLCataloguerHeader")),
       CommonDialogColour(this, QStringLiteral("CommonDialogColour")) {
-    // A dialog of fixed size: its layout decides it, the stored position only places it.
-    LoadFixedSize();
+    // A dialog of fixed size: its layout, with the boxes filled, decides it;
+    // the stored position only places it.
+    LoadFixedSize([&] {
+        ResumeNext([&] {
+            for (QComboBox* combo : ComboFill) HTMLColoursIntoComboBox(combo);
+        });
+        ResumeNext([&] {
+            const HTMLCataloguerHeaderControls controls = Controls();
+            HTMLCataloguerHeaderSettings settings = TakeHTMLHeaderSettings(controls);
+            ReadThenShow([&] { settings.Read(); }, [&] { ShowHTMLHeaderSettings(settings, controls); });
+        });
+    });
     CommonDialogColour.Flags = Cdl::CCFullOpen;
-    ResumeNext([&] {
-        for (QComboBox* combo : ComboFill) HTMLColoursIntoComboBox(combo);
-    });
-    ResumeNext([&] {
-        const HTMLCataloguerHeaderControls controls = Controls();
-        HTMLCataloguerHeaderSettings settings = TakeHTMLHeaderSettings(controls);
-        ReadThenShow([&] { settings.Read(); }, [&] { ShowHTMLHeaderSettings(settings, controls); });
-    });
 }
 
 void DialogHTMLCataloguerHeader::BuildControls() {
@@ -340,9 +342,9 @@ bool DialogHTMLCataloguerHeader::eventFilter(QObject* watched, QEvent* event) {
 
 DialogTextCataloguerHeader::DialogTextCataloguerHeader(QWidget* parent)
     : CataloguerHeaderDialog(parent, QStringLiteral("DialogTextCataloguerHeader")) {
-    // A dialog of fixed size: its layout decides it, the stored position only places it.
-    LoadFixedSize();
-    ResumeNext([&] {
+    // A dialog of fixed size: its layout, with the boxes filled, decides it;
+    // the stored position only places it.
+    LoadFixedSize([&] {
         const CataloguerHeaderControls controls = HeaderControls();
         TextCataloguerHeaderSettings settings = TakeTextHeaderSettings(controls);
         ReadThenShow([&] { settings.Read(); }, [&] { ShowTextHeaderSettings(settings, controls); });

@@ -34,17 +34,19 @@ DialogHTMLPageProperties::DialogHTMLPageProperties(QWidget* parent)
     : OptionDialogBase(parent, QStringLiteral("DialogHTMLPageProperties")),
       CommonDialogFile(this, QStringLiteral("CommonDialogFile")),
       CommonDialogColour(this, QStringLiteral("CommonDialogColour")) {
-    // A dialog of fixed size: its layout decides it, the stored position only places it.
-    LoadFixedSize();
+    // A dialog of fixed size: its layout, with the boxes filled, decides it;
+    // the stored position only places it.
+    LoadFixedSize([&] {
+        ResumeNext([&] {
+            for (QComboBox* combo : ComboColour) HTMLColoursIntoComboBox(combo);
+        });
+        ResumeNext([&] {
+            HTMLPagePropertiesSettings settings = TakeSettings();
+            ReadThenShow([&] { settings.Read(); }, [&] { ShowSettings(settings); });
+        });
+    });
     CommonDialogFile.Flags = Cdl::OFNFileMustExist | Cdl::OFNHideReadOnly | Cdl::OFNOverwritePrompt;
     CommonDialogColour.Flags = Cdl::CCFullOpen;
-    ResumeNext([&] {
-        for (QComboBox* combo : ComboColour) HTMLColoursIntoComboBox(combo);
-    });
-    ResumeNext([&] {
-        HTMLPagePropertiesSettings settings = TakeSettings();
-        ReadThenShow([&] { settings.Read(); }, [&] { ShowSettings(settings); });
-    });
 }
 
 void DialogHTMLPageProperties::BuildControls() {

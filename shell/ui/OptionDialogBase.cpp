@@ -9,6 +9,7 @@
 #include "shell/ui/PlainControls.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLayout>
@@ -49,14 +50,28 @@ void OptionDialogBase::WatchControls(bool dialogToo) {
     if (dialogToo) installEventFilter(this);
 }
 
-void OptionDialogBase::LoadFixedSize() {
+void OptionDialogBase::LoadFixedSize(const std::function<void()>& fill) {
     BuildControls();
     ResumeNext([&] { InitialiseDialogText(); });
+    // The size is fixed once the controls hold their entries: a dialog that
+    // grows after its window is made is put with its client area where its
+    // frame was to go, its title bar above that, off the screen where it was
+    // placed at the top.
+    if (fill) ResumeNext(fill);
     FixSizeAndPlace();
 }
 
 void OptionDialogBase::FixSizeAndPlace() {
     ResumeNext([&] {
+        // A combo box sized by its entries takes its width as it first
+        // shows: it takes it now, from the entries it holds, so that the
+        // dialog opens at the size fixed here.
+        ensurePolished();
+        for (QComboBox* box : findChildren<QComboBox*>()) {
+            if (box->sizeAdjustPolicy() != QComboBox::AdjustToContentsOnFirstShow) continue;
+            box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            box->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+        }
         layout()->setSizeConstraint(QLayout::SetFixedSize);
         layout()->activate();
     });

@@ -11,7 +11,9 @@
 // Building: the named OK button (the default button) and Cancel button,
 // whose clicks run OKButton_Click and CancelButton_Click under ResumeNext,
 // and their row at the dialog's right; every control reporting its events to
-// the dialog's event filter; the size the dialog's layout decides.
+// the dialog's event filter; the size the dialog's layout decides once its
+// controls hold what they show, and its place for that size, so that it
+// opens at that size and place, its title bar on the screen.
 //
 // Keys: a key counts once, where it arrived (the focused control, or the
 // dialog without one; a control that ignores a key passes it on to its
@@ -21,6 +23,7 @@
 #include "foundation/Errors.h"
 
 #include <QDialog>
+#include <functional>
 
 class QCloseEvent;
 class QHBoxLayout;
@@ -47,8 +50,9 @@ protected:
     // The dialog's controls and their layout.
     virtual void BuildControls() = 0;
     // The load of a dialog of fixed size, from its constructor: its controls,
-    // its texts (under ResumeNext), then FixSizeAndPlace.
-    void LoadFixedSize();
+    // its texts (under ResumeNext), what `fill` puts in them (the entries of
+    // its lists and boxes, the stored settings), then FixSizeAndPlace.
+    void LoadFixedSize(const std::function<void()>& fill = {});
     // OKButton and CancelButton.  Cancel becomes the default button while it
     // has the focus only where `cancelTakesEnter` says so.
     void BuildOkCancel(bool cancelTakesEnter = false);
@@ -57,7 +61,8 @@ protected:
     // Every control built so far (and, with `dialogToo`, the dialog itself)
     // reports its events to eventFilter.
     void WatchControls(bool dialogToo = true);
-    // The dialog's layout fixes its size, and its stored place places it.
+    // The dialog's layout fixes its size (its combo boxes as wide as their
+    // entries make them when shown), and its stored place places it.
     void FixSizeAndPlace();
     // For eventFilter: the key press `event` where it arrived, passed on to
     // the help; null for any other event.

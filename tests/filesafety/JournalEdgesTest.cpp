@@ -87,13 +87,23 @@ private:
     QStringList m_records;
 };
 
-// A song in `folder` with an ID3v2 title, and the table row that retitles it.
-void SongToRetitle(const QString& folder, SimResultsModel& table) {
+// A song in `folder` with an ID3v2 title.
+void WriteSongToRetitle(const QString& folder) {
     MusicFolder scratch;
     ID3v2Tag v2;
     v2.Title = QStringLiteral("Old Title");
     ASSERT_TRUE(QFile::copy(scratch.mp3(QStringLiteral("song.mp3"), nullptr, &v2), folder + "/song.mp3"));
+}
+
+// The table row that retitles that song.
+void AddRowToRetitle(const QString& folder, SimResultsModel& table) {
     AddRow(table, folder, {QStringLiteral("song.mp3"), {}, {}, {}, {}, QStringLiteral("New Title")});
+}
+
+// The song and its row.
+void SongToRetitle(const QString& folder, SimResultsModel& table) {
+    ASSERT_NO_FATAL_FAILURE(WriteSongToRetitle(folder));
+    AddRowToRetitle(folder, table);
 }
 
 }  // namespace
@@ -792,8 +802,13 @@ TEST_F(JournalEdges, AFileLargerThanAnyRecordIsLeftAlone) {
 // The child: the process can make no thread (tests/filesafety/NoThreads.c):
 // a pass that cannot start its worker, or a look that cannot start its
 // thread, leaves the dead run in SV_JOURNAL_NO_THREADS for later, and an
-// Apply in SV_JOURNAL_LOCAL is done on the thread it runs on.  Threads
-// again: the next pass finishes the dead run.
+// Apply of the song in SV_JOURNAL_LOCAL is done on the thread it runs on.
+// Threads again: the next pass finishes the dead run.  The child starts no
+// program of its own (the song comes from its parent): Qt starts a program
+// through a clone that shares the starting process's memory, which a thread
+// sanitizer does not see, and that sanitizer then no longer sees the locks
+// the starting thread takes, so it would report the journal's worker, which
+// takes the same lock, as racing with it.
 TEST(JournalChild, NoThreads) {
     const QString dead = QFile::decodeName(qgetenv("SV_JOURNAL_NO_THREADS"));
     if (dead.isEmpty()) GTEST_SKIP() << "runs only as a child of the journal's tests";
@@ -822,7 +837,7 @@ TEST(JournalChild, NoThreads) {
         refuse(0);
         const QString local = QFile::decodeName(qgetenv("SV_JOURNAL_LOCAL"));
         SimResultsModel table;
-        ASSERT_NO_FATAL_FAILURE(SongToRetitle(local, table));
+        AddRowToRetitle(local, table);
         RecordingHost host;
         EXPECT_EQ(ApplyChanges(table, Switches(false, false, true), host).failed, 0);
         EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().prompt.toStdString();
@@ -839,6 +854,7 @@ TEST(JournalChild, NoThreads) {
 TEST_F(JournalEdges, AThreadThatCannotBeMadeEndsNothingAndTheWorkWaits) {
     QTemporaryDir dead, local;
     ASSERT_TRUE(dead.isValid() && local.isValid());
+    ASSERT_NO_FATAL_FAILURE(WriteSongToRetitle(local.path()));
     QProcess child;
     ASSERT_NO_FATAL_FAILURE(StartThisTestAgainWithPreload(
         child,

@@ -28,13 +28,6 @@ QStringList HiddenFiles(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-std::vector<RipTrackRow> AudioRows(const DiscImage& image) {
-    std::vector<RipTrackRow> rows;
-    for (size_t i = 0; i < kAudioFrames.size(); ++i)
-        rows.push_back({QStringLiteral("Track %1").arg(i + 1), image.FirstFrame(i), image.EndFrame(i), true, true});
-    return rows;
-}
-
 // Says "ripping" once the first chunk of the first track is written, then
 // holds the rip there until the child is killed.
 class HeldHost : public JobHost {
@@ -57,10 +50,7 @@ TEST(RipKillChild, Rip) {
     const QString folder = QFile::decodeName(qgetenv("SV_RIP_KILL_DIR"));
     if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of the kill test";
     ScriptedUi ui;
-    DiscImage image;
-    image.cuePath = folder + QStringLiteral("/disc.cue");
-    image.binPath = folder + QStringLiteral("/disc.bin");
-    image.trackFrames = kAudioFrames;
+    const DiscImage image = DiscImageIn(folder);
     int32_t error = 1;
     auto drive = CdDrive::Open(image.cuePath, error);
     ASSERT_EQ(error, CdError::None);

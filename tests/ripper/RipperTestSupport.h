@@ -3,6 +3,7 @@
 // drive list naming it, and readers of the WAV files a rip writes.
 
 #include "ripper/CdDrive.h"
+#include "ripper/TrackRip.h"
 #include "support/DiscImage.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
@@ -15,6 +16,24 @@
 // Frames of the standard test disc: two audio tracks and a data track.
 inline const std::vector<int32_t> kAudioFrames = {100, 60};
 constexpr int32_t kDataFrames = 50;
+
+// The standard test disc's image as a test wrote it into `folder` (the
+// fixture's home), for a child of that test to open there.
+inline DiscImage DiscImageIn(const QString& folder) {
+    DiscImage image;
+    image.cuePath = folder + QStringLiteral("/disc.cue");
+    image.binPath = folder + QStringLiteral("/disc.bin");
+    image.trackFrames = kAudioFrames;
+    return image;
+}
+
+// The rows of its audio tracks, ticked, named "Track 1", "Track 2".
+inline std::vector<RipTrackRow> AudioRows(const DiscImage& image) {
+    std::vector<RipTrackRow> rows;
+    for (size_t i = 0; i < kAudioFrames.size(); ++i)
+        rows.push_back({QStringLiteral("Track %1").arg(i + 1), image.FirstFrame(i), image.EndFrame(i), true, true});
+    return rows;
+}
 
 class RipperTest : public ::testing::Test {
 protected:
