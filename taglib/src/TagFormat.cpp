@@ -13,6 +13,7 @@ namespace quillmark {
 namespace {
 
 uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t Be24(const uint8_t* p) { return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]; }
 
 uint32_t Syncsafe(const uint8_t* p) {
     return uint32_t(p[0] & 0x7F) << 21 | uint32_t(p[1] & 0x7F) << 14 | uint32_t(p[2] & 0x7F) << 7 | (p[3] & 0x7F);
@@ -165,7 +166,8 @@ public:
             // A writer of 7-bit numbers never sets the top bit of a size byte.
             if (form == SizeForm::Seven && ((h[4] | h[5] | h[6] | h[7]) & 0x80)) return r;
             const uint32_t s = FrameSize(h, form);
-            if (!IsFrameHeader(h) || s < 1 || s > m_size - p - 10) return r;
+            if (!IsFrameHeader(h) || s > m_size - p - 10) return r;
+            // An empty frame costs the walk its header alone, as here.
             r.starts.push_back(p);
             if (!HasPlainId(h)) ++r.oddIds;
             if (s >= 0x80) r.small = false;
@@ -229,28 +231,58 @@ bool OwnFormHolds(const FrameWalk& walk, const Survey& own, const Survey& other,
     return true;
 }
 
-std::optional<SizeForm> TagSizeForm(const FrameWalk& walk, size_t start, int major) {
-    const SizeForm own = major == 3 ? SizeForm::Plain : SizeForm::Seven;
-    const Survey plain = walk.survey(start, SizeForm::Plain);
-    // Frames shorter than 128 bytes have the same size in either form: the
-    // other reading is this one, and the version's form stands.
-    if (plain.ending != 0 && plain.small) return own;
-    const Survey seven = walk.survey(start, SizeForm::Seven);
-    if (plain.ending == 0 && seven.ending == 0) return std::nullopt;
-    if (plain.ending != seven.ending) return plain.ending > seven.ending ? SizeForm::Plain : SizeForm::Seven;
-    // The version's own form where it holds: a tag written in that form reads
-    // back as written even when frame bodies hold what reads as frames in the
-    // other form, unless they nest in a text frame as that form's writers
-    // leave them.
-    if (own == SizeForm::Plain ? OwnFormHolds(walk, plain, seven, major) : OwnFormHolds(walk, seven, plain, major))
+// The readings of a tag body's frame sizes in either form, and the form its
+// frames are read in (see FrameSizeForm).
+struct SizeReadings {
+    SizeReadings(const FrameWalk& walk, size_t start, int major)
+        : plain(walk.survey(start, SizeForm::Plain)),
+          // Frames shorter than 128 bytes have the same size in either form:
+          // where every frame the plain reading reads is, the other reading
+          // is this one, and the version's form stands.
+          sevenMade(plain.ending == 0 || !plain.small),
+          seven(sevenMade ? walk.survey(start, SizeForm::Seven) : Survey()),
+          form(Choose(walk, major)) {}
+
+    // Whether the stop `p` of a walk in `form` lies inside a frame as a
+    // reading in another form takes the sizes: the walk may have read a
+    // frame's size in the wrong form and stopped inside that frame.
+    bool otherRunsOver(const FrameWalk& walk, size_t p) const {
+        return (form != SizeForm::Plain && RunsOver(walk, plain, SizeForm::Plain, p)) ||
+               (sevenMade && form != SizeForm::Seven && RunsOver(walk, seven, SizeForm::Seven, p));
+    }
+
+    Survey plain;
+    bool sevenMade;
+    Survey seven;
+    std::optional<SizeForm> form;
+
+private:
+    static bool RunsOver(const FrameWalk& walk, const Survey& s, SizeForm f, size_t p) {
+        const size_t* last = std::lower_bound(s.starts.begin(), s.starts.end(), p);
+        if (last == s.starts.begin()) return false;
+        --last;
+        return *last + 10ull + FrameSize(walk.header(*last), f) > p;
+    }
+
+    std::optional<SizeForm> Choose(const FrameWalk& walk, int major) const {
+        const SizeForm own = major == 3 ? SizeForm::Plain : SizeForm::Seven;
+        if (!sevenMade) return own;
+        if (plain.ending == 0 && seven.ending == 0) return std::nullopt;
+        if (plain.ending != seven.ending) return plain.ending > seven.ending ? SizeForm::Plain : SizeForm::Seven;
+        // The version's own form where it holds: a tag written in that form
+        // reads back as written even when frame bodies hold what reads as
+        // frames in the other form, unless they nest in a text frame as that
+        // form's writers leave them.
+        if (own == SizeForm::Plain ? OwnFormHolds(walk, plain, seven, major) : OwnFormHolds(walk, seven, plain, major))
+            return own;
+        // Frames with odd IDs are rare: the reading that needs fewer of them
+        // is the likelier one.
+        if (plain.oddIds != seven.oddIds) return plain.oddIds < seven.oddIds ? SizeForm::Plain : SizeForm::Seven;
+        if (plain.starts.size() != seven.starts.size())
+            return plain.starts.size() > seven.starts.size() ? SizeForm::Plain : SizeForm::Seven;
         return own;
-    // Frames with odd IDs are rare: the reading that needs fewer of them is
-    // the likelier one.
-    if (plain.oddIds != seven.oddIds) return plain.oddIds < seven.oddIds ? SizeForm::Plain : SizeForm::Seven;
-    if (plain.starts.size() != seven.starts.size())
-        return plain.starts.size() > seven.starts.size() ? SizeForm::Plain : SizeForm::Seven;
-    return own;
-}
+    }
+};
 
 FrameIdBytes IdOf(const uint8_t* p) {
     return {static_cast<char>(p[0]), static_cast<char>(p[1]), static_cast<char>(p[2]), static_cast<char>(p[3])};
@@ -372,13 +404,46 @@ V23Form V23FormOf(std::string_view id22, const uint8_t* p, size_t n, bool reshap
     return f;
 }
 
+// Whether the bytes of a tag body (`size` bytes) from `from` on hold, at any
+// offset, a frame header as a reader that reads on would take it: `idSize`
+// ID bytes, each a letter A-Z or a digit, in a header of `headerSize` bytes
+// whose size is not zero and fits in the tag after it (`fits(header, room)`).
+template <class Fits>
+bool HoldsFrameHeader(const uint8_t* body, size_t size, size_t from, size_t idSize, size_t headerSize, Fits fits) {
+    if (from >= size || size - from < headerSize) return false;
+    // One pass that counts the ID characters in a row, so that each byte is
+    // looked at once: an ID ends at the last byte of such a run.  NULs,
+    // which most of the rest is, are passed over eight at a time.
+    size_t run = 0;
+    const size_t last = size - headerSize + idSize - 1;  // where the last ID that fits ends
+    for (size_t i = from; i <= last; ++i) {
+        if (run == 0 && last - i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, body + i, 8);
+            if (!word) {
+                i += 7;
+                continue;
+            }
+        }
+        run = IdChar(body[i]) ? run + 1 : 0;
+        if (run < idSize) continue;
+        const size_t q = i + 1 - idSize;
+        if (fits(body + q, size - q - headerSize)) return true;
+    }
+    return false;
+}
+
 // Whether a walk over a tag body of `size` bytes that stopped at `p` read it
-// whole: it reached the end, fewer bytes than a frame header (`headerSize`)
-// are left, or the padding starts there (`zerosToEnd`: NULs up to the end of
-// the tag).  An ID of NULs with other bytes after it ends every reader's walk
-// too, but what follows may be frames: a write would drop them unseen.
-bool StoppedAtEnd(size_t size, uint64_t p, size_t headerSize, bool zerosToEnd) {
-    return p >= size || size - p < headerSize || zerosToEnd;
+// whole: it reached the end, the padding starts there (`zerosToEnd`: NULs up
+// to the end of the tag), or the rest holds no frame header (`holdsFrame()`,
+// asked only when the rest is not zeros alone).  The walk stops at an ID
+// holding a NUL: other readers read on past one among other bytes, and NULs
+// may have frames after them; a write would drop those unseen.  Bytes
+// without a frame header in them, down to a few too short for one at the
+// end, are junk no reader reads: a write drops them and loses nothing.
+template <class HoldsFrame>
+bool StoppedAtEnd(size_t size, uint64_t p, bool zerosToEnd, HoldsFrame holdsFrame) {
+    return p >= size || zerosToEnd || !holdsFrame();
 }
 
 // ---- version 2.3 ----
@@ -621,7 +686,8 @@ void ConvertToV23(FrameCollection& frames, size_t first) {
 bool WalkV3V4(const TagHeader& h, const uint8_t* body, size_t S, size_t p, FrameCollection& frames) {
     const FrameWalk walk(body, S);
     const bool tagUnsync = h.major == 4 && (h.flags & TagFlag::Unsynchronisation);
-    const std::optional<SizeForm> form = TagSizeForm(walk, p, h.major);
+    const SizeReadings readings(walk, p, h.major);
+    const std::optional<SizeForm> form = readings.form;
     bool placed = true;
     while (p < S) {
         if (S - p < 10) break;
@@ -676,7 +742,20 @@ bool WalkV3V4(const TagHeader& h, const uint8_t* body, size_t S, size_t p, Frame
         else placed = AddFrameV4(frames, id, flags, bp, bn, tagUnsync) && placed;
         p += 10 + static_cast<size_t>(s);
     }
-    return placed && StoppedAtEnd(S, p, 10, p < S && walk.zerosFrom(p));
+    // A frame header in the rest is read as the walk read the tag's frames:
+    // in its size form, or in either when it has none.  Nor is the rest junk
+    // where the walk's form may have been the wrong one for a frame before
+    // it: the rest would be that frame's body.
+    const auto fits = [&](const uint8_t* fh, size_t room) {
+        const auto fitsIn = [&](SizeForm f) {
+            const uint32_t s = FrameSize(fh, f);
+            return s >= 1 && s <= room;
+        };
+        return form ? fitsIn(*form) : fitsIn(SizeForm::Plain) || fitsIn(SizeForm::Seven);
+    };
+    return placed && StoppedAtEnd(S, p, p < S && walk.zerosFrom(p), [&] {
+               return readings.otherRunsOver(walk, p) || HoldsFrameHeader(body, S, p, 4, 10, fits);
+           });
 }
 
 // ---- version 2.2 ----
@@ -689,7 +768,7 @@ bool WalkV2(const uint8_t* body, size_t S, FrameCollection& frames) {
         if (S - p < 6) break;
         const uint8_t* fh = body + p;
         if (!fh[0] || !fh[1] || !fh[2]) break;
-        const uint32_t s = uint32_t(fh[3]) << 16 | uint32_t(fh[4]) << 8 | fh[5];
+        const uint32_t s = Be24(fh + 3);
         if (s > S || s < 1) {  // as in the later versions
             placed = placed && s < 1;
             p += 6;
@@ -722,7 +801,11 @@ bool WalkV2(const uint8_t* body, size_t S, FrameCollection& frames) {
         else AddFrame(frames, v23.id, kNoFlags, b.p, b.n, 2);
     }
     const bool padding = p < S && std::all_of(body + p, body + S, [](uint8_t c) { return c == 0; });
-    return placed && StoppedAtEnd(S, p, 6, padding);
+    const auto fits = [](const uint8_t* fh, size_t room) {
+        const uint32_t s = Be24(fh + 3);
+        return s >= 1 && s <= room;
+    };
+    return placed && StoppedAtEnd(S, p, padding, [&] { return HoldsFrameHeader(body, S, p, 3, 6, fits); });
 }
 
 }  // namespace
@@ -739,7 +822,7 @@ TagHeader ParseTagHeader(const uint8_t* p, size_t n) {
 }
 
 std::optional<SizeForm> FrameSizeForm(const uint8_t* body, size_t n, size_t start, int major) {
-    return TagSizeForm(FrameWalk(body, n), start, major);
+    return SizeReadings(FrameWalk(body, n), start, major).form;
 }
 
 uint32_t ByteToLong(const uint8_t b[4]) {

@@ -62,7 +62,8 @@ enum class SizeForm { Plain, Seven };
 // The form in which the frame sizes of a 2.3 or 2.4 tag body (frames from
 // `start` on) are read: the one under which every frame is a frame up to the
 // padding or the end of the tag (a frame being any ID without a NUL, odd IDs
-// included).  When both are, the form of the version wins if it ends where
+// included; an empty one, of size 0, passes as its header alone, as the walk
+// passes it).  When both are, the form of the version wins if it ends where
 // the padding starts or where the other reading ends, and the other reading's
 // frames nest in none of its frames of text as it stands (in a binary frame,
 // compressed and encrypted ones included, they may when both end together:
@@ -81,10 +82,15 @@ std::optional<SizeForm> FrameSizeForm(const uint8_t* body, size_t n, size_t star
 // without a known layout, a frame the walk cannot place (one larger than the
 // whole tag, whose header alone the walk passes over), a frame whose body runs
 // past the end of the tag (read with zeros for the bytes the tag lacks), and a
-// walk that stopped before the end at bytes that are no padding (a frame ID
-// holding a NUL among other bytes, where other readers read on, or NULs with
-// other bytes after them before the end of the tag).  A tag read so is never
-// written back.
+// walk that stopped before the end (at a frame ID holding a NUL, NULs alone or
+// among other bytes) with a frame header in what is left, at any offset: an
+// ID of letters A-Z and digits (three in 2.2) and a size, in the size form of
+// the tag's frames, that is not zero and fits in the tag after it, as a
+// reader that reads on would take it; or where the sizes read in the other
+// form make a frame run across that stop, so that the walk may have stopped
+// inside a frame it read in the wrong form.  A tag read so is never written
+// back.  Other bytes left there are junk no reader reads: the tag is read
+// whole, and a write drops them.
 bool ReadFrames(const TagHeader& header, const uint8_t* body, size_t n, FrameCollection& frames);
 
 // The largest tag size the header can state.

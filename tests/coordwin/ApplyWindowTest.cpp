@@ -655,6 +655,99 @@ TEST_F(ApplyWindowTest, AnID3v2TagNotReadWholeIsLeftAndItsBoxNamesTheID3v2Tag) {
     }
 }
 
+// Junk where the walk stops (bytes no reader reads, no frame header among
+// them), as real files hold it, is no reason to leave a tag: Apply (from the
+// table and from the Mass Tagging Override Tool) and File Information's OK
+// write it with every frame kept and without the junk, the audio untouched.
+TEST_F(ApplyWindowTest, AnID3v2TagWithJunkAfterItsFramesIsWrittenWithEveryFrameKept) {
+    const auto frame = [](const QByteArray& id, const QByteArray& body) {
+        QByteArray size;
+        for (int shift : {24, 16, 8, 0}) size += char(body.size() >> shift & 0xFF);
+        return id + size + QByteArray(2, '\0') + body;
+    };
+    const auto tag = [](const QByteArray& body) {  // version 2.3
+        QByteArray head("ID3\3\0\0", 6);
+        for (int shift : {21, 14, 7, 0}) head += char(body.size() >> shift & 0x7F);
+        return head + body;
+    };
+    const QByteArray composer = frame("TCOM", QByteArray("\0Kept Composer", 14));
+    const QByteArray priv = frame("PRIV", QByteArray("owner\0data", 10));
+    const QByteArray frames = frame("TIT2", QByteArray("\0Song", 5)) + composer + priv;
+    const QByteArray audio = MakeMp3({});
+    ASSERT_TRUE(audio.startsWith("\xFF\xFB"));
+    struct Case {
+        QString name;
+        QByteArray bytes;  // the file
+        QByteArray junk;   // in its tag
+        QByteArray audio;  // after its tag
+    };
+    const QByteArray mpeg("\xFF\xFB\x90\x64", 4), clock("2010:11:05:12:34:56", 19);
+    const Case cases[] = {
+        // The tag's size runs into the audio: its last bytes are the sync.
+        {QStringLiteral("01 - Band - Song.mp3"), tag(frames + QByteArray(300, '\0') + audio.left(2)) + audio.mid(2),
+         audio.left(2), audio.mid(2)},
+        {QStringLiteral("02 - Band - Song.mp3"),
+         tag(frames + QByteArray(450, '\0') + mpeg + QByteArray(600, '\0')) + audio, mpeg, audio},
+        {QStringLiteral("03 - Band - Song.mp3"),
+         tag(frames + frame("TXXX", {}) + QByteArray(100, '\0') + clock + QByteArray(200, '\0')) + audio, clock, audio},
+        {QStringLiteral("04 - Band - Song.mp3"), tag(frames + QByteArray(50, '\0') + "xyz") + audio, "xyz", audio},
+    };
+    const auto put = [&] {
+        for (const Case& c : cases) WriteFile(music, c.name, c.bytes);
+    };
+    const auto expectWritten = [&](const char* how) {
+        SCOPED_TRACE(how);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name.toStdString());
+            const QByteArray now = ReadBytes(music + "/" + c.name);
+            ASSERT_TRUE(now.startsWith("ID3\3")) << now.left(16).toHex().toStdString();
+            qsizetype length = 10;
+            for (int i = 6; i < 10; ++i) length += qsizetype(uchar(now[i])) << (7 * (9 - i));
+            const QByteArray written = now.left(length);
+            EXPECT_TRUE(written.contains(composer));
+            EXPECT_TRUE(written.contains(priv));
+            EXPECT_FALSE(written.contains(c.junk));
+            EXPECT_EQ(now.mid(length), c.audio);
+        }
+    };
+
+    put();
+    Scan(music);
+    for (const Case& c : cases) EXPECT_EQ(CellOf(*window->ScanResults(), c.name, ScanColumn::ID3v2Title), "Song");
+
+    SimulateScanned();
+    coordinator->mcheckChangeID3v2Tag.SetValue(1);
+    ASSERT_FALSE(MassTagging().values().id3v1Tag);
+    Answer([](DialogApplyChanges& d) { d.OKButton->click(); });
+    coordinator->BtnApply_Click();
+    EXPECT_TRUE(StatusIs(GetResourceString(TextId::Coordinator::ApplyComplete))) << coordinator->LabelStatusBar->text();
+    expectWritten("the table's tags");
+    EXPECT_EQ(ui.shown.size(), 1u) << Shown();  // the end box alone
+
+    put();
+    Scan(music);  // the files the table names are new ones
+    SimulateScanned();
+    Tool()->CheckID3v2Tag->click();
+    Tool()->TextID3v2[V2Field::Album]->setText(QStringLiteral("Everyone"));
+    coordinator->BtnApply_Click();
+    expectWritten("the Mass Tagging override");
+    EXPECT_EQ(ui.shown.size(), 1u) << Shown();
+
+    put();
+    SetFileInfoDialogDriver([](FormFileInfo& info) {
+        info.TextID3v2Title->setText("New title");
+        info.BtnOK_Click();
+    });
+    const auto driverBack = qScopeGuard([] { SetFileInfoDialogDriver({}); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ui.shown.clear();
+        ASSERT_TRUE(DisplayFileInfoDialog(music + "/" + c.name));
+        EXPECT_TRUE(ui.shown.empty()) << Shown();
+    }
+    expectWritten("File Information");
+}
+
 namespace {
 // The hiding folders of changes of letter case cannot be made: the first
 // for want of an inode (the quota), the next for a reason the system

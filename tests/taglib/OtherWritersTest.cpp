@@ -150,8 +150,8 @@ TEST_F(OtherWriters, ATagWhoseFramesCannotAllBeReadIsNeverWrittenBack) {
                  runsPast("TCM", composer, Frame22("PIC", B({0}) + S("PNG") + B({3, 0}) + Audio(100)), 30, 2),
              0, 2),
          0, "Song", Err::FrameHeaderSize},
-        // An ID of NULs where other bytes follow before the end of the tag
-        // is no padding: a frame or more may be there.
+        // An ID of NULs with a frame after it before the end of the tag is
+        // no padding.
         {"an ID of NULs with a frame after it",
          Tag(TextFrame("TIT2", "T") + Frame(std::string(4, '\0'), S("zz")) + TextFrame("TPE1", "A")), 0, "T",
          Err::FrameHeaderSize},
@@ -227,6 +227,130 @@ TEST_F(OtherWriters, ATagWhoseFramesCannotAllBeReadIsNeverWrittenBack) {
     ASSERT_EQ(tag->ReadTag(whole), 0);
     ASSERT_EQ(tag->SetFrameValue(eTitle, "New"), 0);
     EXPECT_EQ(tag->WriteTag(whole), 0) << tag->LastError().description;
+}
+
+// Where the walk stops before the end of the tag (at an ID holding a NUL, as
+// padding starts), what is left is looked at: a frame header a reader reading
+// on would take there, at any offset (an ID of letters A-Z and digits, a size
+// in the tag's own form that is not zero and fits in the rest of the tag),
+// keeps the tag from being written.  Anything else is junk no reader reads:
+// the write drops it and keeps every frame.  The junk shapes are those found
+// in users' files.
+TEST_F(OtherWriters, JunkWhereTheWalkStopsIsDroppedButAFrameThereKeepsTheTagAsItIs) {
+    struct Case {
+        const char* name;
+        Bytes tag;    // the whole tag
+        Bytes audio;  // what follows it in the file
+        Status write;
+        std::vector<std::string> kept = {"TIT2", "TPE1", "TCOM"};  // the frames written, in order
+    };
+    const auto frames = [](SizeForm form) {
+        return TextFrame("TIT2", "Song", form) + TextFrame("TPE1", "Band", form) +
+               TextFrame("TCOM", "Kept Composer", form);
+    };
+    const Bytes v23 = frames(SizeForm::Plain), v24 = frames(SizeForm::Seven);
+    const Bytes v22 = Frame22("TT2", B({0}) + S("Song")) + Frame22("TP1", B({0}) + S("Band")) +
+                      Frame22("TCM", B({0}) + S("Kept Composer"));
+    const Bytes audio = Audio(200), clock = S("2010:11:05:12:34:56:1234567890");
+    const Bytes gap = TextFrame("TCOM", "Gap Composer");
+    // A header with a plain ID and a size of 256 read plain, 128 read in 7
+    // bits, and 200 bytes after it to the end of the tag.
+    const Bytes sizedByForm = Bytes(20, 0) + S("TPE2") + B({0, 0, 1, 0, 0, 0}) + Bytes(200, 'x');
+    const auto privPast = [](const Bytes& size) { return S("PRIV") + size + B({0, 0}) + S("owner") + B({0, 1, 2}); };
+    // A picture of 300 bytes: its size read in 7 bits (172) ends on a NUL
+    // inside it, where that reading of the tag stops as at padding.
+    Bytes image(287, 0xEE);
+    image[159] = 0;
+    const Bytes picture = Frame("APIC", B({0}) + S("image/png") + B({0, 3, 0}) + image);
+    const std::vector<std::string> withPicture = {"TIT2", "TPE1", "TCOM", "APIC"};
+    const Case cases[] = {
+        {"the tag's size running two bytes into the audio", Tag(v23 + Bytes(300, 0) + B({0xFF, 0xFB})),
+         Bytes(audio.begin() + 2, audio.end()), 0},
+        {"an MPEG frame header in the padding", Tag(v23 + Bytes(450, 0) + B({0xFF, 0xFB, 0x90, 0x64}), 600), audio, 0},
+        {"an empty user text frame, then a run of text in the padding",
+         Tag(v23 + S("TXXX") + Be32(0) + B({0, 0}) + Bytes(100, 0) + clock, 200), audio, 0},
+        {"a stray tail at the end of the padding", Tag(v23 + Bytes(50, 0) + S("xyz")), audio, 0},
+        {"nine bytes of a frame header at the end of the padding",
+         Tag(v23 + Bytes(50, 0) + S("TPE2") + Be32(1) + B({0})), audio, 0},
+        {"a 2.4 stray tail at the end of the padding", Tag(v24 + Bytes(50, 0) + S("xyz"), 0, 4), audio, 0},
+        {"a 2.2 stray tail at the end of the padding", Tag(v22 + Bytes(50, 0) + S("xyz"), 0, 2), audio, 0},
+        {"a NUL among the letters of an ID, no frame after it", Tag(v23 + Frame("AB\0\0"s, S("xyz")), 20), audio, 0},
+        {"a frame header one byte larger than the rest of the tag",
+         Tag(v23 + Bytes(20, 0) + S("TPE2") + Be32(7) + B({0, 0, 0}) + S("Other")), audio, 0},
+        {"a 2.3 header whose plain size runs past the tag", Tag(v23 + sizedByForm), audio, 0},
+        {"a picture, an empty user text frame, then text in the padding",
+         Tag(v23 + picture + S("TXXX") + Be32(0) + B({0, 0}) + Bytes(100, 0) + clock, 200), audio, 0, withPicture},
+        // Frame-shaped: left as it is.
+        {"four NULs, then a frame", Tag(v23 + B({0, 0, 0, 0}) + gap, 50), audio, Err::FrameHeaderSize},
+        {"a frame at an odd offset inside junk", Tag(v23 + Bytes(30, 0) + S("12:") + gap + S(":45:") + Bytes(8, 0)),
+         audio, Err::FrameHeaderSize},
+        {"a frame header that just fits the rest of the tag",
+         Tag(v23 + Bytes(20, 0) + S("TPE2") + Be32(6) + B({0, 0, 0}) + S("Other")), audio, Err::FrameHeaderSize},
+        {"a 2.4 header whose 7-bit size fits", Tag(v24 + sizedByForm, 0, 4), audio, Err::FrameHeaderSize},
+        {"a 2.2 frame after junk", Tag(v22 + Bytes(9, 0) + S("ab") + Frame22("TCM", B({0}) + S("Gap Composer")), 30, 2),
+         audio, Err::FrameHeaderSize},
+        {"a private frame running past the tag", Tag(v23 + privPast(Be32(50))), audio, Err::FrameHeaderSize},
+        {"a 2.4 private frame running past the tag", Tag(v24 + privPast(Seven(50)), 0, 4), audio, Err::FrameHeaderSize},
+        // The sizes read in 7 bits run on to that NUL, the plain ones stop at
+        // the ID holding NULs after the picture: what follows the NUL is the
+        // picture's, not junk.
+        {"a picture whose size read in 7 bits ends on a NUL inside it",
+         Tag(v23 + picture + Frame("AB\0\0"s, S("xyz")), 20), audio, Err::FrameHeaderSize},
+    };
+    auto tag = NewTag();
+    std::vector<std::string> before, after;
+    std::vector<const Case*> writtenCases;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string n = std::to_string(&c - cases);
+        const std::string file = put(c.tag + c.audio, "case" + n + ".mp3");
+        const Bytes original = ReadFile(file);
+        ASSERT_EQ(tag->ReadTag(file), 0) << tag->LastError().description;
+        EXPECT_EQ(Get(*tag, eTitle), "Song");
+        EXPECT_EQ(Get(*tag, eComposer), "Kept Composer");
+        Bytes rendered;
+        EXPECT_EQ(tag->RenderTag(rendered), c.write);
+        ASSERT_EQ(tag->SetFrameValue(eTitle, "New"), 0);
+        EXPECT_EQ(tag->WriteTag(file), c.write);
+        const Bytes now = ReadFile(file);
+        if (c.write != 0) {
+            EXPECT_EQ(now, original);
+            EXPECT_EQ(tag->LastError().description, MessageTextFor(c.write));
+            continue;
+        }
+        EXPECT_EQ(AfterTag(now), c.audio);
+        const std::vector<RawFrame> written = FramesOf(now);
+        EXPECT_EQ(IdsOf(written), c.kept);
+        if (const RawFrame* f = Find(written, "APIC")) {
+            EXPECT_EQ(f->body, Bytes(picture.begin() + 10, picture.end()));
+        }
+        // The junk is gone: zeros alone follow the frames.
+        size_t end = 10;
+        for (const RawFrame& f : written) end += 10 + f.body.size();
+        ASSERT_LE(end, TagLength(now));
+        EXPECT_TRUE(
+            std::all_of(now.begin() + long(end), now.begin() + long(TagLength(now)), [](uint8_t b) { return b == 0; }));
+        if (c.tag[3] == 2) continue;  // the independent reader shows 2.2 frames by their 2.2 IDs
+        before.push_back(put(original, "before" + n + ".mp3"));
+        after.push_back(file);
+        writtenCases.push_back(&c);
+    }
+    if (!OracleAvailable()) return;
+    // The independent reader finds the frames it read before, the title as set.
+    const QJsonArray was = OracleReadAll(before), is = OracleReadAll(after);
+    for (qsizetype i = 0; i < was.size() && i < is.size(); ++i) {
+        SCOPED_TRACE(writtenCases[size_t(i)]->name);
+        QJsonObject expected = was[i].toObject()["frames"].toObject();
+        std::vector<std::string> ids, kept = writtenCases[size_t(i)]->kept;
+        for (const QJsonValue& f : expected) ids.push_back(f.toObject()["id"].toString().toStdString());
+        std::sort(ids.begin(), ids.end());
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(ids, kept);
+        QJsonObject title = expected["TIT2"].toObject();
+        title["text"] = "New";
+        expected["TIT2"] = title;
+        EXPECT_EQ(is[i].toObject()["frames"].toObject(), expected);
+    }
 }
 
 // ---- forms other writers leave --------------------------------------------------------

@@ -183,9 +183,11 @@ public:
     // the tag it last read: after a read that failed (its error again), and
     // after a read of a tag whose frames could not all be read (a version
     // without a known layout, a frame it cannot place or larger than the
-    // whole tag, a frame whose body runs past the end of the tag, a frame ID
-    // holding a NUL among other bytes, NULs where a frame ID would be with
-    // other bytes after them before the end of the tag: Err::FrameHeaderSize).
+    // whole tag, a frame whose body runs past the end of the tag, a reading
+    // stopped at a frame ID holding a NUL with a frame header after it (an
+    // ID of letters and digits, a size that fits) or inside a frame as the
+    // other size form reads it: Err::FrameHeaderSize).  Other bytes after
+    // such an ID are junk no reader reads, and the write drops them.
     // Refused too when the file's tag runs past the file's end or into the
     // ID3v1 tag at its end (Err::InvalidFileSize).
     virtual Status WriteTag(const std::string& a_sfile, bool a_bIgnoreReadOnly = true) noexcept = 0;
