@@ -12,7 +12,10 @@
 #include "foundation/StepReports.h"
 #include "shell/start/VersionInfo.h"
 
+#include <QScopeGuard>
 #include <QtEndian>
+#include <exception>
+#include <optional>
 #include <cerrno>
 #include <cmath>
 #include <sys/stat.h>
@@ -109,6 +112,15 @@ bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QStri
             }
         }
 
+        // A read that keeps failing ends the track with what was read; its
+        // box shows once the track's file is finished (at its name, or
+        // gone), so no new file stands under a hidden name while it is open:
+        // where the run's record cannot list the folder, a run killed then
+        // would leave it where no start finds it.
+        std::optional<QString> readError;
+        const auto tellReadError = qScopeGuard([&] {
+            if (readError && std::uncaught_exceptions() == 0) MsgBox(*readError, Mb::OKOnly, VersionInfo::Title());
+        });
         std::unique_ptr<AtomicFileWriter> file;
         try {
             file = std::make_unique<AtomicFileWriter>(path);
@@ -137,8 +149,7 @@ bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QStri
                 for (int attempt = 0; attempt < kRipReadTries && !read; ++attempt)
                     read = drive && drive->ReadAudio(firstFrame, chunk, buffer.data());
                 if (!read) {
-                    MsgBox(CdLibraryErrorText(drive ? drive->LastError() : CdError::InvalidHandle), Mb::OKOnly,
-                           VersionInfo::Title());
+                    readError = CdLibraryErrorText(drive ? drive->LastError() : CdError::InvalidHandle);
                     break;
                 }
                 file->write(buffer.data(), size_t(chunk) * kCdFrameBytes);
@@ -146,7 +157,10 @@ bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QStri
                 remaining -= chunk;
                 written += chunk;
             }
-            if (written == 0 && total > 0) return false;  // nothing read: no file (the writer removes it)
+            if (written == 0 && total > 0) {
+                file.reset();  // nothing read: no file
+                return false;
+            }
             if (written < total) {
                 // The header promised the whole track: make it say what the file holds.
                 const QByteArray header = ConstructWavHeader(uint32_t(written * kCdFrameBytes));

@@ -8,7 +8,8 @@
 // rip never leaves half a file under the real name and a longer old file
 // never keeps bytes past the new data.  A track that ends early (Stop, reads
 // that keep failing) keeps the frames read so far, with both header sizes
-// set to what the file really holds; a track stopped before its first chunk
+// set to what the file really holds (the box of the failed read shows once
+// that file stands at its name); a track stopped before its first chunk
 // leaves no file.  An existing file is replaced only after the user's yes,
 // and only the file asked about, as it was when asked: the finished track is
 // put in place without replacing anything else, so a file that took its name

@@ -258,6 +258,30 @@ TEST_F(RipperTest, NoNewFileTheRecordCannotListStandsWhileTheQuestionIsOpen) {
     }
 }
 
+// The box of a read that keeps failing shows once the track's file holds
+// what was read and stands at its name: with the run's record not kept, a
+// run killed while the box is open would otherwise leave the new file
+// under a hidden name in a folder no record lists, where no start finds it.
+TEST_F(RipperTest, AReadErrorBoxShowsOnceTheTracksFileStandsAtItsName) {
+    RunRecord::SetRecordWriteFunctionForTesting([](int, const QByteArray&) { return EROFS; });
+    const auto restore = qScopeGuard([] { RunRecord::SetRecordWriteFunctionForTesting(nullptr); });
+    const QString path = OutFile("long.wav");
+    QStringList whileShown;
+    ui.whileShown = [&](const ShownBox&) {
+        whileShown = QDir(output).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    auto drive = OpenImage();
+    StoppingHost job;
+    // A track said to run 40 frames past the end of the disc.
+    int32_t first = image.EndFrame(2) - 30;
+    EXPECT_TRUE(RipTrack(drive.get(), first, image.EndFrame(2) + 40, path, RipProgress{0, 100}, job));
+    ui.whileShown = nullptr;
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].prompt, CdLibraryErrorText(drive->LastError()));
+    EXPECT_EQ(whileShown, QStringList{QStringLiteral("long.wav")});
+    ExpectConsistentWav(ReadBytes(path));
+}
+
 // Yes replaces the file the question was about and no other.  While the
 // question is open (before the rip, or after it about a file that took the
 // name during the rip), another program moves that file away and saves a
