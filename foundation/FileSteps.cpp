@@ -322,6 +322,13 @@ int ReplaceChecked(QByteArray& temp, const QByteArray& target, const FileIdentit
             // keeps `temp`), looked at as it goes, and the checked file goes
             // back under it when `old` goes.
             AsideFile placedNew(target, made);
+            if (placedNew.look() == AsideFile::Look::Failed) {
+                // It cannot give the name up: it stays in place, saved, and
+                // the checked file goes back beside it under a free name, as
+                // where the path kept changing under the step.
+                ::unlink(temp.constData());
+                return EBUSY;
+            }
             if (placedNew.look() == AsideFile::Look::Checked) placedNew.remove();
             return kNotTrashed;
         }
@@ -394,6 +401,7 @@ struct Facts {
     // "new": the name says the checked file goes to the trash; "aside": the
     // name of the new file that replaced it says so of it.
     bool toTrash = false;
+    bool newStands = false;  // "new", marked: the run's new file stands under the name the user sees
     // The file it holds stands also under the name it would go back under
     // now (a put back cut short between its second name and the removal of
     // the first, where renames take no flags).
@@ -430,7 +438,8 @@ enum class Fate {
 //   new    unmarked: a file (never anything but the run's own)   Remove
 //   new    unmarked: a folder (of links the run gave a program)  RemoveNewFolder
 //   new    marked: the checked file it changed places with (or   Trash
-//          a link to it), the name sending it to the trash
+//          a link to it), the name sending it to the trash, the
+//          new file standing where the user sees it
 //   new    marked: the run's new file, or the checked file it    Remove
 //          changed places with (or a link to it)
 //   new    anything else                                         PutBack
@@ -466,7 +475,9 @@ Fate DecideWhole(const Facts& f) {
             if (f.held == Held::File) return Fate::Remove;
             return f.held == Held::Folder ? Fate::RemoveNewFolder : Fate::PutBack;
         }
-        if (f.checked && f.toTrash) return Fate::Trash;
+        // The old file goes to the trash only while the new one stands
+        // in its place; else it comes back to the name.
+        if (f.checked && f.toTrash) return f.newStands ? Fate::Trash : Fate::PutBack;
         return f.made || f.checked ? Fate::Remove : Fate::PutBack;
     case Kind::Move:
         if (f.held != Held::File || (f.marked && !f.made && !f.recorded)) return Fate::PutBack;
@@ -702,6 +713,9 @@ private:
                 if (S_ISLNK(st.st_mode) && ::fstatat(m_fd, f.name.c_str(), &led, 0) != 0) break;
                 facts.checked = HoldsMarkedFile(led, m_device, marks);
                 facts.toTrash = marks.trash;
+                struct stat at;
+                facts.newStands = facts.toTrash && statAt(name.toStdString(), at) && S_ISREG(at.st_mode) &&
+                                  at.st_dev == m_device && uint64_t(at.st_ino) == marks.made;
             }
             break;
         case Kind::Move:

@@ -140,7 +140,9 @@ int CheckedRename(const QByteArray& from, const QByteArray& to, const FileIdenti
 // where renames take no flags, the new file gives up the path and the
 // checked file goes back under it), and kNotTrashed says so, the new file
 // left at `temp` for the caller (`temp` empty when another program's save
-// took its place meanwhile, which is kept beside, as for EBUSY).
+// took its place meanwhile, which is kept beside, as for EBUSY).  Where the
+// new file cannot give the path up again it stays there, and the checked
+// file is put back beside it: EBUSY.
 constexpr int kNotTrashed = 0x10001;
 int ReplaceChecked(QByteArray& temp, const QByteArray& target, const FileIdentity& checked, const FileIdentity& made,
                    QByteArray* keptAt = nullptr, bool toTrash = false);

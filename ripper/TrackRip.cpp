@@ -12,9 +12,7 @@
 #include "foundation/StepReports.h"
 #include "shell/start/VersionInfo.h"
 
-#include <QScopeGuard>
 #include <QtEndian>
-#include <exception>
 #include <optional>
 #include <cerrno>
 #include <cmath>
@@ -118,79 +116,80 @@ bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QStri
         // where the run's record cannot list the folder, a run killed then
         // would leave it where no start finds it.
         std::optional<QString> readError;
-        const auto tellReadError = qScopeGuard([&] {
-            if (readError && std::uncaught_exceptions() == 0) MsgBox(*readError, Mb::OKOnly, VersionInfo::Title());
-        });
-        std::unique_ptr<AtomicFileWriter> file;
-        try {
-            file = std::make_unique<AtomicFileWriter>(path);
-        } catch (const SvError& failure) {
-            AskToContinue(job, TextId::Ripper::UnableToCreateFile, path, TextId::Ripper::FileNotCreated, failure);
-            return false;
-        }
-
-        std::vector<char> buffer(size_t(kRipChunkFrames) * kCdFrameBytes);
-        int64_t remaining = total;
-        int64_t written = 0;  // frames in the file
-        int32_t chunk = kRipChunkFrames;
-        YieldClock clock(job.YieldIntervalMs());
-        try {
-            file->write(ConstructWavHeader(uint32_t(total * kCdFrameBytes)));
-            while (remaining > 0) {
-                if (clock.due()) {
-                    job.ShowProgress(
-                        progress.base + int64_t(std::floor(double(total - remaining) / double(total) * 100)),
-                        progress.maximum);
-                    job.Yield();
-                }
-                if (job.mblnStopAll) break;
-                if (remaining < chunk) chunk = int32_t(remaining);
-                bool read = false;
-                for (int attempt = 0; attempt < kRipReadTries && !read; ++attempt)
-                    read = drive && drive->ReadAudio(firstFrame, chunk, buffer.data());
-                if (!read) {
-                    readError = CdLibraryErrorText(drive ? drive->LastError() : CdError::InvalidHandle);
-                    break;
-                }
-                file->write(buffer.data(), size_t(chunk) * kCdFrameBytes);
-                firstFrame += chunk;
-                remaining -= chunk;
-                written += chunk;
-            }
-            if (written == 0 && total > 0) {
-                file.reset();  // nothing read: no file
+        const bool ripped = [&]() -> bool {
+            std::unique_ptr<AtomicFileWriter> file;
+            try {
+                file = std::make_unique<AtomicFileWriter>(path);
+            } catch (const SvError& failure) {
+                AskToContinue(job, TextId::Ripper::UnableToCreateFile, path, TextId::Ripper::FileNotCreated, failure);
                 return false;
             }
-            if (written < total) {
-                // The header promised the whole track: make it say what the file holds.
-                const QByteArray header = ConstructWavHeader(uint32_t(written * kCdFrameBytes));
-                file->writeAt(0, header.constData(), size_t(header.size()));
-            }
-            // A file that took the track's name meanwhile (written by hand,
-            // or another rip's) is asked about as one there before the rip;
-            // No keeps it, and the track is not written.  Yes replaces the
-            // file asked about and no other.  A replace needs the run's
-            // record: where it cannot list the folder, the new file goes
-            // before the question (a run killed while it is open would leave
-            // it where no start finds it), and Yes fails as the replace would.
-            if (file->commitReplacing(agreed) != 0) {
-                const bool listed = RunRecord::NoteFolder(NativeParent(NativePath(path))) == 0;
-                if (!listed) file.reset();
-                agreed = IdentityOf(path);
-                if (!MayReplace(path)) return false;
-                if (!listed) RaiseStepError(RunRecord::kNoRecord, true);
-                if (!agreed.known()) RaiseError(ErrNo::PathFileAccess);  // no file a Yes can replace
-                if (file->commitReplacing(agreed) != 0) {
-                    ReportNameTaken(path);
+
+            std::vector<char> buffer(size_t(kRipChunkFrames) * kCdFrameBytes);
+            int64_t remaining = total;
+            int64_t written = 0;  // frames in the file
+            int32_t chunk = kRipChunkFrames;
+            YieldClock clock(job.YieldIntervalMs());
+            try {
+                file->write(ConstructWavHeader(uint32_t(total * kCdFrameBytes)));
+                while (remaining > 0) {
+                    if (clock.due()) {
+                        job.ShowProgress(
+                            progress.base + int64_t(std::floor(double(total - remaining) / double(total) * 100)),
+                            progress.maximum);
+                        job.Yield();
+                    }
+                    if (job.mblnStopAll) break;
+                    if (remaining < chunk) chunk = int32_t(remaining);
+                    bool read = false;
+                    for (int attempt = 0; attempt < kRipReadTries && !read; ++attempt)
+                        read = drive && drive->ReadAudio(firstFrame, chunk, buffer.data());
+                    if (!read) {
+                        readError = CdLibraryErrorText(drive ? drive->LastError() : CdError::InvalidHandle);
+                        break;
+                    }
+                    file->write(buffer.data(), size_t(chunk) * kCdFrameBytes);
+                    firstFrame += chunk;
+                    remaining -= chunk;
+                    written += chunk;
+                }
+                if (written == 0 && total > 0) {
+                    file.reset();  // nothing read: no file
                     return false;
                 }
+                if (written < total) {
+                    // The header promised the whole track: make it say what the file holds.
+                    const QByteArray header = ConstructWavHeader(uint32_t(written * kCdFrameBytes));
+                    file->writeAt(0, header.constData(), size_t(header.size()));
+                }
+                // A file that took the track's name meanwhile (written by hand,
+                // or another rip's) is asked about as one there before the rip;
+                // No keeps it, and the track is not written.  Yes replaces the
+                // file asked about and no other.  A replace needs the run's
+                // record: where it cannot list the folder, the new file goes
+                // before the question (a run killed while it is open would leave
+                // it where no start finds it), and Yes fails as the replace would.
+                if (file->commitReplacing(agreed) != 0) {
+                    const bool listed = RunRecord::NoteFolder(NativeParent(NativePath(path))) == 0;
+                    if (!listed) file.reset();
+                    agreed = IdentityOf(path);
+                    if (!MayReplace(path)) return false;
+                    if (!listed) RaiseStepError(RunRecord::kNoRecord, true);
+                    if (!agreed.known()) RaiseError(ErrNo::PathFileAccess);  // no file a Yes can replace
+                    if (file->commitReplacing(agreed) != 0) {
+                        ReportNameTaken(path);
+                        return false;
+                    }
+                }
+            } catch (const SvError& failure) {
+                file.reset();  // the temporary file goes; the old file, if any, stays
+                AskToContinue(job, TextId::Ripper::UnableToWriteFile, path, TextId::Ripper::FileNotWritten, failure);
+                return false;
             }
-        } catch (const SvError& failure) {
-            file.reset();  // the temporary file goes; the old file, if any, stays
-            AskToContinue(job, TextId::Ripper::UnableToWriteFile, path, TextId::Ripper::FileNotWritten, failure);
-            return false;
-        }
-        return true;
+            return true;
+        }();
+        if (readError) MsgBox(*readError, Mb::OKOnly, VersionInfo::Title());
+        return ripped;
     } catch (...) {
         PropagateError(CallSite(QStringLiteral("RipTrack"), firstFrame, endAtCall, path));
     }

@@ -349,10 +349,7 @@ bool TagEditRun::writeID3v1InPlace() {
     if (fd < 0) RaiseWrite(errno);
     const auto closeWritable = qScopeGuard([&] { ::close(fd); });
     // The writers report their own failures.
-    if (m_v1 == Plan::Remove) {
-        ClearID3v1Tag(fd, m_shown);
-        return true;
-    }
+    if (m_v1 == Plan::Remove) return ClearID3v1Tag(fd, m_shown);
     return WriteID3v1TagInfo(fd, m_shown, m_edit.id3v1);
 }
 

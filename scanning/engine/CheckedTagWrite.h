@@ -12,8 +12,9 @@
 // the checked file (foundation/FileSteps.h ReplaceChecked).  A run killed on
 // the way leaves only hidden names of its own, which the next start finishes
 // (foundation/RecoveryJournal.h): the file stands under its name whole, old
-// or new.  A tag the library did not read whole is refused with the
-// library's error, and the file is left as it is.
+// or new.  An ID3v2 tag the library did not read whole is refused with
+// the library's error and left as it is; a change of the ID3v1 tag asked
+// with it is still written.
 //
 // What is not done is told as Apply tells it: the "File Skipped" box for a
 // file that is gone, was changed since it was read, or whose name another

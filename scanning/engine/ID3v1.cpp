@@ -299,11 +299,12 @@ void ClearID3v1Tag(const QString& path, bool writeReadOnly) {
     }
 }
 
-void ClearID3v1Tag(int fd, const QString& path) {
+bool ClearID3v1Tag(int fd, const QString& path) {
     try {
         BlankMarkerOf(fd);
+        return true;
     } catch (...) {
-        if (ReportFileError(path, FileAction::ClearID3v1)) return;
+        if (ReportFileError(path, FileAction::ClearID3v1)) return false;
         PropagateError(CallSite(QStringLiteral("ClearID3v1Tag"), path));
     }
 }

@@ -70,8 +70,9 @@ void ClearID3v1Tag(const QString& path, bool writeReadOnly);
 // (`fd`): the file it checked, whatever its name leads to meanwhile.  The
 // file is never opened again; `path` only names it in a report.  Whether a
 // read-only file may be written is the caller's to decide.
+// The clear returns false after a reported failure.
 bool WriteID3v1TagInfo(int fd, const QString& path, const ID3v1Tag& tag);
-void ClearID3v1Tag(int fd, const QString& path);
+bool ClearID3v1Tag(int fd, const QString& path);
 // Equal texts (exact case), track and genre.
 bool CompareID3v1(const ID3v1Tag& a, const ID3v1Tag& b);
 // The ID3v1 track byte of a track text: the number it begins with, rounded

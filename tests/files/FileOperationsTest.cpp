@@ -640,6 +640,42 @@ TEST(AtomicWrite, ASaveWhoseOldFileTheTrashCannotTakeIsUndone) {
     }
 }
 
+namespace {
+// Renames take no flags, and from its second try on a rename of what stands
+// at `g_stuckPath` fails: the new file, which took that name, cannot give
+// it up.
+QByteArray g_stuckPath;
+int g_renamesFromStuck = 0;
+int RenameStuckAfterOne(const char* from, const char* to, unsigned flags) {
+    if (flags != 0) return EINVAL;
+    if (g_stuckPath == from && ++g_renamesFromStuck > 1) return EIO;
+    return ::rename(from, to) == 0 ? 0 : errno;
+}
+}  // namespace
+
+// Where renames take no flags and the trash cannot take the old file, the
+// new file gives the name up again; where even that fails, it stays saved
+// at the name, the save says so, and the old file stands beside it under a
+// free name, whole: nothing is lost and nothing is told as unsaved.
+TEST(AtomicWrite, ASaveWhoseNewFileCannotGiveTheNameUpStaysAndKeepsTheOldFileBeside) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("list.scn");
+    WriteBytes(file, "the old list");
+    const TestTrash trash(dir.filePath("home"), TestTrash::Kind::Blocked);
+    g_stuckPath = QFile::encodeName(file);
+    g_renamesFromStuck = 0;
+    SetRenameFunctionForTesting(&RenameStuckAfterOne);
+    AtomicFileWriter writer(file);
+    writer.write(QByteArrayLiteral("the new list"));
+    const bool saved = writer.commitOver(IdentityOf(QFile::encodeName(file)), true);
+    SetRenameFunctionForTesting(nullptr);
+    EXPECT_GT(g_renamesFromStuck, 1) << "the new file never tried to give the name up";
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ReadBytes(file), "the new list");
+    EXPECT_EQ(ReadBytes(dir.filePath("list (2).scn")), "the old list");
+    EXPECT_EQ(Names(dir.path()), (QStringList{"home", "list (2).scn", "list.scn"}));
+}
+
 // ---- hidden temporary names -------------------------------------------------------------
 
 // A hidden name for a new file keeps at most 100 bytes of its target's name

@@ -1142,6 +1142,7 @@ TEST(RecoveryJournal, AnOldFileASaveToTheTrashLeftUnderItsHiddenNameGoesToTheTra
         bool toTrash;
         TestTrash::Kind trash;
         QStringList folder, trashed;
+        bool newGone = false;  // the new file was taken away before the start
     };
     const Case cases[] = {
         {"with the recycle bin", true, TestTrash::Kind::Working, {"home", "list.scn"}, {"files/list.scn"}},
@@ -1151,6 +1152,12 @@ TEST(RecoveryJournal, AnOldFileASaveToTheTrashLeftUnderItsHiddenNameGoesToTheTra
          {"home", "list (2).scn", "list.scn"},
          {}},
         {"without the recycle bin", false, TestTrash::Kind::Working, {"home", "list.scn"}, {}},
+        {"with the recycle bin, the new file taken away since",
+         true,
+         TestTrash::Kind::Working,
+         {"home", "list.scn"},
+         {},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1164,11 +1171,15 @@ TEST(RecoveryJournal, AnOldFileASaveToTheTrashLeftUnderItsHiddenNameGoesToTheTra
                                            HiddenNames::NewMarks(IdentityOf(QFile::encodeName(made)), old, c.toTrash));
         ASSERT_TRUE(QFile::rename(list, folder.filePath(hidden)));
         ASSERT_TRUE(QFile::rename(made, list));
+        if (c.newGone) {
+            ASSERT_TRUE(QFile::remove(list));
+        }
         const TestTrash trash(folder.filePath(QStringLiteral("home")), c.trash);
 
         RecoveryJournal::FinishFolder(NativePath(folder.path()));
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), c.folder);
-        EXPECT_EQ(ReadBytes(list), "the new list");
+        // With the new file gone, the old one comes back rather than to the trash.
+        EXPECT_EQ(ReadBytes(list), c.newGone ? "the old list" : "the new list");
         if (c.folder.contains(QStringLiteral("list (2).scn"))) {
             EXPECT_EQ(ReadBytes(folder.filePath(QStringLiteral("list (2).scn"))), "the old list");
         }

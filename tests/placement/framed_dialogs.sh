@@ -3,12 +3,13 @@
 # Xvfb screen of SIZE with openbox as the window manager, once openbox has
 # taken the screen.
 #
-#   framed_dialogs.sh SIZE PROGRAM   exit 0 passed, 77 skipped (no Xvfb or
-#                                    openbox), else failed
+#   framed_dialogs.sh SIZE PROGRAM   exit 0 passed, else failed (a missing
+#                                    Xvfb, openbox or xprop fails: the
+#                                    set-up installs them)
 set -u
 size=$1 program=$2
 for tool in Xvfb openbox xprop; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
+    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
 export SV_FRAMED_PROGRAM="$program"
 

@@ -335,7 +335,9 @@ TEST_F(OtherWriters, JunkWhereTheWalkStopsIsDroppedButAFrameThereKeepsTheTagAsIt
         after.push_back(file);
         writtenCases.push_back(&c);
     }
-    if (!OracleAvailable()) return;
+    // The set-up installs the independent reader: without it this table
+    // would show nothing of what peers read.
+    ASSERT_TRUE(OracleAvailable());
     // The independent reader finds the frames it read before, the title as set.
     const QJsonArray was = OracleReadAll(before), is = OracleReadAll(after);
     for (qsizetype i = 0; i < was.size() && i < is.size(); ++i) {
