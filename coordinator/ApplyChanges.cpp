@@ -91,7 +91,7 @@ struct stat StatOf(const struct statx& x) {
 
 // ---- one file's tags ---------------------------------------------------------------
 
-enum class Plan { Keep, Write, Remove };
+using Plan = TagPlan;
 
 struct TagWork {
     Plan v1 = Plan::Keep;
@@ -567,25 +567,12 @@ bool ApplyRun::rewrite(const Path& target, FileBytes& file, const TagWork& work,
         oldTag = ReplacedTagLength(QByteArrayView(head, sizeof head));
     }
     if (work.v2 == Plan::Remove && oldTag == 0 && work.v1 == Plan::Keep) return false;  // nothing to remove
-    ID3v1Block block{};
-    bool hasV1 = false;
-    if (size > uint64_t(kID3v1Size)) {
-        if (!readAt(size - kID3v1Size, block.data(), block.size())) RaiseRead(errno, path);
-        hasV1 = std::memcmp(block.data(), "TAG", 3) == 0;
-    }
-    const uint64_t audioEnd = size - (hasV1 ? kID3v1Size : 0);
-    if (oldTag > audioEnd)
-        throw SvError(quillmark::Err::InvalidFileSize, QStringLiteral("ID3v2::WriteTag"),
-                      QString::fromUtf8(quillmark::ErrText::InvalidFileSize).replace(QStringLiteral("%FILE%"), path));
-    bool writeBlock = hasV1;
-    if (work.v1 == Plan::Write) {
-        if (!hasV1) block = NewID3v1Block();
-        FillID3v1Block(block, work.id3v1);
-        writeBlock = true;
-    } else if (work.v1 == Plan::Remove && hasV1) {
-        // As the ID3v1 clear does: the marker blanked, the bytes kept.
-        std::memcpy(block.data(), "   ", 3);
-    }
+    uint8_t tail[kID3v1Size] = {};
+    const bool longer = size > uint64_t(kID3v1Size);
+    if (longer && !readAt(size - kID3v1Size, tail, sizeof tail)) RaiseRead(errno, path);
+    const TagContentLayout layout =
+        LayOutTagContent(size, oldTag, longer ? QByteArrayView(tail, sizeof tail) : QByteArrayView(), work.v2, work.v1,
+                         work.id3v1, QStringLiteral("ID3v2::WriteTag"), path);
 
     StagedFile staged;
     staged.path = path;
@@ -599,12 +586,10 @@ bool ApplyRun::rewrite(const Path& target, FileBytes& file, const TagWork& work,
     staged.folderHash = qHash(staged.folder);
     if (!newName.isEmpty()) staged.moveTo = staged.folder + '/' + NativePath(newName);
     if (work.v2 == Plan::Write) staged.prefix = work.v2Bytes;
-    // A kept ID3v2 tag is copied with the audio.
-    const uint64_t from = work.v2 == Plan::Keep ? 0 : oldTag;
-    staged.copyFrom = off_t(from);
-    staged.copyLength = audioEnd - from;
-    staged.block = block;
-    staged.writeBlock = writeBlock;
+    staged.copyFrom = layout.copyFrom;
+    staged.copyLength = layout.copyLength;
+    staged.block = layout.block;
+    staged.writeBlock = layout.writeBlock;
     staged.uid = st.st_uid;
     staged.gid = st.st_gid;
     staged.mode = (st.st_mode & 07777) | (readOnly ? S_IWUSR : 0);
@@ -631,18 +616,11 @@ bool ApplyRun::writeID3v1InPlace(const Path& path, FileBytes& file, const TagWor
         return true;
     int fd = -1;
     try {
-        if (!(held.st_mode & S_IWUSR)) {
-            // A read-only file is written only when the preference says so,
-            // whoever runs the program; then its owner's write bit comes back.
-            if (!m_settings.writeReadOnly) RaiseWrite(EACCES);
-            if (::fchmod(file.fd(), (held.st_mode & 07777) | S_IWUSR) != 0) RaiseWrite(errno);
-        }
-        fd = WritableDescriptorOf(file, path.native, m_checked);
-        if (fd < 0 && errno == ESTALE) {
+        fd = WritableHeldFile(file, held, path.native, m_checked, m_settings.writeReadOnly);
+        if (fd < 0) {
             skip(path.text, TextId::Coordinator::FileReplacedText);
             return false;
         }
-        if (fd < 0) RaiseWrite(errno);
     } catch (...) {
         ReportFailure(path.text, action);
         return false;

@@ -765,8 +765,9 @@ private:
         case Fate::RemoveFolder: break;  // the hiding folder goes below, once empty
         case Fate::RemoveNewFolder: RemoveNewFolder(m_fd, f.name.c_str()); break;
         case Fate::PutBack:
-            // A trash step of it cut short leaves no info file behind.
-            if (f.parsed.kind == Kind::Aside || f.parsed.marks.made != 0)
+            // A trash step of it cut short leaves no info file behind (only
+            // aside names, and "new" names marked for the trash, take one).
+            if (f.parsed.kind == Kind::Aside || f.parsed.marks.trash)
                 ForgetUnfinishedTrashEntry(file, m_slashed + name);
             PutBackCleaned(file, m_base, back, m_cleaned);
             break;

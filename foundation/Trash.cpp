@@ -16,10 +16,10 @@ using namespace FileUtilsInternal;
 
 namespace {
 
-// A folder of the trash: made when missing (mode 0700), and then a real
-// folder of this user's, not a link to one.
-bool TrashFolderReady(const QByteArray& path) {
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
+// A folder of the trash: a real folder of this user's, not a link to one;
+// with `make`, made first where missing (mode 0700).
+bool TrashFolderReady(const QByteArray& path, bool make) {
+    if (make && ::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st {};
     return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
@@ -45,12 +45,12 @@ bool DataDevice(QByteArray folder, dev_t& device) {
     return false;
 }
 
-// The home trash (<data folder>/Trash), made when missing; empty when it
-// cannot be.
-QByteArray HomeTrash(const QByteArray& data) {
-    MakeFolders(data);
+// The home trash (<data folder>/Trash), with `make` made when missing;
+// empty when it cannot be used.
+QByteArray HomeTrash(const QByteArray& data, bool make) {
+    if (make) MakeFolders(data);
     const QByteArray trash = data + "/Trash";
-    return TrashFolderReady(trash) ? trash : QByteArray();
+    return TrashFolderReady(trash, make) ? trash : QByteArray();
 }
 
 // The top folder of the file system `device` that holds `folder`.
@@ -65,17 +65,18 @@ QByteArray TopOf(QByteArray folder, dev_t device) {
 
 // The trash at the top of a file system: "<top>/.Trash/<uid>" where the
 // administrator made ".Trash" (a real folder with the sticky bit), else
-// "<top>/.Trash-<uid>".  Empty when neither can be used.
-QByteArray TopTrash(const QByteArray& top) {
+// "<top>/.Trash-<uid>", with `make` made when missing.  Empty when neither
+// can be used.
+QByteArray TopTrash(const QByteArray& top, bool make) {
     const QByteArray uid = QByteArray::number(qulonglong(::geteuid()));
     const QByteArray base = top == "/" ? QByteArray() : top;
     struct stat st {};
     const QByteArray shared = base + "/.Trash";
     if (::lstat(shared.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) &&
-        TrashFolderReady(shared + '/' + uid))
+        TrashFolderReady(shared + '/' + uid, make))
         return shared + '/' + uid;
     const QByteArray own = base + "/.Trash-" + uid;
-    return TrashFolderReady(own) ? own : QByteArray();
+    return TrashFolderReady(own, make) ? own : QByteArray();
 }
 
 // `path` as a full path, or as it is when the current folder cannot be
@@ -83,12 +84,6 @@ QByteArray TopTrash(const QByteArray& top) {
 QByteArray Absolute(const QByteArray& path) {
     const QByteArray full = FullPath(path);
     return full.isEmpty() ? path : full;
-}
-
-// A trash folder that is there already: a real folder of this user's.
-bool TrashFolderThere(const QByteArray& path) {
-    struct stat st {};
-    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
 // The trash a file of the file system `device`, at `from`, goes to, and the
@@ -106,28 +101,17 @@ TrashPlace TrashFor(const QByteArray& from, dev_t device, const QByteArray& orig
     dev_t home = 0;
     TrashPlace place{{}, original};
     if (!data.isEmpty() && DataDevice(data, home) && home == device) {
-        if (make) place.folder = HomeTrash(data);
-        else if (TrashFolderThere(data + "/Trash")) place.folder = data + "/Trash";
+        place.folder = HomeTrash(data, make);
     } else {
         const QByteArray top = TopOf(NativeParent(from), device);
-        if (make) {
-            place.folder = TopTrash(top);
-        } else {
-            const QByteArray base = top == "/" ? QByteArray() : top;
-            const QByteArray uid = QByteArray::number(qulonglong(::geteuid()));
-            struct stat st {};
-            const QByteArray shared = base + "/.Trash";
-            if (::lstat(shared.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) &&
-                TrashFolderThere(shared + '/' + uid))
-                place.folder = shared + '/' + uid;
-            else if (TrashFolderThere(base + "/.Trash-" + uid)) place.folder = base + "/.Trash-" + uid;
-        }
+        place.folder = TopTrash(top, make);
         // An entry of a file system's own trash names its file from the top.
         const QByteArray prefix = top == "/" ? QByteArray("/") : top + '/';
         if (original.startsWith(prefix)) place.recorded = original.mid(prefix.size());
     }
-    const auto ready = make ? &TrashFolderReady : &TrashFolderThere;
-    if (place.folder.isEmpty() || !ready(place.folder + "/files") || !ready(place.folder + "/info")) return {};
+    if (place.folder.isEmpty() || !TrashFolderReady(place.folder + "/files", make) ||
+        !TrashFolderReady(place.folder + "/info", make))
+        return {};
     return place;
 }
 
@@ -156,6 +140,38 @@ bool InfoBegins(const QByteArray& info, const QByteArray& start, struct stat& st
                         ::pread(fd, text.data(), size_t(text.size()), 0) == text.size() && text == start;
     ::close(fd);
     return begins;
+}
+
+// The entries the writer tries for `original` in `place`, in its order,
+// while their info files stand: `each(info file, files/ entry, the info
+// file's status)` until it returns true.
+template <typename Each>
+void ForEachEntryTried(const TrashPlace& place, const QByteArray& original, Each each) {
+    const QByteArray name = NativeName(original);
+    for (int attempt = 0; attempt < kEntryNames; ++attempt) {
+        const QByteArray candidate = EntryName(name, attempt);
+        const QByteArray info = place.folder + "/info/" + candidate + ".trashinfo";
+        struct stat at {};
+        if (::lstat(info.constData(), &at) != 0 || each(info, place.folder + "/files/" + candidate, at)) return;
+    }
+}
+
+// ForgetUnfinishedTrashEntry for the file of `st`, whose trash is `place`.
+void ForgetUnfinished(const struct stat& st, const TrashPlace& place, const QByteArray& original) {
+    const QByteArray start = InfoStart(place.recorded);
+    // The writer takes the first name free: the names before the one it
+    // wrote were all taken then.
+    ForEachEntryTried(place, original, [&](const QByteArray& info, const QByteArray& entry, struct stat& at) {
+        struct stat there {};
+        if (::lstat(entry.constData(), &there) == 0 || errno != ENOENT) return false;
+        // Written after the file took the hidden name it still holds (which
+        // came before its trash step): never an older info of that path.
+        if (InfoBegins(info, start, at) &&
+            (at.st_mtim.tv_sec > st.st_ctim.tv_sec ||
+             (at.st_mtim.tv_sec == st.st_ctim.tv_sec && at.st_mtim.tv_nsec >= st.st_ctim.tv_nsec)))
+            ::unlink(info.constData());
+        return false;
+    });
 }
 
 }  // namespace
@@ -195,26 +211,8 @@ void ForgetUnfinishedTrashEntry(const QByteArray& file, const QByteArray& origin
     const QByteArray original = Absolute(originalPath);
     struct stat st {};
     if (::lstat(from.constData(), &st) != 0) return;
-    const TrashPlace place = TrashFor(from, st.st_dev, original, false);
-    if (place.folder.isEmpty()) return;
-    const QByteArray start = InfoStart(place.recorded);
-    const QByteArray name = NativeName(original);
-    // The writer takes the first name free: the names before the one it
-    // wrote were all taken then.
-    for (int attempt = 0; attempt < kEntryNames; ++attempt) {
-        const QByteArray candidate = EntryName(name, attempt);
-        const QByteArray info = place.folder + "/info/" + candidate + ".trashinfo";
-        struct stat at {};
-        if (::lstat(info.constData(), &at) != 0) break;
-        struct stat entry {};
-        if (::lstat((place.folder + "/files/" + candidate).constData(), &entry) == 0 || errno != ENOENT) continue;
-        // Written after the file took the hidden name it still holds (which
-        // came before its trash step): never an older info of that path.
-        if (InfoBegins(info, start, at) &&
-            (at.st_mtim.tv_sec > st.st_ctim.tv_sec ||
-             (at.st_mtim.tv_sec == st.st_ctim.tv_sec && at.st_mtim.tv_nsec >= st.st_ctim.tv_nsec)))
-            ::unlink(info.constData());
-    }
+    if (const TrashPlace place = TrashFor(from, st.st_dev, original, false); !place.folder.isEmpty())
+        ForgetUnfinished(st, place, original);
 }
 
 int FinishMoveToTrash(const QByteArray& file, const QByteArray& originalPath) {
@@ -222,22 +220,20 @@ int FinishMoveToTrash(const QByteArray& file, const QByteArray& originalPath) {
     const QByteArray original = Absolute(originalPath);
     struct stat st {};
     if (::lstat(from.constData(), &st) != 0) return errno;
-    // The move was made by a second name, and only the first is left to go.
     if (const TrashPlace place = TrashFor(from, st.st_dev, original, false); !place.folder.isEmpty()) {
+        // The move was made by a second name, and only the first is left to go.
+        bool moved = false;
         const QByteArray start = InfoStart(place.recorded);
-        const QByteArray name = NativeName(original);
-        for (int attempt = 0; attempt < kEntryNames && st.st_nlink > 1; ++attempt) {
-            const QByteArray candidate = EntryName(name, attempt);
-            const QByteArray info = place.folder + "/info/" + candidate + ".trashinfo";
-            struct stat at {
-            }, entry{};
-            if (::lstat(info.constData(), &at) != 0) break;
-            if (InfoBegins(info, start, at) &&
-                ::lstat((place.folder + "/files/" + candidate).constData(), &entry) == 0 && entry.st_dev == st.st_dev &&
-                entry.st_ino == st.st_ino)
-                return ::unlink(from.constData()) == 0 ? 0 : errno;
+        if (st.st_nlink > 1) {
+            ForEachEntryTried(place, original, [&](const QByteArray& info, const QByteArray& entry, struct stat& at) {
+                struct stat there {};
+                moved = InfoBegins(info, start, at) && ::lstat(entry.constData(), &there) == 0 &&
+                        there.st_dev == st.st_dev && there.st_ino == st.st_ino;
+                return moved;
+            });
         }
+        if (moved) return ::unlink(from.constData()) == 0 ? 0 : errno;
+        ForgetUnfinished(st, place, original);
     }
-    ForgetUnfinishedTrashEntry(from, original);
     return MoveToTrash(from, original);
 }

@@ -13,9 +13,9 @@
 #include "shell/start/VersionInfo.h"
 
 #include <QtEndian>
-#include <optional>
 #include <cerrno>
 #include <cmath>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -87,6 +87,88 @@ QByteArray ConstructWavHeader(uint32_t dataLength) {
     });
 }
 
+namespace {
+
+// The track's frames from `firstFrame` (`total` of them) into its file at
+// `path`, put in place over the file the user agreed to replace
+// (`agreed`), or over none.  A read that keeps failing ends the track with
+// what was read, and its text is left in `readError` for the caller to show
+// once the file is finished.  False where no file was written.
+bool RipIntoFile(CdDrive* drive, int32_t& firstFrame, int64_t total, const QString& path, FileIdentity& agreed,
+                 const RipProgress& progress, JobHost& job, std::optional<QString>& readError) {
+    std::unique_ptr<AtomicFileWriter> file;
+    try {
+        file = std::make_unique<AtomicFileWriter>(path);
+    } catch (const SvError& failure) {
+        AskToContinue(job, TextId::Ripper::UnableToCreateFile, path, TextId::Ripper::FileNotCreated, failure);
+        return false;
+    }
+
+    std::vector<char> buffer(size_t(kRipChunkFrames) * kCdFrameBytes);
+    int64_t remaining = total;
+    int64_t written = 0;  // frames in the file
+    int32_t chunk = kRipChunkFrames;
+    YieldClock clock(job.YieldIntervalMs());
+    try {
+        file->write(ConstructWavHeader(uint32_t(total * kCdFrameBytes)));
+        while (remaining > 0) {
+            if (clock.due()) {
+                job.ShowProgress(progress.base + int64_t(std::floor(double(total - remaining) / double(total) * 100)),
+                                 progress.maximum);
+                job.Yield();
+            }
+            if (job.mblnStopAll) break;
+            if (remaining < chunk) chunk = int32_t(remaining);
+            bool read = false;
+            for (int attempt = 0; attempt < kRipReadTries && !read; ++attempt)
+                read = drive && drive->ReadAudio(firstFrame, chunk, buffer.data());
+            if (!read) {
+                readError = CdLibraryErrorText(drive ? drive->LastError() : CdError::InvalidHandle);
+                break;
+            }
+            file->write(buffer.data(), size_t(chunk) * kCdFrameBytes);
+            firstFrame += chunk;
+            remaining -= chunk;
+            written += chunk;
+        }
+        if (written == 0 && total > 0) {
+            file.reset();  // nothing read: no file
+            return false;
+        }
+        if (written < total) {
+            // The header promised the whole track: make it say what the file holds.
+            const QByteArray header = ConstructWavHeader(uint32_t(written * kCdFrameBytes));
+            file->writeAt(0, header.constData(), size_t(header.size()));
+        }
+        // A file that took the track's name meanwhile (written by hand,
+        // or another rip's) is asked about as one there before the rip;
+        // No keeps it, and the track is not written.  Yes replaces the
+        // file asked about and no other.  A replace needs the run's
+        // record: where it cannot list the folder, the new file goes
+        // before the question (a run killed while it is open would leave
+        // it where no start finds it), and Yes fails as the replace would.
+        if (file->commitReplacing(agreed) != 0) {
+            const bool listed = RunRecord::NoteFolder(NativeParent(NativePath(path))) == 0;
+            if (!listed) file.reset();
+            agreed = IdentityOf(path);
+            if (!MayReplace(path)) return false;
+            if (!listed) RaiseStepError(RunRecord::kNoRecord, true);
+            if (!agreed.known()) RaiseError(ErrNo::PathFileAccess);  // no file a Yes can replace
+            if (file->commitReplacing(agreed) != 0) {
+                ReportNameTaken(path);
+                return false;
+            }
+        }
+    } catch (const SvError& failure) {
+        file.reset();  // the temporary file goes; the old file, if any, stays
+        AskToContinue(job, TextId::Ripper::UnableToWriteFile, path, TextId::Ripper::FileNotWritten, failure);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QString& path, const RipProgress& progress,
               JobHost& job) {
     const int32_t endAtCall = endFrame;
@@ -116,78 +198,7 @@ bool RipTrack(CdDrive* drive, int32_t& firstFrame, int32_t endFrame, const QStri
         // where the run's record cannot list the folder, a run killed then
         // would leave it where no start finds it.
         std::optional<QString> readError;
-        const bool ripped = [&]() -> bool {
-            std::unique_ptr<AtomicFileWriter> file;
-            try {
-                file = std::make_unique<AtomicFileWriter>(path);
-            } catch (const SvError& failure) {
-                AskToContinue(job, TextId::Ripper::UnableToCreateFile, path, TextId::Ripper::FileNotCreated, failure);
-                return false;
-            }
-
-            std::vector<char> buffer(size_t(kRipChunkFrames) * kCdFrameBytes);
-            int64_t remaining = total;
-            int64_t written = 0;  // frames in the file
-            int32_t chunk = kRipChunkFrames;
-            YieldClock clock(job.YieldIntervalMs());
-            try {
-                file->write(ConstructWavHeader(uint32_t(total * kCdFrameBytes)));
-                while (remaining > 0) {
-                    if (clock.due()) {
-                        job.ShowProgress(
-                            progress.base + int64_t(std::floor(double(total - remaining) / double(total) * 100)),
-                            progress.maximum);
-                        job.Yield();
-                    }
-                    if (job.mblnStopAll) break;
-                    if (remaining < chunk) chunk = int32_t(remaining);
-                    bool read = false;
-                    for (int attempt = 0; attempt < kRipReadTries && !read; ++attempt)
-                        read = drive && drive->ReadAudio(firstFrame, chunk, buffer.data());
-                    if (!read) {
-                        readError = CdLibraryErrorText(drive ? drive->LastError() : CdError::InvalidHandle);
-                        break;
-                    }
-                    file->write(buffer.data(), size_t(chunk) * kCdFrameBytes);
-                    firstFrame += chunk;
-                    remaining -= chunk;
-                    written += chunk;
-                }
-                if (written == 0 && total > 0) {
-                    file.reset();  // nothing read: no file
-                    return false;
-                }
-                if (written < total) {
-                    // The header promised the whole track: make it say what the file holds.
-                    const QByteArray header = ConstructWavHeader(uint32_t(written * kCdFrameBytes));
-                    file->writeAt(0, header.constData(), size_t(header.size()));
-                }
-                // A file that took the track's name meanwhile (written by hand,
-                // or another rip's) is asked about as one there before the rip;
-                // No keeps it, and the track is not written.  Yes replaces the
-                // file asked about and no other.  A replace needs the run's
-                // record: where it cannot list the folder, the new file goes
-                // before the question (a run killed while it is open would leave
-                // it where no start finds it), and Yes fails as the replace would.
-                if (file->commitReplacing(agreed) != 0) {
-                    const bool listed = RunRecord::NoteFolder(NativeParent(NativePath(path))) == 0;
-                    if (!listed) file.reset();
-                    agreed = IdentityOf(path);
-                    if (!MayReplace(path)) return false;
-                    if (!listed) RaiseStepError(RunRecord::kNoRecord, true);
-                    if (!agreed.known()) RaiseError(ErrNo::PathFileAccess);  // no file a Yes can replace
-                    if (file->commitReplacing(agreed) != 0) {
-                        ReportNameTaken(path);
-                        return false;
-                    }
-                }
-            } catch (const SvError& failure) {
-                file.reset();  // the temporary file goes; the old file, if any, stays
-                AskToContinue(job, TextId::Ripper::UnableToWriteFile, path, TextId::Ripper::FileNotWritten, failure);
-                return false;
-            }
-            return true;
-        }();
+        const bool ripped = RipIntoFile(drive, firstFrame, total, path, agreed, progress, job, readError);
         if (readError) MsgBox(*readError, Mb::OKOnly, VersionInfo::Title());
         return ripped;
     } catch (...) {

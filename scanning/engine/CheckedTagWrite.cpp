@@ -116,7 +116,7 @@ struct NewFile {
     }
 };
 
-enum class Plan { Keep, Write, Remove };
+using Plan = TagPlan;
 
 // One call of EditFileTags: the file held open from the look at it to the
 // last step, and what each tag's step is to do.
@@ -248,28 +248,9 @@ bool TagEditRun::rewrite() {
     // The new content: the new ID3v2 tag (none for a removal), the audio,
     // the ID3v1 tag as it is or as asked.
     const uint64_t size = uint64_t(st.st_size);
-    const uint64_t oldTag = ReplacedTagLength(m_held.head());
-    ID3v1Block block{};
-    bool hasV1 = false;
-    if (size > uint64_t(kID3v1Size)) {
-        const QByteArrayView tail = m_held.tail();
-        std::memcpy(block.data(), tail.data() + (tail.size() - kID3v1Size), block.size());
-        hasV1 = std::memcmp(block.data(), "TAG", 3) == 0;
-    }
-    const uint64_t audioEnd = size - (hasV1 ? kID3v1Size : 0);
-    if (oldTag > audioEnd)
-        throw SvError(quillmark::Err::InvalidFileSize, QString::fromLatin1(librarySource),
-                      QString::fromUtf8(quillmark::ErrText::InvalidFileSize)
-                          .replace(QStringLiteral("%FILE%"), PathForDisplay(m_shown)));
-    bool writeBlock = hasV1;
-    if (m_v1 == Plan::Write) {
-        if (!hasV1) block = NewID3v1Block();
-        FillID3v1Block(block, m_edit.id3v1);
-        writeBlock = true;
-    } else if (m_v1 == Plan::Remove && hasV1) {
-        // As the ID3v1 clear does: the marker blanked, the bytes kept.
-        std::memcpy(block.data(), "   ", 3);
-    }
+    const TagContentLayout layout = LayOutTagContent(
+        size, ReplacedTagLength(m_held.head()), size > uint64_t(kID3v1Size) ? m_held.tail() : QByteArrayView(), m_v2,
+        m_v1, m_edit.id3v1, QString::fromLatin1(librarySource), PathForDisplay(m_shown));
 
     // The record lists the folder before any of its names may hold the
     // user's file, so a folder it cannot list costs no copy.
@@ -284,8 +265,8 @@ bool TagEditRun::rewrite() {
         made.path.clear();
         RaiseWrite(errno);
     }
-    if (!WriteTagContent(made.fd, m_held.fd(), m_v2 == Plan::Write ? m_v2Bytes : QByteArray(), off_t(oldTag),
-                         audioEnd - oldTag, writeBlock ? &block : nullptr))
+    if (!WriteTagContent(made.fd, m_held.fd(), m_v2 == Plan::Write ? m_v2Bytes : QByteArray(), layout.copyFrom,
+                         layout.copyLength, layout.writeBlock ? &layout.block : nullptr))
         RaiseWrite(errno != 0 ? errno : EIO);
     // Owner first (changing it clears set-id bits), then the mode.
     if (::fchown(made.fd, st.st_uid, st.st_gid) != 0) { /* keeping the owner is best effort */
@@ -335,18 +316,11 @@ bool TagEditRun::writeID3v1InPlace() {
         skip(TextId::Coordinator::FileChangedText);
         return false;
     }
-    if (!(held.st_mode & S_IWUSR)) {
-        // A read-only file is written only when the preference says so,
-        // whoever runs the program; then its owner's write bit comes back.
-        if (!m_writeReadOnly) RaiseWrite(EACCES);
-        if (::fchmod(m_held.fd(), (held.st_mode & 07777) | S_IWUSR) != 0) RaiseWrite(errno);
-    }
-    const int fd = WritableDescriptorOf(m_held, m_file.path, m_checked);
-    if (fd < 0 && errno == ESTALE) {
+    const int fd = WritableHeldFile(m_held, held, m_file.path, m_checked, m_writeReadOnly);
+    if (fd < 0) {
         skip(TextId::Coordinator::FileReplacedText);
         return false;
     }
-    if (fd < 0) RaiseWrite(errno);
     const auto closeWritable = qScopeGuard([&] { ::close(fd); });
     // The writers report their own failures.
     if (m_v1 == Plan::Remove) return ClearID3v1Tag(fd, m_shown);
@@ -373,14 +347,48 @@ int32_t SkippedFileText(const FileIdentity& was, const FileIdentity& now) {
     return TextId::Coordinator::FileReplacedText;
 }
 
-int WritableDescriptorOf(const FileBytes& file, const QByteArray& native, const FileIdentity& checked) {
+int WritableHeldFile(const FileBytes& file, const struct stat& held, const QByteArray& native,
+                     const FileIdentity& checked, bool writeReadOnly) {
+    if (!(held.st_mode & S_IWUSR)) {
+        if (!writeReadOnly) RaiseWrite(EACCES);
+        if (::fchmod(file.fd(), (held.st_mode & 07777) | S_IWUSR) != 0) RaiseWrite(errno);
+    }
     const int fd = ::open(("/proc/self/fd/" + QByteArray::number(file.fd())).constData(), O_RDWR | O_CLOEXEC);
-    if (fd >= 0 || errno != ENOENT) return fd;
+    if (fd >= 0) return fd;
+    if (errno != ENOENT) RaiseWrite(errno);
     const int byName = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    if (byName < 0) RaiseWrite(errno);
     struct stat st;
-    if (byName < 0 || (::fstat(byName, &st) == 0 && IsSameFile(checked, IdentityOf(st)))) return byName;
+    if (::fstat(byName, &st) == 0 && IsSameFile(checked, IdentityOf(st))) return byName;
     ::close(byName);
     return errno = ESTALE, -1;
+}
+
+TagContentLayout LayOutTagContent(uint64_t size, uint64_t oldTag, QByteArrayView tail, TagPlan v2, TagPlan v1,
+                                  const ID3v1Tag& id3v1, const QString& source, const QString& file) {
+    TagContentLayout layout;
+    bool hasV1 = false;
+    if (size > uint64_t(kID3v1Size) && tail.size() >= kID3v1Size) {
+        std::memcpy(layout.block.data(), tail.data() + (tail.size() - kID3v1Size), layout.block.size());
+        hasV1 = std::memcmp(layout.block.data(), "TAG", 3) == 0;
+    }
+    const uint64_t audioEnd = size - (hasV1 ? kID3v1Size : 0);
+    if (oldTag > audioEnd)
+        throw SvError(quillmark::Err::InvalidFileSize, source,
+                      QString::fromUtf8(quillmark::ErrText::InvalidFileSize).replace(QStringLiteral("%FILE%"), file));
+    layout.writeBlock = hasV1;
+    if (v1 == TagPlan::Write) {
+        if (!hasV1) layout.block = NewID3v1Block();
+        FillID3v1Block(layout.block, id3v1);
+        layout.writeBlock = true;
+    } else if (v1 == TagPlan::Remove && hasV1) {
+        std::memcpy(layout.block.data(), "   ", 3);
+    }
+    // A kept ID3v2 tag is copied with the audio.
+    const uint64_t from = v2 == TagPlan::Keep ? 0 : oldTag;
+    layout.copyFrom = off_t(from);
+    layout.copyLength = audioEnd - from;
+    return layout;
 }
 
 uint64_t ReplacedTagLength(QByteArrayView head) {

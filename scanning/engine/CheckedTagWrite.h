@@ -24,8 +24,8 @@
 // errors) gets its box; any other goes up the error trail.
 //
 // Apply's batch shares the pieces below one file's step: the text of a file
-// skipped, a descriptor for writing of a file held open, and the writing of
-// a file's new content.
+// skipped, a descriptor for writing of a file held open, and the layout and
+// writing of a file's new content.
 
 #include "foundation/FileIdentity.h"
 #include "scanning/engine/ID3v1.h"
@@ -39,6 +39,7 @@
 
 class FileBytes;
 class ID3v2TagObject;
+struct stat;
 
 // What is asked of one of a file's tags: to be left alone, written (only
 // where it differs from the file's) or removed (only where the file has it).
@@ -68,13 +69,18 @@ bool EditFileTags(ID3v2TagObject& object, const RowFile& file, const QString& sh
 // replaced (another file at its path).
 int32_t SkippedFileText(const FileIdentity& was, const FileIdentity& now);
 
-// A descriptor for writing of the file held open in `file`: taken from the
-// open file itself (the system's link to it), so it is that very file
-// whatever its name leads to by now.  Where the system offers no such link,
-// the name `native` is opened and the descriptor kept only while it is the
-// file of `checked` (its device and inode).  -1 with errno set when there
-// is none (ESTALE: the name leads to another file).
-int WritableDescriptorOf(const FileBytes& file, const QByteArray& native, const FileIdentity& checked);
+// A descriptor for writing in place into the file held open in `file`,
+// whose status `held` was just found to be `checked`: taken from the open
+// file itself (the system's link to it), so it is that very file whatever
+// its name leads to by now.  Where the system offers no such link, the name
+// `native` is opened and the descriptor kept only while it is the file of
+// `checked` (its device and inode).  A read-only file is written only with
+// `writeReadOnly` (the preference), whoever runs the program, and its
+// owner's write permission comes back.  -1 with errno ESTALE where the name
+// leads to another file; any other failure is raised as the program's file
+// error.
+int WritableHeldFile(const FileBytes& file, const struct stat& held, const QByteArray& native,
+                     const FileIdentity& checked, bool writeReadOnly);
 
 // The length of the ID3v2 tag that opens a file whose first bytes are
 // `head`, as the tag library counts the tag it reads and its write replaces:
@@ -84,6 +90,28 @@ int WritableDescriptorOf(const FileBytes& file, const QByteArray& native, const 
 // there is none.  A rewrite drops exactly these bytes, so the audio follows
 // the new tag at once.
 uint64_t ReplacedTagLength(QByteArrayView head);
+
+// What a step does with one of a file's tags: keeps it as it is, writes it
+// anew, or removes it.
+enum class TagPlan { Keep, Write, Remove };
+
+// The old file's part of a file's new content: the range copied from it
+// (the audio, from the end of the ID3v2 tag a write or removal replaces,
+// or with that tag where it is kept) and the ID3v1 block after it (`v1`:
+// the file's own kept, `id3v1` written, or its marker blanked as the ID3v1
+// clear does, its bytes kept).  `size` is the old file's, `oldTag` the
+// ReplacedTagLength of its head, `tail` its last bytes (at least an ID3v1
+// tag's, or none for a file no longer than one).  A tag that runs into the
+// ID3v1 block raises the library's InvalidFileSize error from `source`,
+// naming `file`.
+struct TagContentLayout {
+    off_t copyFrom = 0;
+    uint64_t copyLength = 0;
+    ID3v1Block block{};
+    bool writeBlock = false;
+};
+TagContentLayout LayOutTagContent(uint64_t size, uint64_t oldTag, QByteArrayView tail, TagPlan v2, TagPlan v1,
+                                  const ID3v1Tag& id3v1, const QString& source, const QString& file);
 
 // Writes a file's new content to the end of the new file `out`: `prefix`
 // (the new ID3v2 tag, or nothing), then `copyLength` bytes of the old file
