@@ -560,11 +560,12 @@ bool ApplyRun::rewrite(const Path& target, FileBytes& file, const TagWork& work,
         return file.readAt(int64_t(offset), into, count) == count || (errno = EIO, false);
     };
     uint8_t head[10] = {};
-    uint64_t oldTag = 0;
+    int64_t oldTag = 0;
     if (size >= 10) {
         if (!readAt(0, head, sizeof head)) RaiseRead(errno, path);
-        // The tag the library read and rendered anew, as it counts it.
-        oldTag = ReplacedTagLength(QByteArrayView(head, sizeof head));
+        // The tag the library read and rendered anew, as it counts it,
+        // unless it holds what the scan takes for the audio.
+        oldTag = ReplacedID3v2Length(file, QByteArrayView(head, sizeof head));
     }
     if (work.v2 == Plan::Remove && oldTag == 0 && work.v1 == Plan::Keep) return false;  // nothing to remove
     uint8_t tail[kID3v1Size] = {};

@@ -2,6 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/ResourceStrings.h"
+#include "quillmark/AudioStart.h"
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/ID3v1.h"
 #include "scanning/engine/MPEGHeader.h"
@@ -43,11 +44,7 @@ private:
     size_t m_size = 0;
 };
 
-// Two headers of one stream: the same version and layer, the same sampling
-// rate.  Bit rate, padding and mode extension change from frame to frame.
-bool SameStream(const uint8_t* a, const uint8_t* b) {
-    return (a[1] & 0xFE) == (b[1] & 0xFE) && (a[2] & 0x0C) == (b[2] & 0x0C);
-}
+using quillmark::mpeg::SameStream;
 
 // The unpadded length of the free-format frames that start at `first`: the
 // distance to the next header of the same stream (free format too, same
@@ -64,9 +61,7 @@ int64_t FreeFormatSlot(BlockReader& reader, int64_t first, const uint8_t* header
         size_t got = 0;
         const uint8_t* h = reader.at(p, 4, got);
         if (got < 4) break;
-        if (h[0] == 0xFF && IsMPEGFrameHeader(h) && SameStream(h, header) && (h[2] & 0xF0) == 0 &&
-            (h[3] & 0xC0) == (header[3] & 0xC0))
-            return p - first - padding;
+        if (quillmark::mpeg::NextFreeFormatHeader(header, h)) return p - first - padding;
     }
     return 0;
 }

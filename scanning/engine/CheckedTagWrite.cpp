@@ -13,6 +13,7 @@
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/FileErrorReport.h"
 #include "scanning/engine/ID3v2TagInfo.h"
+#include "scanning/engine/MPEGHeader.h"
 
 #include <QScopeGuard>
 
@@ -200,7 +201,8 @@ void TagEditRun::planID3v2() {
     if (m_edit.v2 == TagAsk::Leave) return;
     if (m_edit.v2 == TagAsk::Remove) {
         m_action = FileAction::ClearID3v2;
-        if (ReplacedTagLength(m_held.head()) > 0) m_v2 = Plan::Remove;
+        const QByteArrayView head = m_held.head();
+        if (head.size() >= 10 && head.startsWith("ID3")) m_v2 = Plan::Remove;
         return;
     }
     m_action = FileAction::ReadID3v2;
@@ -248,9 +250,10 @@ bool TagEditRun::rewrite() {
     // The new content: the new ID3v2 tag (none for a removal), the audio,
     // the ID3v1 tag as it is or as asked.
     const uint64_t size = uint64_t(st.st_size);
-    const TagContentLayout layout = LayOutTagContent(
-        size, ReplacedTagLength(m_held.head()), size > uint64_t(kID3v1Size) ? m_held.tail() : QByteArrayView(), m_v2,
-        m_v1, m_edit.id3v1, QString::fromLatin1(librarySource), PathForDisplay(m_shown));
+    const TagContentLayout layout =
+        LayOutTagContent(size, ReplacedID3v2Length(m_held, m_held.head()),
+                         size > uint64_t(kID3v1Size) ? m_held.tail() : QByteArrayView(), m_v2, m_v1, m_edit.id3v1,
+                         QString::fromLatin1(librarySource), PathForDisplay(m_shown));
 
     // The record lists the folder before any of its names may hold the
     // user's file, so a folder it cannot list costs no copy.
@@ -364,7 +367,7 @@ int WritableHeldFile(const FileBytes& file, const struct stat& held, const QByte
     return errno = ESTALE, -1;
 }
 
-TagContentLayout LayOutTagContent(uint64_t size, uint64_t oldTag, QByteArrayView tail, TagPlan v2, TagPlan v1,
+TagContentLayout LayOutTagContent(uint64_t size, int64_t oldTag, QByteArrayView tail, TagPlan v2, TagPlan v1,
                                   const ID3v1Tag& id3v1, const QString& source, const QString& file) {
     TagContentLayout layout;
     bool hasV1 = false;
@@ -373,7 +376,7 @@ TagContentLayout LayOutTagContent(uint64_t size, uint64_t oldTag, QByteArrayView
         hasV1 = std::memcmp(layout.block.data(), "TAG", 3) == 0;
     }
     const uint64_t audioEnd = size - (hasV1 ? kID3v1Size : 0);
-    if (oldTag > audioEnd)
+    if ((oldTag < 0 && v2 != TagPlan::Keep) || (oldTag > 0 && uint64_t(oldTag) > audioEnd))
         throw SvError(quillmark::Err::InvalidFileSize, source,
                       QString::fromUtf8(quillmark::ErrText::InvalidFileSize).replace(QStringLiteral("%FILE%"), file));
     layout.writeBlock = hasV1;
@@ -385,17 +388,10 @@ TagContentLayout LayOutTagContent(uint64_t size, uint64_t oldTag, QByteArrayView
         std::memcpy(layout.block.data(), "   ", 3);
     }
     // A kept ID3v2 tag is copied with the audio.
-    const uint64_t from = v2 == TagPlan::Keep ? 0 : oldTag;
+    const uint64_t from = v2 == TagPlan::Keep ? 0 : uint64_t(oldTag);
     layout.copyFrom = off_t(from);
     layout.copyLength = audioEnd - from;
     return layout;
-}
-
-uint64_t ReplacedTagLength(QByteArrayView head) {
-    if (head.size() < 10 || !head.startsWith("ID3")) return 0;
-    const auto* h = reinterpret_cast<const uint8_t*>(head.data());
-    const uint64_t size = (uint64_t(h[6]) << 21) + (uint64_t(h[7]) << 14) + (uint64_t(h[8]) << 7) + h[9];
-    return 10 + size + (h[3] == 4 && (h[5] & 0x10) ? 10 : 0);
 }
 
 bool WriteTagContent(int out, int in, const QByteArray& prefix, off_t copyFrom, uint64_t copyLength,

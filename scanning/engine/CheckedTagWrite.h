@@ -82,15 +82,6 @@ int32_t SkippedFileText(const FileIdentity& was, const FileIdentity& now);
 int WritableHeldFile(const FileBytes& file, const struct stat& held, const QByteArray& native,
                      const FileIdentity& checked, bool writeReadOnly);
 
-// The length of the ID3v2 tag that opens a file whose first bytes are
-// `head`, as the tag library counts the tag it reads and its write replaces:
-// any tag that starts with "ID3", its size field's four bytes taken whole
-// (a writer that set a byte's top bit still meant the bytes the library
-// reads), and a footer where a version 2.4 tag's flag says so.  0 when
-// there is none.  A rewrite drops exactly these bytes, so the audio follows
-// the new tag at once.
-uint64_t ReplacedTagLength(QByteArrayView head);
-
 // What a step does with one of a file's tags: keeps it as it is, writes it
 // anew, or removes it.
 enum class TagPlan { Keep, Write, Remove };
@@ -99,18 +90,19 @@ enum class TagPlan { Keep, Write, Remove };
 // (the audio, from the end of the ID3v2 tag a write or removal replaces,
 // or with that tag where it is kept) and the ID3v1 block after it (`v1`:
 // the file's own kept, `id3v1` written, or its marker blanked as the ID3v1
-// clear does, its bytes kept).  `size` is the old file's, `oldTag` the
-// ReplacedTagLength of its head, `tail` its last bytes (at least an ID3v1
-// tag's, or none for a file no longer than one).  A tag that runs into the
-// ID3v1 block raises the library's InvalidFileSize error from `source`,
-// naming `file`.
+// clear does, its bytes kept).  `size` is the old file's, `oldTag` its
+// ReplacedID3v2Length (MPEGHeader.h), `tail` its last bytes (at least an
+// ID3v1 tag's, or none for a file no longer than one).  A tag that runs into
+// the ID3v1 block, and one to be written or removed that holds the start of
+// the audio (-1), raise the library's InvalidFileSize error from `source`,
+// naming `file`: the file stays as it is.
 struct TagContentLayout {
     off_t copyFrom = 0;
     uint64_t copyLength = 0;
     ID3v1Block block{};
     bool writeBlock = false;
 };
-TagContentLayout LayOutTagContent(uint64_t size, uint64_t oldTag, QByteArrayView tail, TagPlan v2, TagPlan v1,
+TagContentLayout LayOutTagContent(uint64_t size, int64_t oldTag, QByteArrayView tail, TagPlan v2, TagPlan v1,
                                   const ID3v1Tag& id3v1, const QString& source, const QString& file);
 
 // Writes a file's new content to the end of the new file `out`: `prefix`

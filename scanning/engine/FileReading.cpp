@@ -2,6 +2,7 @@
 
 #include "foundation/FilePaths.h"
 #include "foundation/NativePath.h"
+#include "quillmark/AudioStart.h"
 #include "scanning/engine/FileErrorReport.h"
 #include "scanning/engine/GenreLookup.h"
 #include "scanning/engine/ID3v1.h"
@@ -79,8 +80,10 @@ void FileReader::readTag() {
         // block is read here with the 128 bytes after it, which show the
         // library that it ends before any ID3v1 tag; anything else (no tag,
         // a header that is none) the library takes from the first block,
-        // reading on by itself where it finds more.
-        const int64_t total = ID3v2TagLength(h);
+        // reading on by itself where it finds more.  The tag's length is the
+        // one the library reads, whether or not the search for the audio
+        // starts after it.
+        const int64_t total = int64_t(quillmark::ReadID3v2Extent(h).length);
         const int64_t wanted = std::min(total + kID3v1Size, m_file.size());
         constexpr int64_t kLargest = int64_t(64) << 20;
         // A tag the file does not hold is left to the library, which reports it.

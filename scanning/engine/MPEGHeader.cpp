@@ -5,6 +5,7 @@
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/FileErrorReport.h"
 #include "scanning/engine/ID3v1.h"
+#include "quillmark/AudioStart.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -15,7 +16,11 @@
 QString gstrMPEGHeaderBits;
 
 namespace {
-constexpr size_t kChunk = 4096;
+using quillmark::mpeg::LayerOf;
+using quillmark::mpeg::SampleRateOf;
+using quillmark::mpeg::TableFor;
+using quillmark::mpeg::VersionOf;
+
 // Bytes of the first frame needed to read a Xing/Info or VBRI frame count.
 constexpr size_t kFrameProbe = 256;
 
@@ -32,52 +37,6 @@ void SetHeaderBits(QString& bits, const uint8_t* header) {
     bits.resize(32);
     char16_t* out = reinterpret_cast<char16_t*>(bits.data());
     for (int i = 0; i < 4; ++i) std::memcpy(out + 8 * i, table.digits[header[i]], sizeof table.digits[0]);
-}
-
-int32_t VersionOf(uint8_t b1) {
-    switch ((b1 >> 3) & 3) {
-    case 0: return 25;
-    case 2: return 2;
-    case 3: return 1;
-    default: return 0;
-    }
-}
-
-int32_t LayerOf(uint8_t b1) {
-    switch ((b1 >> 1) & 3) {
-    case 1: return 3;
-    case 2: return 2;
-    case 3: return 1;
-    default: return 0;
-    }
-}
-
-const BitrateTable* TableFor(int32_t version, int32_t layer) {
-    static constexpr BitrateTable v1l1 = {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448};
-    static constexpr BitrateTable v1l2 = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
-    static constexpr BitrateTable v1l3 = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-    static constexpr BitrateTable v2l1 = {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256};
-    static constexpr BitrateTable v2l23 = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
-    if (version == 1) {
-        if (layer == 1) return &v1l1;
-        if (layer == 2) return &v1l2;
-        if (layer == 3) return &v1l3;
-    } else if (version == 2 || version == 25) {
-        if (layer == 1) return &v2l1;
-        if (layer == 2 || layer == 3) return &v2l23;
-    }
-    return nullptr;
-}
-
-int32_t SampleRateOf(int32_t version, int index) {
-    static constexpr int32_t v1[4] = {44100, 48000, 32000, 0};
-    static constexpr int32_t v2[4] = {22050, 24000, 16000, 0};
-    static constexpr int32_t v25[4] = {11025, 12000, 8000, 0};
-    switch (version) {
-    case 1: return v1[index];
-    case 2: return v2[index];
-    default: return v25[index];
-    }
 }
 
 QString YesNo(bool yes) { return yes ? QStringLiteral("Yes") : QStringLiteral("No"); }
@@ -121,37 +80,9 @@ int32_t SamplesPerFrame(int32_t version, int32_t layer) {
 }
 }  // namespace
 
-namespace {
-// An MPEG-1 Layer III header (FF FB, or FF FA with a CRC) that is valid but
-// for its forbidden bit-rate index: it still says its rate and mode, though
-// no length.  Of the other versions and layers such bytes (a run of 0xFF
-// before F0 to FB, common in pictures) make no header.
-bool IsHeaderOfForbiddenRate(const uint8_t* b) {
-    return b[0] == 0xFF && (b[1] & 0xFE) == 0xFA && (b[2] >> 4) == 15 && ((b[2] >> 2) & 3) != 3;
-}
-}  // namespace
+bool IsMPEGFrameHeader(const uint8_t* b) { return quillmark::mpeg::IsFrameHeader(b); }
 
-bool IsMPEGFrameHeader(const uint8_t* b) {
-    return b[0] == 0xFF && (b[1] & 0xE0) == 0xE0  // frame sync
-           && ((b[1] >> 3) & 3) != 1              // version not reserved
-           && ((b[1] >> 1) & 3) != 0              // layer not reserved
-           && (b[2] >> 4) != 15                   // bit-rate index not forbidden
-           && ((b[2] >> 2) & 3) != 3;             // sampling rate not reserved
-}
-
-int32_t MPEGFrameLength(const uint8_t* header) {
-    const int32_t version = VersionOf(header[1]), layer = LayerOf(header[1]);
-    const BitrateTable* table = TableFor(version, layer);
-    const int index = header[2] >> 4;
-    if (!table || index == 15) return 0;
-    const int32_t bitrate = (*table)[static_cast<size_t>(index)];
-    const int32_t sampleRate = SampleRateOf(version, (header[2] >> 2) & 3);
-    if (bitrate <= 0 || sampleRate <= 0) return 0;
-    const int32_t padding = (header[2] >> 1) & 1;
-    if (layer == 1) return (12000 * bitrate / sampleRate + padding) * 4;
-    if (layer == 3 && version != 1) return 72000 * bitrate / sampleRate + padding;
-    return 144000 * bitrate / sampleRate + padding;
-}
+int32_t MPEGFrameLength(const uint8_t* header) { return quillmark::mpeg::FrameLength(header); }
 
 MPEGStreamCounts ReadMPEGStreamCounts(const uint8_t* frame, size_t frameBytes) {
     if (frameBytes < 4 || LayerOf(frame[1]) != 3 || VersionOf(frame[1]) == 0) return {};
@@ -159,191 +90,31 @@ MPEGStreamCounts ReadMPEGStreamCounts(const uint8_t* frame, size_t frameBytes) {
 }
 
 int64_t ID3v2TagLength(const uint8_t* h) {
-    if (std::memcmp(h, "ID3", 3) != 0 || h[3] == 0xFF || h[4] == 0xFF || ((h[6] | h[7] | h[8] | h[9]) & 0x80)) return 0;
-    const int64_t body = (int64_t(h[6]) << 21) | (int64_t(h[7]) << 14) | (int64_t(h[8]) << 7) | int64_t(h[9]);
-    const int64_t footer = (h[3] == 4 && (h[5] & 0x10)) ? 10 : 0;
-    return 10 + body + footer;
+    const quillmark::ID3v2Extent e = quillmark::ReadID3v2Extent(h);
+    return e.agreed ? int64_t(e.length) : 0;
 }
-
-namespace {
-// The end of the ID3v2 tags at the start of the data; `pastEnd` tells
-// whether the walk stopped at a tag whose size runs past the end of the data.
-int64_t WalkID3v2Tags(ByteSource& source, bool& pastEnd) {
-    const int64_t size = source.size();
-    int64_t end = 0;
-    pastEnd = false;
-    // Stacked tags are skipped one after another; a handful is plenty.
-    for (int tags = 0; tags < 8; ++tags) {
-        uint8_t h[10];
-        if (source.readAt(end, h, sizeof h) < sizeof h) break;
-        const int64_t length = ID3v2TagLength(h);
-        if (length == 0) break;
-        const int64_t next = end + length;
-        if (next > size) {
-            pastEnd = true;
-            break;
-        }
-        end = next;
-    }
-    return end;
-}
-}  // namespace
 
 int64_t ID3v2TagEnd(ByteSource& source) {
     bool pastEnd = false;
-    return WalkID3v2Tags(source, pastEnd);
+    return quillmark::ID3v2TagsEnd(source, pastEnd);
 }
 
-int64_t MPEGSearchStart(ByteSource& source) {
-    bool pastEnd = false;
-    const int64_t end = WalkID3v2Tags(source, pastEnd);
-    return pastEnd ? -1 : end;
+int64_t MPEGSearchStart(ByteSource& source) { return quillmark::AudioSearchStart(source); }
+
+int64_t ReplacedID3v2Length(ByteSource& source, QByteArrayView head) {
+    if (head.size() < 10) return 0;
+    return quillmark::ReplaceableTagLength(source,
+                                           quillmark::ReadID3v2Extent(reinterpret_cast<const uint8_t*>(head.data())));
 }
 
 namespace {
-// Two headers of one stream: the same version and layer, the same sampling
-// rate.  Bit rate, padding and mode extension change from frame to frame.
-bool SameStream(const uint8_t* a, const uint8_t* b) {
-    return (a[1] & 0xFE) == (b[1] & 0xFE) && (a[2] & 0x0C) == (b[2] & 0x0C);
-}
+using AudioEnd = quillmark::mpeg::AudioEnd<ByteSource>;
 
-// Where the audio of a source ends: its end, or the start of the ID3v1 tag
-// that ends it.  Looked up once, when first asked.
-class AudioEnd {
-public:
-    explicit AudioEnd(ByteSource& source) : m_source(source) {}
-    int64_t operator()() {
-        if (m_end < 0) {
-            m_end = m_source.size();
-            uint8_t marker[3];
-            if (m_end > kID3v1Size && m_source.readAt(m_end - kID3v1Size, marker, 3) == 3 &&
-                std::memcmp(marker, "TAG", 3) == 0)
-                m_end -= kID3v1Size;
-        }
-        return m_end;
-    }
-
-private:
-    ByteSource& m_source;
-    int64_t m_end = -1;
-};
-
-// How far after a free-format header the next one is looked for: such a
-// frame holds a few kilobytes at most.
-constexpr int64_t kFreeFormatReach = 16 * 1024;
-
-// The bytes of a source in a window that moves forward: a block read once
-// serves every look inside it.
-class Window {
-public:
-    Window(ByteSource& source, const uint8_t* block, int64_t blockStart, size_t blockBytes)
-        : m_source(source), m_data(block), m_start(blockStart), m_bytes(blockBytes) {}
-    // The 4 bytes at `offset`, or null when the source ends before them.
-    const uint8_t* at(int64_t offset) {
-        if (offset >= m_start && offset + 4 <= m_start + int64_t(m_bytes)) return m_data + (offset - m_start);
-        const size_t got = m_source.readAt(offset, m_buffer, sizeof m_buffer);
-        if (got < 4) return nullptr;
-        m_data = m_buffer;
-        m_start = offset;
-        m_bytes = got;
-        return m_buffer;
-    }
-
-private:
-    ByteSource& m_source;
-    const uint8_t* m_data;
-    int64_t m_start;
-    size_t m_bytes;
-    uint8_t m_buffer[kChunk];
-};
-
-// Whether the valid header `h` at `pos` starts the audio: the next frame's
-// header, of the same stream, stands where the length it gives ends, or the
-// data or its audio ends exactly there.  A free-format header gives no
-// length: it counts where another free-format header of the same stream and
-// channel mode follows.  One header alone proves nothing: junk before the
-// audio and the bytes of a picture hold one every few thousand bytes.
-bool StartsAudio(Window& bytes, int64_t size, AudioEnd& audioEnd, int64_t pos, const uint8_t* h) {
-    const int32_t length = MPEGFrameLength(h);
-    if (length > 0) {
-        const int64_t next = pos + length;
-        if (const uint8_t* n = next + 4 <= size ? bytes.at(next) : nullptr)
-            if (IsMPEGFrameHeader(n) && SameStream(h, n)) return true;
-        return next == size || next == audioEnd();
-    }
-    const int64_t end = std::min(size, pos + kFreeFormatReach);
-    for (int64_t p = pos + 4; p + 4 <= end; ++p) {
-        const uint8_t* n = bytes.at(p);
-        if (!n) return false;
-        if (n[0] == 0xFF && IsMPEGFrameHeader(n) && SameStream(h, n) && (n[2] & 0xF0) == 0 &&
-            (n[3] & 0xC0) == (h[3] & 0xC0))
-            return true;
-    }
-    return false;
-}
-
-// The search: the first valid header at or after `start` (and before
-// `searchEnd`; none where `start` is -1, MPEGSearchStart's "no audio") that
-// StartsAudio confirms; without one, the first valid
-// header, and without that the first MPEG-1 Layer III header that fails
-// only by its forbidden bit-rate index.  `frame` receives up to kFrameProbe
-// bytes from the header on (what the chunk holds of them, zeros after) and
-// `frameBytes` their count.
 MPEGHeaderFind Search(ByteSource& source, int64_t start, int64_t searchEnd, AudioEnd& audioEnd, uint8_t* frame,
                       size_t& frameBytes) {
-    if (start < 0) return {};
-    const int64_t size = source.size();
-    const int64_t stop = searchEnd < 0 ? size : std::min(size, searchEnd);
-    uint8_t buffer[kChunk + 3];
-    int64_t pos = start;
-    int64_t firstValid = -1;
-    int64_t firstForbidden = -1;
-    while (pos < stop) {
-        // A block the source holds already (the file's first bytes) is
-        // searched where it lies; otherwise a chunk is read with the 3 bytes
-        // after it, so a header that straddles two chunks is seen whole.
-        const uint8_t* data = buffer;
-        size_t got;
-        const QByteArrayView held = source.heldAt(pos);
-        if (held.size() >= 4) {
-            data = reinterpret_cast<const uint8_t*>(held.data());
-            got = static_cast<size_t>(held.size());
-        } else {
-            got = source.readAt(pos, buffer, sizeof buffer);
-        }
-        // A header is a header only when all four of its bytes lie in the
-        // data: the last positions looked at are 4 bytes before the end.
-        if (got < 4) break;
-        const size_t limit = static_cast<size_t>(std::min<int64_t>(int64_t(got) - 3, stop - pos));
-        const uint8_t* p = data;
-        const uint8_t* end = data + limit;
-        while (p < end) {
-            p = static_cast<const uint8_t*>(std::memchr(p, 0xFF, static_cast<size_t>(end - p)));
-            if (!p) break;
-            const size_t i = static_cast<size_t>(p - data);
-            if (IsMPEGFrameHeader(p)) {
-                const int64_t at = pos + static_cast<int64_t>(i);
-                if (firstValid < 0) firstValid = at;
-                Window bytes(source, data, pos, got);
-                if (StartsAudio(bytes, size, audioEnd, at, p)) {
-                    std::memset(frame, 0, kFrameProbe);
-                    frameBytes = std::min(kFrameProbe, got - i);
-                    std::memcpy(frame, p, frameBytes);
-                    return {at, true};
-                }
-            } else if (firstValid < 0 && firstForbidden < 0 && IsHeaderOfForbiddenRate(p)) {
-                firstForbidden = pos + static_cast<int64_t>(i);
-            }
-            ++p;
-        }
-        pos += static_cast<int64_t>(limit);
-    }
-    // No frame confirms another: a header alone is all the data holds.
-    const int64_t lone = firstValid >= 0 ? firstValid : firstForbidden;
-    if (lone < 0) return {};
-    std::memset(frame, 0, kFrameProbe);
-    frameBytes = source.readAt(lone, frame, kFrameProbe);
-    return {lone, false};
+    const quillmark::mpeg::FrameFind find =
+        quillmark::mpeg::FindFirstFrame(source, start, searchEnd, audioEnd, frame, kFrameProbe, frameBytes);
+    return {find.position, find.confirmed};
 }
 }  // namespace
 

@@ -19,6 +19,7 @@
 
 #include "scanning/engine/TagRecords.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -53,11 +54,20 @@ struct MPEGStreamCounts {
 // (`frameBytes` of them from its header on); all 0 for other layers.
 MPEGStreamCounts ReadMPEGStreamCounts(const uint8_t* frame, size_t frameBytes);
 // The length of the ID3v2 tag that the 10 bytes at `header` open, its
-// header and footer included; 0 when they open none.  A header is "ID3", a
-// version and a revision below 0xFF, the flags, and the size in four bytes
-// of 7 bits each (a byte with its top bit set makes the header none); a
+// header and footer included, where every reader takes it alike; 0 when they
+// open none.  A header is "ID3", a version and a revision below 0xFF, the
+// flags, and the size in four bytes of 7 bits each (a byte with its top bit
+// set makes the header none: the search for the audio starts before it); a
 // version 4 tag with the footer flag has a 10-byte footer, no other has one.
+// The tag library reads the tag by the same rule (quillmark/AudioStart.h).
 int64_t ID3v2TagLength(const uint8_t* header);
+// The length of the ID3v2 tag a write or removal replaces in a file that
+// opens with `head`: the tag as the tag library reads it (any header of
+// "ID3", its size bytes taken whole), 0 where there is none, and -1 where the
+// first audio frame, as the search below finds it, starts inside that tag
+// (only a header that not every reader takes alike is searched before): no
+// write can tell that tag from the audio.
+int64_t ReplacedID3v2Length(ByteSource& source, QByteArrayView head);
 // Where the audio starts: the end of the ID3v2 tag (or stacked tags) at the
 // start of the data, 0 when there is none.  A tag whose size runs past the end
 // of the data counts as none.

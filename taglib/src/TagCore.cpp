@@ -2,6 +2,7 @@
 
 #include "FileFunctions.h"
 #include "QmErrors.h"
+#include "quillmark/AudioStart.h"
 
 #include <cerrno>
 #include <cstring>
@@ -127,6 +128,7 @@ struct OpenedTarget {
     files::Target target;
     files::Fd fd;
     uint64_t size = 0;
+    uint8_t head[10] = {};
     TagHeader header;
 };
 
@@ -138,8 +140,35 @@ void OpenTarget(const std::string& path, bool ignoreReadOnly, std::string_view s
     struct stat st;
     if (::fstat(t.fd.get(), &st) != 0) RaiseErrno(errno, false);
     t.size = static_cast<uint64_t>(st.st_size);
-    uint8_t head[10];
-    t.header = ParseTagHeader(head, files::ReadAt(t.fd.get(), head, sizeof head, 0));
+    t.header = ParseTagHeader(t.head, files::ReadAt(t.fd.get(), t.head, sizeof t.head, 0));
+}
+
+// The open file as the search for its audio reads it.
+struct OpenedBytes {
+    const OpenedTarget& t;
+    int64_t size() const { return static_cast<int64_t>(t.size); }
+    size_t readAt(int64_t offset, uint8_t* into, size_t count) const {
+        return files::ReadAt(t.fd.get(), into, count, static_cast<uint64_t>(offset));
+    }
+    struct Nothing {
+        const uint8_t* data() const { return nullptr; }
+        size_t size() const { return 0; }
+    };
+    Nothing heldAt(int64_t) const { return {}; }
+};
+
+// The length of the file's tag that a write or removal replaces: the tag as
+// read, which must lie in the file, end before its ID3v1 tag and hold no part
+// of the audio (a size field that not every reader takes alike may run
+// into it): otherwise 112, the file untouched.
+uint64_t ReplacedLength(const OpenedTarget& t, const std::string& path, std::string_view source) {
+    const uint64_t length = t.header.totalLength();
+    if (!TagFitsFile(t.fd.get(), t.size, length)) RaiseError(Msg::InvalidFileSize, source, {"%FILE%"}, {path});
+    if (!t.header.present) return 0;
+    OpenedBytes bytes{t};
+    if (ReplaceableTagLength(bytes, ReadID3v2Extent(t.head)) == kTagOverAudio)
+        RaiseError(Msg::InvalidFileSize, source, {"%FILE%"}, {path});
+    return length;
 }
 
 }  // namespace
@@ -148,9 +177,7 @@ void TagCore::writeTag(const std::string& path, bool ignoreReadOnly) {
     OpenedTarget t;
     OpenTarget(path, ignoreReadOnly, "clsID3v2::WriteTag", t);
     // The old tag, whatever its version, gives way to the new one.
-    const uint64_t oldLength = t.header.totalLength();
-    if (!TagFitsFile(t.fd.get(), t.size, oldLength))
-        RaiseError(Msg::InvalidFileSize, "ID3v2::WriteTag", {"%FILE%"}, {path});
+    const uint64_t oldLength = ReplacedLength(t, path, "ID3v2::WriteTag");
     const std::vector<uint8_t> tag = renderTag("clsID3v2::WriteTag");
     files::Rewrite(t.target, t.fd.get(), t.size, tag, oldLength, ignoreReadOnly);
     hasTag = true;
@@ -160,9 +187,7 @@ void TagCore::removeTag(const std::string& path, bool ignoreReadOnly) {
     OpenedTarget t;
     OpenTarget(path, ignoreReadOnly, "clsID3v2::RemoveTag", t);
     if (!t.header.present) return;  // nothing to remove: nothing changes
-    const uint64_t oldLength = t.header.totalLength();
-    if (!TagFitsFile(t.fd.get(), t.size, oldLength))
-        RaiseError(Msg::InvalidFileSize, "clsID3v2::RemoveTag", {"%FILE%"}, {path});
+    const uint64_t oldLength = ReplacedLength(t, path, "clsID3v2::RemoveTag");
     files::Rewrite(t.target, t.fd.get(), t.size, {}, oldLength, ignoreReadOnly);
     startRead();
     hasTag = false;

@@ -1,6 +1,7 @@
 #include "TagFormat.h"
 
 #include "QmErrors.h"
+#include "quillmark/AudioStart.h"
 
 #include <algorithm>
 #include <cstring>
@@ -243,27 +244,12 @@ struct SizeReadings {
           seven(sevenMade ? walk.survey(start, SizeForm::Seven) : Survey()),
           form(Choose(walk, major)) {}
 
-    // Whether the stop `p` of a walk in `form` lies inside a frame as a
-    // reading in another form takes the sizes: the walk may have read a
-    // frame's size in the wrong form and stopped inside that frame.
-    bool otherRunsOver(const FrameWalk& walk, size_t p) const {
-        return (form != SizeForm::Plain && RunsOver(walk, plain, SizeForm::Plain, p)) ||
-               (sevenMade && form != SizeForm::Seven && RunsOver(walk, seven, SizeForm::Seven, p));
-    }
-
     Survey plain;
     bool sevenMade;
     Survey seven;
     std::optional<SizeForm> form;
 
 private:
-    static bool RunsOver(const FrameWalk& walk, const Survey& s, SizeForm f, size_t p) {
-        const size_t* last = std::lower_bound(s.starts.begin(), s.starts.end(), p);
-        if (last == s.starts.begin()) return false;
-        --last;
-        return *last + 10ull + FrameSize(walk.header(*last), f) > p;
-    }
-
     std::optional<SizeForm> Choose(const FrameWalk& walk, int major) const {
         const SizeForm own = major == 3 ? SizeForm::Plain : SizeForm::Seven;
         if (!sevenMade) return own;
@@ -445,6 +431,106 @@ template <class HoldsFrame>
 bool StoppedAtEnd(size_t size, uint64_t p, bool zerosToEnd, HoldsFrame holdsFrame) {
     return p >= size || zerosToEnd || !holdsFrame();
 }
+
+// ---- other readings of a tag body ----
+
+// The two renderings of an unsynchronised tag body: as stored, and with the
+// 0x00 after every 0xFF taken out (as Resync does).  An offset in one is
+// moved to the other.
+class UnsyncMap {
+public:
+    UnsyncMap(const uint8_t* stored, size_t n) {
+        for (size_t i = 0; i + 1 < n; ++i)
+            if (stored[i] == 0xFF && stored[i + 1] == 0x00) m_taken.push_back(++i);
+    }
+    // The resynchronised offset of the stored byte at `s` (a taken 0x00 has
+    // the place of the byte after it).
+    size_t toResynced(size_t s) const {
+        return s - static_cast<size_t>(std::lower_bound(m_taken.begin(), m_taken.end(), s) - m_taken.begin());
+    }
+    // The stored offset of the resynchronised byte at `r`.
+    size_t toStored(size_t r) const {
+        // The j-th taken byte (from 0) stands before resynchronised offset
+        // m_taken[j] - j, which grows with j.
+        size_t lo = 0, hi = m_taken.size();
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (m_taken[mid] - mid <= r) lo = mid + 1;
+            else hi = mid;
+        }
+        return r + lo;
+    }
+
+private:
+    std::vector<size_t> m_taken;
+};
+
+// One way of reading frame headers: `headerSize` bytes (10, or 6 in version
+// 2.2) opening with `idSize` ID bytes, none of them NUL, and the size in
+// `form` (a 2.2 size is a plain 24-bit number: `v22`).
+struct HeaderReading {
+    size_t headerSize;
+    size_t idSize;
+    bool v22;
+    SizeForm form;
+};
+
+// Whether another reading of a tag body (`n` bytes, frames from `start` on)
+// takes from it only frames the walk took: each frame it reads, as long as
+// it reads one, starts where one of the walk's starts (`walked`, offsets in
+// the bytes the walk read, to which `toWalk` moves this reading's) and ends
+// where the walk stopped (`stop`) at the latest.  A frame it makes of a
+// frame's body, or of bytes after the stop, shows that the tag may not have
+// been written as the walk read it: what a write would drop there may be
+// frames.
+template <class ToWalk>
+bool TakesOnlyWalkedFrames(const uint8_t* bytes, size_t n, size_t start, const HeaderReading& r, const Offsets& walked,
+                           size_t stop, ToWalk toWalk) {
+    size_t p = start;
+    while (p <= n && n - p >= r.headerSize) {
+        const uint8_t* h = bytes + p;
+        if (std::find(h, h + r.idSize, uint8_t(0)) != h + r.idSize) return true;
+        uint32_t s;
+        if (r.v22) {
+            s = Be24(h + 3);
+        } else {
+            // A writer of 7-bit numbers never sets the top bit of a size byte.
+            if (r.form == SizeForm::Seven && ((h[4] | h[5] | h[6] | h[7]) & 0x80)) return true;
+            s = FrameSize(h, r.form);
+        }
+        if (s > n - p - r.headerSize) return true;
+        const size_t end = p + r.headerSize + s;
+        if (!std::binary_search(walked.begin(), walked.end(), toWalk(p)) || toWalk(end) > stop) return false;
+        p = end;
+    }
+    return true;
+}
+
+// The other rendering of a tag body whose walk read `walkedBytes` (`n`):
+// the stored bytes of a body unsynchronised as a whole and read resynced
+// (`stored`), or the resynced bytes of one read as stored.
+struct OtherRendering {
+    std::vector<uint8_t> resynced;  // when made here
+    const uint8_t* bytes = nullptr;
+    size_t n = 0;
+    UnsyncMap map;
+    bool walkedStored;  // the walk read the stored bytes
+
+    OtherRendering(const uint8_t* walkedBytes, size_t walkedN, const uint8_t* stored, size_t storedN)
+        : map(stored ? stored : walkedBytes, stored ? storedN : walkedN), walkedStored(!stored) {
+        if (stored) {
+            bytes = stored;
+            n = storedN;
+        } else {
+            resynced = Resync(walkedBytes, walkedN);
+            bytes = resynced.data();
+            n = resynced.size();
+        }
+    }
+    // This rendering's offset of the walk's `w`, and the walk's of this one's `o`.
+    size_t fromWalk(size_t w) const { return walkedStored ? map.toResynced(w) : map.toStored(w); }
+    size_t toWalk(size_t o) const { return walkedStored ? map.toStored(o) : map.toResynced(o); }
+};
 
 // ---- version 2.3 ----
 
@@ -683,8 +769,15 @@ void ConvertToV23(FrameCollection& frames, size_t first) {
     for (auto& f : out) frames.Add(std::move(f));
 }
 
-bool WalkV3V4(const TagHeader& h, const uint8_t* body, size_t S, size_t p, FrameCollection& frames) {
+// The walk over a 2.3 or 2.4 tag body from `p`; `stored` (`storedN` bytes)
+// is the body as stored where the walk reads it resynchronised.
+bool WalkV3V4(const TagHeader& h, const uint8_t* body, size_t S, size_t p, const uint8_t* stored, size_t storedN,
+              FrameCollection& frames) {
+    const size_t start = p;
     const FrameWalk walk(body, S);
+    Offsets walked;  // where each frame header the walk took starts
+    const SizeForm own = h.major == 3 ? SizeForm::Plain : SizeForm::Seven;
+    bool ownSizes = true;  // every size the walk took is read in the version's form
     const bool tagUnsync = h.major == 4 && (h.flags & TagFlag::Unsynchronisation);
     const SizeReadings readings(walk, p, h.major);
     const std::optional<SizeForm> form = readings.form;
@@ -694,6 +787,7 @@ bool WalkV3V4(const TagHeader& h, const uint8_t* body, size_t S, size_t p, Frame
         const uint8_t* fh = body + p;
         // A NUL in the frame ID: the padding (or garbage) has been reached.
         if (!IsFrameHeader(fh) && !HasV22Id(fh)) break;
+        walked.push_back(p);
         // In a damaged tag that neither form reads through, each frame takes
         // the other form only when that alone ends where a frame may end.
         const uint32_t plain = FrameSize(fh, SizeForm::Plain), seven = FrameSize(fh, SizeForm::Seven);
@@ -711,6 +805,7 @@ bool WalkV3V4(const TagHeader& h, const uint8_t* body, size_t S, size_t p, Frame
                 : walk.landsWell(p + 10ull + plain, SizeForm::Plain) ? plain
                                                                      : seven;
         }
+        ownSizes = ownSizes && s == FrameSize(fh, own);
         if (s > S || s < 1) {  // no frame of that size fits: skip its header alone
             // An empty frame holds nothing to keep; a larger one than the
             // whole tag had a body the walk cannot place.
@@ -742,32 +837,54 @@ bool WalkV3V4(const TagHeader& h, const uint8_t* body, size_t S, size_t p, Frame
         else placed = AddFrameV4(frames, id, flags, bp, bn, tagUnsync) && placed;
         p += 10 + static_cast<size_t>(s);
     }
-    // A frame header in the rest is read as the walk read the tag's frames:
-    // in its size form, or in either when it has none.  Nor is the rest junk
-    // where the walk's form may have been the wrong one for a frame before
-    // it: the rest would be that frame's body.
-    const auto fits = [&](const uint8_t* fh, size_t room) {
-        const auto fitsIn = [&](SizeForm f) {
-            const uint32_t s = FrameSize(fh, f);
-            return s >= 1 && s <= room;
-        };
-        return form ? fitsIn(*form) : fitsIn(SizeForm::Plain) || fitsIn(SizeForm::Seven);
+    // The rest is junk only where the tag reads one way: every frame in the
+    // size form of its version, and no other reading (the other size form,
+    // and of an unsynchronised tag the other rendering, in either form)
+    // making a frame of a frame's body or of the rest, which would then be
+    // a frame's body or frames.  Nor is it junk where it holds a frame
+    // header as the walk read the tag's frames.
+    const auto oneReading = [&] {
+        if (!ownSizes) return false;
+        const HeaderReading other{10, 4, false, own == SizeForm::Plain ? SizeForm::Seven : SizeForm::Plain};
+        if (!TakesOnlyWalkedFrames(body, S, start, other, walked, p, [](size_t o) { return o; })) return false;
+        const bool unsync = (h.flags & TagFlag::Unsynchronisation) != 0;
+        if (!unsync) return true;
+        const OtherRendering rendering(body, S, stored, storedN);
+        const auto toWalk = [&](size_t o) { return rendering.toWalk(o); };
+        const size_t from = rendering.fromWalk(start);
+        for (SizeForm f : {SizeForm::Plain, SizeForm::Seven})
+            if (!TakesOnlyWalkedFrames(rendering.bytes, rendering.n, from, {10, 4, false, f}, walked, p, toWalk))
+                return false;
+        return true;
     };
-    return placed && StoppedAtEnd(S, p, p < S && walk.zerosFrom(p), [&] {
-               return readings.otherRunsOver(walk, p) || HoldsFrameHeader(body, S, p, 4, 10, fits);
+    const auto fits = [&](const uint8_t* fh, size_t room) {
+        const uint32_t s = FrameSize(fh, own);
+        return s >= 1 && s <= room;
+    };
+    // A tag that neither size form reads through, whose walk took a frame
+    // size in the form of another version where that alone landed well, is
+    // read for what it shows, but its frames may not be the ones written:
+    // the other form's frame would be cut or swallowed by a write.
+    const bool readOneForm = form || ownSizes;
+    return placed && readOneForm && StoppedAtEnd(S, p, p < S && walk.zerosFrom(p), [&] {
+               return !oneReading() || HoldsFrameHeader(body, S, p, 4, 10, fits);
            });
 }
 
 // ---- version 2.2 ----
 
-bool WalkV2(const uint8_t* body, size_t S, FrameCollection& frames) {
+// The walk over a 2.2 tag body; `stored` (`storedN` bytes) is the body as
+// stored where the walk reads it resynchronised.
+bool WalkV2(const uint8_t* body, size_t S, const uint8_t* stored, size_t storedN, FrameCollection& frames) {
     static const uint8_t kNoFlags[2] = {0, 0};
     size_t p = 0;
     bool placed = true;
+    Offsets walked;  // where each frame header the walk took starts
     while (p < S) {
         if (S - p < 6) break;
         const uint8_t* fh = body + p;
         if (!fh[0] || !fh[1] || !fh[2]) break;
+        walked.push_back(p);
         const uint32_t s = Be24(fh + 3);
         if (s > S || s < 1) {  // as in the later versions
             placed = placed && s < 1;
@@ -805,7 +922,16 @@ bool WalkV2(const uint8_t* body, size_t S, FrameCollection& frames) {
         const uint32_t s = Be24(fh + 3);
         return s >= 1 && s <= room;
     };
-    return placed && StoppedAtEnd(S, p, padding, [&] { return HoldsFrameHeader(body, S, p, 3, 6, fits); });
+    // As in the later versions, the rest is junk only where the stored
+    // rendering of an unsynchronised tag makes no other frames.
+    const auto oneReading = [&] {
+        if (!stored) return true;
+        const OtherRendering rendering(body, S, stored, storedN);
+        return TakesOnlyWalkedFrames(rendering.bytes, rendering.n, 0, {6, 3, true, SizeForm::Plain}, walked, p,
+                                     [&](size_t o) { return rendering.toWalk(o); });
+    };
+    return placed &&
+           StoppedAtEnd(S, p, padding, [&] { return !oneReading() || HoldsFrameHeader(body, S, p, 3, 6, fits); });
 }
 
 }  // namespace
@@ -818,6 +944,7 @@ TagHeader ParseTagHeader(const uint8_t* p, size_t n) {
     h.revision = p[4];
     h.flags = p[5];
     h.size = ByteToLong(p + 6);
+    h.length = ReadID3v2Extent(p).length;
     return h;
 }
 
@@ -837,7 +964,10 @@ bool ReadFrames(const TagHeader& h, const uint8_t* body, size_t n, FrameCollecti
     if (!h.readable()) return false;
     std::vector<uint8_t> resynced;
     // Versions 2.2 and 2.3 unsynchronise the whole tag; 2.4 each frame.
+    const uint8_t* stored = nullptr;
+    const size_t storedN = n;
     if (h.major < 4 && (h.flags & TagFlag::Unsynchronisation)) {
+        stored = body;
         resynced = Resync(body, n);
         body = resynced.data();
         n = resynced.size();
@@ -846,7 +976,7 @@ bool ReadFrames(const TagHeader& h, const uint8_t* body, size_t n, FrameCollecti
     if (h.major == 2) {
         // A compressed 2.2 tag: no scheme was ever defined.
         if (h.flags & TagFlag::ExtendedHeader) return false;
-        const bool whole = WalkV2(body, n, frames);
+        const bool whole = WalkV2(body, n, stored, storedN, frames);
         ConvertToV23(frames, first);
         return whole;
     }
@@ -862,7 +992,7 @@ bool ReadFrames(const TagHeader& h, const uint8_t* body, size_t n, FrameCollecti
             if (ext >= 6 && ext <= n) start = ext;
         }
     }
-    const bool whole = WalkV3V4(h, body, n, start, frames);
+    const bool whole = WalkV3V4(h, body, n, start, stored, storedN, frames);
     if (h.major == 4) ConvertToV23(frames, first);
     return whole;
 }

@@ -40,11 +40,12 @@ struct TagHeader {
     uint8_t revision = 0;
     uint8_t flags = 0;
     uint32_t size = 0;  // bytes after the header (frames and padding)
+    // The whole tag: header, body and (version 2.4) footer, as
+    // quillmark/AudioStart.h reads it for the library and the program alike.
+    uint64_t length = 0;
 
     bool readable() const { return present && major >= 2 && major <= 4; }
-    bool hasFooter() const { return present && major == 4 && (flags & TagFlag::Footer); }
-    // The whole tag: header, body and (version 2.4) footer.
-    uint64_t totalLength() const { return present ? 10ull + size + (hasFooter() ? 10 : 0) : 0; }
+    uint64_t totalLength() const { return length; }
 };
 
 // Reads the header from the first bytes of a file (fewer than 10: no tag).
@@ -83,14 +84,20 @@ std::optional<SizeForm> FrameSizeForm(const uint8_t* body, size_t n, size_t star
 // whole tag, whose header alone the walk passes over), a frame whose body runs
 // past the end of the tag (read with zeros for the bytes the tag lacks), and a
 // walk that stopped before the end (at a frame ID holding a NUL, NULs alone or
-// among other bytes) with a frame header in what is left, at any offset: an
-// ID of letters A-Z and digits (three in 2.2) and a size, in the size form of
-// the tag's frames, that is not zero and fits in the tag after it, as a
-// reader that reads on would take it; or where the sizes read in the other
-// form make a frame run across that stop, so that the walk may have stopped
-// inside a frame it read in the wrong form.  A tag read so is never written
-// back.  Other bytes left there are junk no reader reads: the tag is read
-// whole, and a write drops them.
+// among other bytes) with other bytes than NULs in what is left where either
+// the tag does not read one way or what is left holds a frame header.  The
+// tag reads one way where every frame size the walk took is read in the form
+// of the tag's version, and no other reading (the other size form, and of an
+// unsynchronised tag the bytes as stored or resynchronised, in either form)
+// takes a frame that starts anywhere but where one of the walk's starts or
+// that ends after where the walk stopped: such a frame, made of a frame's
+// body or of what is left, shows the walk may have read the tag otherwise
+// than it was written.  A frame header in what is left is one at any offset:
+// an ID of letters A-Z and digits (three in 2.2) and a size, in the form of
+// the tag's version, that is not zero and fits in the tag after it, as a
+// reader that reads on would take it.  A tag read so is never written back.
+// Other bytes left there are junk no reader reads: the tag is read whole,
+// and a write drops them.
 bool ReadFrames(const TagHeader& header, const uint8_t* body, size_t n, FrameCollection& frames);
 
 // The largest tag size the header can state.

@@ -17,6 +17,7 @@
 #include "foundation/SettingsStore.h"
 #include "foundation/WindowProtocol.h"
 #include "scanning/engine/ID3v2TagInfo.h"
+#include "scanning/engine/MPEGHeader.h"
 #include "scanning/ui/FileInfoDialog.h"
 #include "shell/ui/ControlUtils.h"
 
@@ -746,6 +747,235 @@ TEST_F(ApplyWindowTest, AnID3v2TagWithJunkAfterItsFramesIsWrittenWithEveryFrameK
         EXPECT_TRUE(ui.shown.empty()) << Shown();
     }
     expectWritten("File Information");
+}
+
+// Every tag write keeps, byte for byte, what the scan takes for the audio
+// and every frame of the tag.  A tag whose size field some readers read
+// otherwise (a size byte with its top bit set) is searched for the audio from
+// the file's first byte: where the scan finds the first frame before the end
+// the tag library reads, no write can tell the tag from the audio.  Nor can
+// one tell frames from junk where the tag's frames read otherwise in the
+// other size form or, unsynchronised, as stored.  There each writer (the
+// library's write and removal, Apply's with and without a new name, the Mass
+// Tagging Override Tool's field and removal, File Information's OK and clear)
+// leaves the file as it was, with the library's box.  Where the audio
+// follows the tag as the library reads it, or every reader reads the tag
+// alike, the tag is written and the audio kept.
+TEST_F(ApplyWindowTest, NoTagWriteLosesTheAudioTheScanFindsOrAFrame) {
+    const auto frame = [](int major, const QByteArray& id, const QByteArray& body, qint64 n = -1) {
+        if (n < 0) n = body.size();
+        const int shift = major == 4 ? 7 : 8, mask = major == 4 ? 0x7F : 0xFF;
+        QByteArray size;
+        for (int i = 3; i >= 0; --i) size += char(n >> (shift * i) & mask);
+        return id + size + QByteArray(2, '\0') + body;
+    };
+    const auto sevenBit = [](qint64 n) {
+        QByteArray size;
+        for (int shift : {21, 14, 7, 0}) size += char(n >> shift & 0x7F);
+        return size;
+    };
+    Mp3Recipe forty;
+    forty.frames = 40;
+    const QByteArray audio = MakeMp3(forty);
+    ASSERT_TRUE(audio.startsWith("\xFF\xFB"));
+    const auto frames = [&](int major) {
+        return frame(major, "TIT2", QByteArray("\0Song", 5)) + frame(major, "TPE1", QByteArray("\0Band", 5)) +
+               frame(major, "TCOM", QByteArray("\0Kept Composer", 14));
+    };
+    // A tag of `major` with these size bytes: TIT2, TPE1 and TCOM, then
+    // `rest`, then NULs up to `audioAt`, where 40 MPEG frames start.
+    const auto song = [&](int major, const char(&size)[5], qsizetype audioAt, const QByteArray& rest = {}) {
+        QByteArray bytes = QByteArray("ID3", 3) + char(major) + QByteArray(2, '\0') + QByteArray(size, 4);
+        bytes += frames(major) + rest;
+        return bytes + QByteArray(audioAt - bytes.size(), '\0') + audio;
+    };
+    // A picture without NULs whose plain size, 1,261, read with its bytes
+    // taken whole as 7-bit ones is 749: there an ICC profile's table holds
+    // "cprt" and a size that fits, and so on to the end of the picture.
+    QByteArray jpeg(1247, 'Z'), table;
+    for (const char* id : {"cprt", "desc", "wtpt", "rXYZ"}) table += frame(3, id, QByteArray(100, 'Z'));
+    table += frame(3, "gXYZ", {}, 62);
+    jpeg.replace(749 - 14, table.size(), table);
+    const QByteArray icc = frames(3) + frame(3, "APIC", QByteArray("\0image/jpeg\0\3\0", 14) + jpeg) +
+                           QByteArray("\x24\0\0\0xyz", 7) + QByteArray(60, '\0');
+    // An unsynchronised tag: the picture's bytes "FF E0", stored "FF 00 E0",
+    // and its size counting the four NULs, so that read resynchronised it
+    // runs into the header of the frame after it.
+    QByteArray png("\0image/png\0\3\0", 13);
+    for (int i = 0; i < 4; ++i) png += QByteArray("\xFF\xE0", 2) + QByteArray(120, '3');
+    QByteArray stuffed = frame(3, "TIT2", QByteArray("\0Song", 5)) + frame(3, "APIC", png, png.size() + 4) +
+                         frame(3, "TCOM", QByteArray("\0Kept Composer", 14));
+    stuffed.replace(QByteArray("\xFF\xE0", 2), QByteArray("\xFF\0\xE0", 3));
+    stuffed += QByteArray(80, '\0');
+    const auto tag = [&](int flags, const QByteArray& body) {
+        return QByteArray("ID3\3\0", 5) + char(flags) + sevenBit(body.size()) + body;
+    };
+    const QString overAudio = QStringLiteral(" has an invalid file size.");
+    const QString notWhole = QStringLiteral("The frame header data is of an incorrect size.");
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        qsizetype audioAt;  // where the scan finds the first frame
+        QString refused;    // the end of the box of a file left as it was
+    };
+    const Case cases[] = {
+        // Read whole, the size (16,906 bytes in all) takes in the audio at 522.
+        {QStringLiteral("01 - Band - Song.mp3"), song(3, "\x00\x00\x84\x00", 522), 522, overAudio},
+        {QStringLiteral("02 - Band - Song.mp3"), song(4, "\x00\x00\x84\x00", 522), 522, overAudio},
+        // 394 read whole, the audio at 266 as read in 7 bits.
+        {QStringLiteral("03 - Band - Song.mp3"), song(3, "\x00\x00\x02\x80", 266), 266, overAudio},
+        {QStringLiteral("04 - Band - Song.mp3"), tag(0, icc) + audio, 10 + icc.size(), notWhole},
+        {QStringLiteral("05 - Band - Song.mp3"), tag(0x80, stuffed) + audio, 10 + stuffed.size(), notWhole},
+        // 142 read whole: NULs, then the audio at 522.
+        {QStringLiteral("06 - Band - Song.mp3"), song(3, "\x00\x00\x00\x84", 522), 522, {}},
+        // A size every reader reads alike, junk after the frames.
+        {QStringLiteral("07 - Band - Song.mp3"),
+         song(3, "\x00\x00\x04\x00", 522, QByteArray(50, '\0') + QByteArray("xyz")),
+         522,
+         {}},
+    };
+    for (const Case& c : cases) ASSERT_EQ(c.bytes.mid(c.audioAt), audio) << c.name.toStdString();
+    ASSERT_EQ(cases[0].bytes.size(), 17202);
+    const auto put = [&] {
+        for (const Case& c : cases) WriteFile(music, c.name, c.bytes);
+    };
+    // Each file left as it was, or written with its audio as it was.
+    const auto expectKept = [&](const char* how, bool removed) {
+        SCOPED_TRACE(how);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name.toStdString());
+            const QByteArray now = ReadBytes(music + "/" + c.name);
+            if (!c.refused.isEmpty()) {
+                EXPECT_EQ(now, c.bytes);
+                continue;
+            }
+            EXPECT_NE(now, c.bytes);
+            EXPECT_TRUE(now.endsWith(c.bytes.mid(c.audioAt)));
+            EXPECT_EQ(now.contains("Kept Composer"), !removed);
+        }
+    };
+    const auto refusals = [&] {
+        std::vector<QString> out;
+        for (const Case& c : cases)
+            if (!c.refused.isEmpty()) out.push_back(c.refused);
+        return out;
+    }();
+    // The library's box for each file left (`which`, of the refusals in the
+    // list's order), then Apply's end box, when `ended`.
+    const auto expectBoxes = [&](const std::vector<QString>& which, bool ended) {
+        ASSERT_EQ(ui.shown.size(), which.size() + (ended ? 1 : 0)) << Shown();
+        for (size_t i = 0; i < which.size(); ++i) {
+            EXPECT_EQ(ui.shown[i].title, "ID3v2 Tag Error");
+            EXPECT_TRUE(ui.shown[i].prompt.endsWith(which[i])) << Shown();
+        }
+    };
+    put();
+    Scan(music);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(CellOf(*window->ScanResults(), c.name, ScanColumn::ID3v2Title), "Song");
+        bool found = false;
+        EXPECT_EQ(ReadMPEGInfo(music + "/" + c.name, found).HeaderPosition, c.audioAt);
+    }
+
+    // The tag library's own write and removal, as its callers use it.
+    for (const bool remove : {false, true}) {
+        put();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name.toStdString());
+            const QString path = music + "/" + c.name;
+            QString error;
+            try {
+                gobjID3v2Tag.ReadTag(path);
+                gobjID3v2Tag.SetFrameValue(quillmark::eTitle, QStringLiteral("New"));
+                if (remove) gobjID3v2Tag.RemoveTag(path);
+                else gobjID3v2Tag.WriteTag(path);
+            } catch (const SvError& e) {
+                error = e.description();
+            }
+            // A removal takes every frame away: only the audio counts.
+            EXPECT_TRUE(c.refused.isEmpty() || (remove && c.refused == notWhole) ? error.isEmpty()
+                                                                                 : error.endsWith(c.refused))
+                << error.toStdString();
+        }
+        for (const Case& c : cases) {
+            if (!remove || c.refused != notWhole) continue;
+            // Its frames removed as asked, the audio kept.
+            EXPECT_EQ(ReadBytes(music + "/" + c.name), c.bytes.mid(c.audioAt)) << c.name.toStdString();
+            WriteFile(music, c.name, c.bytes);
+        }
+        expectKept(remove ? "the library's removal" : "the library's write", remove);
+    }
+
+    // Apply from the table, with the names as they are and with new ones.
+    for (const bool rename : {false, true}) {
+        put();
+        Scan(music);
+        SimulateScanned();
+        coordinator->mcheckChangeID3v2Tag.SetValue(1);
+        if (rename) {
+            coordinator->mcheckChangeFileName.SetValue(1);
+            for (const Case& c : cases)
+                coordinator->SimResults()->setText(SimRowIndex(c.name), SimColumn::NewFileName, c.name);
+        }
+        Answer([](DialogApplyChanges& d) { d.OKButton->click(); });
+        coordinator->BtnApply_Click();
+        expectKept(rename ? "Apply with the names" : "Apply", false);
+        expectBoxes(refusals, true);
+        const QString failed = QStringLiteral("%1 of %2").arg(refusals.size()).arg(std::size(cases));
+        EXPECT_TRUE(coordinator->LabelStatusBar->text().contains(failed)) << coordinator->LabelStatusBar->text();
+    }
+
+    // The Mass Tagging Override Tool's field and its removal; a removal
+    // takes the frames away as asked, so only the audio counts.
+    for (const bool remove : {false, true}) {
+        put();
+        Scan(music);
+        SimulateScanned();
+        if (!Tool()->CheckID3v2Tag->isChecked()) Tool()->CheckID3v2Tag->click();
+        Tool()->TextID3v2[V2Field::Album]->setText(QStringLiteral("Everyone"));
+        if (Tool()->CheckID3v2Remove->isChecked() != remove) Tool()->CheckID3v2Remove->click();
+        coordinator->BtnApply_Click();
+        std::vector<QString> which;
+        for (const Case& c : cases) {
+            if (c.refused.isEmpty() || (remove && c.refused == notWhole)) continue;
+            which.push_back(c.refused);
+        }
+        expectBoxes(which, true);
+        for (const Case& c : cases) {
+            if (!remove || c.refused != notWhole) continue;
+            const QByteArray now = ReadBytes(music + "/" + c.name);
+            EXPECT_EQ(now, c.bytes.mid(c.audioAt)) << c.name.toStdString();
+            WriteFile(music, c.name, c.bytes);
+        }
+        expectKept(remove ? "the Mass Tagging removal" : "the Mass Tagging override", remove);
+    }
+    if (Tool()->CheckID3v2Remove->isChecked()) Tool()->CheckID3v2Remove->click();
+    Tool()->CheckID3v2Tag->click();
+
+    // File Information's OK, with a new title and with the ID3v2 tag unticked.
+    const auto driverBack = qScopeGuard([] { SetFileInfoDialogDriver({}); });
+    for (const bool remove : {false, true}) {
+        put();
+        SetFileInfoDialogDriver([remove](FormFileInfo& info) {
+            if (remove) info.CheckID3v2Tag->click();
+            else info.TextID3v2Title->setText("New title");
+            info.BtnOK_Click();
+        });
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name.toStdString());
+            ui.shown.clear();
+            ASSERT_TRUE(DisplayFileInfoDialog(music + "/" + c.name));
+            if (remove && c.refused == notWhole) {
+                expectBoxes({}, false);
+                EXPECT_EQ(ReadBytes(music + "/" + c.name), c.bytes.mid(c.audioAt));
+                WriteFile(music, c.name, c.bytes);
+                continue;
+            }
+            expectBoxes(c.refused.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.refused}, false);
+        }
+        expectKept(remove ? "File Information's clear" : "File Information's OK", remove);
+    }
 }
 
 namespace {

@@ -355,6 +355,92 @@ TEST_F(OtherWriters, JunkWhereTheWalkStopsIsDroppedButAFrameThereKeepsTheTagAsIt
     }
 }
 
+// Junk is dropped only where the tag reads one way: every frame size taken
+// in the form of the tag's version, and no other reading (the other size
+// form; of an unsynchronised tag, the bytes as stored) making a frame of a
+// frame's body or of the junk.  Where one does, the junk may be a frame's
+// body and the walk's frames not the ones written: the tag is left as it
+// is, every frame any reading reads with it.
+TEST_F(OtherWriters, JunkIsDroppedOnlyWhereTheTagReadsOneWay) {
+    const Bytes title = TextFrame("TIT2", "Song");
+    const Bytes composer = TextFrame("TCOM", "Kept Composer");
+    // A picture without NULs whose plain size, 1,261, read with its bytes
+    // taken whole as 7-bit ones is 749: there an ICC profile's table holds
+    // "cprt" and a size that fits, and so on to the end of the picture.
+    Bytes jpeg(1247, 0x5A), table;
+    for (const char* id : {"cprt", "desc", "wtpt", "rXYZ"})
+        table = table + S(id) + Be32(100) + B({0, 0}) + Bytes(100, 0x5A);
+    table = table + S("gXYZ") + Be32(62) + B({0, 0});
+    std::copy(table.begin(), table.end(), jpeg.begin() + (749 - 14));
+    const Bytes picture = Frame("APIC", B({0}) + S("image/jpeg") + B({0, 3, 0}) + jpeg);
+    ASSERT_EQ(picture.size(), 10u + 1261u);
+    // A picture whose bytes "FF E0", four times, an unsynchronised tag stores
+    // as "FF 00 E0"; its size counts the four NULs, so read resynchronised it
+    // runs into the next frame's header.
+    Bytes png = S("image/png") + B({0, 3, 0});
+    for (int i = 0; i < 4; ++i) png = png + B({0xFF, 0xE0}) + Bytes(120, 0x33);
+    const auto unsynchronise = [](const Bytes& in) {
+        Bytes out;
+        for (size_t i = 0; i < in.size(); ++i) {
+            out.push_back(in[i]);
+            if (in[i] == 0xFF && (i + 1 == in.size() || in[i + 1] == 0 || in[i + 1] >= 0xE0)) out.push_back(0);
+        }
+        return out;
+    };
+    const Bytes stuffed = S("APIC") + Be32(uint32_t(png.size() + 1 + 4)) + B({0, 0, 0}) + png;
+    // A picture read the same way by every reading: its size bytes have top
+    // bits a writer of 7-bit sizes never sets.
+    Bytes big(5000, 0x44);
+    const Bytes photo = Frame("APIC", B({0}) + S("image/png") + B({0, 3, 0}) + big);
+    struct Case {
+        const char* name;
+        Bytes tag;
+        Status write;
+    };
+    const Case cases[] = {
+        {"a picture's 7-bit size ending on a frame inside it, junk after it",
+         Tag(title + picture + B({0x24, 0, 0, 0}) + S("xyz"), 60), Err::FrameHeaderSize},
+        {"an unsynchronised tag whose picture's size counts the NULs it stores",
+         S("ID3") + B({3, 0, 0x80}) + Seven(uint32_t(unsynchronise(title + stuffed + composer).size() + 80)) +
+             unsynchronise(title + stuffed + composer) + Bytes(80, 0),
+         Err::FrameHeaderSize},
+        // Read one way: the junk goes, every frame stays.
+        {"a picture every reading reads alike, junk after it", Tag(title + photo + composer + Bytes(50, 0) + S("xyz")),
+         0},
+    };
+    auto tag = NewTag();
+    std::vector<std::string> files, before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string n = std::to_string(&c - cases);
+        const std::string file = put(c.tag + Audio(300), "case" + n + ".mp3");
+        const Bytes original = ReadFile(file);
+        ASSERT_EQ(tag->ReadTag(file), 0) << tag->LastError().description;
+        EXPECT_EQ(Get(*tag, eTitle), "Song");
+        ASSERT_EQ(tag->SetFrameValue(eTitle, "New"), 0);
+        EXPECT_EQ(tag->WriteTag(file), c.write);
+        if (c.write != 0) {
+            EXPECT_EQ(ReadFile(file), original);
+            EXPECT_EQ(tag->LastError().description, MessageTextFor(c.write));
+            continue;
+        }
+        EXPECT_EQ(AfterTag(ReadFile(file)), Audio(300));
+        before.push_back(put(original, "before" + n + ".mp3"));
+        files.push_back(file);
+    }
+    // The independent reader reads every frame it read before, the title as set.
+    ASSERT_TRUE(OracleAvailable());
+    const QJsonArray was = OracleReadAll(before), is = OracleReadAll(files);
+    for (qsizetype i = 0; i < was.size() && i < is.size(); ++i) {
+        QJsonObject expected = was[i].toObject()["frames"].toObject();
+        EXPECT_TRUE(expected.contains("APIC:") && expected.contains("TCOM")) << QJsonDocument(expected).toJson().data();
+        QJsonObject t = expected["TIT2"].toObject();
+        t["text"] = "New";
+        expected["TIT2"] = t;
+        EXPECT_EQ(is[i].toObject()["frames"].toObject(), expected);
+    }
+}
+
 // ---- forms other writers leave --------------------------------------------------------
 
 // The extended-header flag set with no extended header: the frames follow the

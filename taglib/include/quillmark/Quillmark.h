@@ -184,16 +184,20 @@ public:
     // after a read of a tag whose frames could not all be read (a version
     // without a known layout, a frame it cannot place or larger than the
     // whole tag, a frame whose body runs past the end of the tag, a reading
-    // stopped at a frame ID holding a NUL with a frame header after it (an
-    // ID of letters and digits, a size that fits) or inside a frame as the
-    // other size form reads it: Err::FrameHeaderSize).  Other bytes after
-    // such an ID are junk no reader reads, and the write drops them.
-    // Refused too when the file's tag runs past the file's end or into the
-    // ID3v1 tag at its end (Err::InvalidFileSize).
+    // stopped at a frame ID holding a NUL with other bytes than NULs after
+    // it where these hold a frame header (an ID of letters and digits, a
+    // size that fits) or where the tag does not read one way (a frame size
+    // read in the form of another version, or another reading of the sizes
+    // making a frame of a frame's body or of what follows the stop):
+    // Err::FrameHeaderSize).  Other bytes after such an ID are junk no
+    // reader reads, and the write drops them.  Refused too when the file's
+    // tag runs past the file's end or into the ID3v1 tag at its end, or
+    // holds the start of the audio (a size field not every reader reads
+    // alike, quillmark/AudioStart.h): Err::InvalidFileSize.
     virtual Status WriteTag(const std::string& a_sfile, bool a_bIgnoreReadOnly = true) noexcept = 0;
     // Removes the file's ID3v2 tag (same rewrite) and empties the object; a
-    // tag that runs past the file's end or into its ID3v1 tag stays
-    // (Err::InvalidFileSize).
+    // tag that runs past the file's end or into its ID3v1 tag, or holds the
+    // start of the audio, stays (Err::InvalidFileSize).
     virtual Status RemoveTag(const std::string& a_sfile, bool a_bIgnoreReadOnly = true) noexcept = 0;
     // The text of the first frame of that ID, every NUL character removed
     // wherever it stands; empty when there is none.  Several values of a
