@@ -1,0 +1,199 @@
+#pragma once
+// The oracle of the tag library's write, for the write fuzz target and for
+// the test that replays its seeds: any bytes as a whole file, read and
+// written back through the library's component interface (ReadTag, then
+// WriteTag with no value changed).  A write the library refuses must leave
+// the file byte-identical.  A write it makes must keep
+//   - the audio: every byte from where the scan finds the first audio frame
+//     (quillmark/AudioStart.h, the search the program's scan makes);
+//   - the frames of an ID3v2.3 tag: every frame that either size reading
+//     reads whole, in the bytes as the library walks them and, of an
+//     unsynchronised tag, as stored, is in the new tag byte for byte (its
+//     trailing NULs aside, which may be padding).  Where a reading of 7-bit
+//     sizes runs through the whole tag to its padding or its end and reads
+//     it otherwise than the plain one, a writer of such sizes wrote it: the
+//     library takes that form, and the frames the plain reading makes of it
+//     are not looked for.
+// Header-only, on nothing but the component interface and the standard
+// library.
+
+#include "quillmark/AudioStart.h"
+#include "quillmark/Quillmark.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace quillmark::fuzz {
+
+using Bytes = std::vector<uint8_t>;
+
+inline bool Put(const std::string& path, const Bytes& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    return ::close(fd) == 0 && done == bytes.size();
+}
+
+inline Bytes Get(const std::string& path) {
+    Bytes out;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return out;
+    uint8_t buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) out.insert(out.end(), buffer, buffer + n);
+    ::close(fd);
+    return out;
+}
+
+// Bytes in memory as the search for the audio reads a source.
+struct Memory {
+    const Bytes& bytes;
+    int64_t size() const { return int64_t(bytes.size()); }
+    size_t readAt(int64_t offset, uint8_t* into, size_t count) const {
+        if (offset >= size()) return 0;
+        const size_t n = std::min(count, bytes.size() - size_t(offset));
+        std::memcpy(into, bytes.data() + offset, n);
+        return n;
+    }
+    struct Nothing {
+        const uint8_t* data() const { return nullptr; }
+        size_t size() const { return 0; }
+    };
+    Nothing heldAt(int64_t) const { return {}; }
+};
+
+// Every 0xFF 0x00 made 0xFF.
+inline Bytes Resync(const uint8_t* p, size_t n) {
+    Bytes out;
+    for (size_t i = 0; i < n; ++i) {
+        out.push_back(p[i]);
+        if (p[i] == 0xFF && i + 1 < n && p[i + 1] == 0x00) ++i;
+    }
+    return out;
+}
+
+struct Span {
+    size_t at, end;
+    bool operator==(const Span&) const = default;
+};
+
+// The frames a reading of 2.3 frame headers takes from `p` on, one after
+// another while each is one (an ID without NULs, a size that fits; a reader
+// of 7-bit sizes takes none with a top bit set); `clean` tells whether it
+// ends at the end of the body or where NULs run to the end.
+inline std::vector<Span> Reading(const Bytes& b, size_t p, bool seven, bool& clean) {
+    std::vector<Span> out;
+    for (;;) {
+        clean = p >= b.size() || std::all_of(b.begin() + long(p), b.end(), [](uint8_t c) { return c == 0; });
+        if (p > b.size() || b.size() - p < 10) return out;
+        const uint8_t* h = b.data() + p;
+        if (!h[0] || !h[1] || !h[2] || !h[3]) return out;
+        if (seven && ((h[4] | h[5] | h[6] | h[7]) & 0x80)) return out;
+        const uint32_t s = seven ? uint32_t(h[4]) << 21 | uint32_t(h[5]) << 14 | uint32_t(h[6]) << 7 | h[7]
+                                 : uint32_t(h[4]) << 24 | uint32_t(h[5]) << 16 | uint32_t(h[6]) << 8 | h[7];
+        if (s > b.size() - p - 10) return out;
+        out.push_back({p, p + 10 + s});
+        p += 10 + s;
+    }
+}
+
+// Whether the library writes `frame` (header and body, 2.3) anew rather than
+// as it was read: a frame of one of the twelve IDs it handles, neither
+// packed nor encrypted, whose text encoding an ID3v2.3 tag cannot carry.
+inline bool WrittenAnew(const Bytes& frame) {
+    static const char* const kHandled[] = {"TRCK", "TIT2", "TPE1", "TALB", "TYER", "TCON",
+                                           "COMM", "TCOM", "TOPE", "TCOP", "WXXX", "TENC"};
+    if (frame.size() < 11 || (frame[9] & 0xE0)) return false;
+    for (const char* id : kHandled)
+        if (std::memcmp(frame.data(), id, 4) == 0) return frame[10] > 1;
+    return false;
+}
+
+// Whether `frame` stands in `tag` byte for byte, its trailing NULs aside; a
+// header alone (an empty frame) holds nothing to keep.
+inline bool Holds(const Bytes& tag, Bytes frame) {
+    while (!frame.empty() && frame.back() == 0) frame.pop_back();
+    if (frame.size() <= 10) return true;
+    return std::search(tag.begin(), tag.end(), frame.begin(), frame.end()) != tag.end();
+}
+
+// What the write of a file that held `in` and holds `out` lost of its frames.
+inline std::string LostFrames(const Bytes& in, const Bytes& out) {
+    if (in.size() < 10 || std::memcmp(in.data(), "ID3\3", 4) != 0) return {};
+    const uint64_t length = ReadID3v2Extent(in.data()).length;
+    if (length > in.size()) return {};
+    const Bytes stored(in.begin() + 10, in.begin() + long(length));
+    const bool unsync = in[5] & 0x80;
+    const Bytes body = unsync ? Resync(stored.data(), stored.size()) : stored;
+    size_t start = 0;
+    if ((in[5] & 0x40) && body.size() >= 4) {  // an extended header, where it fits
+        const uint32_t ext = uint32_t(body[0]) << 24 | uint32_t(body[1]) << 16 | uint32_t(body[2]) << 8 | body[3];
+        if (ext <= body.size() - 4) start = 4 + ext;
+    }
+    bool sevenClean = false, ignored = false;
+    const std::vector<Span> seven = Reading(body, start, true, sevenClean);
+    const std::vector<Span> plain = Reading(body, start, false, ignored);
+    if (sevenClean && seven != plain) return {};  // a writer of 7-bit sizes wrote it
+    if (out.size() < 10) return "no tag written";
+    const uint64_t written = std::min<uint64_t>(ReadID3v2Extent(out.data()).length, out.size());
+    const Bytes tag(out.begin() + 10, out.begin() + long(written));
+    // The bytes of frames the library writes anew, in either reading: what
+    // another reading makes of them changes with them.
+    std::vector<Span> anew;
+    for (const std::vector<Span>* reading : {&plain, &seven})
+        for (const Span& f : *reading)
+            if (WrittenAnew(Bytes(body.begin() + long(f.at), body.begin() + long(f.end)))) anew.push_back(f);
+    const auto inAnew = [&](size_t at, size_t end) {
+        return std::any_of(anew.begin(), anew.end(), [&](const Span& a) { return at < a.end && a.at < end; });
+    };
+    const auto lost = [&](const Bytes& from, const std::vector<Span>& frames, bool resync) -> std::string {
+        for (const Span& f : frames) {
+            Bytes frame(from.begin() + long(f.at), from.begin() + long(f.end));
+            if (resync) frame = Resync(frame.data(), frame.size());
+            if (!resync && inAnew(f.at, f.end)) continue;
+            if (!WrittenAnew(frame) && !Holds(tag, frame))
+                return "the frame " + std::string(frame.begin(), frame.begin() + 4) + " at " + std::to_string(f.at) +
+                       " is not kept";
+        }
+        return {};
+    };
+    std::string why = lost(body, plain, false);
+    if (why.empty()) why = lost(body, seven, false);
+    if (!unsync || start != 0) return why;
+    for (const bool inSeven : {false, true})
+        if (why.empty()) why = lost(stored, Reading(stored, 0, inSeven, ignored), true);
+    return why;
+}
+
+// Has `tag` read the file `path` (made to hold `in`) and write it back; what
+// the write broke, empty where nothing.
+inline std::string CheckTagWrite(_clsID3v2& tag, const std::string& path, const Bytes& in) {
+    if (!Put(path, in)) return "the file cannot be made";
+    if (tag.ReadTag(path) != 0 || !tag.HasTag()) return {};  // nothing read, nothing to write
+    if (tag.WriteTag(path, true) != 0) return Get(path) == in ? std::string() : "a refused write changed the file";
+    const Bytes out = Get(path);
+    // The audio as the scan finds it, whole at the end.
+    Memory source{in};
+    mpeg::AudioEnd<Memory> audioEnd(source);
+    uint8_t header[4];
+    size_t got = 0;
+    const int64_t audio =
+        mpeg::FindFirstFrame(source, AudioSearchStart(source), -1, audioEnd, header, sizeof header, got).position;
+    if (audio >= 0) {
+        const size_t kept = in.size() - size_t(audio);
+        if (out.size() < kept || !std::equal(in.begin() + audio, in.end(), out.end() - long(kept)))
+            return "the audio from " + std::to_string(audio) + " is not kept";
+    }
+    return LostFrames(in, out);
+}
+
+}  // namespace quillmark::fuzz
