@@ -136,6 +136,11 @@ private:
     bool rewrite();
     bool writeID3v1InPlace();
     void skip(int32_t textId) const { WarnAbout(PathForDisplay(m_shown), textId, TextId::Coordinator::FileSkipped); }
+    // The file held is no longer as it was checked: written meanwhile, or
+    // moved away (which moves its status-change time too), with another
+    // file saved at its name or none.  The box says which, by what stands
+    // at the name now.
+    void skipHeldChanged() const { skip(SkippedFileText(m_checked, IdentityOf(m_file.path))); }
 
     ID3v2TagObject& m_object;
     const RowFile& m_file;
@@ -282,7 +287,7 @@ bool TagEditRun::rewrite() {
     struct stat held;
     if (::fstat(m_held.fd(), &held) != 0) RaiseWrite(errno);
     if (!(IdentityOf(held) == m_checked)) {
-        skip(TextId::Coordinator::FileChangedText);
+        skipHeldChanged();
         return false;
     }
     QByteArray kept;
@@ -313,7 +318,7 @@ bool TagEditRun::writeID3v1InPlace() {
     struct stat held;
     if (::fstat(m_held.fd(), &held) != 0) RaiseWrite(errno);
     if (!(IdentityOf(held) == m_checked)) {
-        skip(TextId::Coordinator::FileChangedText);
+        skipHeldChanged();
         return false;
     }
     const int fd = WritableHeldFile(m_held, held, m_file.path, m_checked, m_writeReadOnly);
