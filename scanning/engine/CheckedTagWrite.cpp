@@ -240,15 +240,8 @@ bool TagEditRun::rewrite() {
         }
     }
     if (::fstat(m_held.fd(), &st) != 0) RaiseWrite(errno);
+    CheckTagWritable(st, target, m_writeReadOnly);
     const bool readOnly = !(st.st_mode & S_IWUSR);
-    if (readOnly && !m_writeReadOnly)
-        throw SvError(quillmark::Err::ReadOnly, QString::fromLatin1(librarySource),
-                      StandardErrorText(ErrNo::PathFileAccess));
-    // Only its owner makes a read-only file writeable again; the owner's
-    // write bit says it for the owner, and anyone else asks.
-    const uid_t me = ::geteuid();
-    if (readOnly && me != 0 && me != st.st_uid) RaiseWrite(EPERM);
-    if (!readOnly && st.st_uid != me && ::access(target.constData(), W_OK) != 0) RaiseWrite(errno);
 
     // The new content: the new ID3v2 tag (none for a removal), the audio,
     // the ID3v1 tag as it is or as asked.
@@ -352,12 +345,21 @@ int32_t SkippedFileText(const FileIdentity& was, const FileIdentity& now) {
     return TextId::Coordinator::FileReplacedText;
 }
 
-int WritableHeldFile(const FileBytes& file, const struct stat& held, const QByteArray& native,
-                     const FileIdentity& checked, bool writeReadOnly) {
+void CheckTagWritable(const struct stat& held, const QByteArray& native, bool writeReadOnly) {
+    const uid_t me = ::geteuid();
     if (!(held.st_mode & S_IWUSR)) {
         if (!writeReadOnly) RaiseWrite(EACCES);
-        if (::fchmod(file.fd(), (held.st_mode & 07777) | S_IWUSR) != 0) RaiseWrite(errno);
+        if (me != 0 && me != held.st_uid) RaiseWrite(EPERM);
+        return;
     }
+    // The owner's write bit says it for the owner; anyone else asks.
+    if (held.st_uid != me && ::access(native.constData(), W_OK) != 0) RaiseWrite(errno);
+}
+
+int WritableHeldFile(const FileBytes& file, const struct stat& held, const QByteArray& native,
+                     const FileIdentity& checked, bool writeReadOnly) {
+    CheckTagWritable(held, native, writeReadOnly);
+    if (!(held.st_mode & S_IWUSR) && ::fchmod(file.fd(), (held.st_mode & 07777) | S_IWUSR) != 0) RaiseWrite(errno);
     const int fd = ::open(("/proc/self/fd/" + QByteArray::number(file.fd())).constData(), O_RDWR | O_CLOEXEC);
     if (fd >= 0) return fd;
     if (errno != ENOENT) RaiseWrite(errno);
