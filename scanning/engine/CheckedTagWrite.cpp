@@ -2,6 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/FileSteps.h"
+#include "foundation/FileUtilsInternal.h"
 #include "foundation/HiddenNames.h"
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
@@ -16,7 +17,6 @@
 
 #include <QScopeGuard>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -24,86 +24,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace {
 
 const QString kSource = QStringLiteral("Sonivard");
 
-bool WriteAllBytes(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-// Reads `size` bytes at `offset` in full; false (errno set) when it cannot.
-bool PreadAll(int fd, char* data, size_t size, off_t offset) {
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, data, size, offset);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;  // the file became shorter meanwhile
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-        offset += n;
-    }
-    return true;
-}
-
-// Copies `length` bytes of `in` from `offset` to the end of `out`.
-bool CopyRange(int in, off_t offset, uint64_t length, int out) {
-    while (length > 0) {
-        const ssize_t n = ::copy_file_range(in, &offset, out, nullptr, size_t(std::min<uint64_t>(length, 1u << 30)), 0);
-        if (n > 0) {
-            length -= uint64_t(n);
-            continue;
-        }
-        if (n == 0) {
-            errno = EIO;  // the file became shorter meanwhile
-            return false;
-        }
-        if (errno == EINTR) continue;
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
-        break;
-    }
-    if (length == 0) return true;
-    // Where the system copies no range itself: through a buffer.
-    static thread_local std::vector<char> buffer(1 << 20);
-    while (length > 0) {
-        const size_t chunk = size_t(std::min<uint64_t>(length, buffer.size()));
-        if (!PreadAll(in, buffer.data(), chunk, offset)) return false;
-        if (!WriteAllBytes(out, buffer.data(), chunk)) return false;
-        offset += off_t(chunk);
-        length -= chunk;
-    }
-    return true;
-}
-
 [[noreturn]] void RaiseWrite(int err) { RaiseErrno(err, true, kSource); }
-
-// Makes the renames in `folder` durable; the files are whole either way.
-void SyncFolder(const QByteArray& folder) {
-    const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 // The hidden new file of a rewrite: removed with its name unless it took
 // the file's place.
@@ -287,7 +213,8 @@ bool TagEditRun::rewrite() {
     const int err = ReplaceChecked(made.path, target, m_checked, IdentityOf(madeSt), &kept);
     if (err == 0) {
         made.path.clear();
-        SyncFolder(folder);
+        // The renames made durable; the files are whole either way.
+        FileUtilsInternal::SyncFolder(folder);
         return true;
     }
     if (!kept.isEmpty()) ReportKeptHidden(target, kept);
@@ -407,7 +334,8 @@ uint64_t ReplacedTagLength(QByteArrayView head) {
 
 bool WriteTagContent(int out, int in, const QByteArray& prefix, off_t copyFrom, uint64_t copyLength,
                      const ID3v1Block* block) {
-    if (!WriteAllBytes(out, prefix.constData(), size_t(prefix.size()))) return false;
+    using namespace FileUtilsInternal;
+    if (!WriteAll(out, prefix.constData(), size_t(prefix.size()))) return false;
     if (!CopyRange(in, copyFrom, copyLength, out)) return false;
-    return !block || WriteAllBytes(out, reinterpret_cast<const char*>(block->data()), block->size());
+    return !block || WriteAll(out, reinterpret_cast<const char*>(block->data()), block->size());
 }
