@@ -25,6 +25,7 @@
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/ui/FileInfoDialog.h"
 #include "support/Mp3Recipes.h"
+#include "support/PathWriters.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

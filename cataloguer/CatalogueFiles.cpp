@@ -50,7 +50,7 @@ PageFileResult WriteCataloguePageFile(const QString& folder, const QString& file
         const QString path = JoinPath(folder, fileName);
         // The page met here is the one the save replaces, and no other.
         const FileIdentity old = IdentityOf(path);
-        if (old.known() && !useRecycleBin && !IsWriteable(path, false)) return PageFileResult::ReadOnly;
+        if (old.known() && !useRecycleBin && !IsWriteable(path)) return PageFileResult::ReadOnly;
         AtomicFileWriter writer(path);
         writer.write(text.toUtf8());
         // With the recycle bin the old page goes to the trash, once the new

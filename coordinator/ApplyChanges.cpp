@@ -548,12 +548,8 @@ bool ApplyRun::rewrite(const Path& target, FileBytes& file, const TagWork& work,
     const int in = file.fd();
     const struct stat st = StatOf(file.status());
     const uint64_t size = uint64_t(st.st_size);
+    CheckTagWritable(st, native, m_settings.writeReadOnly);
     const bool readOnly = !(st.st_mode & S_IWUSR);
-    if (readOnly && !m_settings.writeReadOnly)
-        throw SvError(quillmark::Err::ReadOnly, QStringLiteral("ID3v2::WriteTag"),
-                      StandardErrorText(ErrNo::PathFileAccess));
-    // The owner's write bit says it for the owner; anyone else asks.
-    if (!readOnly && st.st_uid != ::geteuid() && ::access(native.constData(), W_OK) != 0) RaiseWrite(errno);
 
     // The blocks the tag reads kept serve again.
     const auto readAt = [&](uint64_t offset, uint8_t* into, size_t count) {

@@ -92,7 +92,7 @@ struct ApplySettings {
     bool changeID3v1Tag = false;  // "Change ID3v1 Tag on Apply"
     bool changeID3v2Tag = false;  // "Change ID3v2 Tag on Apply"
     bool deleteFiles = true;      // rows marked "Delete" delete their files
-    bool writeReadOnly = false;   // the preference: tags of read-only files are written too
+    bool writeReadOnly = false;   // the preference: tags of read-only files are written too (CheckTagWritable)
     bool useRecycleBin = false;   // the preference: deleted files go to the trash
     MassTaggingOverrides overrides;
 };

@@ -76,18 +76,12 @@ bool EnsureFileNameCompatibleTextBox(QString& text, int& caret, const QString& e
     return true;
 }
 
-bool IsWriteable(const QString& path, bool force) {
+bool IsWriteable(const QString& path) {
     try {
-        const QByteArray native = Native(path);
         struct stat st;
-        if (::stat(native.constData(), &st) != 0) RaiseErrno(errno, false, QStringLiteral("Sonivard"), path);
-        if (st.st_mode & S_IWUSR) return true;
-        if (!force) return false;
-        if (::chmod(native.constData(), (st.st_mode & 07777) | S_IWUSR) != 0)
-            RaiseErrno(errno, true, QStringLiteral("Sonivard"), path);
-        if (::stat(native.constData(), &st) != 0) RaiseErrno(errno, false, QStringLiteral("Sonivard"), path);
+        if (::stat(Native(path).constData(), &st) != 0) RaiseErrno(errno, false, QStringLiteral("Sonivard"), path);
         return (st.st_mode & S_IWUSR) != 0;
     } catch (...) {
-        PropagateError(CallSite(QStringLiteral("IsWriteable"), path, force));
+        PropagateError(CallSite(QStringLiteral("IsWriteable"), path));
     }
 }

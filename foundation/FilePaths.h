@@ -1,7 +1,7 @@
 #pragma once
 // Paths as texts and the simple questions about one path: cleaning a file
 // name of the characters no name may hold, the read-only attribute (the
-// owner-write bit clear) and its clearing, joining and taking apart "/"
+// owner-write bit clear), joining and taking apart "/"
 // paths, and whether a file or a folder stands at a path.  Text work and
 // single stat calls, apart from the walks and moves that build on them.
 
@@ -16,9 +16,10 @@ QString EnsureFileNameCompatible(QString& name, const QString& extra);
 bool EnsureFileNameCompatibleTextBox(QString& text, int& caret, const QString& extra);
 
 // True when the file's read-only attribute (owner-write bit clear) is clear.
-// With `force`, a read-only file is made writable first (owner-write bit set,
-// the other mode bits kept).  A missing file raises error 53.
-bool IsWriteable(const QString& path, bool force);
+// A missing file raises error 53.  Nothing here changes a file's mode: a
+// tag write that may make a read-only file writable does so through the
+// checked steps (scanning/engine/CheckedTagWrite.h).
+bool IsWriteable(const QString& path);
 
 // Joins a folder and a name with a "/" between them, none added where the
 // folder ends with one; where either part is empty, the other is the path.

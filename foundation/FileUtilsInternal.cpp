@@ -3,6 +3,7 @@
 #include "foundation/Errors.h"
 #include "foundation/NativePath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace FileUtilsInternal {
 
@@ -23,7 +25,7 @@ namespace FileUtilsInternal {
 QByteArray Native(const QString& path) { return NativePath(path); }
 
 int SyncFolder(const QByteArray& folder) {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
     const int err = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
@@ -58,8 +60,59 @@ bool WriteAll(int fd, const char* data, size_t size) {
             if (errno == EINTR) continue;
             return false;
         }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         data += n;
         size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool PreadAll(int fd, char* data, size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, data, size, offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;  // the file became shorter meanwhile
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+bool CopyRange(int in, off_t offset, uint64_t length, int out) {
+    while (length > 0) {
+        const ssize_t n =
+            ::copy_file_range(in, &offset, out, nullptr, static_cast<size_t>(std::min<uint64_t>(length, 1u << 30)), 0);
+        if (n > 0) {
+            length -= static_cast<uint64_t>(n);
+            continue;
+        }
+        if (n == 0) {
+            errno = EIO;  // the file became shorter meanwhile
+            return false;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
+        break;
+    }
+    if (length == 0) return true;
+    // Where the system copies no range itself: through a buffer.
+    static thread_local std::vector<char> buffer(1 << 20);
+    while (length > 0) {
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(length, buffer.size()));
+        if (!PreadAll(in, buffer.data(), chunk, offset)) return false;
+        if (!WriteAll(out, buffer.data(), chunk)) return false;
+        offset += static_cast<off_t>(chunk);
+        length -= chunk;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/StringUtils.h"
 #include "codec/Cp1252.h"
 
 #include <QAbstractItemModel>
@@ -391,18 +392,19 @@ bool SaveListViewToTextFile(const IListFileModel& list, const std::function<Chos
         const SvError error = CurrentError();
         switch (error.number()) {
         case ErrNo::FileAlreadyExists:
-            MsgBox(path + kCrLf2 + GetResourceString(TextId::Common::CannotSaveFile) + error.description() +
-                       GetResourceString(TextId::Common::AnotherFileTookTheName),
-                   Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::FileAlreadyExists));
+            MsgBox(
+                path + kCrLf2 + GetResourceString(TextId::Common::CannotSaveFile) +
+                    WithSentenceEnding(error.description(), GetResourceString(TextId::Common::AnotherFileTookTheName)),
+                Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::FileAlreadyExists));
             return false;
         case ErrNo::PermissionDenied:
-            MsgBox(path + kCrLf2 + GetResourceString(TextId::Common::CannotSaveFile) + error.description() +
-                       GetResourceString(TextId::Common::FileMayBeLocked),
+            MsgBox(path + kCrLf2 + GetResourceString(TextId::Common::CannotSaveFile) +
+                       WithSentenceEnding(error.description(), GetResourceString(TextId::Common::FileMayBeLocked)),
                    Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::PermissionDenied));
             return false;
         case ErrNo::PathFileAccess:
-            MsgBox(path + kCrLf2 + GetResourceString(TextId::Common::CannotSaveFile) + error.description() +
-                       GetResourceString(TextId::Common::FileMayBeReadOnly),
+            MsgBox(path + kCrLf2 + GetResourceString(TextId::Common::CannotSaveFile) +
+                       WithSentenceEnding(error.description(), GetResourceString(TextId::Common::FileMayBeReadOnly)),
                    Mb::OKOnly | Mb::Exclamation, GetResourceString(TextId::Common::PathFileAccessError));
             return false;
         case ErrNo::CommonDialogCancel: return false;

@@ -2,6 +2,11 @@
 
 #include "foundation/Errors.h"
 
+QString WithSentenceEnding(QString text, const QString& ending) {
+    if (ending.startsWith(QLatin1Char('.')) && text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text + ending;
+}
+
 QString TrimBlanks(QString& text) {
     static const QString set = QStringLiteral(" ") + QChar(0);
     return TrimChars(text, set);

@@ -1,9 +1,10 @@
 #pragma once
 // Small pure text helpers shared by the whole program: digits, trimming,
-// padding and hexadecimal texts.  Texts are Unicode strings; "character" means one string
-// character (UTF-16 code unit), and comparisons are exact (by character
-// code).  Helpers that take a text by non-const reference leave their result
-// in the caller's variable as well as returning it.
+// padding, hexadecimal texts and the joining of a box's sentences.  Texts
+// are Unicode strings; "character" means one string character (UTF-16 code
+// unit), and comparisons are exact (by character code).  Helpers that take
+// a text by non-const reference leave their result in the caller's
+// variable as well as returning it.
 
 #include <QString>
 
@@ -12,6 +13,12 @@
 // True for the digits 0 to 9 alone (not the digits of other scripts, which
 // no number the program reads or derives may hold).
 constexpr bool IsDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+// `text` followed by `ending`, where an ending that opens with a full stop
+// (". The file may be read-only.") ends the sentence of `text`: one full
+// stop between them, whether or not `text` ends in one (a standard error
+// text does not, a longer description does).
+QString WithSentenceEnding(QString text, const QString& ending);
 
 // TrimChars with blank and NUL.
 QString TrimBlanks(QString& text);

@@ -10,7 +10,7 @@ PlaylistSaveResult SavePlaylistText(const QString& path, const QString& text, bo
                                     const FileIdentity& replacing) {
     return WithTrail(CallSite(QStringLiteral("SavePlaylistText"), path), [&] {
         const bool existed = FileExists(path);
-        if (existed && !IsWriteable(path, false)) return PlaylistSaveResult::ReadOnly;
+        if (existed && !IsWriteable(path)) return PlaylistSaveResult::ReadOnly;
         AtomicFileWriter file(path);
         file.write(PlaylistFileBytes(text));
         // With the recycle bin the old file goes to the trash, once the new

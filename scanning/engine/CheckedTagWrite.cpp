@@ -2,6 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/FileSteps.h"
+#include "foundation/FileUtilsInternal.h"
 #include "foundation/HiddenNames.h"
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
@@ -17,7 +18,6 @@
 
 #include <QScopeGuard>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -25,86 +25,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace {
 
 const QString kSource = QStringLiteral("Sonivard");
 
-bool WriteAllBytes(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-// Reads `size` bytes at `offset` in full; false (errno set) when it cannot.
-bool PreadAll(int fd, char* data, size_t size, off_t offset) {
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, data, size, offset);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;  // the file became shorter meanwhile
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-        offset += n;
-    }
-    return true;
-}
-
-// Copies `length` bytes of `in` from `offset` to the end of `out`.
-bool CopyRange(int in, off_t offset, uint64_t length, int out) {
-    while (length > 0) {
-        const ssize_t n = ::copy_file_range(in, &offset, out, nullptr, size_t(std::min<uint64_t>(length, 1u << 30)), 0);
-        if (n > 0) {
-            length -= uint64_t(n);
-            continue;
-        }
-        if (n == 0) {
-            errno = EIO;  // the file became shorter meanwhile
-            return false;
-        }
-        if (errno == EINTR) continue;
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
-        break;
-    }
-    if (length == 0) return true;
-    // Where the system copies no range itself: through a buffer.
-    static thread_local std::vector<char> buffer(1 << 20);
-    while (length > 0) {
-        const size_t chunk = size_t(std::min<uint64_t>(length, buffer.size()));
-        if (!PreadAll(in, buffer.data(), chunk, offset)) return false;
-        if (!WriteAllBytes(out, buffer.data(), chunk)) return false;
-        offset += off_t(chunk);
-        length -= chunk;
-    }
-    return true;
-}
-
 [[noreturn]] void RaiseWrite(int err) { RaiseErrno(err, true, kSource); }
-
-// Makes the renames in `folder` durable; the files are whole either way.
-void SyncFolder(const QByteArray& folder) {
-    const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 // The hidden new file of a rewrite: removed with its name unless it took
 // the file's place.
@@ -137,6 +63,11 @@ private:
     bool rewrite();
     bool writeID3v1InPlace();
     void skip(int32_t textId) const { WarnAbout(PathForDisplay(m_shown), textId, TextId::Coordinator::FileSkipped); }
+    // The file held is no longer as it was checked: written meanwhile, or
+    // moved away (which moves its status-change time too), with another
+    // file saved at its name or none.  The box says which, by what stands
+    // at the name now.
+    void skipHeldChanged() const { skip(SkippedFileText(m_checked, IdentityOf(m_file.path))); }
 
     ID3v2TagObject& m_object;
     const RowFile& m_file;
@@ -237,15 +168,8 @@ bool TagEditRun::rewrite() {
         }
     }
     if (::fstat(m_held.fd(), &st) != 0) RaiseWrite(errno);
+    CheckTagWritable(st, target, m_writeReadOnly);
     const bool readOnly = !(st.st_mode & S_IWUSR);
-    if (readOnly && !m_writeReadOnly)
-        throw SvError(quillmark::Err::ReadOnly, QString::fromLatin1(librarySource),
-                      StandardErrorText(ErrNo::PathFileAccess));
-    // Only its owner makes a read-only file writeable again; the owner's
-    // write bit says it for the owner, and anyone else asks.
-    const uid_t me = ::geteuid();
-    if (readOnly && me != 0 && me != st.st_uid) RaiseWrite(EPERM);
-    if (!readOnly && st.st_uid != me && ::access(target.constData(), W_OK) != 0) RaiseWrite(errno);
 
     // The new content: the new ID3v2 tag (none for a removal), the audio,
     // the ID3v1 tag as it is or as asked.
@@ -285,14 +209,15 @@ bool TagEditRun::rewrite() {
     struct stat held;
     if (::fstat(m_held.fd(), &held) != 0) RaiseWrite(errno);
     if (!(IdentityOf(held) == m_checked)) {
-        skip(TextId::Coordinator::FileChangedText);
+        skipHeldChanged();
         return false;
     }
     QByteArray kept;
     const int err = ReplaceChecked(made.path, target, m_checked, IdentityOf(madeSt), &kept);
     if (err == 0) {
         made.path.clear();
-        SyncFolder(folder);
+        // The renames made durable; the files are whole either way.
+        FileUtilsInternal::SyncFolder(folder);
         return true;
     }
     if (!kept.isEmpty()) ReportKeptHidden(target, kept);
@@ -316,7 +241,7 @@ bool TagEditRun::writeID3v1InPlace() {
     struct stat held;
     if (::fstat(m_held.fd(), &held) != 0) RaiseWrite(errno);
     if (!(IdentityOf(held) == m_checked)) {
-        skip(TextId::Coordinator::FileChangedText);
+        skipHeldChanged();
         return false;
     }
     const int fd = WritableHeldFile(m_held, held, m_file.path, m_checked, m_writeReadOnly);
@@ -350,12 +275,21 @@ int32_t SkippedFileText(const FileIdentity& was, const FileIdentity& now) {
     return TextId::Coordinator::FileReplacedText;
 }
 
-int WritableHeldFile(const FileBytes& file, const struct stat& held, const QByteArray& native,
-                     const FileIdentity& checked, bool writeReadOnly) {
+void CheckTagWritable(const struct stat& held, const QByteArray& native, bool writeReadOnly) {
+    const uid_t me = ::geteuid();
     if (!(held.st_mode & S_IWUSR)) {
         if (!writeReadOnly) RaiseWrite(EACCES);
-        if (::fchmod(file.fd(), (held.st_mode & 07777) | S_IWUSR) != 0) RaiseWrite(errno);
+        if (me != 0 && me != held.st_uid) RaiseWrite(EPERM);
+        return;
     }
+    // The owner's write bit says it for the owner; anyone else asks.
+    if (held.st_uid != me && ::access(native.constData(), W_OK) != 0) RaiseWrite(errno);
+}
+
+int WritableHeldFile(const FileBytes& file, const struct stat& held, const QByteArray& native,
+                     const FileIdentity& checked, bool writeReadOnly) {
+    CheckTagWritable(held, native, writeReadOnly);
+    if (!(held.st_mode & S_IWUSR) && ::fchmod(file.fd(), (held.st_mode & 07777) | S_IWUSR) != 0) RaiseWrite(errno);
     const int fd = ::open(("/proc/self/fd/" + QByteArray::number(file.fd())).constData(), O_RDWR | O_CLOEXEC);
     if (fd >= 0) return fd;
     if (errno != ENOENT) RaiseWrite(errno);
@@ -396,7 +330,8 @@ TagContentLayout LayOutTagContent(uint64_t size, int64_t oldTag, QByteArrayView 
 
 bool WriteTagContent(int out, int in, const QByteArray& prefix, off_t copyFrom, uint64_t copyLength,
                      const ID3v1Block* block) {
-    if (!WriteAllBytes(out, prefix.constData(), size_t(prefix.size()))) return false;
+    using namespace FileUtilsInternal;
+    if (!WriteAll(out, prefix.constData(), size_t(prefix.size()))) return false;
     if (!CopyRange(in, copyFrom, copyLength, out)) return false;
-    return !block || WriteAllBytes(out, reinterpret_cast<const char*>(block->data()), block->size());
+    return !block || WriteAll(out, reinterpret_cast<const char*>(block->data()), block->size());
 }

@@ -56,11 +56,10 @@ struct FileTagEdit {
 // identity it had when it was read) as `edit` asks; `shown` is its path as
 // the boxes name it.  `object` reads the file's ID3v2 tag and renders the
 // new one, keeping every frame that no field replaces.  An ID3v1 tag is
-// written only to a file longer than a tag.  With `writeReadOnly` (the
-// preference) a read-only file is written and its owner's write permission
-// comes back; without it the file is refused with the read-only error,
-// whoever runs the program.  What dead runs left in the file's folder is
-// finished first.  True when the file was written.
+// written only to a file longer than a tag.  A read-only file is written as
+// CheckTagWritable says, and its owner's write permission comes back.  What
+// dead runs left in the file's folder is finished first.  True when the
+// file was written.
 bool EditFileTags(ID3v2TagObject& object, const RowFile& file, const QString& shown, const FileTagEdit& edit,
                   bool writeReadOnly);
 
@@ -74,13 +73,23 @@ int32_t SkippedFileText(const FileIdentity& was, const FileIdentity& now);
 // file itself (the system's link to it), so it is that very file whatever
 // its name leads to by now.  Where the system offers no such link, the name
 // `native` is opened and the descriptor kept only while it is the file of
-// `checked` (its device and inode).  A read-only file is written only with
-// `writeReadOnly` (the preference), whoever runs the program, and its
-// owner's write permission comes back.  -1 with errno ESTALE where the name
-// leads to another file; any other failure is raised as the program's file
-// error.
+// `checked` (its device and inode).  The file is written only where
+// CheckTagWritable allows it, and a read-only one gets its owner's write
+// permission back.  -1 with errno ESTALE where the name leads to another
+// file; any other failure is raised as the program's file error.
 int WritableHeldFile(const FileBytes& file, const struct stat& held, const QByteArray& native,
                      const FileIdentity& checked, bool writeReadOnly);
+
+// The one rule on which files a tag write may change, whether it rewrites
+// the file or writes into it, for the file whose status is `held`, at
+// `native`: a read-only file (its owner's write bit clear) only with
+// `writeReadOnly` (the preference), whoever runs the program, and then only
+// where the user may give it its write permission back (as its owner, or
+// as root): a rewrite would otherwise put a copy the user owns in the place
+// of a file the user could not have made writable.  Any other file only
+// where the user may write it.  Raises the program's file error where it
+// may not (a read-only file's, which the file-error reporter shows).
+void CheckTagWritable(const struct stat& held, const QByteArray& native, bool writeReadOnly);
 
 // What a step does with one of a file's tags: keeps it as it is, writes it
 // anew, or removes it.

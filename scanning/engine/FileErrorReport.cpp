@@ -3,6 +3,7 @@
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
 #include "foundation/ResourceStrings.h"
+#include "foundation/StringUtils.h"
 #include "quillmark/Quillmark.h"
 
 namespace {
@@ -17,14 +18,6 @@ QString LastPathPart(const QString& path) {
     return PathForDisplay(slash < 0 ? path : path.mid(slash + 1));
 }
 
-// The error's description followed by the ending ". The file may be ...":
-// one full stop between them, whether or not the description ends in one
-// (the tag library's descriptions do, the standard error texts do not).
-QString WithEnding(QString description, const QString& ending) {
-    if (ending.startsWith(QLatin1Char('.')) && description.endsWith(QLatin1Char('.'))) description.chop(1);
-    return description + ending;
-}
-
 // The system's reason alone: an error that travelled up the trail carries
 // its call sites after the first "|", which the user has no use for.
 QString Reason(const SvError& error) {
@@ -35,7 +28,7 @@ QString Reason(const SvError& error) {
 
 QString Message(const QString& path, int32_t actionCode, const SvError& error, const QString& ending = QString()) {
     return LastPathPart(path) + QStringLiteral("\r\n\r\n") + ScanEngineText(actionCode) +
-           WithEnding(Reason(error), ending);
+           WithSentenceEnding(Reason(error), ending);
 }
 }  // namespace
 

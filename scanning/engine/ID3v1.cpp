@@ -52,19 +52,6 @@ void PutField(ID3v1Block& block, int offset, int width, const QString& text) {
             i < static_cast<int>(bytes.size()) ? static_cast<uint8_t>(bytes[static_cast<size_t>(i)]) : 0x20;
 }
 
-bool FileMissing(const QString& path) {
-    struct stat st {};
-    return ::stat(NativePath(path).constData(), &st) != 0 || !S_ISREG(st.st_mode);
-}
-
-// A file descriptor that closes itself.
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 int64_t FileSizeOf(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) RaiseErrno(errno, false, kSource);
@@ -100,12 +87,6 @@ void WriteExactly(int fd, int64_t offset, const uint8_t* buffer, size_t count) {
 
 void SyncFile(int fd) {
     if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) RaiseErrno(errno, true, kSource);
-}
-
-int OpenForWriting(const QString& path) {
-    const int fd = OpenPath(path, O_RDWR);
-    if (fd < 0) RaiseErrno(errno, true, kSource);
-    return fd;
 }
 
 // The write itself, on a file open for reading and writing: one write of the
@@ -246,56 +227,12 @@ bool ReadID3v1TagInfo(const QString& path, ID3v1Tag& tag, bool& hasTag, bool& fi
     }
 }
 
-void MakeWriteableIfForced(const QString& path, bool force) {
-    if (!force) return;
-    const QByteArray native = NativePath(path);
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0) return;
-    if (!(st.st_mode & S_IWUSR)) ::chmod(native.constData(), (st.st_mode & 07777) | S_IWUSR);
-}
-
-bool WriteID3v1TagInfo(const QString& path, const ID3v1Tag& tag, bool writeReadOnly) {
-    try {
-        if (FileMissing(path)) return false;
-        ID3v1Tag current;
-        bool hadTag = false;
-        bool ignored = false;
-        if (!ReadID3v1TagInfo(path, current, hadTag, ignored, nullptr)) return false;
-        if (hadTag && CompareID3v1(current, tag)) return false;
-
-        MakeWriteableIfForced(path, writeReadOnly);
-        Fd file{OpenForWriting(path)};
-        return WriteBlockTo(file.fd, tag);
-    } catch (...) {
-        if (ReportFileError(path, FileAction::ModifyID3v1)) return false;
-        PropagateError(CallSite(QStringLiteral("WriteID3v1TagInfo"), path));
-    }
-}
-
 bool WriteID3v1TagInfo(int fd, const QString& path, const ID3v1Tag& tag) {
     try {
         return WriteBlockTo(fd, tag);
     } catch (...) {
         if (ReportFileError(path, FileAction::ModifyID3v1)) return false;
         PropagateError(CallSite(QStringLiteral("WriteID3v1TagInfo"), path));
-    }
-}
-
-void ClearID3v1Tag(const QString& path, bool writeReadOnly) {
-    try {
-        if (FileMissing(path)) return;
-        MakeWriteableIfForced(path, writeReadOnly);
-        {
-            // Only a file that has a tag is opened for writing, so clearing a
-            // file without one never fails on a read-only file.
-            FileBytes probe;
-            if (!probe.open(path) || !HasID3v1Tag(probe.size(), probe.tail())) return;
-        }
-        Fd file{OpenForWriting(path)};
-        BlankMarkerOf(file.fd);
-    } catch (...) {
-        if (ReportFileError(path, FileAction::ClearID3v1)) return;
-        PropagateError(CallSite(QStringLiteral("ClearID3v1Tag"), path));
     }
 }
 

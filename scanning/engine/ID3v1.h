@@ -1,11 +1,12 @@
 #pragma once
 // The ID3v1 / ID3v1.1 tag in a file's last 128 bytes: read, write in place,
 // clear, compare.  The parsing works on a byte block so the folder scan can
-// hand over the tail it has already read; the path-based procedures open the
-// file themselves, the others write through a file the caller holds open,
-// and all report failures through ReportFileError.  The options
-// that steer them (the include filters, the write-read-only preference) are
-// the caller's parameters: nothing here reads the program-wide records.
+// hand over the tail it has already read; a read by path opens the file
+// itself, and the write and the clear go through a file the caller holds
+// open (the one the checked steps of scanning/engine/CheckedTagWrite.h
+// checked), never by a path.  All report failures through ReportFileError.
+// The options that steer them (the include filters) are the caller's
+// parameters: nothing here reads the program-wide records.
 
 #include "scanning/engine/TagRecords.h"
 
@@ -54,23 +55,15 @@ bool ReadID3v1TagInfo(const QString& path, ID3v1Tag& tag, bool& hasTag, bool& fi
 // The same on bytes the caller has open (the folder scan's file).
 bool ReadID3v1TagInfo(ByteSource& file, const QString& path, ID3v1Tag& tag, bool& hasTag, bool& filtered,
                       const ScanningCentreOptions* include);
-// Writes `tag` as the file's ID3v1 tag, appending one when there is none;
-// with `writeReadOnly` (the preference) a read-only file is made writeable
-// first.  True when it wrote; False when the file does not exist or is too
-// short to hold a tag, when the stored tag already equals `tag`, when reading
-// the current tag failed, and after a reported failure.
-bool WriteID3v1TagInfo(const QString& path, const ID3v1Tag& tag, bool writeReadOnly);
-// Turns an existing tag into a non-tag by blanking its marker; read-only
-// files as WriteID3v1TagInfo treats them.  These two act on whatever file
-// the path leads to when they open it: a window that changes a user's file
-// writes through scanning/engine/CheckedTagWrite.h, which uses the two below
-// on the file it checked.
-void ClearID3v1Tag(const QString& path, bool writeReadOnly);
-// The same two through a file the caller holds open for reading and writing
-// (`fd`): the file it checked, whatever its name leads to meanwhile.  The
-// file is never opened again; `path` only names it in a report.  Whether a
-// read-only file may be written is the caller's to decide.
-// The clear returns false after a reported failure.
+// Writes `tag` as the file's ID3v1 tag, appending one when there is none,
+// through a file the caller holds open for reading and writing (`fd`): the
+// file it checked, whatever its name leads to meanwhile.  True when it
+// wrote; False when the file is too short to hold a tag behind audio, when
+// the stored tag already equals `tag`, and after a reported failure.
+// ClearID3v1Tag turns an existing tag into a non-tag by blanking its
+// marker; false after a reported failure.  The file is never opened again;
+// `path` only names it in a report.  Whether a read-only file may be written
+// is the caller's to decide (CheckTagWritable).
 bool WriteID3v1TagInfo(int fd, const QString& path, const ID3v1Tag& tag);
 bool ClearID3v1Tag(int fd, const QString& path);
 // Equal texts (exact case), track and genre.
@@ -78,7 +71,3 @@ bool CompareID3v1(const ID3v1Tag& a, const ID3v1Tag& b);
 // The ID3v1 track byte of a track text: the number it begins with, rounded
 // (halves to even); 0 above 255, below 0, or when there is no number.
 uint8_t GetID3v1Track(const QString& text);
-
-// Before a tag write: with `force`, gives a read-only file its owner's write
-// permission back.  Failures are left to the write that follows.
-void MakeWriteableIfForced(const QString& path, bool force);

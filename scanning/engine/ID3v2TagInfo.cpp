@@ -131,44 +131,6 @@ bool ReadID3v2TagInfo(ID3v2TagObject& object, FileBytes& file, const QString& pa
     }
 }
 
-bool WriteID3v2TagInfo(const QString& path, const ID3v2Tag& tag, bool writeReadOnly) {
-    return WriteID3v2TagInfo(gobjID3v2Tag, path, tag, writeReadOnly);
-}
-
-bool WriteID3v2TagInfo(ID3v2TagObject& object, const QString& path, const ID3v2Tag& tag, bool writeReadOnly) {
-    try {
-        if (!FileExists(path)) return false;
-        ID3v2Tag current;
-        bool hadTag = false;
-        bool ignored = false;
-        // Loads the file's own frames into the object, so frames that no
-        // field replaces go back unchanged.
-        if (!ReadID3v2TagInfo(object, path, current, hadTag, ignored, nullptr)) return false;
-        if (hadTag && CompareID3v2(current, tag)) return false;
-
-        IsWriteable(path, writeReadOnly);
-        StoreID3v2Frames(object, tag);
-        // A file that is still read-only makes the library refuse (its
-        // read-only error) rather than change the file's mode itself.
-        object.WriteTag(path, false);
-        return true;
-    } catch (...) {
-        if (ReportFileError(path, FileAction::ModifyID3v2)) return false;
-        PropagateError(CallSite(QStringLiteral("WriteID3v2TagInfo"), path));
-    }
-}
-
-void ClearID3v2Tag(const QString& path, bool writeReadOnly) {
-    try {
-        if (!FileExists(path)) return;
-        IsWriteable(path, writeReadOnly);
-        gobjID3v2Tag.RemoveTag(path, false);
-    } catch (...) {
-        if (ReportFileError(path, FileAction::ClearID3v2)) return;
-        PropagateError(CallSite(QStringLiteral("ClearID3v2Tag"), path));
-    }
-}
-
 bool CompareID3v2(const ID3v2Tag& a, const ID3v2Tag& b) {
     return a.Title == b.Title && a.Artist == b.Artist && a.Track == b.Track && a.Album == b.Album && a.Year == b.Year &&
            a.Comment == b.Comment && a.Genre == b.Genre && a.Composer == b.Composer && a.OrigArtist == b.OrigArtist &&

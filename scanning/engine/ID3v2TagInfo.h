@@ -1,21 +1,23 @@
 #pragma once
 // The program's ID3v2 access: the one tag object of the tag library, created
-// at start-up and kept for the whole run, the four procedures every tool
-// uses with an ID3v2Tag record, and the one mapping between that record and
-// a tag object's frames.
+// at start-up and kept for the whole run, the read and the comparison every
+// tool uses with an ID3v2Tag record, the rendering of a new tag, and the one
+// mapping between that record and a tag object's frames.  Nothing here
+// writes a file: a tag is written through scanning/engine/CheckedTagWrite.h,
+// which writes only the file it read and keeps the run's record.
 //
-// Every read and every write starts with a read of its own file, so the
-// object never carries one file's frames into another file's write.  The
-// procedures that take a tag object work on the object the caller passes and
-// holds for one file's read-modify-write (a read, then a render or write of
-// the same object); the ones without it use the program's object.  Library
-// and file-access failures become the warnings of ReportFileError (the
-// procedure then returns its failure result and the caller skips the file);
-// other failures travel up the error trail.  An empty object (the library
-// could not be loaded) raises error 91 on every use, which no reporter takes,
-// so it ends in the calling window's critical error box.  The options that
-// steer the procedures (the include filters, the write-read-only preference)
-// are the caller's parameters: nothing here reads the program-wide records.
+// Every render starts with a read of its own file, so the object never
+// carries one file's frames into another file's tag.  The procedures that
+// take a tag object work on the object the caller passes and holds for one
+// file's read-modify-write (a read, then a render of the same object); the
+// ones without it use the program's object.  Library and file-access
+// failures of a read become the warnings of ReportFileError (the procedure
+// then returns its failure result and the caller skips the file); other
+// failures travel up the error trail.  An empty object (the library could
+// not be loaded) raises error 91 on every use, which no reporter takes, so
+// it ends in the calling window's critical error box.  The options that
+// steer the procedures (the include filters) are the caller's parameters:
+// nothing here reads the program-wide records.
 
 #include "scanning/engine/TagRecords.h"
 #include "scanning/tagobject/ID3v2TagObject.h"
@@ -87,19 +89,5 @@ bool ReadID3v2TagInfo(FileBytes& file, const QString& path, ID3v2Tag& tag, bool&
                       const ScanningCentreOptions* include);
 bool ReadID3v2TagInfo(ID3v2TagObject& object, FileBytes& file, const QString& path, ID3v2Tag& tag, bool& hasTag,
                       bool& filtered, const ScanningCentreOptions* include);
-// Writes `tag` as the file's ID3v2 tag; with `writeReadOnly` (the preference)
-// a read-only file is made writeable first, without it the write is refused
-// with the library's read-only error.  True when it wrote; False when the
-// file does not exist, when its tag already equals `tag`, when reading the
-// current tag failed, and after a reported failure.  This write and the
-// removal below go through the tag library's own rewrite, by the path alone:
-// a window that changes a user's file writes through
-// scanning/engine/CheckedTagWrite.h instead, which writes only the file it
-// read and keeps the run's record.
-bool WriteID3v2TagInfo(const QString& path, const ID3v2Tag& tag, bool writeReadOnly);
-bool WriteID3v2TagInfo(ID3v2TagObject& object, const QString& path, const ID3v2Tag& tag, bool writeReadOnly);
-// Removes the file's ID3v2 tag (nothing when the file does not exist);
-// read-only files as WriteID3v2TagInfo treats them.
-void ClearID3v2Tag(const QString& path, bool writeReadOnly);
 // True when all twelve texts are equal, letter case included.
 bool CompareID3v2(const ID3v2Tag& a, const ID3v2Tag& b);

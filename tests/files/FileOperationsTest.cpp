@@ -12,6 +12,7 @@
 #include "foundation/RunRecord.h"
 #include "foundation/StepReports.h"
 #include "support/ScopedOptions.h"
+#include "support/PathWriters.h"
 #include "support/ScriptedUi.h"
 #include "support/TestTrash.h"
 

@@ -5,6 +5,8 @@
 #include "foundation/Errors.h"
 #include "foundation/ListFiles.h"
 #include "foundation/NativePath.h"
+#include "foundation/RunRecord.h"
+#include "foundation/StepReports.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedUi.h"
 
@@ -368,6 +370,29 @@ TEST_F(ListFiles, WriteFailuresAreReportedOrPassedUp) {
         EXPECT_EQ(e.number(), ErrNo::FileNotFound);
         EXPECT_TRUE(e.description().endsWith("|SaveListViewToTextFile;ListViewScanResults;empty"));
     }
+}
+
+// Where the run's record cannot be kept (the state folder's disk full), a
+// save over a file the user agreed to replace is refused, the old file kept;
+// the box puts the record's text and the read-only ending together with one
+// full stop between them, as it does the standard text's.
+TEST_F(ListFiles, ASaveTheRecordCannotNoteEndsItsBoxWithOneFullStop) {
+    VectorList list(ListFileName::SimResults, 3);
+    list.rows = {{true, {"a", "b", "c"}}};
+    WriteBytes(path("old.sim"), "previous");
+    RunRecord::SetRecordWriteFunctionForTesting([](int, const QByteArray&) { return ENOSPC; });
+    const bool saved = SaveListViewToTextFile(
+        list, [&] { return Chosen(path("old.sim")); }, "empty");
+    const QString noRecordText = NoRecordText();
+    RunRecord::SetRecordWriteFunctionForTesting(nullptr);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadBytes(path("old.sim")), "previous");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    ASSERT_TRUE(noRecordText.endsWith("too."));
+    EXPECT_EQ(ui.shown[0].prompt,
+              path("old.sim") + "\r\n\r\nCannot save file. " + noRecordText + " The file may be read-only.");
+    EXPECT_EQ(ui.shown[0].title, "Path/File Access Error");
+    EXPECT_EQ(Names(dir.path()), QStringList{"old.sim"}) << "no temporary file left";
 }
 
 TEST_F(ListFiles, ItemModelAdapterReadsAndFillsCheckStateInColumnZero) {

@@ -1,7 +1,7 @@
 // The raw file handle and the child-process runner.
 
 #include "FilesTestSupport.h"
-#include "foundation/FileIO.h"
+#include "support/FileIO.h"
 #include "foundation/Process.h"
 #include "support/ChildOfTest.h"
 

@@ -597,8 +597,9 @@ int SaveAnotherFileAsItOpens(const QByteArray& path, bool reading) {
 
 // The window writes only the file it read, as it was then: a file changed
 // since, or another program's file saved at its name meanwhile (as OK opens
-// the file, or while it copies the song, just before the new file takes
-// its place) is left as it is, with the box Apply shows for such a file, and
+// the file, while it copies the song, just before the new file takes its
+// place, or just before an ID3v1 tag is written into the song) is left as it
+// is, with the box Apply shows for such a file, saying what happened, and
 // nothing of the program's is left beside it.
 TEST_F(FileInfoWindowTest, OKWritesOnlyTheFileTheWindowRead) {
     enum class Meddling { RetaggedKeepingSizeAndTimes, SavedAtItsNameAsOKOpensIt, SavedAtItsNameBeforeItsPlace };
@@ -621,6 +622,8 @@ TEST_F(FileInfoWindowTest, OKWritesOnlyTheFileTheWindowRead) {
          TextId::Coordinator::FileChangedText},
         {"the ID3v1 title, another file saved as OK opens the song", Edit::ID3v1Title,
          Meddling::SavedAtItsNameAsOKOpensIt, TextId::Coordinator::FileReplacedText},
+        {"the ID3v1 title, another file saved just before its write", Edit::ID3v1Title,
+         Meddling::SavedAtItsNameBeforeItsPlace, TextId::Coordinator::FileReplacedText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

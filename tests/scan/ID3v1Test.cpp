@@ -1,6 +1,7 @@
 #include "ScanTestSupport.h"
 #include "scanning/engine/ID3v1.h"
 #include "support/ScriptedUi.h"
+#include "support/PathWriters.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "scanning/engine/ID3v1.h"
 #include "scanning/engine/MPEGHeader.h"
 #include "support/ScriptedUi.h"
+#include "support/PathWriters.h"
 
 #include <gtest/gtest.h>
 

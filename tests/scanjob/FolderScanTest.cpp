@@ -17,6 +17,7 @@
 #include "scanning/engine/ScanResultsModel.h"
 #include "scanning/engine/SortIntoFolders.h"
 #include "support/ScriptedUi.h"
+#include "support/PathWriters.h"
 
 #include <QDir>
 #include <QFile>

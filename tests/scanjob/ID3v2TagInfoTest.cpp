@@ -5,6 +5,7 @@
 #include "ScanJobSupport.h"
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "support/ScriptedUi.h"
+#include "support/PathWriters.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include "scanning/engine/ID3v2TagInfo.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "support/ScriptedUi.h"
+#include "support/PathWriters.h"
 
 #include <QDir>
 #include <QFile>

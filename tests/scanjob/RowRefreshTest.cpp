@@ -7,6 +7,7 @@
 #include "scanning/engine/RowRefresh.h"
 #include "scanning/engine/ScanResultsModel.h"
 #include "support/ScriptedUi.h"
+#include "support/PathWriters.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "foundation/NativePath.h"
 #include "support/EmptyFolder.h"
+#include "support/PathWriters.h"
 #include "scanning/engine/ID3v1.h"
 #include "scanning/engine/ID3v2TagInfo.h"
 

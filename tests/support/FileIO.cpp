@@ -1,4 +1,4 @@
-#include "foundation/FileIO.h"
+#include "support/FileIO.h"
 
 #include "foundation/Errors.h"
 

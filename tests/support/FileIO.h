@@ -1,7 +1,10 @@
 #pragma once
-// A raw file handle for writing a file from memory buffers (the CD ripper's
-// WAV files): opened for reading and writing, created when missing, never
-// shared with another handle, every write flushed to disk before it returns.
+// A raw file handle for writing a file by its path from memory buffers:
+// opened for reading and writing, created when missing, never shared with
+// another handle, every write flushed to disk before it returns.  It writes
+// whatever file the path leads to, in place, so the program has none: its
+// files are written through the checked steps (foundation/FileSteps.h) and
+// the atomic rewrite (foundation/AtomicFile.h).  Only tests use it.
 
 #include <QString>
 #include <cstdint>
