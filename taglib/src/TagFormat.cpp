@@ -484,8 +484,8 @@ struct HeaderReading {
 // been written as the walk read it: what a write would drop there may be
 // frames.
 template <class ToWalk>
-bool TakesOnlyWalkedFrames(const uint8_t* bytes, size_t n, size_t start, const HeaderReading& r, const Offsets& walked,
-                           size_t stop, ToWalk toWalk) {
+bool TakesOnlyWalkedFrames(const uint8_t* bytes, size_t n, size_t start, const HeaderReading& r,
+                           const std::vector<size_t>& walked, size_t stop, ToWalk toWalk) {
     size_t p = start;
     while (p <= n && n - p >= r.headerSize) {
         const uint8_t* h = bytes + p;
@@ -775,19 +775,18 @@ bool WalkV3V4(const TagHeader& h, const uint8_t* body, size_t S, size_t p, const
               FrameCollection& frames) {
     const size_t start = p;
     const FrameWalk walk(body, S);
-    Offsets walked;  // where each frame header the walk took starts
-    const SizeForm own = h.major == 3 ? SizeForm::Plain : SizeForm::Seven;
-    bool ownSizes = true;  // every size the walk took is read in the version's form
     const bool tagUnsync = h.major == 4 && (h.flags & TagFlag::Unsynchronisation);
     const SizeReadings readings(walk, p, h.major);
     const std::optional<SizeForm> form = readings.form;
+    const SizeForm own = h.major == 3 ? SizeForm::Plain : SizeForm::Seven;
+    bool ownSizes = true;  // every size the walk took is read in the version's form
+    const bool sizesToCheck = form != own;
     bool placed = true;
     while (p < S) {
         if (S - p < 10) break;
         const uint8_t* fh = body + p;
         // A NUL in the frame ID: the padding (or garbage) has been reached.
         if (!IsFrameHeader(fh) && !HasV22Id(fh)) break;
-        walked.push_back(p);
         // In a damaged tag that neither form reads through, each frame takes
         // the other form only when that alone ends where a frame may end.
         const uint32_t plain = FrameSize(fh, SizeForm::Plain), seven = FrameSize(fh, SizeForm::Seven);
@@ -805,7 +804,7 @@ bool WalkV3V4(const TagHeader& h, const uint8_t* body, size_t S, size_t p, const
                 : walk.landsWell(p + 10ull + plain, SizeForm::Plain) ? plain
                                                                      : seven;
         }
-        ownSizes = ownSizes && s == FrameSize(fh, own);
+        if (sizesToCheck) ownSizes = ownSizes && s == (own == SizeForm::Plain ? plain : seven);
         if (s > S || s < 1) {  // no frame of that size fits: skip its header alone
             // An empty frame holds nothing to keep; a larger one than the
             // whole tag had a body the walk cannot place.
@@ -845,6 +844,16 @@ bool WalkV3V4(const TagHeader& h, const uint8_t* body, size_t S, size_t p, const
     // header as the walk read the tag's frames.
     const auto oneReading = [&] {
         if (!ownSizes) return false;
+        // Every size taken in the version's form: the walk's frames start
+        // where a walk in that form alone puts them.
+        std::vector<size_t> walked;
+        for (size_t q = start; q < S && S - q >= 10;) {
+            const uint8_t* fh = body + q;
+            if (!IsFrameHeader(fh) && !HasV22Id(fh)) break;
+            walked.push_back(q);
+            const uint32_t s = FrameSize(fh, own);
+            q += s > S || s < 1 ? 10 : 10 + size_t(s);
+        }
         const HeaderReading other{10, 4, false, own == SizeForm::Plain ? SizeForm::Seven : SizeForm::Plain};
         if (!TakesOnlyWalkedFrames(body, S, start, other, walked, p, [](size_t o) { return o; })) return false;
         const bool unsync = (h.flags & TagFlag::Unsynchronisation) != 0;
@@ -879,12 +888,10 @@ bool WalkV2(const uint8_t* body, size_t S, const uint8_t* stored, size_t storedN
     static const uint8_t kNoFlags[2] = {0, 0};
     size_t p = 0;
     bool placed = true;
-    Offsets walked;  // where each frame header the walk took starts
     while (p < S) {
         if (S - p < 6) break;
         const uint8_t* fh = body + p;
         if (!fh[0] || !fh[1] || !fh[2]) break;
-        walked.push_back(p);
         const uint32_t s = Be24(fh + 3);
         if (s > S || s < 1) {  // as in the later versions
             placed = placed && s < 1;
@@ -926,6 +933,12 @@ bool WalkV2(const uint8_t* body, size_t S, const uint8_t* stored, size_t storedN
     // rendering of an unsynchronised tag makes no other frames.
     const auto oneReading = [&] {
         if (!stored) return true;
+        std::vector<size_t> walked;  // where the walk's frames start, as it went
+        for (size_t q = 0; q < S && S - q >= 6 && body[q] && body[q + 1] && body[q + 2];) {
+            walked.push_back(q);
+            const uint32_t s = Be24(body + q + 3);
+            q += s > S || s < 1 ? 6 : 6 + size_t(s);
+        }
         const OtherRendering rendering(body, S, stored, storedN);
         return TakesOnlyWalkedFrames(rendering.bytes, rendering.n, 0, {6, 3, true, SizeForm::Plain}, walked, p,
                                      [&](size_t o) { return rendering.toWalk(o); });
