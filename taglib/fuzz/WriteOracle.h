@@ -8,8 +8,8 @@
 //     (quillmark/AudioStart.h, the search the program's scan makes);
 //   - the frames of an ID3v2.3 tag: every frame that either size reading
 //     reads whole, in the bytes as the library walks them and, of an
-//     unsynchronised tag, as stored, is in the new tag byte for byte (its
-//     trailing NULs aside, which may be padding).  Where a reading of 7-bit
+//     unsynchronised tag whose walk leaves junk, as stored, is in the new
+//     tag byte for byte (its trailing NULs aside, which may be padding).  Where a reading of 7-bit
 //     sizes runs through the whole tag to its padding or its end and reads
 //     it otherwise than the plain one, a writer of such sizes wrote it: the
 //     library takes that form, and the frames the plain reading makes of it
@@ -106,6 +106,23 @@ inline std::vector<Span> Reading(const Bytes& b, size_t p, bool seven, bool& cle
     }
 }
 
+// Whether a walk of 2.3 frames in plain sizes, as the library walks them
+// (frame IDs of 2.2 as some writers put them in 2.3 tags, three letters or
+// digits and a NUL, read too), stops before the end of `b` with other bytes
+// than NULs after it: junk, which a write drops only where nothing reads
+// the tag otherwise.
+inline bool StopsBeforeJunk(const Bytes& b, size_t p) {
+    const auto idChar = [](uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+    while (p < b.size() && b.size() - p >= 10) {
+        const uint8_t* h = b.data() + p;
+        const bool v22 = idChar(h[0]) && idChar(h[1]) && idChar(h[2]) && h[3] == 0;
+        if (!v22 && (!h[0] || !h[1] || !h[2] || !h[3])) break;
+        const uint32_t s = uint32_t(h[4]) << 24 | uint32_t(h[5]) << 16 | uint32_t(h[6]) << 8 | h[7];
+        p += s > b.size() || s < 1 ? 10 : 10 + size_t(s);
+    }
+    return p < b.size() && std::any_of(b.begin() + long(p), b.end(), [](uint8_t c) { return c != 0; });
+}
+
 // Whether the library writes `frame` (header and body, 2.3) anew rather than
 // as it was read: a frame of one of the twelve IDs it handles, neither
 // packed nor encrypted, whose text encoding an ID3v2.3 tag cannot carry.
@@ -155,11 +172,13 @@ inline std::string LostFrames(const Bytes& in, const Bytes& out) {
     const auto inAnew = [&](size_t at, size_t end) {
         return std::any_of(anew.begin(), anew.end(), [&](const Span& a) { return at < a.end && a.at < end; });
     };
+    // The resynchronised offset of a stored one: less the NULs taken out before it.
+    const auto resynced = [&](size_t at) { return Resync(stored.data(), at).size(); };
     const auto lost = [&](const Bytes& from, const std::vector<Span>& frames, bool resync) -> std::string {
         for (const Span& f : frames) {
             Bytes frame(from.begin() + long(f.at), from.begin() + long(f.end));
             if (resync) frame = Resync(frame.data(), frame.size());
-            if (!resync && inAnew(f.at, f.end)) continue;
+            if (resync ? inAnew(resynced(f.at), resynced(f.end)) : inAnew(f.at, f.end)) continue;
             if (!WrittenAnew(frame) && !Holds(tag, frame))
                 return "the frame " + std::string(frame.begin(), frame.begin() + 4) + " at " + std::to_string(f.at) +
                        " is not kept";
@@ -168,7 +187,10 @@ inline std::string LostFrames(const Bytes& in, const Bytes& out) {
     };
     std::string why = lost(body, plain, false);
     if (why.empty()) why = lost(body, seven, false);
-    if (!unsync || start != 0) return why;
+    // The bytes as stored make other frames of an unsynchronised tag; they
+    // are looked for where the write would drop junk, where the tag must
+    // read one way.
+    if (!unsync || start != 0 || !StopsBeforeJunk(body, start)) return why;
     for (const bool inSeven : {false, true})
         if (why.empty()) why = lost(stored, Reading(stored, 0, inSeven, ignored), true);
     return why;
