@@ -43,6 +43,16 @@ namespace {
 
 constexpr int kArtistRow = int(ConfirmRow::FirstID3v2) + int(V2Field::Artist);
 
+// A frame of `major` (2.3 plain sizes, 2.4 7-bit ones) whose size field
+// states `n`, the body's own size unless given.
+QByteArray Frame(int major, const QByteArray& id, const QByteArray& body, qint64 n = -1) {
+    if (n < 0) n = body.size();
+    const int shift = major == 4 ? 7 : 8, mask = major == 4 ? 0x7F : 0xFF;
+    QByteArray size;
+    for (int i = 3; i >= 0; --i) size += char(n >> (shift * i) & mask);
+    return id + size + QByteArray(2, '\0') + body;
+}
+
 class ApplyWindowTest : public CoordinatorWindowTest {
 protected:
     void SetUp() override {
@@ -566,15 +576,6 @@ TEST_F(ApplyWindowTest, AudioFoundFarIntoAFileWithoutTagsIsTaggedAsTheScanListsI
 // Information's OK leave the file as it was, and Apply's box names that tag
 // as File Information's does for the same file.
 TEST_F(ApplyWindowTest, AnID3v2TagNotReadWholeIsLeftAndItsBoxNamesTheID3v2Tag) {
-    // A frame of `major` (2.3 plain sizes, 2.4 7-bit ones) whose size field
-    // states `n`, the body's own size unless given.
-    const auto frame = [](int major, const QByteArray& id, const QByteArray& body, qint64 n = -1) {
-        if (n < 0) n = body.size();
-        const int shift = major == 4 ? 7 : 8, mask = major == 4 ? 0x7F : 0xFF;
-        QByteArray size;
-        for (int i = 3; i >= 0; --i) size += char(n >> (shift * i) & mask);
-        return id + size + QByteArray(2, '\0') + body;
-    };
     const auto tag = [](int major, const QByteArray& frames, int padding) {
         QByteArray head("ID3\0\0\0", 6);
         head[3] = char(major);
@@ -587,21 +588,21 @@ TEST_F(ApplyWindowTest, AnID3v2TagNotReadWholeIsLeftAndItsBoxNamesTheID3v2Tag) {
     const QByteArray priv = QByteArray(4, '\0') + QByteArray("owner\0data", 10);
     const auto lostAfterNuls = [&](int major, qint64 privSize) {
         return tag(major,
-                   frame(major, "TIT2", QByteArray("\0Song", 5)) + frame(major, "PRIV", priv, privSize) +
-                       frame(major, "TCOM", QByteArray("\0Kept Composer", 14)) +
-                       frame(major, "APIC", QByteArray("\0image/png\0\x03\0", 13) + QByteArray(100, 'p')),
+                   Frame(major, "TIT2", QByteArray("\0Song", 5)) + Frame(major, "PRIV", priv, privSize) +
+                       Frame(major, "TCOM", QByteArray("\0Kept Composer", 14)) +
+                       Frame(major, "APIC", QByteArray("\0image/png\0\x03\0", 13) + QByteArray(100, 'p')),
                    100);
     };
     const std::pair<QString, QByteArray> cases[] = {
         // A stray byte: the walk stops at an ID with a NUL among its letters.
         {QStringLiteral("01 - Band - Song.mp3"),
-         tag(3, frame(3, "TIT2", QByteArray("\0Title", 6)) + 'x' + frame(3, "TPE1", QByteArray("\0Artist", 7)), 50)},
+         tag(3, Frame(3, "TIT2", QByteArray("\0Title", 6)) + 'x' + Frame(3, "TPE1", QByteArray("\0Artist", 7)), 50)},
         {QStringLiteral("02 - Band - Song.mp3"), lostAfterNuls(3, 0x7FFFFFF0)},
         {QStringLiteral("03 - Band - Song.mp3"), lostAfterNuls(4, 0x0FFFFFFF)},
         // Four NULs with a frame after them before the padding.
         {QStringLiteral("04 - Band - Song.mp3"), tag(3,
-                                                     frame(3, "TIT2", QByteArray("\0Song", 5)) + QByteArray(4, '\0') +
-                                                         frame(3, "TCOM", QByteArray("\0Gap Composer", 13)),
+                                                     Frame(3, "TIT2", QByteArray("\0Song", 5)) + QByteArray(4, '\0') +
+                                                         Frame(3, "TCOM", QByteArray("\0Gap Composer", 13)),
                                                      50)},
     };
     for (const auto& [name, bytes] : cases) WriteFile(music, name, bytes + MakeMp3({}));
@@ -762,13 +763,6 @@ TEST_F(ApplyWindowTest, AnID3v2TagWithJunkAfterItsFramesIsWrittenWithEveryFrameK
 // follows the tag as the library reads it, or every reader reads the tag
 // alike, the tag is written and the audio kept.
 TEST_F(ApplyWindowTest, NoTagWriteLosesTheAudioTheScanFindsOrAFrame) {
-    const auto frame = [](int major, const QByteArray& id, const QByteArray& body, qint64 n = -1) {
-        if (n < 0) n = body.size();
-        const int shift = major == 4 ? 7 : 8, mask = major == 4 ? 0x7F : 0xFF;
-        QByteArray size;
-        for (int i = 3; i >= 0; --i) size += char(n >> (shift * i) & mask);
-        return id + size + QByteArray(2, '\0') + body;
-    };
     const auto sevenBit = [](qint64 n) {
         QByteArray size;
         for (int shift : {21, 14, 7, 0}) size += char(n >> shift & 0x7F);
@@ -779,8 +773,8 @@ TEST_F(ApplyWindowTest, NoTagWriteLosesTheAudioTheScanFindsOrAFrame) {
     const QByteArray audio = MakeMp3(forty);
     ASSERT_TRUE(audio.startsWith("\xFF\xFB"));
     const auto frames = [&](int major) {
-        return frame(major, "TIT2", QByteArray("\0Song", 5)) + frame(major, "TPE1", QByteArray("\0Band", 5)) +
-               frame(major, "TCOM", QByteArray("\0Kept Composer", 14));
+        return Frame(major, "TIT2", QByteArray("\0Song", 5)) + Frame(major, "TPE1", QByteArray("\0Band", 5)) +
+               Frame(major, "TCOM", QByteArray("\0Kept Composer", 14));
     };
     // A tag of `major` with these size bytes: TIT2, TPE1 and TCOM, then
     // `rest`, then NULs up to `audioAt`, where 40 MPEG frames start.
@@ -793,18 +787,18 @@ TEST_F(ApplyWindowTest, NoTagWriteLosesTheAudioTheScanFindsOrAFrame) {
     // taken whole as 7-bit ones is 749: there an ICC profile's table holds
     // "cprt" and a size that fits, and so on to the end of the picture.
     QByteArray jpeg(1247, 'Z'), table;
-    for (const char* id : {"cprt", "desc", "wtpt", "rXYZ"}) table += frame(3, id, QByteArray(100, 'Z'));
-    table += frame(3, "gXYZ", {}, 62);
+    for (const char* id : {"cprt", "desc", "wtpt", "rXYZ"}) table += Frame(3, id, QByteArray(100, 'Z'));
+    table += Frame(3, "gXYZ", {}, 62);
     jpeg.replace(749 - 14, table.size(), table);
-    const QByteArray icc = frames(3) + frame(3, "APIC", QByteArray("\0image/jpeg\0\3\0", 14) + jpeg) +
+    const QByteArray icc = frames(3) + Frame(3, "APIC", QByteArray("\0image/jpeg\0\3\0", 14) + jpeg) +
                            QByteArray("\x24\0\0\0xyz", 7) + QByteArray(60, '\0');
     // An unsynchronised tag: the picture's bytes "FF E0", stored "FF 00 E0",
     // and its size counting the four NULs, so that read resynchronised it
     // runs into the header of the frame after it.
     QByteArray png("\0image/png\0\3\0", 13);
     for (int i = 0; i < 4; ++i) png += QByteArray("\xFF\xE0", 2) + QByteArray(120, '3');
-    QByteArray stuffed = frame(3, "TIT2", QByteArray("\0Song", 5)) + frame(3, "APIC", png, png.size() + 4) +
-                         frame(3, "TCOM", QByteArray("\0Kept Composer", 14));
+    QByteArray stuffed = Frame(3, "TIT2", QByteArray("\0Song", 5)) + Frame(3, "APIC", png, png.size() + 4) +
+                         Frame(3, "TCOM", QByteArray("\0Kept Composer", 14));
     stuffed.replace(QByteArray("\xFF\xE0", 2), QByteArray("\xFF\0\xE0", 3));
     stuffed += QByteArray(80, '\0');
     const auto tag = [&](int flags, const QByteArray& body) {
