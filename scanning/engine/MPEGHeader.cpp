@@ -5,7 +5,6 @@
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/FileErrorReport.h"
 #include "scanning/engine/ID3v1.h"
-#include "quillmark/AudioStart.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -112,9 +111,7 @@ using AudioEnd = quillmark::mpeg::AudioEnd<ByteSource>;
 
 MPEGHeaderFind Search(ByteSource& source, int64_t start, int64_t searchEnd, AudioEnd& audioEnd, uint8_t* frame,
                       size_t& frameBytes) {
-    const quillmark::mpeg::FrameFind find =
-        quillmark::mpeg::FindFirstFrame(source, start, searchEnd, audioEnd, frame, kFrameProbe, frameBytes);
-    return {find.position, find.confirmed};
+    return quillmark::mpeg::FindFirstFrame(source, start, searchEnd, audioEnd, frame, kFrameProbe, frameBytes);
 }
 }  // namespace
 

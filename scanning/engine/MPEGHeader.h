@@ -17,6 +17,7 @@
 // file it already holds open; ReadMPEGInfo and GetMPEGHeader are the path-based
 // forms for other callers.
 
+#include "quillmark/AudioStart.h"
 #include "scanning/engine/TagRecords.h"
 
 #include <QByteArrayView>
@@ -77,10 +78,7 @@ int64_t ID3v2TagEnd(ByteSource& source);
 int64_t MPEGSearchStart(ByteSource& source);
 // What the search for the first frame found: the offset of its header (-1
 // when there is none) and whether the next frame confirmed it.
-struct MPEGHeaderFind {
-    int64_t position = -1;
-    bool confirmed = false;
-};
+using MPEGHeaderFind = quillmark::mpeg::FrameFind;
 // The search for the first frame at or after `start` (none from -1), with
 // its 4 header bytes.  A valid header is confirmed where the next frame's header (the same
 // version, layer and sampling rate) stands at the length it gives, or the

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kIds[kFrameIdCount] = {"TRCK", "TIT2", "TPE1", "TALB", "TYER", "TCON",
                                              "COMM", "TCOM", "TOPE", "TCOP", "WXXX", "TENC"};
 
-constexpr uint64_t kID3v1Size = 128;
+constexpr uint64_t kID3v1Size = mpeg::kID3v1Size;
 
 // Whether a tag of `length` bytes at the start of the open file (`size`
 // bytes) lies in the file and ends before the ID3v1 tag at its end (when it
@@ -150,17 +150,12 @@ struct OpenedBytes {
     size_t readAt(int64_t offset, uint8_t* into, size_t count) const {
         return files::ReadAt(t.fd.get(), into, count, static_cast<uint64_t>(offset));
     }
-    struct Nothing {
-        const uint8_t* data() const { return nullptr; }
-        size_t size() const { return 0; }
-    };
-    Nothing heldAt(int64_t) const { return {}; }
 };
 
 // The length of the file's tag that a write or removal replaces: the tag as
 // read, which must lie in the file, end before its ID3v1 tag and hold no part
 // of the audio (a size field that not every reader takes alike may run
-// into it): otherwise 112, the file untouched.
+// into it); otherwise the invalid-file-size error, the file untouched.
 uint64_t ReplacedLength(const OpenedTarget& t, const std::string& path, std::string_view source) {
     const uint64_t length = t.header.totalLength();
     if (!TagFitsFile(t.fd.get(), t.size, length)) RaiseError(Msg::InvalidFileSize, source, {"%FILE%"}, {path});

@@ -254,13 +254,27 @@ private:
         const SizeForm own = major == 3 ? SizeForm::Plain : SizeForm::Seven;
         if (!sevenMade) return own;
         if (plain.ending == 0 && seven.ending == 0) return std::nullopt;
-        if (plain.ending != seven.ending) return plain.ending > seven.ending ? SizeForm::Plain : SizeForm::Seven;
+        // A reading of the other form that runs through the tag is its
+        // writer's only where its last frame ends where the padding starts:
+        // a size read in the wrong form runs on into the padding, taking in
+        // what lay between (junk, frames).  Where it does not, no one form
+        // is the tag's.
+        const Survey& ownReading = own == SizeForm::Plain ? plain : seven;
+        const Survey& otherReading = own == SizeForm::Plain ? seven : plain;
+        if (plain.ending != seven.ending) {
+            if (ownReading.ending > otherReading.ending) return own;
+            if (otherReading.ending == 2 && !walk.endsAtPadding(otherReading)) return std::nullopt;
+            return own == SizeForm::Plain ? SizeForm::Seven : SizeForm::Plain;
+        }
         // The version's own form where it holds: a tag written in that form
         // reads back as written even when frame bodies hold what reads as
         // frames in the other form, unless they nest in a text frame as that
         // form's writers leave them.
-        if (own == SizeForm::Plain ? OwnFormHolds(walk, plain, seven, major) : OwnFormHolds(walk, seven, plain, major))
-            return own;
+        if (OwnFormHolds(walk, ownReading, otherReading, major)) return own;
+        // Of two readings that run through the tag, the one whose last frame
+        // ends where the padding starts, where the other's runs on into it.
+        if (plain.ending == 2 && walk.endsAtPadding(plain) != walk.endsAtPadding(seven))
+            return walk.endsAtPadding(plain) ? SizeForm::Plain : SizeForm::Seven;
         // Frames with odd IDs are rare: the reading that needs fewer of them
         // is the likelier one.
         if (plain.oddIds != seven.oddIds) return plain.oddIds < seven.oddIds ? SizeForm::Plain : SizeForm::Seven;

@@ -441,6 +441,64 @@ TEST_F(OtherWriters, JunkIsDroppedOnlyWhereTheTagReadsOneWay) {
     }
 }
 
+// A reading of the other size form that runs through the tag is taken only
+// where its last frame ends where the padding starts: one that runs on into
+// the padding read a size in the wrong form, and takes in what lay between.
+// A picture whose size read in the other form ends on frames inside it, the
+// last of them running past the picture into the padding, is left as it is
+// in a 2.3 tag (junk after the picture, which no form reads one way) and
+// read in plain sizes, every frame kept, in a 2.4 tag written with them.
+TEST_F(OtherWriters, ASizeReadInTheOtherFormNeverCutsAFrame) {
+    const Bytes title = TextFrame("TIT2", "Song"), composer = TextFrame("TCOM", "Kept Composer");
+    // A picture of 1,149 bytes (its size read as 7-bit bytes: 637); there,
+    // three frames of 100 bytes and a fourth whose 7-bit size runs `past`
+    // bytes beyond the picture.
+    const auto picture = [](const std::string& ids, size_t past) {
+        Bytes body = B({0}) + S("image/jpeg") + B({0, 3, 0}) + Bytes(1149 - 14, 'Z'), chain;
+        for (size_t i = 0; i < 3; ++i)
+            chain = chain + S(ids.substr(4 * i, 4)) + Be32(100) + B({0, 0}) + Bytes(100, 'Z');
+        const size_t rest = 1149 - 637 - chain.size() - 10;
+        chain = chain + S(ids.substr(12, 4)) + Seven(uint32_t(rest + past)) + B({0, 0});
+        std::copy(chain.begin(), chain.end(), body.begin() + 637);
+        return S("APIC") + Be32(1149) + B({0, 0}) + body;
+    };
+    const Bytes junk = B({0x24, 0, 0, 0}) + S("xyz");
+    struct Case {
+        const char* name;
+        Bytes tag;
+        Status write;
+    };
+    const Case cases[] = {
+        {"2.3: junk after the picture", Tag(title + picture("cprtdescwtptrXYZ", junk.size() + 20) + junk, 200),
+         Err::FrameHeaderSize},
+        {"2.4 in plain sizes: a frame after the picture",
+         Tag(title + picture("CPRTDESCWTPTRXYZ", composer.size() + 20) + composer, 300, 4), 0},
+    };
+    auto tag = NewTag();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string n = std::to_string(&c - cases);
+        const std::string file = put(c.tag + Audio(300), "case" + n + ".mp3");
+        const Bytes original = ReadFile(file);
+        ASSERT_EQ(tag->ReadTag(file), 0) << tag->LastError().description;
+        ASSERT_EQ(tag->SetFrameValue(eTitle, "New"), 0);
+        EXPECT_EQ(tag->WriteTag(file), c.write);
+        if (c.write != 0) {
+            EXPECT_EQ(ReadFile(file), original);
+            continue;
+        }
+        EXPECT_EQ(AfterTag(ReadFile(file)), Audio(300));
+        // The independent reader finds the picture whole and the composer.
+        ASSERT_TRUE(OracleAvailable());
+        const QJsonObject before = OracleRead(put(original, "before" + n + ".mp3"))["frames"].toObject();
+        const QJsonObject after = OracleRead(file)["frames"].toObject();
+        ASSERT_TRUE(before.contains("TCOM") && before.contains("APIC:"));
+        EXPECT_EQ(after["APIC:"], before["APIC:"]);
+        EXPECT_EQ(after["TCOM"], before["TCOM"]);
+        EXPECT_EQ(after["TIT2"].toObject()["text"].toString(), "New");
+    }
+}
+
 // ---- forms other writers leave --------------------------------------------------------
 
 // The extended-header flag set with no extended header: the frames follow the

@@ -21,11 +21,11 @@
 // without one the first MPEG-1 Layer III header that fails only by its
 // forbidden bit-rate index.
 //
-// The searches read through a source: any type with `int64_t size()`,
+// The searches read through a source: any type with `int64_t size()` and
 // `size_t readAt(int64_t offset, uint8_t* into, size_t count)` (fewer bytes
-// only at the end of the data) and `heldAt(int64_t offset)`, the bytes from
-// `offset` on that the source holds in memory already (an object with
-// `data()` and `size()`, empty where it holds none).
+// only at the end of the data), and where it keeps some of them in memory
+// `heldAt(int64_t offset)`, the bytes from `offset` on that it holds (an
+// object with `data()` and `size()`, empty where it holds none).
 
 #include <algorithm>
 #include <array>
@@ -270,14 +270,15 @@ FrameFind FindFirstFrame(Source& source, int64_t start, int64_t searchEnd, Audio
         // searched where it lies; otherwise a chunk is read with the 3 bytes
         // after it, so a header that straddles two chunks is seen whole.
         const uint8_t* data = buffer;
-        size_t got;
-        const auto held = source.heldAt(pos);
-        if (held.size() >= 4) {
-            data = reinterpret_cast<const uint8_t*>(held.data());
-            got = static_cast<size_t>(held.size());
-        } else {
-            got = source.readAt(pos, buffer, sizeof buffer);
+        size_t got = 0;
+        if constexpr (requires { source.heldAt(pos); }) {
+            const auto held = source.heldAt(pos);
+            if (held.size() >= 4) {
+                data = reinterpret_cast<const uint8_t*>(held.data());
+                got = static_cast<size_t>(held.size());
+            }
         }
+        if (data == buffer) got = source.readAt(pos, buffer, sizeof buffer);
         // A header is a header only when all four of its bytes lie in the
         // data: the last positions looked at are 4 bytes before the end.
         if (got < 4) break;
