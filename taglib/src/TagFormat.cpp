@@ -271,10 +271,14 @@ private:
         // frames in the other form, unless they nest in a text frame as that
         // form's writers leave them.
         if (OwnFormHolds(walk, ownReading, otherReading, major)) return own;
-        // Of two readings that run through the tag, the one whose last frame
-        // ends where the padding starts, where the other's runs on into it.
-        if (plain.ending == 2 && walk.endsAtPadding(plain) != walk.endsAtPadding(seven))
-            return walk.endsAtPadding(plain) ? SizeForm::Plain : SizeForm::Seven;
+        // Otherwise the other form only where its last frame ends where the
+        // padding starts (or where the own form's does, a last body that
+        // ends in zeros); where the own form's does not, that one.
+        const bool together = ownReading.end == otherReading.end;
+        const bool ownEnds = ownReading.ending == 2 && (together || walk.endsAtPadding(ownReading));
+        const bool otherEnds = otherReading.ending == 2 && (together || walk.endsAtPadding(otherReading));
+        if (!otherEnds) return std::nullopt;
+        if (!ownEnds) return own == SizeForm::Plain ? SizeForm::Seven : SizeForm::Plain;
         // Frames with odd IDs are rare: the reading that needs fewer of them
         // is the likelier one.
         if (plain.oddIds != seven.oddIds) return plain.oddIds < seven.oddIds ? SizeForm::Plain : SizeForm::Seven;
