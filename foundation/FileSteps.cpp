@@ -768,12 +768,13 @@ private:
             // A trash step of it cut short leaves no info file behind (only
             // aside names, and "new" names marked for the trash, take one).
             if (f.parsed.kind == Kind::Aside || f.parsed.marks.trash)
-                ForgetUnfinishedTrashEntry(file, m_slashed + name);
+                ForgetUnfinishedTrashEntry(file, m_slashed + name, f.parsed.token);
             PutBackCleaned(file, m_base, back, m_cleaned);
             break;
         case Fate::Trash:
             // Where even the trash cannot take it, it is kept where the user sees it.
-            if (FinishMoveToTrash(file, m_slashed + name) != 0) PutBackCleaned(file, m_base, back, m_cleaned);
+            if (FinishMoveToTrash(file, m_slashed + name, f.parsed.token) != 0)
+                PutBackCleaned(file, m_base, back, m_cleaned);
             break;
         case Fate::Remove:
         case Fate::FinishMove: removeName(fate, f, file, name, st); break;

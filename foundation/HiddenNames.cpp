@@ -218,6 +218,15 @@ int CreateNewFile(const QByteArray& target, QByteArray& temp, unsigned mode) {
     return -1;
 }
 
+int CreateUnnamedFile(const QByteArray& folder, unsigned mode) {
+    return StepOpenUnnamed(folder.isEmpty() ? "." : folder.constData(), O_RDWR | O_CLOEXEC, mode);
+}
+
+int NameUnnamedFile(int fd, const QByteArray& path) {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 int MakePlace(Kind kind, const QByteArray& folder, const QByteArray& name, const Marks& marks, Place& place,
               bool inFolder) {
     // A user's file goes under a hidden name only once the record lists its

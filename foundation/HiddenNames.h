@@ -112,6 +112,18 @@ Place NewPlace(Kind kind, const QByteArray& folder, const QByteArray& name, cons
 // umask): the open descriptor and its path in `temp`, or -1 with errno set.
 int CreateNewFile(const QByteArray& target, QByteArray& temp, unsigned mode = 0600);
 
+// A new file of the program's own in `folder` that has no name (O_TMPFILE,
+// `mode` less the umask), open for reading and writing: nothing stands in
+// the folder for it until it is given a name, so a run killed before leaves
+// nothing there.  The descriptor, or -1 with errno set where the file
+// system makes none.
+int CreateUnnamedFile(const QByteArray& folder, unsigned mode = 0600);
+// Gives the file of no name open as `fd` (CreateUnnamedFile) the name
+// `path` in its folder, never over another file: 0, EEXIST when `path` is
+// taken, or another errno value (where the system cannot name it, with no
+// /proc, say).  It may take several names so, one after another.
+int NameUnnamedFile(int fd, const QByteArray& path);
+
 // Makes a Kind::Move or Kind::Aside place: notes its folder in the run's
 // record (and fails with that errno value, or RunRecord::kNoRecord, when the
 // note cannot be written), then makes its hiding folder when it has one, or

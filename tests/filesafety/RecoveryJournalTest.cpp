@@ -410,6 +410,38 @@ const std::vector<ToolCase>& ToolCases() {
     return cases;
 }
 
+// Further cases that send a user's file to the trash of their root's "home"
+// (TestTrash), which the grid above does not run: Apply's Delete row and the
+// Encoder Decoder's source, each with the recycle bin in use.
+const std::vector<ToolCase>& TrashCases() {
+    static const std::vector<ToolCase> cases = {
+        {"Apply: a Delete row, to the trash", PrepareSong,
+         [](const QString& root) {
+             const TestTrash trash(TrashHome(root));
+             TestRow row{QStringLiteral("song.mp3")};
+             row.action = QStringLiteral("Delete");
+             ApplySettings settings = Switches(false, false, false);
+             settings.useRecycleBin = true;
+             ApplyRow(root, row, settings);
+         }},
+        {"the Encoder Decoder: the source to the trash",
+         [](const QString& root) {
+             ASSERT_TRUE(QDir().mkpath(Music(root)));
+             WriteFile(Music(root), QStringLiteral("song.wav"), MakeWav(44100, 2, 300));
+         },
+         [](const QString& root) {
+             const TestTrash trash(TrashHome(root));
+             bool stop = false;
+             LameConverter converter{stop};
+             converter.lameProgram = LameProgram();
+             EncoderDecoderOptions o = EncoderOptionDefaults();
+             o.blnDeleteSourceFile = true;
+             converter.RunLAME(QStringLiteral("song.wav"), Music(root), ConversionMode::Encode, false, o, true);
+         }},
+    };
+    return cases;
+}
+
 // The files in the trash of a case that sends one there (DeleteDuplicate's
 // TestTrash): a file there that also stands under its own name is a second
 // name of it.
@@ -543,11 +575,16 @@ TEST(JournalChild, Run) {
     g_intrudeAt = qgetenv("SV_JOURNAL_INTRUDE_AT").toInt();
     g_killBefore = qgetenv("SV_JOURNAL_KILL_BEFORE").toInt();
     g_intruderRemoves = !qgetenv("SV_JOURNAL_INTRUDER_REMOVES").isEmpty();
+    // A file system that makes no files of no name (O_TMPFILE).
+    if (!qgetenv("SV_JOURNAL_NO_UNNAMED").isEmpty())
+        SetUnnamedFileFunctionForTesting([](const char*, int, unsigned) { return errno = EOPNOTSUPP, -1; });
     g_root = root;
     ScanOptions options;
     ScriptedUi ui;
     InitialiseArrays();
-    for (const ToolCase& c : ToolCases()) {
+    std::vector<ToolCase> all = ToolCases();
+    all.insert(all.end(), TrashCases().begin(), TrashCases().end());
+    for (const ToolCase& c : all) {
         if (name != QString::fromUtf8(c.name)) continue;
         SetFileStepHookForTesting(&DieBeforeAStep);
         SetRenameFunctionForTesting(&RenameThenPerhapsDie);
@@ -1194,4 +1231,110 @@ TEST(RecoveryJournal, AnOldFileASaveToTheTrashLeftUnderItsHiddenNameGoesToTheTra
                             .contains("\nPath=" + QFile::encodeName(list).toPercentEncoding("/") + '\n'));
         }
     }
+}
+
+namespace {
+
+// The file systems a step may meet: one that makes files of no name
+// (O_TMPFILE) and takes renameat2's flags, one that makes none, and one that
+// makes none and takes no flags either.
+struct FileSystem {
+    const char* what;
+    bool noUnnamed;
+    bool noFlags;
+};
+constexpr FileSystem kFileSystems[] = {{"files of no name", false, false},
+                                       {"no files of no name", true, false},
+                                       {"no files of no name, renames without flags", true, true}};
+
+// Runs the case `name` in a child over `root` on the file system `fs`, which
+// dies right after the `n`-th entry it makes in `folder`
+// (tests/filesafety/DieAfterMaking.c).  True when the child was killed.
+bool RunChildDyingAfterMaking(const QString& name, const QString& root, const FileSystem& fs, const QString& folder,
+                              int n) {
+    QProcess child;
+    StartThisTestAgainWithPreload(
+        child,
+        {{QStringLiteral("SV_JOURNAL_CASE"), name},
+         {QStringLiteral("SV_JOURNAL_ROOT"), root},
+         {QStringLiteral("SV_JOURNAL_NO_FLAGS"), fs.noFlags ? QStringLiteral("1") : QString()},
+         {QStringLiteral("SV_JOURNAL_NO_UNNAMED"), fs.noUnnamed ? QStringLiteral("1") : QString()},
+         {QStringLiteral("SV_DIE_IN"), folder},
+         {QStringLiteral("SV_DIE_AFTER"), QString::number(n)}},
+        "JournalChild.Run", "libsv_die_after_making.so");
+    EXPECT_TRUE(child.waitForFinished(120000));
+    if (child.exitStatus() == QProcess::CrashExit) return true;
+    const QByteArray out = child.readAllStandardOutput();
+    EXPECT_TRUE(out.contains("not killed")) << out.toStdString() << child.readAllStandardError().toStdString();
+    return false;
+}
+
+// What a start leaves of a case that sends the user's file to the trash of
+// its root's "home": every entry of the trash whole (its info in info/ with
+// its text, its file in files/, neither without the other), nothing under a
+// hidden name of the program's, and every file the user had (`before`) in
+// their folders or in the trash.
+void ExpectEveryTrashEntryWhole(const QString& root, const std::map<QString, QByteArray>& before) {
+    const std::map<QString, QByteArray> trash = TrashView(root);
+    EXPECT_TRUE(HiddenPaths(trash).isEmpty()) << HiddenPaths(trash).join(", ").toStdString();
+    for (const auto& [path, bytes] : trash) {
+        if (path.startsWith(QLatin1String("info/"))) {
+            ASSERT_TRUE(path.endsWith(QLatin1String(".trashinfo"))) << path.toStdString();
+            EXPECT_TRUE(bytes.startsWith("[Trash Info]\nPath=") && bytes.contains("\nDeletionDate=") &&
+                        bytes.endsWith('\n'))
+                << path.toStdString() << ": an info file without its text: \"" << bytes.toStdString() << '"';
+            EXPECT_TRUE(trash.count(QStringLiteral("files/") + path.mid(5).chopped(10)))
+                << path.toStdString() << ": trash info without its file";
+        } else if (path.startsWith(QLatin1String("files/")) && path.count(QLatin1Char('/')) == 1) {
+            EXPECT_TRUE(trash.count(QStringLiteral("info/") + path.mid(6) + QStringLiteral(".trashinfo")))
+                << path.toStdString() << ": a file in the trash without its info";
+        }
+    }
+    const std::map<QString, QByteArray> now = UsersView(root);
+    EXPECT_TRUE(HiddenPaths(now).isEmpty()) << HiddenPaths(now).join(", ").toStdString();
+    for (const auto& [path, bytes] : before) {
+        if (bytes == "/") continue;
+        EXPECT_TRUE(std::any_of(now.begin(), now.end(), [&](const auto& entry) { return entry.second == bytes; }))
+            << path.toStdString() << " is neither in its folder nor in the trash";
+    }
+}
+
+}  // namespace
+
+// Every path that sends a user's file to the trash (the Duplicate Finder's
+// delete, Apply's Delete row, the Encoder Decoder's source, a save over a
+// list, a playlist or a catalogue page), killed right after each entry it
+// makes in the trash's info/ folder, on each kind of file system: the next
+// start leaves no info file without its text, none without its file, and
+// the user's file in its folder or in the trash with its info.
+TEST(RecoveryJournal, ATrashStepKilledAfterEachEntryItMakesInTheTrashLeavesEveryEntryWhole) {
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
+    std::vector<ToolCase> cases;
+    for (const ToolCase& c : ToolCases())
+        if (c.replacesToTheTrash || QString::fromUtf8(c.name).endsWith(QLatin1String("to the trash")))
+            cases.push_back(c);
+    cases.insert(cases.end(), TrashCases().begin(), TrashCases().end());
+    for (const FileSystem& fs : kFileSystems)
+        for (const ToolCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + fs.what);
+            int killed = 0;
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE("killed after its entry " + std::to_string(n) + " in info/");
+                QTemporaryDir root;
+                ASSERT_TRUE(root.isValid());
+                ASSERT_NO_FATAL_FAILURE(c.prepare(root.path()));
+                const std::map<QString, QByteArray> before = UsersView(root.path());
+                const QString info = TrashHome(root.path()) + QStringLiteral("/data/Trash/info");
+                if (!RunChildDyingAfterMaking(QString::fromUtf8(c.name), root.path(), fs, info, n)) break;
+                ++killed;
+                {
+                    const TestTrash trash(TrashHome(root.path()));
+                    RecoveryJournal::FinishDeadRuns().wait();
+                }
+                ExpectEveryTrashEntryWhole(root.path(), before);
+                ASSERT_LT(n, 20);
+            }
+            EXPECT_GT(killed, 0) << "no entry made in the trash";
+            std::printf("%s, %s: killed after each of %d entries\n", c.name, fs.what, killed);
+        }
 }
