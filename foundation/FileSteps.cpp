@@ -285,21 +285,11 @@ int UndoExchange(QByteArray& temp, const QByteArray& target, const FileIdentity&
 
 }  // namespace
 
-int ReplaceChecked(QByteArray& temp, const QByteArray& target, const FileIdentity& checked, const FileIdentity& made,
-                   QByteArray* keptAt, bool toTrash) {
-    // The new file first takes a name that records it and the checked file:
-    // the exchange below puts what stood at the path under that name, and a
-    // later start that finds it there (the run killed before its look) tells
-    // the checked file, which goes, from another program's, which it puts
-    // back.
-    // Its folder is noted first: the name may come to hold a user's file.
-    const QByteArray folder = NativeParent(target);
-    if (const int err = RunRecord::NoteFolder(folder.isEmpty() ? QByteArrayLiteral(".") : folder); err != 0) return err;
-    const QByteArray marked =
-        HiddenNames::NewPlace(Kind::New, folder, NativeName(target), HiddenNames::NewMarks(made, checked, toTrash))
-            .path;
-    if (const int err = RenameOntoFreshName(temp, marked); err != 0) return err;
-    temp = marked;
+namespace {
+
+// ReplaceChecked once the new file stands under its marked name `temp`.
+int ReplaceFromMarkedName(QByteArray& temp, const QByteArray& target, const FileIdentity& checked,
+                          const FileIdentity& made, QByteArray* keptAt, bool toTrash) {
     BeforeFileStep(target);
     if (const int err = StepRenameCall(temp.constData(), target.constData(), RENAME_EXCHANGE); err != 0) {
         struct stat st;
@@ -361,6 +351,43 @@ int ReplaceChecked(QByteArray& temp, const QByteArray& target, const FileIdentit
     const KeptFile kept = PutBackOrKeep(temp, NativeParent(target), NativeName(target));
     if (kept.hidden && keptAt) *keptAt = kept.path;
     return EBUSY;
+}
+
+}  // namespace
+
+int ReplaceChecked(QByteArray& temp, const QByteArray& target, const FileIdentity& checked, const FileIdentity& made,
+                   QByteArray* keptAt, bool toTrash) {
+    // The new file first takes a name that records it and the checked file:
+    // the exchange below puts what stood at the path under that name, and a
+    // later start that finds it there (the run killed before its look) tells
+    // the checked file, which goes, from another program's, which it puts
+    // back, under the whole name the user saw: a name too long to keep
+    // whole beside the marks lies in a hiding folder of its own.  Its folder
+    // is noted first: the name may come to hold a user's file.
+    const QByteArray folder = NativeParent(target);
+    const QByteArray name = NativeName(target);
+    HiddenNames::Place marked;
+    if (const int err =
+            HiddenNames::MakePlace(Kind::New, folder, name, HiddenNames::NewMarks(made, checked, toTrash), marked);
+        err != 0)
+        return err;
+    if (const int err = RenameOntoFreshName(temp, marked.path); err != 0) {
+        HiddenNames::RemoveHidingFolder(marked);
+        return err;
+    }
+    temp = marked.path;
+    const int err = ReplaceFromMarkedName(temp, target, checked, made, keptAt, toTrash);
+    if (!marked.hidingFolder.isEmpty()) {
+        // The new file left for the caller leaves the hiding folder for a
+        // name of its own beside it, which the caller removes or places.
+        struct stat st;
+        if (temp == marked.path && ::lstat(temp.constData(), &st) == 0 && S_ISREG(st.st_mode) && SameInode(st, made)) {
+            const QByteArray own = HiddenNames::NewPlace(Kind::New, folder, name).path;
+            if (RenameOntoFreshName(temp, own) == 0) temp = own;
+        }
+        HiddenNames::RemoveHidingFolder(marked);  // once empty
+    }
+    return err;
 }
 
 // ---- what killed runs left -----------------------------------------------------------
@@ -595,7 +622,7 @@ public:
         for (const Found& f : m_found) {
             const HiddenNames::Marks& marks = f.parsed.marks;
             struct stat at;
-            if (f.parsed.kind == Kind::New && marks.made != 0 && marks.inode != 0 && statAt(f.name, at) &&
+            if (f.parsed.kind == Kind::New && marks.made != 0 && marks.inode != 0 && statAt(heldEntry(f), at) &&
                 S_ISREG(at.st_mode) && at.st_nlink > 1 && uint64_t(at.st_ino) == marks.made)
                 m_replacing[f.parsed.token].push_back({at.st_dev, marks});
         }
@@ -626,6 +653,34 @@ private:
         return ::fstatat(m_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     }
 
+    // Whether the hiding folder `name` is one the program made, with the
+    // name of what it holds in `inside` (empty: nothing): a marked "new"
+    // one may hold a folder that changed places with its new file.
+    bool hidingFolderEntry(const Found& f, QByteArray& inside) const {
+        return HiddenNames::HidingFolderEntry(m_fd, f.name.c_str(), inside, f.parsed.kind == Kind::New);
+    }
+
+    // What the link `entry` (from the folder) leads to, its text read from
+    // the folder, where the link stood at its step, even when it lies in a
+    // hiding folder now.
+    bool leadsTo(const std::string& entry, struct stat& led) const {
+        char text[PATH_MAX];
+        const ssize_t n = ::readlinkat(m_fd, entry.c_str(), text, sizeof text - 1);
+        if (n <= 0) return false;
+        text[n] = 0;
+        return ::fstatat(m_fd, text, &led, 0) == 0;
+    }
+
+    // The entry a hidden name holds, from the folder: the name itself, or
+    // what its hiding folder holds (empty where that is not one the program
+    // made, or holds nothing).
+    std::string heldEntry(const Found& f) const {
+        if (!f.parsed.hidingFolder) return f.name;
+        QByteArray inside;
+        if (!hidingFolderEntry(f, inside) || inside.isEmpty()) return {};
+        return f.name + '/' + inside.toStdString();
+    }
+
     // How many of the names of the file of `st` in the folder are hidden
     // names of a run's (beside the file, or inside a hiding folder).  Each
     // entry is looked at by its name (a folder's listing may give other
@@ -641,7 +696,9 @@ private:
                 std::string name = entry->d_name;
                 QByteArray inside;
                 if (parsed->hidingFolder) {
-                    if (!HiddenNames::HidingFolderEntry(m_fd, entry->d_name, inside) || inside.isEmpty()) continue;
+                    if (!HiddenNames::HidingFolderEntry(m_fd, entry->d_name, inside, parsed->kind == Kind::New) ||
+                        inside.isEmpty())
+                        continue;
                     name += '/' + inside.toStdString();
                 }
                 struct stat at;
@@ -673,8 +730,7 @@ private:
         facts.kind = f.parsed.kind;
         if (f.parsed.hidingFolder) {
             QByteArray inside;
-            if (!S_ISDIR(st.st_mode) || !HiddenNames::HidingFolderEntry(m_fd, f.name.c_str(), inside))
-                return;  // not one the program made
+            if (!S_ISDIR(st.st_mode) || !hidingFolderEntry(f, inside)) return;  // not one the program made
             if (inside.isEmpty()) {
                 facts.emptyFolder = true;
             } else {
@@ -710,7 +766,7 @@ private:
                 // A link counts as the file it leads to, read from this
                 // folder, where it stood at the step.
                 struct stat led = st;
-                if (S_ISLNK(st.st_mode) && ::fstatat(m_fd, f.name.c_str(), &led, 0) != 0) break;
+                if (S_ISLNK(st.st_mode) && !leadsTo(heldEntry(f), led)) break;
                 facts.checked = HoldsMarkedFile(led, m_device, marks);
                 facts.toTrash = marks.trash;
                 struct stat at;

@@ -186,7 +186,12 @@ QByteArray NameFor(Kind kind, const QByteArray& name, const QByteArray& token, u
 
 namespace {
 
-Place NewPlaceIn(Kind kind, const QByteArray& folder, const QByteArray& name, const Marks& marks, bool inFolder) {
+// A place of `kind` for `name` in `folder`: in a hiding folder with
+// `inFolder`, or where the name is too long to keep whole beside the marks
+// and `whole` (a "new" name only where it is marked: an unmarked one never
+// holds a file that goes back under the name it keeps).
+Place NewPlaceIn(Kind kind, const QByteArray& folder, const QByteArray& name, const Marks& marks, bool inFolder,
+                 bool whole) {
     const QByteArray token = RunRecord::Token();
     const uint64_t serial = RunRecord::NextSerial();
     const QByteArray base = WithSlash(folder);
@@ -195,15 +200,15 @@ Place NewPlaceIn(Kind kind, const QByteArray& folder, const QByteArray& name, co
     // may come to, is noted by its maker, which gives up where it cannot.)
     if (kind == Kind::New) RunRecord::NoteFolder(folder.isEmpty() ? QByteArrayLiteral(".") : folder);
     const QByteArray tail = Tail(kind, token, serial, marks);
-    if (kind != Kind::New && (inFolder || 1 + name.size() + tail.size() > kNameMax))
-        return {base + tail + '/' + name, base + tail};
+    if (kind == Kind::New && marks.made == 0) inFolder = whole = false;
+    if (inFolder || (whole && 1 + name.size() + tail.size() > kNameMax)) return {base + tail + '/' + name, base + tail};
     return {base + NameFor(kind, name, token, serial, marks), {}};
 }
 
 }  // namespace
 
 Place NewPlace(Kind kind, const QByteArray& folder, const QByteArray& name, const Marks& marks) {
-    return NewPlaceIn(kind, folder, name, marks, false);
+    return NewPlaceIn(kind, folder, name, marks, false, kind != Kind::New);
 }
 
 int CreateNewFile(const QByteArray& target, QByteArray& temp, unsigned mode) {
@@ -236,7 +241,7 @@ int MakePlace(Kind kind, const QByteArray& folder, const QByteArray& name, const
         return err;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        place = NewPlaceIn(kind, folder, name, marks, inFolder);
+        place = NewPlaceIn(kind, folder, name, marks, inFolder, true);
         if (place.hidingFolder.isEmpty()) return 0;
         const int err = StepMakeFolder(place.hidingFolder.constData(), 0700);
         if (err != EEXIST) return err;
@@ -251,9 +256,9 @@ void RemoveHidingFolder(const Place& place) {
 std::optional<Parsed> Parse(const char* name) {
     if (name[0] != '.') return std::nullopt;
     Parsed parsed;
-    // A hiding folder: the marks alone.
+    // A hiding folder: the marks alone (of a "new" name, only a marked one).
     if (std::strncmp(name, kMarker, size_t(kMarkerSize)) == 0 && ParseTail(name + kMarkerSize, parsed)) {
-        if (parsed.kind == Kind::New) return std::nullopt;
+        if (parsed.kind == Kind::New && parsed.marks.made == 0) return std::nullopt;
         parsed.hidingFolder = true;
         return parsed;
     }
@@ -266,7 +271,7 @@ std::optional<Parsed> Parse(const char* name) {
     return parsed;
 }
 
-bool HidingFolderEntry(int folderFd, const char* name, QByteArray& entry) {
+bool HidingFolderEntry(int folderFd, const char* name, QByteArray& entry, bool folderHeld) {
     const int fd = ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     DIR* dir = ::fdopendir(fd);
@@ -281,7 +286,7 @@ bool HidingFolderEntry(int folderFd, const char* name, QByteArray& entry) {
         if (inside[0] == '.' && (inside[1] == 0 || (inside[1] == '.' && inside[2] == 0))) continue;
         struct stat st;
         if (!entry.isEmpty() || ::fstatat(::dirfd(dir), inside, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
+            !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode) || (folderHeld && S_ISDIR(st.st_mode)))) {
             ours = false;
             break;
         }

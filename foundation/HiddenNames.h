@@ -10,12 +10,15 @@
 //                                                     a name too long for the
 //                                                     first form (or a file
 //                                                     set aside where renames
-//                                                     take no flags)
+//                                                     take no flags; of a
+//                                                     "new" name, only a
+//                                                     marked one)
 //
 // <kind> says what the name holds and what a later run does with it if the
 // run that made it died: "new" a file the run made, not yet in place (cut to
-// kTemporaryNameKeeps bytes of the target's name, a marked one as much of
-// it as fits; it goes), "move" a new file
+// kTemporaryNameKeeps bytes of the target's name; a marked one made by
+// MakePlace keeps it whole, in a hiding folder where it does not fit beside
+// the marks; it goes), "move" a new file
 // that is to take a new name while the old one goes (the move is finished;
 // <marks> are the old file's inode, size, modification time and
 // status-change time, "-" between them, and the old file goes only while it
@@ -98,10 +101,11 @@ Marks NewMarks(const FileIdentity& made, const FileIdentity& checked = {}, bool 
 // with this run's token and the next serial and `marks` (a Kind::New name's
 // marks only where its made inode is set).  The
 // name keeps `name` whole, or (Kind::New) its first kTemporaryNameKeeps
-// bytes cut at a character boundary.  `hidingFolder` is set, and the name
-// lies in it, when `name` is too long to keep whole beside the marks: the
-// caller makes that folder (MakePlace).  A Kind::New name's folder is noted
-// in the run's record where it can be; the other kinds' by MakePlace.
+// bytes cut at a character boundary (a marked one as much of it as fits).
+// `hidingFolder` is set, and the name lies in it, when `name` is too long to
+// keep whole beside the marks (never for Kind::New): the caller makes that
+// folder (MakePlace).  A Kind::New name's folder is noted in the run's
+// record where it can be; the other kinds' by MakePlace.
 struct Place {
     QByteArray path;          // the hidden name's full path
     QByteArray hidingFolder;  // the hiding folder's full path, or empty
@@ -124,11 +128,12 @@ int CreateUnnamedFile(const QByteArray& folder, unsigned mode = 0600);
 // /proc, say).  It may take several names so, one after another.
 int NameUnnamedFile(int fd, const QByteArray& path);
 
-// Makes a Kind::Move or Kind::Aside place: notes its folder in the run's
-// record (and fails with that errno value, or RunRecord::kNoRecord, when the
-// note cannot be written), then makes its hiding folder when it has one, or
-// with `inFolder` always.  Tries further names while one is taken.  0 or an
-// errno value.
+// Makes a Kind::Move or Kind::Aside place, or a marked Kind::New one that
+// keeps `name` whole: notes its folder in the run's record (and fails with
+// that errno value, or RunRecord::kNoRecord, when the note cannot be
+// written), then makes its hiding folder when it has one (`name` too long
+// to keep whole beside the marks), or with `inFolder` always.  Tries further
+// names while one is taken.  0 or an errno value.
 int MakePlace(Kind kind, const QByteArray& folder, const QByteArray& name, const Marks& marks, Place& place,
               bool inFolder = false);
 // Removes the hiding folder of `place`, if any, once it is empty.
@@ -146,10 +151,11 @@ std::optional<Parsed> Parse(const char* name);
 
 // A hiding folder holds at most one file or link, under the name it keeps;
 // anything else in it, a folder or a second entry, says it is not one the
-// program made.  `name` is such a
+// program made.  A marked "new" one may hold a folder too (`folderHeld`):
+// the one entry that changed places with its new file.  `name` is such a
 // folder's name in the open folder `folderFd`.  True with the entry's name
 // in `entry` (empty for an empty folder) when it is one; false otherwise.
-bool HidingFolderEntry(int folderFd, const char* name, QByteArray& entry);
+bool HidingFolderEntry(int folderFd, const char* name, QByteArray& entry, bool folderHeld = false);
 
 // The name (file form, or hiding-folder form with `inFolder`) of `kind` for
 // `name` with `token`, `serial` and `marks`.

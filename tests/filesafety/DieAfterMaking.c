@@ -63,7 +63,7 @@ typedef int (*RenameAt2Call)(int, const char*, int, const char*, unsigned);
 
 /* The system's own call of that name. */
 #define REAL(name, Type) \
-    static Type real; \
+    static Type real;    \
     if (!real) real = (Type)dlsym(RTLD_NEXT, name)
 
 int open(const char* path, int flags, ...) {

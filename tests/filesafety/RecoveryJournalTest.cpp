@@ -57,6 +57,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -442,6 +443,37 @@ const std::vector<ToolCase>& TrashCases() {
     return cases;
 }
 
+// Cases of names too long to keep whole beside a hidden name's marks (a
+// catalogue page may have a name of 248 bytes): saves to the trash, and a
+// tag write that changes places with the song.
+QString LongName(const char* extension) {
+    return QString(248 - int(std::strlen(extension)), QLatin1Char('n')) + QString::fromLatin1(extension);
+}
+const std::vector<ToolCase>& LongNameCases() {
+    static const std::vector<ToolCase> cases = {
+        SaveCase("a catalogue page of a long name saved over an earlier one, to the trash", LongName(".htm"),
+                 [](const QString& path, const FileIdentity&) {
+                     WriteCataloguePageFile(QFileInfo(path).path(), QFileInfo(path).fileName(),
+                                            QStringLiteral("<html>the new page</html>"), true);
+                 }),
+        SaveCase("a scan list of a long name saved over an earlier one, to the trash", LongName(".scn"), &SaveScanList),
+        {"File Information's OK: a title that outgrows the ID3v2 tag of a song of a long name",
+         [](const QString& root) {
+             ASSERT_NO_FATAL_FAILURE(PrepareSong(root));
+             ASSERT_TRUE(QFile::rename(Music(root) + QStringLiteral("/song.mp3"),
+                                       Music(root) + QLatin1Char('/') + LongName(".mp3")));
+         },
+         [](const QString& root) {
+             const QString path = Music(root) + QLatin1Char('/') + LongName(".mp3");
+             FileTagEdit edit;
+             edit.v2 = TagAsk::Write;
+             edit.id3v2.Title = QString(600, QLatin1Char('T'));
+             EditFileTags(gobjID3v2Tag, RowFile(NativePath(path), IdentityOf(NativePath(path))), path, edit, false);
+         }},
+    };
+    return cases;
+}
+
 // The files in the trash of a case that sends one there (DeleteDuplicate's
 // TestTrash): a file there that also stands under its own name is a second
 // name of it.
@@ -584,6 +616,7 @@ TEST(JournalChild, Run) {
     InitialiseArrays();
     std::vector<ToolCase> all = ToolCases();
     all.insert(all.end(), TrashCases().begin(), TrashCases().end());
+    all.insert(all.end(), LongNameCases().begin(), LongNameCases().end());
     for (const ToolCase& c : all) {
         if (name != QString::fromUtf8(c.name)) continue;
         SetFileStepHookForTesting(&DieBeforeAStep);
@@ -626,10 +659,10 @@ void RunWhole(const ToolCase& c, bool noFlags, WholeRun& run) {
 // or after (a rename never leaves both names; only a move across file
 // systems may leave both copies), no user's byte is lost, and no hidden name
 // is left.
-void KillEachToolAtEachStep(bool noFlags) {
+void KillEachToolAtEachStep(bool noFlags, const std::vector<ToolCase>& cases = ToolCases()) {
     ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     ASSERT_FALSE(LameProgram().isEmpty());
-    for (const ToolCase& c : ToolCases()) {
+    for (const ToolCase& c : cases) {
         SCOPED_TRACE(c.name);
         WholeRun whole;
         ASSERT_NO_FATAL_FAILURE(RunWhole(c, noFlags, whole));
@@ -698,6 +731,22 @@ TEST(RecoveryJournal, EveryToolKilledAtEachStepWhereRenamesTakeNoFlagsEndsOldOrN
 
 namespace {
 
+// Whether `path` is `name` itself, or a name beside it in its folder that a
+// step gives a file that gives way to another: "<stem> (n)<extension>",
+// the stem perhaps shortened to fit.
+bool AtOrBeside(const QString& path, const QString& name) {
+    if (path == name) return true;
+    const QFileInfo at(path), own(name);
+    if (at.path() != own.path()) return false;
+    const QString extension = own.fileName().contains(QLatin1Char('.'))
+                                  ? own.fileName().mid(own.fileName().lastIndexOf(QLatin1Char('.')))
+                                  : QString();
+    const QString stem = own.fileName().chopped(extension.size());
+    static const QRegularExpression numbered(QStringLiteral("^(.*) \\(\\d+\\)$"));
+    const QRegularExpressionMatch match = numbered.match(at.fileName().chopped(extension.size()));
+    return at.fileName().endsWith(extension) && match.hasMatch() && stem.startsWith(match.captured(1));
+}
+
 // How a kill of the grid dies, from the step before which the other program
 // acts.
 struct Death {
@@ -719,8 +768,13 @@ struct Death {
 // removed them or the tool did its work on them; no file stands under more names than
 // before or after; and nothing hidden is left.  True when the child was
 // killed.
+//
+// With `theirsWhereSaved`, that program's files also stand where it saved
+// them, under the whole name, or where a run gives way beside it
+// ("<stem> (n)<extension>", the stem perhaps shortened).
 bool KillWithAnotherProgramAt(const ToolCase& c, int intrudeAt, const Death& d, bool noFlags,
-                              const std::map<QString, QByteArray>& before, const std::map<QString, QByteArray>& after) {
+                              const std::map<QString, QByteArray>& before, const std::map<QString, QByteArray>& after,
+                              bool theirsWhereSaved = false) {
     QTemporaryDir root;
     EXPECT_TRUE(root.isValid());
     c.prepare(root.path());
@@ -768,6 +822,14 @@ bool KillWithAnotherProgramAt(const ToolCase& c, int intrudeAt, const Death& d, 
             EXPECT_EQ(times(now, bytes), 1) << path.toStdString();
         }
     }
+    if (intruded && theirsWhereSaved) {
+        const QString saved = QDir(root.path()).relativeFilePath(QFile::decodeName(ReadBytes(intrudedFile)));
+        for (const auto& [path, bytes] : now) {
+            if (bytes != kAnotherProgramsFile && bytes != kSavedAgain) continue;
+            EXPECT_TRUE(AtOrBeside(path, saved))
+                << path.toStdString() << ": the other program's file moved from " << saved.toStdString();
+        }
+    }
     if (intruded && !d.removes) {
         EXPECT_TRUE(savedOverItself || times(now, kAnotherProgramsFile) == 1) << "the other program's file is lost";
         if (again) {
@@ -798,9 +860,10 @@ bool KillWithAnotherProgramAt(const ToolCase& c, int intrudeAt, const Death& d, 
 // just before the step's call, with another program saving at the name the
 // user sees of that step just before it (and once more before the next
 // start).
-void KillEachToolWithAnotherProgramAtEachStep(bool noFlags) {
+void KillEachToolWithAnotherProgramAtEachStep(bool noFlags, const std::vector<ToolCase>& cases = ToolCases(),
+                                              bool theirsWhereSaved = false) {
     ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
-    for (const ToolCase& c : ToolCases()) {
+    for (const ToolCase& c : cases) {
         SCOPED_TRACE(c.name);
         WholeRun whole;
         ASSERT_NO_FATAL_FAILURE(RunWhole(c, noFlags, whole));
@@ -817,7 +880,7 @@ void KillEachToolWithAnotherProgramAtEachStep(bool noFlags) {
                 SCOPED_TRACE("another program " + std::string(d.removes ? "removes the file" : "saves") +
                              " before step " + std::to_string(at) + ", killed " + (d.before ? "just before" : "at") +
                              " step " + std::to_string(at + d.offset) + (d.again ? ", and it saves again" : ""));
-                if (KillWithAnotherProgramAt(c, at, d, noFlags, whole.before, whole.after)) ++kills;
+                if (KillWithAnotherProgramAt(c, at, d, noFlags, whole.before, whole.after, theirsWhereSaved)) ++kills;
             }
         }
         EXPECT_GT(kills, 0);
@@ -833,6 +896,20 @@ TEST(RecoveryJournal, EveryToolKilledAtEachStepWithAnotherProgramSavingThereLose
 
 TEST(RecoveryJournal, EveryToolKilledAtEachStepWithAnotherProgramSavingThereLosesNothingWithoutRenameFlags) {
     KillEachToolWithAnotherProgramAtEachStep(true);
+}
+
+// A save to the trash, or a tag write, of a file whose name is too long to
+// keep whole beside a hidden name's marks, killed at each step, with and
+// without another program saving at the name, with and without rename
+// flags: the file comes back under its whole name (or goes to the trash as
+// the entry of its whole name), never under a part of it, and so does the
+// other program's file a step met there.
+TEST(RecoveryJournal, AFileOfALongNameKilledAtEachStepComesBackUnderItsWholeName) {
+    for (const bool noFlags : {false, true}) {
+        SCOPED_TRACE(noFlags ? "renames without flags" : "renames with flags");
+        KillEachToolAtEachStep(noFlags, LongNameCases());
+        KillEachToolWithAnotherProgramAtEachStep(noFlags, LongNameCases(), true);
+    }
 }
 
 namespace {
