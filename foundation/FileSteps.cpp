@@ -428,7 +428,9 @@ struct Facts {
     // "new": the name says the checked file goes to the trash; "aside": the
     // name of the new file that replaced it says so of it.
     bool toTrash = false;
-    bool newStands = false;  // "new", marked: the run's new file stands under the name the user sees
+    // "new", marked: the run's new file stands under the name the user sees,
+    // the very file the name records (inode, size, modification time)
+    bool newStands = false;
     // The file it holds stands also under the name it would go back under
     // now (a put back cut short between its second name and the removal of
     // the first, where renames take no flags).
@@ -466,7 +468,7 @@ enum class Fate {
 //   new    unmarked: a folder (of links the run gave a program)  RemoveNewFolder
 //   new    marked: the checked file it changed places with (or   Trash
 //          a link to it), the name sending it to the trash, the
-//          new file standing where the user sees it
+//          very new file it records standing where the user sees it
 //   new    marked: the run's new file, or the checked file it    Remove
 //          changed places with (or a link to it)
 //   new    anything else                                         PutBack
@@ -526,6 +528,15 @@ int64_t Nanoseconds(const struct timespec& t) { return int64_t(t.tv_sec) * 10000
 bool HoldsMarkedFile(const struct stat& st, dev_t device, const HiddenNames::Marks& marks) {
     return S_ISREG(st.st_mode) && st.st_dev == device && uint64_t(st.st_ino) == marks.inode && marks.size >= 0 &&
            int64_t(st.st_size) == marks.size && Nanoseconds(st.st_mtim) == marks.modifiedNs;
+}
+
+// Whether `st` is the new file a "new" name records, whole as it was when
+// it took the name: on `device`, its inode, size and modification time.  A
+// name of an earlier version that records its inode alone proves nothing:
+// the inode of a new file removed since is given out again.
+bool IsRecordedNewFile(const struct stat& st, dev_t device, const HiddenNames::Marks& marks) {
+    return S_ISREG(st.st_mode) && st.st_dev == device && uint64_t(st.st_ino) == marks.made && marks.madeSize >= 0 &&
+           int64_t(st.st_size) == marks.madeSize && Nanoseconds(st.st_mtim) == marks.madeModifiedNs;
 }
 
 // Whether `st`, at a move's old name, is the old file the move recorded,
@@ -770,8 +781,8 @@ private:
                 facts.checked = HoldsMarkedFile(led, m_device, marks);
                 facts.toTrash = marks.trash;
                 struct stat at;
-                facts.newStands = facts.toTrash && statAt(name.toStdString(), at) && S_ISREG(at.st_mode) &&
-                                  at.st_dev == m_device && uint64_t(at.st_ino) == marks.made;
+                facts.newStands =
+                    facts.toTrash && statAt(name.toStdString(), at) && IsRecordedNewFile(at, m_device, marks);
             }
             break;
         case Kind::Move:
@@ -808,6 +819,7 @@ private:
         if (!statAt(name.toStdString(), at) || !S_ISREG(at.st_mode) || at.st_ino == st.st_ino) return nullptr;
         const auto found = std::find_if(replacing->begin(), replacing->end(), [&](const Replacing& r) {
             return at.st_dev == r.device && uint64_t(at.st_ino) == r.marks.made &&
+                   (r.marks.madeSize < 0 || IsRecordedNewFile(at, r.device, r.marks)) &&
                    HoldsMarkedFile(st, r.device, r.marks);
         });
         return found == replacing->end() ? nullptr : &*found;

@@ -69,7 +69,7 @@ bool ParseTail(const char* tail, Parsed& parsed) {
     if (!IsBase36(serial, serialEnd)) return false;
     parsed.token = QByteArray(token, tokenEnd - token);
     std::vector<uint64_t> numbers;
-    if (!ParseNumbers(serialEnd, end, numbers, 5)) return false;
+    if (!ParseNumbers(serialEnd, end, numbers, 7)) return false;
     // A file's inode, size, modification time and status-change time, as
     // many of them as `count` says.
     const auto identity = [&](size_t count) {
@@ -86,19 +86,37 @@ bool ParseTail(const char* tail, Parsed& parsed) {
         parsed.marks.made = numbers.back();
         return parsed.marks.made != 0;
     };
+    // The new file's inode, size and modification time, last.
+    const auto madeWhole = [&] {
+        const size_t at = numbers.size() - 3;
+        if (numbers[at] == 0 || numbers[at + 1] > uint64_t(INT64_MAX)) return false;
+        parsed.marks.made = numbers[at];
+        parsed.marks.madeSize = int64_t(numbers[at + 1]);
+        parsed.marks.madeModifiedNs = int64_t(numbers[at + 2]);
+        return true;
+    };
     switch (parsed.kind) {
     case Kind::New:
-        // Unmarked; the new file's inode; or the checked file's inode, size
-        // and modification time, then (1) whether it goes to the trash, then
-        // the new file's.
-        if (numbers.size() == 1) return made();
-        if (numbers.size() == 4) return identity(3) && made();
-        if (numbers.size() == 5) {
+        // Unmarked; the new file's inode (an earlier version's) or its
+        // inode, size and modification time; or first the checked file's
+        // inode, size and modification time, then (1) whether it goes to
+        // the trash.
+        switch (numbers.size()) {
+        case 0: break;
+        case 1: return made();
+        case 3: return madeWhole();
+        case 4: return identity(3) && made();
+        case 5:
             if (numbers[3] != 1) return false;
             parsed.marks.trash = true;
             return identity(3) && made();
+        case 6: return identity(3) && madeWhole();
+        case 7:
+            if (numbers[3] != 1) return false;
+            parsed.marks.trash = true;
+            return identity(3) && madeWhole();
+        default: return false;
         }
-        if (!numbers.empty()) return false;
         break;
     case Kind::Move:
         // The old file's inode alone or with size and modification time (an
@@ -142,6 +160,8 @@ QByteArray Tail(Kind kind, const QByteArray& token, uint64_t serial, const Marks
             if (marks.trash) tail += "-1";
         }
         tail += '-' + Base36(marks.made);
+        if (marks.madeSize >= 0)
+            tail += '-' + Base36(uint64_t(marks.madeSize)) + '-' + Base36(uint64_t(marks.madeModifiedNs));
     } else if (kind == Kind::Aside && marks.links > 0) {
         tail += '-' + Base36(marks.links);
     }
@@ -164,6 +184,8 @@ Marks MoveMarks(const FileIdentity& old) {
 Marks NewMarks(const FileIdentity& made, const FileIdentity& checked, bool toTrash) {
     Marks marks;
     marks.made = made.inode;
+    marks.madeSize = made.size;
+    marks.madeModifiedNs = made.modifiedNs;
     if (checked.known()) {
         marks.inode = checked.inode;
         marks.size = checked.size;

@@ -31,12 +31,12 @@
 // take back a name the run gave up) is marked: where it changes places with
 // a checked file, that file's inode, size and modification time, then a 1
 // where that file is to go to the trash rather than for good (a save with
-// the recycle bin in use), and then the new file's inode; an unmarked "new"
-// name only ever holds the run's own file.  What a later run does with each name, in each state it may find it
-// in, is one decision (foundation/FileSteps.h FinishLeftovers).
-// <token> is the run's: a random number, one per running program, <serial>
-// counts the names of the run; they and the marks are in base 36 (0-9, a-z;
-// a time before 1970 as its 64-bit pattern).
+// the recycle bin in use), and then the new file's inode, size and
+// modification time (a name of an earlier version: its inode alone); an
+// unmarked "new" name only ever holds the run's own file.  What a later run does with each name, in each state it may
+// find it in, is one decision (foundation/FileSteps.h FinishLeftovers). <token> is the run's: a random number, one per
+// running program, <serial> counts the names of the run; they and the marks are in base 36 (0-9, a-z; a time before
+// 1970 as its 64-bit pattern).
 //
 // A name's form alone never makes it the program's.  The run's token is
 // recorded, with every folder the run makes names in, in a record of its own
@@ -81,6 +81,11 @@ struct Marks {
     // Kind::New and Kind::Move: the inode of the new file itself (0: not
     // recorded; a "new" name is then unmarked).
     uint64_t made = 0;
+    // Kind::New: the new file's size and modification time once it is
+    // whole, so that another file given its inode number once it is gone is
+    // not taken for it (size < 0: not recorded, as by an earlier version).
+    int64_t madeSize = -1;
+    int64_t madeModifiedNs = 0;
     // Kind::Aside: the names the file had before it was set aside to take a
     // second one; 0 when it was set aside for anything else.
     uint64_t links = 0;

@@ -1415,3 +1415,71 @@ TEST(RecoveryJournal, ATrashStepKilledAfterEachEntryItMakesInTheTrashLeavesEvery
             std::printf("%s, %s: killed after each of %d entries\n", c.name, fs.what, killed);
         }
 }
+
+// A save to the trash killed once its new file changed places with the old
+// one; before the next start the new file is removed and another program
+// saves at the name, whose new file may take the freed inode number (ext4
+// hands it out again at once).  The start sends the old file to the trash
+// only while the very new file the step recorded stands at the name (its
+// inode, size and modification time): another program's file at the name,
+// even under that inode number, brings the old file back beside it.
+TEST(RecoveryJournal, AnOldFileGoesToTheTrashOnlyWhileTheVeryNewFileOfItsSaveStandsAtItsName) {
+    struct Case {
+        const char* what;
+        QByteArray theirs;  // what stands at the name at the start: the other program's save, or the new list
+        bool sameInode;     // the other program's file took the new file's inode number
+        QStringList folder, trashed;
+    };
+    const Case cases[] = {
+        {"the new file stands", "the new list", false, {"home", "list.scn"}, {"files/list.scn"}},
+        {"another program's file under the new file's inode number",
+         "another program's list",
+         true,
+         {"home", "list (2).scn", "list.scn"},
+         {}},
+        {"another program's file of the same size under the new file's inode number",
+         "the new lisT",
+         true,
+         {"home", "list (2).scn", "list.scn"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString list = WriteFile(folder.path(), QStringLiteral("list.scn"), "the old list");
+        const QString made = WriteFile(folder.path(), QStringLiteral("made"), "the new list");
+        const FileIdentity old = IdentityOf(QFile::encodeName(list));
+        FileIdentity newFile = IdentityOf(QFile::encodeName(made));
+        KilledRun killed(folder.path());
+        const QString hidden =
+            killed.name(HiddenNames::Kind::New, QStringLiteral("list.scn"), HiddenNames::NewMarks(newFile, old, true));
+        ASSERT_TRUE(QFile::rename(list, folder.filePath(hidden)));
+        ASSERT_TRUE(QFile::rename(made, list));
+        if (c.sameInode) {
+            // The new file removed, and another program's saved at the name
+            // under its inode number: the name records that number, as the
+            // file system may hand it out again.
+            ASSERT_TRUE(QFile::remove(list));
+            WriteFile(folder.path(), QStringLiteral("list.scn"), c.theirs);
+            const FileIdentity theirs = IdentityOf(QFile::encodeName(list));
+            ASSERT_FALSE(theirs == newFile);
+            newFile.inode = theirs.inode;
+            const QString marked = killed.name(HiddenNames::Kind::New, QStringLiteral("list.scn"),
+                                               HiddenNames::NewMarks(newFile, old, true));
+            ASSERT_TRUE(QFile::rename(folder.filePath(hidden), folder.filePath(marked)));
+        }
+        const TestTrash trash(folder.filePath(QStringLiteral("home")));
+
+        RecoveryJournal::FinishFolder(NativePath(folder.path()));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), c.folder);
+        EXPECT_EQ(ReadBytes(list), c.theirs);
+        if (c.folder.contains(QStringLiteral("list (2).scn"))) {
+            EXPECT_EQ(ReadBytes(folder.filePath(QStringLiteral("list (2).scn"))), "the old list");
+        }
+        QStringList inTrash;
+        for (const auto& [path, bytes] : TrashView(folder.path()))
+            if (path.startsWith(QLatin1String("files/"))) inTrash << path;
+        EXPECT_EQ(inTrash, c.trashed);
+    }
+}
