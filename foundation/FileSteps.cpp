@@ -8,7 +8,6 @@
 #include "foundation/Trash.h"
 
 #include <QHash>
-#include <QPair>
 
 #include <algorithm>
 #include <cerrno>
@@ -61,17 +60,16 @@ bool LooksLike(const QByteArray& path, const QByteArray& linkFolder, const FileI
     return IsCheckedFile(st, checked);
 }
 
-// Moves the file or link at `from` under a fresh aside name of this run's
-// for `name` in `folder`, never over another file: beside the folder's
-// entries where renames take flags (RENAME_NOREPLACE), else into a hiding
-// folder made for it, where a rename without flags can replace nothing.
-// Such a folder's name records how many names the file had, so that a later
-// start tells whether a second name it was to take (StepRename's, where
-// renames take no flags)
-// was made.  A run killed before the rename leaves at most an empty hiding
-// folder.  0 with the place in `place`, or an errno value (ENOENT: nothing
-// at `from`), nothing left behind.  `aStep`: a step on a checked file,
-// announced to the tests' hook (BeforeFileStep) once the place is made.
+// Moves the file or link at `from` under a fresh aside name of this run's for
+// `name` in `folder`, never over another file: beside the folder's entries
+// where renames take flags (RENAME_NOREPLACE), else into a hiding folder made
+// for it, where a rename without flags can replace nothing.  Such a folder's
+// name records how many names the file had (a second name its step gives it
+// is proven only where it stands: FinishLeftovers).  A run killed before the
+// rename leaves at most an empty hiding folder.  0 with the place in `place`,
+// or an errno value (ENOENT: nothing at `from`), nothing left behind.
+// `aStep`: a step on a checked file, announced to the tests' hook
+// (BeforeFileStep) once the place is made.
 int MoveAside(const QByteArray& from, const QByteArray& folder, const QByteArray& name, HiddenNames::Place& place,
               bool aStep = false) {
     if (const int err = HiddenNames::MakePlace(Kind::Aside, folder, name, {}, place); err != 0) return err;
@@ -213,9 +211,38 @@ int AsideFile::tryTrash() {
     return err;
 }
 
+int AsideFile::moveHiddenTo(const QByteArray& folder, const QByteArray& name) {
+    struct stat st;
+    if (::lstat(m_place.constData(), &st) != 0) return errno;
+    HiddenNames::Marks marks;
+    marks.links = uint64_t(st.st_nlink);
+    HiddenNames::Place place;
+    if (const int err = HiddenNames::MakePlace(Kind::Aside, folder, name, marks, place, true); err != 0) return err;
+    // Into a folder of its own, just made: nothing there to replace.
+    if (const int err = StepRenameCall(m_place.constData(), place.path.constData(), 0); err != 0) {
+        HiddenNames::RemoveHidingFolder(place);
+        return err;
+    }
+    if (!m_hidingFolder.isEmpty()) ::rmdir(m_hidingFolder.constData());
+    m_place = place.path;
+    m_hidingFolder = place.hidingFolder;
+    return 0;
+}
+
 int AsideFile::renameTo(const QByteArray& to) {
     if (!m_held) return ENOENT;
-    const int err = StepRename(m_place.constData(), to.constData(), RENAME_NOREPLACE);
+    int err = StepRenameCall(m_place.constData(), to.constData(), RENAME_NOREPLACE);
+    if (NoRenameFlags(err)) {
+        // The second name at `to` is to be told from any other a program
+        // gives the file meanwhile: the file goes to `to`'s folder first,
+        // under a name that keeps `to`'s, and takes its second name from
+        // there; where it cannot, it comes back under its own name first.
+        err = moveHiddenTo(NativeParent(to), NativeName(to));
+        if (err == 0) {
+            err = StepRename(m_place.constData(), to.constData(), RENAME_NOREPLACE);
+            if (err != 0) moveHiddenTo(NativeParent(m_original), NativeName(m_original));
+        }
+    }
     if (err != 0) {
         putBack();
         return err;
@@ -424,7 +451,7 @@ struct Facts {
     bool checked = false;      // "new", marked: it holds (or leads to) the checked file it changed places with
     bool recorded = false;     // "move": it holds the recorded old file (inode, size, modification time)
     Standing oldName = Standing::Unknown;  // "move": what the old name holds
-    bool stepDone = false;  // "aside": its own step was done (its replacement placed, its second name made)
+    bool stepDone = false;  // "aside": its own step was done (its replacement placed, its trash entry made)
     // "new": the name says the checked file goes to the trash; "aside": the
     // name of the new file that replaced it says so of it.
     bool toTrash = false;
@@ -457,11 +484,12 @@ enum class Fate {
 //   any    a hiding folder with nothing in it                    RemoveFolder
 //   any    a file the record lists as a user's file kept there   PutBack
 //   aside  a file or link whose step made what it was set aside  Remove
-//          for (the new file that was to replace it stands at
-//          its name, by a name of the run's that records this
-//          file as the one it replaces; or it took the second
-//          name it was set aside for: it has more names than
-//          when set aside, and those beyond are no hidden names)
+//          for, where the step puts it (the new file that was to
+//          replace it stands at its name, by a name of the run's
+//          that records this file as the one it replaces; or the
+//          trash holds it by a second name as the entry of its
+//          name; a new name it was to take is where it goes back:
+//          see the last row)
 //          ... where that new file's name sends it to the trash   Trash
 //   aside  anything else                                         PutBack
 //   new    unmarked: a file (never anything but the run's own)   Remove
@@ -616,7 +644,6 @@ public:
              const KeptName& keptName)
         : m_base(folder),
           m_slashed(folder.endsWith('/') ? folder : folder + '/'),
-          m_dir(dir),
           m_fd(::dirfd(dir)),
           m_keptName(keptName) {
         struct stat st {};
@@ -692,33 +719,6 @@ private:
         return f.name + '/' + inside.toStdString();
     }
 
-    // How many of the names of the file of `st` in the folder are hidden
-    // names of a run's (beside the file, or inside a hiding folder).  Each
-    // entry is looked at by its name (a folder's listing may give other
-    // inode numbers than its files have, as FUSE file systems do), once,
-    // when first asked.
-    int hiddenNamesHere(const struct stat& st) {
-        if (!m_hiddenHere) {
-            m_hiddenHere.emplace();
-            ::rewinddir(m_dir);
-            while (const dirent* entry = ::readdir(m_dir)) {
-                const std::optional<HiddenNames::Parsed> parsed = HiddenNames::Parse(entry->d_name);
-                if (!parsed) continue;
-                std::string name = entry->d_name;
-                QByteArray inside;
-                if (parsed->hidingFolder) {
-                    if (!HiddenNames::HidingFolderEntry(m_fd, entry->d_name, inside, parsed->kind == Kind::New) ||
-                        inside.isEmpty())
-                        continue;
-                    name += '/' + inside.toStdString();
-                }
-                struct stat at;
-                if (statAt(name, at)) ++(*m_hiddenHere)[{at.st_dev, at.st_ino}];
-            }
-        }
-        return m_hiddenHere->value({st.st_dev, st.st_ino});
-    }
-
     // Whether the file of `st` stands under the name a put back of it as
     // `name` would give it now: `name` itself, or, while that is taken by
     // another, the first free "<stem> (n)<extension>" (PutBackUnderFreeName).
@@ -756,13 +756,13 @@ private:
         const QByteArray& back = kept.isEmpty() ? name : kept;
         if (!facts.emptyFolder) {
             facts.kept = !kept.isEmpty();
-            gather(f, name, st, facts);
+            gather(f, file, name, st, facts);
             if (facts.secondName) facts.backAlready = standsWhereItWouldGoBack(st, back);
         }
         act(Decide(facts), f, path, file, name, back, st);
     }
 
-    void gather(const Found& f, const QByteArray& name, const struct stat& st, Facts& facts) {
+    void gather(const Found& f, const QByteArray& file, const QByteArray& name, const struct stat& st, Facts& facts) {
         const HiddenNames::Marks& marks = f.parsed.marks;
         facts.held = S_ISREG(st.st_mode)   ? Held::File
                      : S_ISLNK(st.st_mode) ? Held::Link
@@ -797,13 +797,14 @@ private:
                 const Replacing* replacedBy = replacedAt(f.parsed.token, name, st);
                 facts.stepDone = replacedBy != nullptr;
                 facts.toTrash = replacedBy && replacedBy->marks.trash;
-                // It took the second name it was set aside for (in this
-                // folder, another, or the trash): it has more names than it
-                // had then, and the names beyond those are no hidden names
-                // of a run's, which a pass might remove as well.
-                facts.stepDone =
-                    facts.stepDone || (marks.links > 0 && uint64_t(st.st_nlink) > marks.links &&
-                                       uint64_t(st.st_nlink) - uint64_t(hiddenNamesHere(st)) >= marks.links);
+                // Its step sent it to the trash by a second name there, as
+                // the entry of its name, and was cut short before this
+                // name went.  A second name anywhere else proves nothing:
+                // any program may give a file one (a snapshot's hard link).
+                // (A step that gives it a new name moves it first to that
+                // name's folder, under a name that keeps the new one: a
+                // second name there stands where it would go back.)
+                facts.stepDone = facts.stepDone || (st.st_nlink > 1 && InTrashAlready(file, m_slashed + name));
             }
             break;
         }
@@ -872,13 +873,11 @@ private:
 
     QByteArray m_base;
     QByteArray m_slashed;
-    DIR* m_dir;
     int m_fd;
     dev_t m_device = 0;
     const KeptName& m_keptName;
     std::vector<Found> m_found;
     QHash<QByteArray, std::vector<Replacing>> m_replacing;
-    std::optional<QHash<QPair<dev_t, ino_t>, int>> m_hiddenHere;
     std::vector<CleanedFile> m_cleaned;
 };
 

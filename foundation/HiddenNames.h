@@ -18,25 +18,27 @@
 // run that made it died: "new" a file the run made, not yet in place (cut to
 // kTemporaryNameKeeps bytes of the target's name; a marked one made by
 // MakePlace keeps it whole, in a hiding folder where it does not fit beside
-// the marks; it goes), "move" a new file
-// that is to take a new name while the old one goes (the move is finished;
-// <marks> are the old file's inode, size, modification time and
-// status-change time, "-" between them, and the old file goes only while it
-// is still that very file; then, where the new file was made before it took
-// the name, its own inode), "aside" a user's file moved aside whole (it is
-// put back under <name>; its <marks>, when there are any, say how many names
-// the file had before: it was set aside to take a second one, where renames
-// take no flags).  A "new" name that may come to hold a file other than the
-// run's own (one about to change places with the file at its target, or to
-// take back a name the run gave up) is marked: where it changes places with
-// a checked file, that file's inode, size and modification time, then a 1
-// where that file is to go to the trash rather than for good (a save with
-// the recycle bin in use), and then the new file's inode, size and
-// modification time (a name of an earlier version: its inode alone); an
-// unmarked "new" name only ever holds the run's own file.  What a later run does with each name, in each state it may
-// find it in, is one decision (foundation/FileSteps.h FinishLeftovers). <token> is the run's: a random number, one per
-// running program, <serial> counts the names of the run; they and the marks are in base 36 (0-9, a-z; a time before
-// 1970 as its 64-bit pattern).
+// the marks; it goes), "move" a new file that is to take a new name while the
+// old one goes (the move is finished; <marks> are the old file's inode, size,
+// modification time and status-change time, "-" between them, and the old
+// file goes only while it is still that very file; then, where the new file
+// was made before it took the name, its own inode), "aside" a user's file
+// moved aside whole (it is put back under <name>; its <marks>, when there are
+// any, say how many names the file had before: it was set aside where renames
+// take no flags, to take a second one, which only where it stands proves
+// made).  A "new" name that may come to hold a file other than the run's own
+// (one about to change places with the file at its target, or to take back a
+// name the run gave up) is marked: where it changes places with a checked
+// file, that file's inode, size and modification time, then a 1 where that
+// file is to go to the trash rather than for good (a save with the recycle
+// bin in use), and then the new file's inode, size and modification time (a
+// name of an earlier version: its inode alone); an unmarked "new" name only
+// ever holds the run's own file.  What a later run does with each name, in
+// each state it may find it in, is one decision (foundation/FileSteps.h
+// FinishLeftovers).
+// <token> is the run's: a random number, one per running program, <serial>
+// counts the names of the run; they and the marks are in base 36 (0-9, a-z; a
+// time before 1970 as its 64-bit pattern).
 //
 // A name's form alone never makes it the program's.  The run's token is
 // recorded, with every folder the run makes names in, in a record of its own
@@ -86,8 +88,8 @@ struct Marks {
     // not taken for it (size < 0: not recorded, as by an earlier version).
     int64_t madeSize = -1;
     int64_t madeModifiedNs = 0;
-    // Kind::Aside: the names the file had before it was set aside to take a
-    // second one; 0 when it was set aside for anything else.
+    // Kind::Aside: the names the file had when it was set aside where
+    // renames take no flags; 0 otherwise.
     uint64_t links = 0;
     // Kind::New with a checked file: that file goes to the trash once the
     // new one stands in its place, not for good.

@@ -310,6 +310,34 @@ void ForgetUnfinishedTrashEntry(const QByteArray& file, const QByteArray& origin
         ForgetUnfinished(st, place, original, token);
 }
 
+namespace {
+
+// Whether the trash `place` holds the file of `st` under a second name, as
+// an entry of `original` whose info file is in the writer's form.
+bool HoldsEntryOf(const TrashPlace& place, const QByteArray& original, const struct stat& st) {
+    bool held = false;
+    if (st.st_nlink < 2) return false;
+    const QByteArray start = InfoStart(place.recorded);
+    ForEachEntryTried(place, original, [&](const QByteArray& info, const QByteArray& entry, struct stat& at) {
+        struct stat there {};
+        held = InfoBegins(info, start, at) && ::lstat(entry.constData(), &there) == 0 && there.st_dev == st.st_dev &&
+               there.st_ino == st.st_ino;
+        return held;
+    });
+    return held;
+}
+
+}  // namespace
+
+bool InTrashAlready(const QByteArray& file, const QByteArray& originalPath) {
+    const QByteArray from = Absolute(file);
+    const QByteArray original = Absolute(originalPath);
+    struct stat st {};
+    if (::lstat(from.constData(), &st) != 0 || st.st_nlink < 2) return false;
+    const TrashPlace place = TrashFor(from, st.st_dev, original, false);
+    return !place.folder.isEmpty() && HoldsEntryOf(place, original, st);
+}
+
 int FinishMoveToTrash(const QByteArray& file, const QByteArray& originalPath, const QByteArray& token) {
     const QByteArray from = Absolute(file);
     const QByteArray original = Absolute(originalPath);
@@ -317,17 +345,7 @@ int FinishMoveToTrash(const QByteArray& file, const QByteArray& originalPath, co
     if (::lstat(from.constData(), &st) != 0) return errno;
     if (const TrashPlace place = TrashFor(from, st.st_dev, original, false); !place.folder.isEmpty()) {
         // The move was made by a second name, and only the first is left to go.
-        bool moved = false;
-        const QByteArray start = InfoStart(place.recorded);
-        if (st.st_nlink > 1) {
-            ForEachEntryTried(place, original, [&](const QByteArray& info, const QByteArray& entry, struct stat& at) {
-                struct stat there {};
-                moved = InfoBegins(info, start, at) && ::lstat(entry.constData(), &there) == 0 &&
-                        there.st_dev == st.st_dev && there.st_ino == st.st_ino;
-                return moved;
-            });
-        }
-        if (moved) return ::unlink(from.constData()) == 0 ? 0 : errno;
+        if (HoldsEntryOf(place, original, st)) return ::unlink(from.constData()) == 0 ? 0 : errno;
         ForgetUnfinished(st, place, original, token);
     }
     return MoveToTrash(from, original);

@@ -32,6 +32,12 @@ int MoveToTrash(const QByteArray& file, const QByteArray& originalPath);
 // its trash step.  Any other info file stays, and nothing is made.
 void ForgetUnfinishedTrashEntry(const QByteArray& file, const QByteArray& originalPath, const QByteArray& token = {});
 
+// Whether the trash holds `file` (under a hidden name of a killed run)
+// under a second name already, as an entry of `originalPath` whose info file
+// is in the writer's form: a move by a second name cut short before the
+// first went.
+bool InTrashAlready(const QByteArray& file, const QByteArray& originalPath);
+
 // Finishes the move of `file` to the trash as the entry of `originalPath`
 // that a killed run began: where the trash holds the file under a second
 // name already, as an entry of that path (a move by a second name cut short

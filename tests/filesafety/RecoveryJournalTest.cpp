@@ -54,6 +54,7 @@
 #include "support/TestTrash.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -184,6 +185,8 @@ struct ToolCase {
     // It sends the file it replaces to the trash of its root's "home"
     // (TestTrash): the next start sees that trash too, and it is looked at.
     bool replacesToTheTrash = false;
+    // It sends a file it deletes there: the next start sees that trash too.
+    bool deletesToTheTrash = false;
 };
 
 QString Music(const QString& root) { return root + QStringLiteral("/music"); }
@@ -307,7 +310,8 @@ const std::vector<ToolCase>& ToolCases() {
          }},
         {"the Duplicate Finder: deleted for good", PrepareSong,
          [](const QString& root) { DeleteDuplicate(root, false); }},
-        {"the Duplicate Finder: to the trash", PrepareSong, [](const QString& root) { DeleteDuplicate(root, true); }},
+        {"the Duplicate Finder: to the trash", PrepareSong, [](const QString& root) { DeleteDuplicate(root, true); },
+         false, false, true},
         {"the Encoder Decoder: the source deleted",
          [](const QString& root) {
              ASSERT_TRUE(QDir().mkpath(Music(root)));
@@ -424,7 +428,8 @@ const std::vector<ToolCase>& TrashCases() {
              ApplySettings settings = Switches(false, false, false);
              settings.useRecycleBin = true;
              ApplyRow(root, row, settings);
-         }},
+         },
+         false, false, true},
         {"the Encoder Decoder: the source to the trash",
          [](const QString& root) {
              ASSERT_TRUE(QDir().mkpath(Music(root)));
@@ -438,7 +443,8 @@ const std::vector<ToolCase>& TrashCases() {
              EncoderDecoderOptions o = EncoderOptionDefaults();
              o.blnDeleteSourceFile = true;
              converter.RunLAME(QStringLiteral("song.wav"), Music(root), ConversionMode::Encode, false, o, true);
-         }},
+         },
+         false, false, true},
     };
     return cases;
 }
@@ -659,7 +665,11 @@ void RunWhole(const ToolCase& c, bool noFlags, WholeRun& run) {
 // or after (a rename never leaves both names; only a move across file
 // systems may leave both copies), no user's byte is lost, and no hidden name
 // is left.
-void KillEachToolAtEachStep(bool noFlags, const std::vector<ToolCase>& cases = ToolCases()) {
+//
+// `beforeStart`, where given, acts on the case's root between the kill and
+// the start (as another program may).
+void KillEachToolAtEachStep(bool noFlags, const std::vector<ToolCase>& cases = ToolCases(),
+                            const std::function<void(const QString& root)>& beforeStart = {}) {
     ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     ASSERT_FALSE(LameProgram().isEmpty());
     for (const ToolCase& c : cases) {
@@ -677,8 +687,12 @@ void KillEachToolAtEachStep(bool noFlags, const std::vector<ToolCase>& cases = T
             ASSERT_NO_FATAL_FAILURE(c.prepare(root.path()));
             if (!RunChild(QString::fromUtf8(c.name), root.path(), at, noFlags)) break;
             ++killed;
+            if (beforeStart) {
+                ASSERT_NO_FATAL_FAILURE(beforeStart(root.path()));
+            }
             std::unique_ptr<TestTrash> trash;
-            if (c.replacesToTheTrash) trash = std::make_unique<TestTrash>(root.path() + QStringLiteral("/home"));
+            if (c.replacesToTheTrash || c.deletesToTheTrash)
+                trash = std::make_unique<TestTrash>(root.path() + QStringLiteral("/home"));
             RecoveryJournal::FinishDeadRuns().wait();
             const std::map<QString, QByteArray> now = UsersView(root.path());
             if (c.replacesToTheTrash)
@@ -728,6 +742,35 @@ void KillEachToolAtEachStep(bool noFlags, const std::vector<ToolCase>& cases = T
 TEST(RecoveryJournal, EveryToolKilledAtEachStepIsFinishedByTheNextStart) { KillEachToolAtEachStep(false); }
 
 TEST(RecoveryJournal, EveryToolKilledAtEachStepWhereRenamesTakeNoFlagsEndsOldOrNew) { KillEachToolAtEachStep(true); }
+
+// Where renames take no flags, each tool killed at each of its steps, and
+// before the next start another program gives every file of the music
+// folder a second name elsewhere (a snapshot made with hard links, as
+// "cp -al" makes one, or a deduplicator's link): a file set aside is still
+// put back under its own name, unless its step proved done where the step
+// puts it (its new name, or the trash as the entry of its path); a second
+// name the step did not make proves nothing.
+TEST(RecoveryJournal, AFileSetAsideKeepsItsNameWhateverSecondNameAnotherProgramGivesIt) {
+    std::vector<ToolCase> cases = ToolCases();
+    cases.insert(cases.end(), TrashCases().begin(), TrashCases().end());
+    KillEachToolAtEachStep(true, cases, [](const QString& root) {
+        const QString snapshot = root + QStringLiteral("/snapshot");
+        ASSERT_TRUE(QDir().mkpath(snapshot));
+        int n = 0;
+        for (const QString& folder : {QStringLiteral("music"), QStringLiteral("sorted")}) {
+            QDirIterator it(root + QLatin1Char('/') + folder, QDir::Files | QDir::Hidden | QDir::System,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                if (it.fileInfo().isSymLink()) continue;
+                ASSERT_EQ(::link(QFile::encodeName(file).constData(),
+                                 QFile::encodeName(snapshot + QLatin1Char('/') + QString::number(++n)).constData()),
+                          0)
+                    << file.toStdString();
+            }
+        }
+    });
+}
 
 namespace {
 
@@ -793,7 +836,8 @@ bool KillWithAnotherProgramAt(const ToolCase& c, int intrudeAt, const Death& d, 
         EXPECT_EQ(::rename(QFile::encodeName(saving).constData(), QFile::encodeName(at).constData()), 0);
     }
     std::unique_ptr<TestTrash> trash;
-    if (c.replacesToTheTrash) trash = std::make_unique<TestTrash>(root.path() + QStringLiteral("/home"));
+    if (c.replacesToTheTrash || c.deletesToTheTrash)
+        trash = std::make_unique<TestTrash>(root.path() + QStringLiteral("/home"));
     RecoveryJournal::FinishDeadRuns().wait();
 
     const std::map<QString, QByteArray> now = UsersView(root.path());
