@@ -217,10 +217,6 @@ Place NewPlaceIn(Kind kind, const QByteArray& folder, const QByteArray& name, co
     const QByteArray token = RunRecord::Token();
     const uint64_t serial = RunRecord::NextSerial();
     const QByteArray base = WithSlash(folder);
-    // A new file of the program's own is made even where the record cannot
-    // list its folder: it holds nothing of the user's.  (A marked one, which
-    // may come to, is noted by its maker, which gives up where it cannot.)
-    if (kind == Kind::New) RunRecord::NoteFolder(folder.isEmpty() ? QByteArrayLiteral(".") : folder);
     const QByteArray tail = Tail(kind, token, serial, marks);
     if (kind == Kind::New && marks.made == 0) inFolder = whole = false;
     if (inFolder || (whole && 1 + name.size() + tail.size() > kNameMax)) return {base + tail + '/' + name, base + tail};
@@ -236,12 +232,28 @@ Place NewPlace(Kind kind, const QByteArray& folder, const QByteArray& name, cons
 int CreateNewFile(const QByteArray& target, QByteArray& temp, unsigned mode) {
     const QByteArray folder = NativeParent(target);
     const QByteArray name = NativeName(target);
+    // A name no later start could find is never made: a run killed while it
+    // is written would leave it for good.
+    if (const int err = RunRecord::NoteFolder(folder.isEmpty() ? QByteArrayLiteral(".") : folder); err != 0) {
+        temp.clear();
+        errno = err;
+        return -1;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = NewPlace(Kind::New, folder, name).path;
         const int fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
+    return -1;
+}
+
+int CreateNewOrUnnamedFile(const QByteArray& target, QByteArray& temp, unsigned mode) {
+    const int fd = CreateNewFile(target, temp, mode);
+    if (fd >= 0 || errno != RunRecord::kNoRecord) return fd;
+    const int unnamed = CreateUnnamedFile(NativeParent(target), mode);
+    if (unnamed >= 0) return unnamed;
+    errno = RunRecord::kNoRecord;
     return -1;
 }
 

@@ -53,8 +53,9 @@
 // changed places, say).  A user's file goes under a hidden name only once the
 // record lists its folder, on disk (MakePlace fails otherwise, and so do the
 // steps that give a marked "new" name to a file that may change places with
-// a user's); the program's own new files are made even where it cannot, and
-// no later run ever takes them for its own then.
+// a user's), and so does a new file of the program's own (CreateNewFile): a
+// writer makes it with no name where the record cannot list its folder
+// (CreateNewOrUnnamedFile), so a killed run leaves nothing there.
 
 #include "foundation/FileIdentity.h"
 
@@ -111,8 +112,8 @@ Marks NewMarks(const FileIdentity& made, const FileIdentity& checked = {}, bool 
 // bytes cut at a character boundary (a marked one as much of it as fits).
 // `hidingFolder` is set, and the name lies in it, when `name` is too long to
 // keep whole beside the marks (never for Kind::New): the caller makes that
-// folder (MakePlace).  A Kind::New name's folder is noted in the run's
-// record where it can be; the other kinds' by MakePlace.
+// folder (MakePlace).  The caller has the run's record note the folder
+// first (CreateNewFile and MakePlace do).
 struct Place {
     QByteArray path;          // the hidden name's full path
     QByteArray hidingFolder;  // the hiding folder's full path, or empty
@@ -120,8 +121,18 @@ struct Place {
 Place NewPlace(Kind kind, const QByteArray& folder, const QByteArray& name, const Marks& marks = {});
 
 // Creates a new file of Kind::New beside `target` (O_EXCL, `mode` less the
-// umask): the open descriptor and its path in `temp`, or -1 with errno set.
+// umask) once the run's record lists its folder: the open descriptor and its
+// path in `temp`, or -1 with errno set (RunRecord::kNoRecord where the
+// record cannot list the folder: nothing was made).
 int CreateNewFile(const QByteArray& target, QByteArray& temp, unsigned mode = 0600);
+
+// A new file on its way to `target` that is never seen under a name no later
+// start could find: as CreateNewFile makes it where the run's record lists
+// its folder; where the record cannot, a file of no name in the folder
+// (CreateUnnamedFile; `temp` empty), which takes a name only once it is
+// whole.  -1 with errno set where neither can be made (RunRecord::kNoRecord
+// where the file system makes no file of no name: nothing was made).
+int CreateNewOrUnnamedFile(const QByteArray& target, QByteArray& temp, unsigned mode = 0600);
 
 // A new file of the program's own in `folder` that has no name (O_TMPFILE,
 // `mode` less the umask), open for reading and writing: nothing stands in

@@ -480,6 +480,64 @@ const std::vector<ToolCase>& LongNameCases() {
     return cases;
 }
 
+// Writers of a new file at a free name in the music folder: the saves of a
+// list, a playlist and a catalogue page (a save that fails says so), a rip,
+// an encode.
+void SaveOrSayWhyNot(const std::function<void()>& save) {
+    try {
+        save();
+    } catch (...) {
+        // The save says why it failed.
+    }
+}
+const std::vector<ToolCase>& FreeNameCases() {
+    const auto music = [](const QString& root) { ASSERT_TRUE(QDir().mkpath(Music(root))); };
+    static const std::vector<ToolCase> cases = {
+        {"a scan list saved at a free name", music,
+         [](const QString& root) {
+             SaveOrSayWhyNot([&] { SaveScanList(Music(root) + QStringLiteral("/list.scn"), {}); });
+         }},
+        {"a playlist saved at a free name", music,
+         [](const QString& root) {
+             SaveOrSayWhyNot([&] {
+                 SavePlaylistText(Music(root) + QStringLiteral("/list.pls"),
+                                  QStringLiteral("[playlist]\nNumberOfEntries=0\n"), false, {});
+             });
+         }},
+        {"a catalogue page saved at a free name", music,
+         [](const QString& root) {
+             SaveOrSayWhyNot([&] {
+                 WriteCataloguePageFile(Music(root), QStringLiteral("page.htm"), QStringLiteral("<html>a page</html>"),
+                                        false);
+             });
+         }},
+        {"the CD Ripper: a rip at a free name",
+         [](const QString& root) {
+             ASSERT_TRUE(QDir().mkpath(Music(root)));
+             WriteDiscImage(root, QStringLiteral("disc"), {30}, 0);
+         },
+         [](const QString& root) {
+             int32_t error = 1;
+             auto drive = CdDrive::Open(root + QStringLiteral("/disc.cue"), error);
+             DyingHost job;
+             RipTracks(drive.get(), {{QStringLiteral("Track 1"), 0, 30, true, true}}, Music(root), job);
+         }},
+        {"the Encoder Decoder: an encode at a free name",
+         [](const QString& root) {
+             ASSERT_TRUE(QDir().mkpath(Music(root)));
+             WriteFile(Music(root), QStringLiteral("song.wav"), MakeWav(44100, 2, 300));
+         },
+         [](const QString& root) {
+             bool stop = false;
+             LameConverter converter{stop};
+             converter.lameProgram = LameProgram();
+             converter.RunLAME(QStringLiteral("song.wav"), Music(root), ConversionMode::Encode, false,
+                               EncoderOptionDefaults(), false);
+         }},
+    };
+    return cases;
+}
+
 // The files in the trash of a case that sends one there (DeleteDuplicate's
 // TestTrash): a file there that also stands under its own name is a second
 // name of it.
@@ -616,6 +674,9 @@ TEST(JournalChild, Run) {
     // A file system that makes no files of no name (O_TMPFILE).
     if (!qgetenv("SV_JOURNAL_NO_UNNAMED").isEmpty())
         SetUnnamedFileFunctionForTesting([](const char*, int, unsigned) { return errno = EOPNOTSUPP, -1; });
+    // A state folder whose disk is full: the run's record takes no note.
+    if (!qgetenv("SV_JOURNAL_NO_RECORD").isEmpty())
+        RunRecord::SetRecordWriteFunctionForTesting([](int, const QByteArray&) { return ENOSPC; });
     g_root = root;
     ScanOptions options;
     ScriptedUi ui;
@@ -623,6 +684,7 @@ TEST(JournalChild, Run) {
     std::vector<ToolCase> all = ToolCases();
     all.insert(all.end(), TrashCases().begin(), TrashCases().end());
     all.insert(all.end(), LongNameCases().begin(), LongNameCases().end());
+    all.insert(all.end(), FreeNameCases().begin(), FreeNameCases().end());
     for (const ToolCase& c : all) {
         if (name != QString::fromUtf8(c.name)) continue;
         SetFileStepHookForTesting(&DieBeforeAStep);
@@ -1370,14 +1432,16 @@ constexpr FileSystem kFileSystems[] = {{"files of no name", false, false},
 
 // Runs the case `name` in a child over `root` on the file system `fs`, which
 // dies right after the `n`-th entry it makes in `folder`
-// (tests/filesafety/DieAfterMaking.c).  True when the child was killed.
+// (tests/filesafety/DieAfterMaking.c; 0: never), with `noRecord` where the
+// run's record takes no note.  True when the child was killed.
 bool RunChildDyingAfterMaking(const QString& name, const QString& root, const FileSystem& fs, const QString& folder,
-                              int n) {
+                              int n, bool noRecord = false) {
     QProcess child;
     StartThisTestAgainWithPreload(
         child,
         {{QStringLiteral("SV_JOURNAL_CASE"), name},
          {QStringLiteral("SV_JOURNAL_ROOT"), root},
+         {QStringLiteral("SV_JOURNAL_NO_RECORD"), noRecord ? QStringLiteral("1") : QString()},
          {QStringLiteral("SV_JOURNAL_NO_FLAGS"), fs.noFlags ? QStringLiteral("1") : QString()},
          {QStringLiteral("SV_JOURNAL_NO_UNNAMED"), fs.noUnnamed ? QStringLiteral("1") : QString()},
          {QStringLiteral("SV_DIE_IN"), folder},
@@ -1526,4 +1590,52 @@ TEST(RecoveryJournal, AnOldFileGoesToTheTrashOnlyWhileTheVeryNewFileOfItsSaveSta
             if (path.startsWith(QLatin1String("files/"))) inTrash << path;
         EXPECT_EQ(inTrash, c.trashed);
     }
+}
+
+// Where the run's record cannot list a folder (the state folder's disk
+// full), a save, a rip or an encode at a free name there makes its new file
+// with no name, which takes its name once it is whole: killed right after
+// each entry it makes in the folder, it leaves nothing hidden there (no
+// later start could find it), only the whole file or none.  A run not
+// killed saves the file as where the record works.  Where the file system
+// makes no file of no name either, the write is refused, and nothing is
+// made.
+TEST(RecoveryJournal, ASaveTheRecordCannotListLeavesNoHiddenFileWhereverItIsKilled) {
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
+    for (const FileSystem& fs : {kFileSystems[0], kFileSystems[1]})
+        for (const ToolCase& c : FreeNameCases()) {
+            SCOPED_TRACE(std::string(c.name) + ", " + fs.what);
+            WholeRun whole;
+            ASSERT_NO_FATAL_FAILURE(RunWhole(c, false, whole));
+            {
+                QTemporaryDir root;
+                ASSERT_TRUE(root.isValid());
+                ASSERT_NO_FATAL_FAILURE(c.prepare(root.path()));
+                EXPECT_FALSE(RunChildDyingAfterMaking(QString::fromUtf8(c.name), root.path(), fs, QString(), 0, true));
+                EXPECT_EQ(UsersView(root.path()), fs.noUnnamed ? whole.before : whole.after)
+                    << (fs.noUnnamed ? "the write was not refused" : "the file was not saved");
+            }
+            int killed = 0;
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE("killed after its entry " + std::to_string(n) + " in the folder");
+                QTemporaryDir root;
+                ASSERT_TRUE(root.isValid());
+                ASSERT_NO_FATAL_FAILURE(c.prepare(root.path()));
+                if (!RunChildDyingAfterMaking(QString::fromUtf8(c.name), root.path(), fs, Music(root.path()), n, true))
+                    break;
+                ++killed;
+                RecoveryJournal::FinishDeadRuns().wait();
+                const std::map<QString, QByteArray> now = UsersView(root.path());
+                EXPECT_TRUE(HiddenPaths(now).isEmpty()) << HiddenPaths(now).join(", ").toStdString();
+                for (const auto& [path, bytes] : now) {
+                    const auto was = whole.before.find(path);
+                    const auto will = whole.after.find(path);
+                    EXPECT_TRUE((was != whole.before.end() && was->second == bytes) ||
+                                (will != whole.after.end() && will->second == bytes))
+                        << path.toStdString() << " holds neither what it held nor what a whole run leaves there";
+                }
+                ASSERT_LT(n, 20);
+            }
+            std::printf("%s, %s: killed after each of %d entries\n", c.name, fs.what, killed);
+        }
 }
