@@ -21,8 +21,6 @@ namespace {
 constexpr char kMarker[] = ".sv-";
 constexpr qsizetype kMarkerSize = qsizetype(sizeof kMarker - 1);
 
-using RunRecord::Base36;
-
 const char* KindWord(Kind kind) {
     switch (kind) {
     case Kind::New: return "new";
@@ -141,31 +139,70 @@ bool ParseTail(const char* tail, Parsed& parsed) {
     return true;
 }
 
+// The part of a name after what it keeps: "<marker><kind>-<token>-<serial>"
+// and the marks, written straight into one buffer (every step makes one).
 QByteArray Tail(Kind kind, const QByteArray& token, uint64_t serial, const Marks& marks) {
-    QByteArray tail = kMarker;
-    tail += KindWord(kind);
-    tail += '-' + token + '-' + Base36(serial);
+    // The marker, the longest kind word, the token, and at most eight
+    // numbers of at most kMostBase36Letters letters, each after a "-".
+    QByteArray tail(kMarkerSize + 5 + 1 + token.size() + 8 * (1 + RunRecord::kMostBase36Letters), Qt::Uninitialized);
+    char* at = tail.data();
+    const auto put = [&](const char* text, size_t size) {
+        std::memcpy(at, text, size);
+        at += size;
+    };
+    const auto number = [&](uint64_t n) {
+        char digits[RunRecord::kMostBase36Letters];
+        int count = 0;
+        do {
+            const int digit = int(n % 36);
+            digits[count++] = char(digit < 10 ? '0' + digit : 'a' + digit - 10);
+            n /= 36;
+        } while (n != 0);
+        *at++ = '-';
+        while (count > 0) *at++ = digits[--count];
+    };
+    put(kMarker, size_t(kMarkerSize));
+    const char* word = KindWord(kind);
+    put(word, std::strlen(word));
+    *at++ = '-';
+    put(token.constData(), size_t(token.size()));
+    number(serial);
     const auto identity = [&] {
-        tail += '-' + Base36(marks.inode);
+        number(marks.inode);
         if (marks.size < 0) return;
-        tail += '-' + Base36(uint64_t(marks.size)) + '-' + Base36(uint64_t(marks.modifiedNs));
-        if (marks.changedNs >= 0) tail += '-' + Base36(uint64_t(marks.changedNs));
+        number(uint64_t(marks.size));
+        number(uint64_t(marks.modifiedNs));
+        if (marks.changedNs >= 0) number(uint64_t(marks.changedNs));
     };
     if (kind == Kind::Move) {
         identity();
-        if (marks.made != 0 && marks.changedNs >= 0) tail += '-' + Base36(marks.made);
+        if (marks.made != 0 && marks.changedNs >= 0) number(marks.made);
     } else if (kind == Kind::New && marks.made != 0) {
         if (marks.inode != 0) {
             identity();
-            if (marks.trash) tail += "-1";
+            if (marks.trash) number(1);
         }
-        tail += '-' + Base36(marks.made);
-        if (marks.madeSize >= 0)
-            tail += '-' + Base36(uint64_t(marks.madeSize)) + '-' + Base36(uint64_t(marks.madeModifiedNs));
+        number(marks.made);
+        if (marks.madeSize >= 0) {
+            number(uint64_t(marks.madeSize));
+            number(uint64_t(marks.madeModifiedNs));
+        }
     } else if (kind == Kind::Aside && marks.links > 0) {
-        tail += '-' + Base36(marks.links);
+        number(marks.links);
     }
+    tail.truncate(at - tail.constData());
     return tail;
+}
+
+// The name of `kind` for `name` with the tail `tail` (file form, or
+// hiding-folder form with `inFolder`).
+QByteArray NameWithTail(Kind kind, const QByteArray& name, const QByteArray& tail, const Marks& marks, bool inFolder) {
+    if (inFolder) return tail + '/' + name;
+    if (kind != Kind::New) return '.' + name + tail;
+    // A marked name may come to hold a file that goes back under the name it
+    // keeps: it keeps as much of it as fits.
+    const qsizetype keeps = marks.made != 0 ? kNameMax - 1 - tail.size() : kTemporaryNameKeeps;
+    return '.' + CutAtCharacter(name, keeps) + tail;
 }
 
 QByteArray WithSlash(const QByteArray& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
@@ -197,13 +234,7 @@ Marks NewMarks(const FileIdentity& made, const FileIdentity& checked, bool toTra
 
 QByteArray NameFor(Kind kind, const QByteArray& name, const QByteArray& token, uint64_t serial, const Marks& marks,
                    bool inFolder) {
-    const QByteArray tail = Tail(kind, token, serial, marks);
-    if (inFolder) return tail + '/' + name;
-    if (kind != Kind::New) return '.' + name + tail;
-    // A marked name may come to hold a file that goes back under the name it
-    // keeps: it keeps as much of it as fits.
-    const qsizetype keeps = marks.made != 0 ? kNameMax - 1 - tail.size() : kTemporaryNameKeeps;
-    return '.' + CutAtCharacter(name, keeps) + tail;
+    return NameWithTail(kind, name, Tail(kind, token, serial, marks), marks, inFolder);
 }
 
 namespace {
@@ -220,7 +251,7 @@ Place NewPlaceIn(Kind kind, const QByteArray& folder, const QByteArray& name, co
     const QByteArray tail = Tail(kind, token, serial, marks);
     if (kind == Kind::New && marks.made == 0) inFolder = whole = false;
     if (inFolder || (whole && 1 + name.size() + tail.size() > kNameMax)) return {base + tail + '/' + name, base + tail};
-    return {base + NameFor(kind, name, token, serial, marks), {}};
+    return {base + NameWithTail(kind, name, tail, marks, false), {}};
 }
 
 }  // namespace
