@@ -463,6 +463,11 @@ const std::vector<ToolCase>& LongNameCases() {
                                             QStringLiteral("<html>the new page</html>"), true);
                  }),
         SaveCase("a scan list of a long name saved over an earlier one, to the trash", LongName(".scn"), &SaveScanList),
+        {"Apply: a rename with a new tag to a long name", PrepareSong,
+         [](const QString& root) {
+             ApplyRow(root, {QStringLiteral("song.mp3"), LongName(".mp3"), {}, {}, {}, QStringLiteral("New")},
+                      Switches(true, false, true));
+         }},
         {"File Information's OK: a title that outgrows the ID3v2 tag of a song of a long name",
          [](const QString& root) {
              ASSERT_NO_FATAL_FAILURE(PrepareSong(root));
