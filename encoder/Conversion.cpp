@@ -114,18 +114,21 @@ int AboveStandardChannels(int fd) {
 
 // The hidden file beside the output that LAME writes into: a "new" name of
 // the program's (foundation/HiddenNames.h), cut short as every such name is,
-// so it fits however long the output's name is.  It is made by the output
-// path's exact bytes, as any new file is (mode 0666 less the umask, or what
-// the folder's default ACL gives); a sweep of the folder removes it only once
+// so it fits however long the output's name is, made once the run's record
+// lists the output's folder; where the record cannot, a file of no name in
+// that folder, which takes the output's name only once it is whole
+// (HiddenNames::CreateNewOrUnnamedFile).  It is made by the output path's
+// exact bytes, as any new file is (mode 0666 less the umask, or what the
+// folder's default ACL gives); a sweep of the folder removes it only once
 // the run that writes it is gone.  LAME writes into its descriptor.  Removed
 // again unless it was moved into place, and before any box says the
-// conversion failed: where the run's record could not list its folder, a
-// kill while the box is open would leave it where no start finds it.
+// conversion failed.
 class TemporaryOutput {
 public:
     explicit TemporaryOutput(const QByteArray& output) {
-        m_fd = AboveStandardChannels(HiddenNames::CreateNewFile(output, m_native, 0666));
+        m_fd = AboveStandardChannels(HiddenNames::CreateNewOrUnnamedFile(output, m_native, 0666));
         if (m_fd < 0) {
+            m_error = errno;
             discard();
             return;
         }
@@ -143,8 +146,13 @@ public:
     }
     TemporaryOutput(const TemporaryOutput&) = delete;
     TemporaryOutput& operator=(const TemporaryOutput&) = delete;
-    // The file's path in the file system's bytes; empty when none could be made.
-    const QByteArray& native() const { return m_native; }
+    // Whether the file was made; else why not (an errno value, or
+    // RunRecord::kNoRecord).
+    bool made() const { return m_fd >= 0; }
+    int error() const { return m_error; }
+    // A path it is read by: its own, or, for a file of no name, the one the
+    // system gives its descriptor.
+    QByteArray readPath() const { return m_native.isEmpty() ? "/proc/self/fd/" + QByteArray::number(m_fd) : m_native; }
     int fd() const { return m_fd; }
     // Puts the file in place of the output `to`: over the file `replaced`
     // only (the one the user agreed to replace, when known), never over
@@ -168,8 +176,9 @@ public:
     }
 
 private:
-    QByteArray m_native;
+    QByteArray m_native;  // its hidden name; empty for a file of no name, and once it is in place
     int m_fd = -1;
+    int m_error = 0;
     mode_t m_newMode = 0644;
 };
 
@@ -462,9 +471,13 @@ std::unique_ptr<LameRun> LameConverter::start(const QString& fileName, const QSt
     sourceFile.close();
     // No LAME runs for an output that cannot be begun: the run has ended at
     // once, and FinishLAME reports it where its file's end belongs.
-    if (state->temporary.native().isEmpty()) {
-        state->notBegun = StandardErrorText(ErrNo::PathFileAccess) + QStringLiteral(" (") +
-                          PathForDisplay(ParentFolder(output)) + QLatin1Char(')');
+    if (!state->temporary.made()) {
+        // Neither a name the run's record lists nor a file of no name: the
+        // state folder is to blame.
+        state->notBegun = state->temporary.error() == RunRecord::kNoRecord
+                              ? NoRecordText()
+                              : StandardErrorText(ErrNo::PathFileAccess) + QStringLiteral(" (") +
+                                    PathForDisplay(ParentFolder(output)) + QLatin1Char(')');
         return std::unique_ptr<LameRun>(new LameRun(std::move(state)));
     }
     if (state->source.fd >= 0)
@@ -496,6 +509,10 @@ ConversionResult LameConverter::finish(LameRun& run) {
     if (s.ended) return ConversionResult::Stopped;
     const QString& source = s.paths.source;
     const QString& output = s.paths.output;
+    // LAME has ended: the folder of its names goes now, before any box (a
+    // run killed while one is open would leave it in a folder the run's
+    // record may not list).
+    s.names.reset();
     // The converted file goes before the box shows.
     const auto fail = [&](const QString& why, const QString& detail) {
         s.temporary.discard();
@@ -510,7 +527,7 @@ ConversionResult LameConverter::finish(LameRun& run) {
     }
     // Exit code 0 is no proof: a disk that filled up leaves a cut-off file.
     try {
-        const OutputCheck check = CheckConvertedFile(s.temporary.native(), s.decoding);
+        const OutputCheck check = CheckConvertedFile(s.temporary.readPath(), s.decoding);
         if (!check.whole()) return fail(text(TextId::Encoder::OutputIncomplete), OutputFaultText(check));
     } catch (const SvError& error) {
         return fail(text(TextId::Encoder::OutputNotSaved), error.description());

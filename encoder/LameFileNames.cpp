@@ -2,6 +2,7 @@
 
 #include "foundation/HiddenNames.h"
 #include "foundation/RecoveryJournal.h"
+#include "foundation/RunRecord.h"
 
 #include <QList>
 
@@ -53,6 +54,12 @@ LameFileNames::LameFileNames(int source, const QByteArray& sourceName, int outpu
     : m_sourceLink("source" + LinkExtension(sourceName)), m_outputLink("output" + LinkExtension(outputName)) {
     m_error = ENOENT;
     for (const QByteArray& place : Places()) {
+        // The folder is noted in the run's record first, so that a later
+        // start finds it should the run die while LAME works.  Where the
+        // record cannot note it, it is made all the same: it holds nothing
+        // but the run's own links, and goes as soon as LAME has ended, before
+        // any box about the conversion.
+        RunRecord::NoteFolder(place);
         for (int attempt = 0; attempt < 100 && m_folderFd < 0; ++attempt) {
             const QByteArray folder = HiddenNames::NewPlace(HiddenNames::Kind::New, place, kFolderName).path;
             if (::mkdir(folder.constData(), 0700) != 0) {

@@ -13,9 +13,9 @@
 // formats apart, so LAME converts exactly as it would from the files' own
 // names.
 //
-// The private folder goes with the object; RemoveAbandonedFolders removes
-// the ones that killed programs left behind, and never one of a program at
-// work.
+// The private folder goes with the object (the converter lets it go as soon
+// as LAME has ended); RemoveAbandonedFolders removes the ones that killed
+// programs left behind, and never one of a program at work.
 
 #include <QByteArray>
 #include <QString>

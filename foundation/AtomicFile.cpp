@@ -40,7 +40,7 @@ void AtomicFileWriter::open(const QByteArray& target) {
     m_target = target;
     struct stat old;
     const bool existed = ::stat(m_target.constData(), &old) == 0;
-    m_fd = HiddenNames::CreateNewFile(m_target, m_temp);
+    m_fd = HiddenNames::CreateNewOrUnnamedFile(m_target, m_temp);
     if (m_fd < 0) RaiseStepError(errno, true);
     const mode_t mode = existed ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
     ::fchmod(m_fd, mode);
@@ -81,9 +81,37 @@ void AtomicFileWriter::writeAt(uint64_t offset, const char* data, size_t size) {
     }
 }
 
+namespace {
+
+// Gives the new file of no name `fd` a hidden "new" name beside `target`,
+// which `temp` names then: 0 or an errno value.  `listed`: only once the
+// run's record lists the folder (RunRecord::kNoRecord where it cannot).
+int NameHidden(int fd, QByteArray& temp, const QByteArray& target, bool listed) {
+    const QByteArray folder = NativeParent(target);
+    if (const int err = RunRecord::NoteFolder(folder.isEmpty() ? QByteArrayLiteral(".") : folder); err != 0 && listed)
+        return err;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = HiddenNames::NewPlace(HiddenNames::Kind::New, folder, NativeName(target)).path;
+        const int err = HiddenNames::NameUnnamedFile(fd, name);
+        if (err == 0) temp = name;
+        if (err != EEXIST) return err;
+    }
+    return EEXIST;
+}
+
+}  // namespace
+
 void AtomicFileWriter::commit() {
     if (m_fd < 0) RaiseStepError(EBADF, true);
     int err = ::fsync(m_fd) == 0 ? 0 : errno;
+    // A new file of no name takes a free name at once; over a file there,
+    // whole on disk, it takes a hidden name first (listed where the record
+    // can list it) and is renamed from there.
+    if (err == 0 && m_temp.isEmpty()) {
+        err = HiddenNames::NameUnnamedFile(m_fd, m_target);
+        if (err != EEXIST) return closePlaced(err);
+        err = NameHidden(m_fd, m_temp, m_target, false);
+    }
     if (err == 0 && ::rename(m_temp.constData(), m_target.constData()) != 0) err = errno;
     closePlaced(err);
 }
@@ -103,6 +131,10 @@ int PlaceOverOnly(int fd, QByteArray& temp, const QByteArray& target, const File
     if (::fsync(fd) != 0) return errno;
     int err = ENOENT;
     if (replaced.known()) {
+        // The file replaced goes under a hidden name of the run's: the new
+        // file takes one first, which only a folder the record lists takes.
+        if (temp.isEmpty())
+            if (const int named = NameHidden(fd, temp, target, true); named != 0) return named;
         struct stat made {};
         QByteArray kept;
         err =
@@ -114,7 +146,8 @@ int PlaceOverOnly(int fd, QByteArray& temp, const QByteArray& target, const File
         if (err == EBUSY) return 0;        // in place
     }
     // Nothing to replace, or the file to replace went meanwhile.
-    if (err == ENOENT) err = RenameWithoutReplacing(temp, target);
+    if (err == ENOENT)
+        err = temp.isEmpty() ? HiddenNames::NameUnnamedFile(fd, target) : RenameWithoutReplacing(temp, target);
     return err;
 }
 

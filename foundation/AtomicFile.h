@@ -3,8 +3,14 @@
 // playlists, catalogue pages, WAV files): the bytes go to a hidden file beside
 // the target and become the file only by a rename once they are on disk, so a
 // failure at any step leaves the old file whole.  The hidden file bears a
-// "new" name of the program's (foundation/HiddenNames.h), so the recovery journal clears
-// it away only once the run that writes it is gone.
+// "new" name of the program's (foundation/HiddenNames.h), made once the run's
+// record lists its folder, so the recovery journal clears it away once the
+// run that writes it is gone.  Where the record cannot list the folder, the
+// file has no name while it is written (HiddenNames::CreateNewOrUnnamedFile)
+// and takes one only once it is whole, so a run killed meanwhile leaves
+// nothing behind; where the file system makes no such file either, the
+// write is refused before anything is written, with the error of a step the
+// record could not note (foundation/StepReports.h).
 
 #include "foundation/FileIdentity.h"
 
@@ -30,7 +36,11 @@ void WriteFileAtomically(const QString& path, const QByteArray& data);
 // stands at the target: that file stays, and so does the new one at
 // `temp`, as on any other errno value.  A replace gives the new file a
 // hidden name of its own first (foundation/FileSteps.h ReplaceChecked):
-// `temp` names it from then on.  With `toTrash` the file replaced goes to
+// `temp` names it from then on.  An empty `temp` is a new file of no name
+// (HiddenNames::CreateNewOrUnnamedFile): a free target takes it at once,
+// and a replace first gives it a hidden name, which only a folder the run's
+// record lists takes (RunRecord::kNoRecord otherwise, nothing done).  With
+// `toTrash` the file replaced goes to
 // the trash once the new one stands in its place; where it cannot go
 // there, kNotTrashed (FileSteps.h) and the replace is undone: it stands at
 // the target again, and the new file is at `temp` for the caller.

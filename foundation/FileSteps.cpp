@@ -8,7 +8,6 @@
 #include "foundation/Trash.h"
 
 #include <QHash>
-#include <QPair>
 
 #include <algorithm>
 #include <cerrno>
@@ -61,17 +60,16 @@ bool LooksLike(const QByteArray& path, const QByteArray& linkFolder, const FileI
     return IsCheckedFile(st, checked);
 }
 
-// Moves the file or link at `from` under a fresh aside name of this run's
-// for `name` in `folder`, never over another file: beside the folder's
-// entries where renames take flags (RENAME_NOREPLACE), else into a hiding
-// folder made for it, where a rename without flags can replace nothing.
-// Such a folder's name records how many names the file had, so that a later
-// start tells whether a second name it was to take (StepRename's, where
-// renames take no flags)
-// was made.  A run killed before the rename leaves at most an empty hiding
-// folder.  0 with the place in `place`, or an errno value (ENOENT: nothing
-// at `from`), nothing left behind.  `aStep`: a step on a checked file,
-// announced to the tests' hook (BeforeFileStep) once the place is made.
+// Moves the file or link at `from` under a fresh aside name of this run's for
+// `name` in `folder`, never over another file: beside the folder's entries
+// where renames take flags (RENAME_NOREPLACE), else into a hiding folder made
+// for it, where a rename without flags can replace nothing.  Such a folder's
+// name records how many names the file had (a second name its step gives it
+// is proven only where it stands: FinishLeftovers).  A run killed before the
+// rename leaves at most an empty hiding folder.  0 with the place in `place`,
+// or an errno value (ENOENT: nothing at `from`), nothing left behind.
+// `aStep`: a step on a checked file, announced to the tests' hook
+// (BeforeFileStep) once the place is made.
 int MoveAside(const QByteArray& from, const QByteArray& folder, const QByteArray& name, HiddenNames::Place& place,
               bool aStep = false) {
     if (const int err = HiddenNames::MakePlace(Kind::Aside, folder, name, {}, place); err != 0) return err;
@@ -213,9 +211,38 @@ int AsideFile::tryTrash() {
     return err;
 }
 
+int AsideFile::moveHiddenTo(const QByteArray& folder, const QByteArray& name) {
+    struct stat st;
+    if (::lstat(m_place.constData(), &st) != 0) return errno;
+    HiddenNames::Marks marks;
+    marks.links = uint64_t(st.st_nlink);
+    HiddenNames::Place place;
+    if (const int err = HiddenNames::MakePlace(Kind::Aside, folder, name, marks, place, true); err != 0) return err;
+    // Into a folder of its own, just made: nothing there to replace.
+    if (const int err = StepRenameCall(m_place.constData(), place.path.constData(), 0); err != 0) {
+        HiddenNames::RemoveHidingFolder(place);
+        return err;
+    }
+    if (!m_hidingFolder.isEmpty()) ::rmdir(m_hidingFolder.constData());
+    m_place = place.path;
+    m_hidingFolder = place.hidingFolder;
+    return 0;
+}
+
 int AsideFile::renameTo(const QByteArray& to) {
     if (!m_held) return ENOENT;
-    const int err = StepRename(m_place.constData(), to.constData(), RENAME_NOREPLACE);
+    int err = StepRenameCall(m_place.constData(), to.constData(), RENAME_NOREPLACE);
+    if (NoRenameFlags(err)) {
+        // The second name at `to` is to be told from any other a program
+        // gives the file meanwhile: the file goes to `to`'s folder first,
+        // under a name that keeps `to`'s, and takes its second name from
+        // there; where it cannot, it comes back under its own name first.
+        err = moveHiddenTo(NativeParent(to), NativeName(to));
+        if (err == 0) {
+            err = StepRename(m_place.constData(), to.constData(), RENAME_NOREPLACE);
+            if (err != 0) moveHiddenTo(NativeParent(m_original), NativeName(m_original));
+        }
+    }
     if (err != 0) {
         putBack();
         return err;
@@ -285,21 +312,11 @@ int UndoExchange(QByteArray& temp, const QByteArray& target, const FileIdentity&
 
 }  // namespace
 
-int ReplaceChecked(QByteArray& temp, const QByteArray& target, const FileIdentity& checked, const FileIdentity& made,
-                   QByteArray* keptAt, bool toTrash) {
-    // The new file first takes a name that records it and the checked file:
-    // the exchange below puts what stood at the path under that name, and a
-    // later start that finds it there (the run killed before its look) tells
-    // the checked file, which goes, from another program's, which it puts
-    // back.
-    // Its folder is noted first: the name may come to hold a user's file.
-    const QByteArray folder = NativeParent(target);
-    if (const int err = RunRecord::NoteFolder(folder.isEmpty() ? QByteArrayLiteral(".") : folder); err != 0) return err;
-    const QByteArray marked =
-        HiddenNames::NewPlace(Kind::New, folder, NativeName(target), HiddenNames::NewMarks(made, checked, toTrash))
-            .path;
-    if (const int err = RenameOntoFreshName(temp, marked); err != 0) return err;
-    temp = marked;
+namespace {
+
+// ReplaceChecked once the new file stands under its marked name `temp`.
+int ReplaceFromMarkedName(QByteArray& temp, const QByteArray& target, const FileIdentity& checked,
+                          const FileIdentity& made, QByteArray* keptAt, bool toTrash) {
     BeforeFileStep(target);
     if (const int err = StepRenameCall(temp.constData(), target.constData(), RENAME_EXCHANGE); err != 0) {
         struct stat st;
@@ -363,6 +380,43 @@ int ReplaceChecked(QByteArray& temp, const QByteArray& target, const FileIdentit
     return EBUSY;
 }
 
+}  // namespace
+
+int ReplaceChecked(QByteArray& temp, const QByteArray& target, const FileIdentity& checked, const FileIdentity& made,
+                   QByteArray* keptAt, bool toTrash) {
+    // The new file first takes a name that records it and the checked file:
+    // the exchange below puts what stood at the path under that name, and a
+    // later start that finds it there (the run killed before its look) tells
+    // the checked file, which goes, from another program's, which it puts
+    // back, under the whole name the user saw: a name too long to keep
+    // whole beside the marks lies in a hiding folder of its own.  Its folder
+    // is noted first: the name may come to hold a user's file.
+    const QByteArray folder = NativeParent(target);
+    const QByteArray name = NativeName(target);
+    HiddenNames::Place marked;
+    if (const int err =
+            HiddenNames::MakePlace(Kind::New, folder, name, HiddenNames::NewMarks(made, checked, toTrash), marked);
+        err != 0)
+        return err;
+    if (const int err = RenameOntoFreshName(temp, marked.path); err != 0) {
+        HiddenNames::RemoveHidingFolder(marked);
+        return err;
+    }
+    temp = marked.path;
+    const int err = ReplaceFromMarkedName(temp, target, checked, made, keptAt, toTrash);
+    if (!marked.hidingFolder.isEmpty()) {
+        // The new file left for the caller leaves the hiding folder for a
+        // name of its own beside it, which the caller removes or places.
+        struct stat st;
+        if (temp == marked.path && ::lstat(temp.constData(), &st) == 0 && S_ISREG(st.st_mode) && SameInode(st, made)) {
+            const QByteArray own = HiddenNames::NewPlace(Kind::New, folder, name).path;
+            if (RenameOntoFreshName(temp, own) == 0) temp = own;
+        }
+        HiddenNames::RemoveHidingFolder(marked);  // once empty
+    }
+    return err;
+}
+
 // ---- what killed runs left -----------------------------------------------------------
 
 namespace {
@@ -397,11 +451,13 @@ struct Facts {
     bool checked = false;      // "new", marked: it holds (or leads to) the checked file it changed places with
     bool recorded = false;     // "move": it holds the recorded old file (inode, size, modification time)
     Standing oldName = Standing::Unknown;  // "move": what the old name holds
-    bool stepDone = false;  // "aside": its own step was done (its replacement placed, its second name made)
+    bool stepDone = false;  // "aside": its own step was done (its replacement placed, its trash entry made)
     // "new": the name says the checked file goes to the trash; "aside": the
     // name of the new file that replaced it says so of it.
     bool toTrash = false;
-    bool newStands = false;  // "new", marked: the run's new file stands under the name the user sees
+    // "new", marked: the run's new file stands under the name the user sees,
+    // the very file the name records (inode, size, modification time)
+    bool newStands = false;
     // The file it holds stands also under the name it would go back under
     // now (a put back cut short between its second name and the removal of
     // the first, where renames take no flags).
@@ -428,18 +484,19 @@ enum class Fate {
 //   any    a hiding folder with nothing in it                    RemoveFolder
 //   any    a file the record lists as a user's file kept there   PutBack
 //   aside  a file or link whose step made what it was set aside  Remove
-//          for (the new file that was to replace it stands at
-//          its name, by a name of the run's that records this
-//          file as the one it replaces; or it took the second
-//          name it was set aside for: it has more names than
-//          when set aside, and those beyond are no hidden names)
+//          for, where the step puts it (the new file that was to
+//          replace it stands at its name, by a name of the run's
+//          that records this file as the one it replaces; or the
+//          trash holds it by a second name as the entry of its
+//          name; a new name it was to take is where it goes back:
+//          see the last row)
 //          ... where that new file's name sends it to the trash   Trash
 //   aside  anything else                                         PutBack
 //   new    unmarked: a file (never anything but the run's own)   Remove
 //   new    unmarked: a folder (of links the run gave a program)  RemoveNewFolder
 //   new    marked: the checked file it changed places with (or   Trash
 //          a link to it), the name sending it to the trash, the
-//          new file standing where the user sees it
+//          very new file it records standing where the user sees it
 //   new    marked: the run's new file, or the checked file it    Remove
 //          changed places with (or a link to it)
 //   new    anything else                                         PutBack
@@ -499,6 +556,15 @@ int64_t Nanoseconds(const struct timespec& t) { return int64_t(t.tv_sec) * 10000
 bool HoldsMarkedFile(const struct stat& st, dev_t device, const HiddenNames::Marks& marks) {
     return S_ISREG(st.st_mode) && st.st_dev == device && uint64_t(st.st_ino) == marks.inode && marks.size >= 0 &&
            int64_t(st.st_size) == marks.size && Nanoseconds(st.st_mtim) == marks.modifiedNs;
+}
+
+// Whether `st` is the new file a "new" name records, whole as it was when
+// it took the name: on `device`, its inode, size and modification time.  A
+// name of an earlier version that records its inode alone proves nothing:
+// the inode of a new file removed since is given out again.
+bool IsRecordedNewFile(const struct stat& st, dev_t device, const HiddenNames::Marks& marks) {
+    return S_ISREG(st.st_mode) && st.st_dev == device && uint64_t(st.st_ino) == marks.made && marks.madeSize >= 0 &&
+           int64_t(st.st_size) == marks.madeSize && Nanoseconds(st.st_mtim) == marks.madeModifiedNs;
 }
 
 // Whether `st`, at a move's old name, is the old file the move recorded,
@@ -578,7 +644,6 @@ public:
              const KeptName& keptName)
         : m_base(folder),
           m_slashed(folder.endsWith('/') ? folder : folder + '/'),
-          m_dir(dir),
           m_fd(::dirfd(dir)),
           m_keptName(keptName) {
         struct stat st {};
@@ -595,7 +660,7 @@ public:
         for (const Found& f : m_found) {
             const HiddenNames::Marks& marks = f.parsed.marks;
             struct stat at;
-            if (f.parsed.kind == Kind::New && marks.made != 0 && marks.inode != 0 && statAt(f.name, at) &&
+            if (f.parsed.kind == Kind::New && marks.made != 0 && marks.inode != 0 && statAt(heldEntry(f), at) &&
                 S_ISREG(at.st_mode) && at.st_nlink > 1 && uint64_t(at.st_ino) == marks.made)
                 m_replacing[f.parsed.token].push_back({at.st_dev, marks});
         }
@@ -626,29 +691,32 @@ private:
         return ::fstatat(m_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     }
 
-    // How many of the names of the file of `st` in the folder are hidden
-    // names of a run's (beside the file, or inside a hiding folder).  Each
-    // entry is looked at by its name (a folder's listing may give other
-    // inode numbers than its files have, as FUSE file systems do), once,
-    // when first asked.
-    int hiddenNamesHere(const struct stat& st) {
-        if (!m_hiddenHere) {
-            m_hiddenHere.emplace();
-            ::rewinddir(m_dir);
-            while (const dirent* entry = ::readdir(m_dir)) {
-                const std::optional<HiddenNames::Parsed> parsed = HiddenNames::Parse(entry->d_name);
-                if (!parsed) continue;
-                std::string name = entry->d_name;
-                QByteArray inside;
-                if (parsed->hidingFolder) {
-                    if (!HiddenNames::HidingFolderEntry(m_fd, entry->d_name, inside) || inside.isEmpty()) continue;
-                    name += '/' + inside.toStdString();
-                }
-                struct stat at;
-                if (statAt(name, at)) ++(*m_hiddenHere)[{at.st_dev, at.st_ino}];
-            }
-        }
-        return m_hiddenHere->value({st.st_dev, st.st_ino});
+    // Whether the hiding folder `name` is one the program made, with the
+    // name of what it holds in `inside` (empty: nothing): a marked "new"
+    // one may hold a folder that changed places with its new file.
+    bool hidingFolderEntry(const Found& f, QByteArray& inside) const {
+        return HiddenNames::HidingFolderEntry(m_fd, f.name.c_str(), inside, f.parsed.kind == Kind::New);
+    }
+
+    // What the link `entry` (from the folder) leads to, its text read from
+    // the folder, where the link stood at its step, even when it lies in a
+    // hiding folder now.
+    bool leadsTo(const std::string& entry, struct stat& led) const {
+        char text[PATH_MAX];
+        const ssize_t n = ::readlinkat(m_fd, entry.c_str(), text, sizeof text - 1);
+        if (n <= 0) return false;
+        text[n] = 0;
+        return ::fstatat(m_fd, text, &led, 0) == 0;
+    }
+
+    // The entry a hidden name holds, from the folder: the name itself, or
+    // what its hiding folder holds (empty where that is not one the program
+    // made, or holds nothing).
+    std::string heldEntry(const Found& f) const {
+        if (!f.parsed.hidingFolder) return f.name;
+        QByteArray inside;
+        if (!hidingFolderEntry(f, inside) || inside.isEmpty()) return {};
+        return f.name + '/' + inside.toStdString();
     }
 
     // Whether the file of `st` stands under the name a put back of it as
@@ -673,8 +741,7 @@ private:
         facts.kind = f.parsed.kind;
         if (f.parsed.hidingFolder) {
             QByteArray inside;
-            if (!S_ISDIR(st.st_mode) || !HiddenNames::HidingFolderEntry(m_fd, f.name.c_str(), inside))
-                return;  // not one the program made
+            if (!S_ISDIR(st.st_mode) || !hidingFolderEntry(f, inside)) return;  // not one the program made
             if (inside.isEmpty()) {
                 facts.emptyFolder = true;
             } else {
@@ -689,13 +756,13 @@ private:
         const QByteArray& back = kept.isEmpty() ? name : kept;
         if (!facts.emptyFolder) {
             facts.kept = !kept.isEmpty();
-            gather(f, name, st, facts);
+            gather(f, file, name, st, facts);
             if (facts.secondName) facts.backAlready = standsWhereItWouldGoBack(st, back);
         }
         act(Decide(facts), f, path, file, name, back, st);
     }
 
-    void gather(const Found& f, const QByteArray& name, const struct stat& st, Facts& facts) {
+    void gather(const Found& f, const QByteArray& file, const QByteArray& name, const struct stat& st, Facts& facts) {
         const HiddenNames::Marks& marks = f.parsed.marks;
         facts.held = S_ISREG(st.st_mode)   ? Held::File
                      : S_ISLNK(st.st_mode) ? Held::Link
@@ -710,12 +777,12 @@ private:
                 // A link counts as the file it leads to, read from this
                 // folder, where it stood at the step.
                 struct stat led = st;
-                if (S_ISLNK(st.st_mode) && ::fstatat(m_fd, f.name.c_str(), &led, 0) != 0) break;
+                if (S_ISLNK(st.st_mode) && !leadsTo(heldEntry(f), led)) break;
                 facts.checked = HoldsMarkedFile(led, m_device, marks);
                 facts.toTrash = marks.trash;
                 struct stat at;
-                facts.newStands = facts.toTrash && statAt(name.toStdString(), at) && S_ISREG(at.st_mode) &&
-                                  at.st_dev == m_device && uint64_t(at.st_ino) == marks.made;
+                facts.newStands =
+                    facts.toTrash && statAt(name.toStdString(), at) && IsRecordedNewFile(at, m_device, marks);
             }
             break;
         case Kind::Move:
@@ -730,13 +797,14 @@ private:
                 const Replacing* replacedBy = replacedAt(f.parsed.token, name, st);
                 facts.stepDone = replacedBy != nullptr;
                 facts.toTrash = replacedBy && replacedBy->marks.trash;
-                // It took the second name it was set aside for (in this
-                // folder, another, or the trash): it has more names than it
-                // had then, and the names beyond those are no hidden names
-                // of a run's, which a pass might remove as well.
-                facts.stepDone =
-                    facts.stepDone || (marks.links > 0 && uint64_t(st.st_nlink) > marks.links &&
-                                       uint64_t(st.st_nlink) - uint64_t(hiddenNamesHere(st)) >= marks.links);
+                // Its step sent it to the trash by a second name there, as
+                // the entry of its name, and was cut short before this
+                // name went.  A second name anywhere else proves nothing:
+                // any program may give a file one (a snapshot's hard link).
+                // (A step that gives it a new name moves it first to that
+                // name's folder, under a name that keeps the new one: a
+                // second name there stands where it would go back.)
+                facts.stepDone = facts.stepDone || (st.st_nlink > 1 && InTrashAlready(file, m_slashed + name));
             }
             break;
         }
@@ -752,6 +820,7 @@ private:
         if (!statAt(name.toStdString(), at) || !S_ISREG(at.st_mode) || at.st_ino == st.st_ino) return nullptr;
         const auto found = std::find_if(replacing->begin(), replacing->end(), [&](const Replacing& r) {
             return at.st_dev == r.device && uint64_t(at.st_ino) == r.marks.made &&
+                   (r.marks.madeSize < 0 || IsRecordedNewFile(at, r.device, r.marks)) &&
                    HoldsMarkedFile(st, r.device, r.marks);
         });
         return found == replacing->end() ? nullptr : &*found;
@@ -768,12 +837,13 @@ private:
             // A trash step of it cut short leaves no info file behind (only
             // aside names, and "new" names marked for the trash, take one).
             if (f.parsed.kind == Kind::Aside || f.parsed.marks.trash)
-                ForgetUnfinishedTrashEntry(file, m_slashed + name);
+                ForgetUnfinishedTrashEntry(file, m_slashed + name, f.parsed.token);
             PutBackCleaned(file, m_base, back, m_cleaned);
             break;
         case Fate::Trash:
             // Where even the trash cannot take it, it is kept where the user sees it.
-            if (FinishMoveToTrash(file, m_slashed + name) != 0) PutBackCleaned(file, m_base, back, m_cleaned);
+            if (FinishMoveToTrash(file, m_slashed + name, f.parsed.token) != 0)
+                PutBackCleaned(file, m_base, back, m_cleaned);
             break;
         case Fate::Remove:
         case Fate::FinishMove: removeName(fate, f, file, name, st); break;
@@ -803,13 +873,11 @@ private:
 
     QByteArray m_base;
     QByteArray m_slashed;
-    DIR* m_dir;
     int m_fd;
     dev_t m_device = 0;
     const KeptName& m_keptName;
     std::vector<Found> m_found;
     QHash<QByteArray, std::vector<Replacing>> m_replacing;
-    std::optional<QHash<QPair<dev_t, ino_t>, int>> m_hiddenHere;
     std::vector<CleanedFile> m_cleaned;
 };
 

@@ -90,10 +90,19 @@ public:
     // The same, but where the trash cannot take it the hold goes on: it
     // goes back when the object goes, once the caller has freed its name.
     int tryTrash();
-    // Gives it the name `to`, never over another file.
+    // Gives it the name `to`, never over another file.  Where renames take
+    // no flags, `to` is given as a second name, which fails on a name taken,
+    // once the file has moved under a hidden name in `to`'s folder that
+    // keeps `to`'s name: a run killed in between has the next start find it
+    // where it would go back (foundation/HiddenNames.h), never by a count
+    // of its names.
     int renameTo(const QByteArray& to);
 
 private:
+    // Moves the held file under a fresh aside name in a hiding folder of
+    // `folder` that keeps `name`, by a rename that can replace nothing: 0
+    // or an errno value, the file where it was.
+    int moveHiddenTo(const QByteArray& folder, const QByteArray& name);
     // The step has moved or removed it: the hold ends.
     void release();
     // Puts it back under its own name (or a free one beside it).
@@ -176,10 +185,11 @@ using KeptName = std::function<QByteArray(const QByteArray& hiddenPath)>;
 // file it holds) or checked it (the file a new one changed places with, a
 // move's old file that is still the very file recorded, by its whole
 // identity, with no other name), or where its own step had already made
-// what it was set aside for (the new file that was to replace it stands at
-// its name, by a name that records it as the file replaced; or it took the
-// second name it was to take, in its folder, another or the trash: more
-// names than it had, none of the others a hidden name); such a checked file
+// what it was set aside for, as proven where the step puts it (the new
+// file that was to replace it stands at its name, by a name that records it
+// as the file replaced; or the trash holds it by a second name, as the entry
+// of its name; or it stands already where it would go back, a new name it
+// was to take among them), never by how many names it has; such a checked file
 // whose step was to send it to the trash (the name of the new file that
 // replaced it says so) goes there instead, as the entry of its name (or,
 // where the trash cannot take it, back beside the new file), and an info

@@ -21,8 +21,6 @@ namespace {
 constexpr char kMarker[] = ".sv-";
 constexpr qsizetype kMarkerSize = qsizetype(sizeof kMarker - 1);
 
-using RunRecord::Base36;
-
 const char* KindWord(Kind kind) {
     switch (kind) {
     case Kind::New: return "new";
@@ -69,7 +67,7 @@ bool ParseTail(const char* tail, Parsed& parsed) {
     if (!IsBase36(serial, serialEnd)) return false;
     parsed.token = QByteArray(token, tokenEnd - token);
     std::vector<uint64_t> numbers;
-    if (!ParseNumbers(serialEnd, end, numbers, 5)) return false;
+    if (!ParseNumbers(serialEnd, end, numbers, 7)) return false;
     // A file's inode, size, modification time and status-change time, as
     // many of them as `count` says.
     const auto identity = [&](size_t count) {
@@ -86,19 +84,37 @@ bool ParseTail(const char* tail, Parsed& parsed) {
         parsed.marks.made = numbers.back();
         return parsed.marks.made != 0;
     };
+    // The new file's inode, size and modification time, last.
+    const auto madeWhole = [&] {
+        const size_t at = numbers.size() - 3;
+        if (numbers[at] == 0 || numbers[at + 1] > uint64_t(INT64_MAX)) return false;
+        parsed.marks.made = numbers[at];
+        parsed.marks.madeSize = int64_t(numbers[at + 1]);
+        parsed.marks.madeModifiedNs = int64_t(numbers[at + 2]);
+        return true;
+    };
     switch (parsed.kind) {
     case Kind::New:
-        // Unmarked; the new file's inode; or the checked file's inode, size
-        // and modification time, then (1) whether it goes to the trash, then
-        // the new file's.
-        if (numbers.size() == 1) return made();
-        if (numbers.size() == 4) return identity(3) && made();
-        if (numbers.size() == 5) {
+        // Unmarked; the new file's inode (an earlier version's) or its
+        // inode, size and modification time; or first the checked file's
+        // inode, size and modification time, then (1) whether it goes to
+        // the trash.
+        switch (numbers.size()) {
+        case 0: break;
+        case 1: return made();
+        case 3: return madeWhole();
+        case 4: return identity(3) && made();
+        case 5:
             if (numbers[3] != 1) return false;
             parsed.marks.trash = true;
             return identity(3) && made();
+        case 6: return identity(3) && madeWhole();
+        case 7:
+            if (numbers[3] != 1) return false;
+            parsed.marks.trash = true;
+            return identity(3) && madeWhole();
+        default: return false;
         }
-        if (!numbers.empty()) return false;
         break;
     case Kind::Move:
         // The old file's inode alone or with size and modification time (an
@@ -123,29 +139,70 @@ bool ParseTail(const char* tail, Parsed& parsed) {
     return true;
 }
 
+// The part of a name after what it keeps: "<marker><kind>-<token>-<serial>"
+// and the marks, written straight into one buffer (every step makes one).
 QByteArray Tail(Kind kind, const QByteArray& token, uint64_t serial, const Marks& marks) {
-    QByteArray tail = kMarker;
-    tail += KindWord(kind);
-    tail += '-' + token + '-' + Base36(serial);
+    // The marker, the longest kind word, the token, and at most eight
+    // numbers of at most kMostBase36Letters letters, each after a "-".
+    QByteArray tail(kMarkerSize + 5 + 1 + token.size() + 8 * (1 + RunRecord::kMostBase36Letters), Qt::Uninitialized);
+    char* at = tail.data();
+    const auto put = [&](const char* text, size_t size) {
+        std::memcpy(at, text, size);
+        at += size;
+    };
+    const auto number = [&](uint64_t n) {
+        char digits[RunRecord::kMostBase36Letters];
+        int count = 0;
+        do {
+            const int digit = int(n % 36);
+            digits[count++] = char(digit < 10 ? '0' + digit : 'a' + digit - 10);
+            n /= 36;
+        } while (n != 0);
+        *at++ = '-';
+        while (count > 0) *at++ = digits[--count];
+    };
+    put(kMarker, size_t(kMarkerSize));
+    const char* word = KindWord(kind);
+    put(word, std::strlen(word));
+    *at++ = '-';
+    put(token.constData(), size_t(token.size()));
+    number(serial);
     const auto identity = [&] {
-        tail += '-' + Base36(marks.inode);
+        number(marks.inode);
         if (marks.size < 0) return;
-        tail += '-' + Base36(uint64_t(marks.size)) + '-' + Base36(uint64_t(marks.modifiedNs));
-        if (marks.changedNs >= 0) tail += '-' + Base36(uint64_t(marks.changedNs));
+        number(uint64_t(marks.size));
+        number(uint64_t(marks.modifiedNs));
+        if (marks.changedNs >= 0) number(uint64_t(marks.changedNs));
     };
     if (kind == Kind::Move) {
         identity();
-        if (marks.made != 0 && marks.changedNs >= 0) tail += '-' + Base36(marks.made);
+        if (marks.made != 0 && marks.changedNs >= 0) number(marks.made);
     } else if (kind == Kind::New && marks.made != 0) {
         if (marks.inode != 0) {
             identity();
-            if (marks.trash) tail += "-1";
+            if (marks.trash) number(1);
         }
-        tail += '-' + Base36(marks.made);
+        number(marks.made);
+        if (marks.madeSize >= 0) {
+            number(uint64_t(marks.madeSize));
+            number(uint64_t(marks.madeModifiedNs));
+        }
     } else if (kind == Kind::Aside && marks.links > 0) {
-        tail += '-' + Base36(marks.links);
+        number(marks.links);
     }
+    tail.truncate(at - tail.constData());
     return tail;
+}
+
+// The name of `kind` for `name` with the tail `tail` (file form, or
+// hiding-folder form with `inFolder`).
+QByteArray NameWithTail(Kind kind, const QByteArray& name, const QByteArray& tail, const Marks& marks, bool inFolder) {
+    if (inFolder) return tail + '/' + name;
+    if (kind != Kind::New) return '.' + name + tail;
+    // A marked name may come to hold a file that goes back under the name it
+    // keeps: it keeps as much of it as fits.
+    const qsizetype keeps = marks.made != 0 ? kNameMax - 1 - tail.size() : kTemporaryNameKeeps;
+    return '.' + CutAtCharacter(name, keeps) + tail;
 }
 
 QByteArray WithSlash(const QByteArray& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
@@ -164,6 +221,8 @@ Marks MoveMarks(const FileIdentity& old) {
 Marks NewMarks(const FileIdentity& made, const FileIdentity& checked, bool toTrash) {
     Marks marks;
     marks.made = made.inode;
+    marks.madeSize = made.size;
+    marks.madeModifiedNs = made.modifiedNs;
     if (checked.known()) {
         marks.inode = checked.inode;
         marks.size = checked.size;
@@ -175,40 +234,42 @@ Marks NewMarks(const FileIdentity& made, const FileIdentity& checked, bool toTra
 
 QByteArray NameFor(Kind kind, const QByteArray& name, const QByteArray& token, uint64_t serial, const Marks& marks,
                    bool inFolder) {
-    const QByteArray tail = Tail(kind, token, serial, marks);
-    if (inFolder) return tail + '/' + name;
-    if (kind != Kind::New) return '.' + name + tail;
-    // A marked name may come to hold a file that goes back under the name it
-    // keeps: it keeps as much of it as fits.
-    const qsizetype keeps = marks.made != 0 ? kNameMax - 1 - tail.size() : kTemporaryNameKeeps;
-    return '.' + CutAtCharacter(name, keeps) + tail;
+    return NameWithTail(kind, name, Tail(kind, token, serial, marks), marks, inFolder);
 }
 
 namespace {
 
-Place NewPlaceIn(Kind kind, const QByteArray& folder, const QByteArray& name, const Marks& marks, bool inFolder) {
+// A place of `kind` for `name` in `folder`: in a hiding folder with
+// `inFolder`, or where the name is too long to keep whole beside the marks
+// and `whole` (a "new" name only where it is marked: an unmarked one never
+// holds a file that goes back under the name it keeps).
+Place NewPlaceIn(Kind kind, const QByteArray& folder, const QByteArray& name, const Marks& marks, bool inFolder,
+                 bool whole) {
     const QByteArray token = RunRecord::Token();
     const uint64_t serial = RunRecord::NextSerial();
     const QByteArray base = WithSlash(folder);
-    // A new file of the program's own is made even where the record cannot
-    // list its folder: it holds nothing of the user's.  (A marked one, which
-    // may come to, is noted by its maker, which gives up where it cannot.)
-    if (kind == Kind::New) RunRecord::NoteFolder(folder.isEmpty() ? QByteArrayLiteral(".") : folder);
     const QByteArray tail = Tail(kind, token, serial, marks);
-    if (kind != Kind::New && (inFolder || 1 + name.size() + tail.size() > kNameMax))
-        return {base + tail + '/' + name, base + tail};
-    return {base + NameFor(kind, name, token, serial, marks), {}};
+    if (kind == Kind::New && marks.made == 0) inFolder = whole = false;
+    if (inFolder || (whole && 1 + name.size() + tail.size() > kNameMax)) return {base + tail + '/' + name, base + tail};
+    return {base + NameWithTail(kind, name, tail, marks, false), {}};
 }
 
 }  // namespace
 
 Place NewPlace(Kind kind, const QByteArray& folder, const QByteArray& name, const Marks& marks) {
-    return NewPlaceIn(kind, folder, name, marks, false);
+    return NewPlaceIn(kind, folder, name, marks, false, kind != Kind::New);
 }
 
 int CreateNewFile(const QByteArray& target, QByteArray& temp, unsigned mode) {
     const QByteArray folder = NativeParent(target);
     const QByteArray name = NativeName(target);
+    // A name no later start could find is never made: a run killed while it
+    // is written would leave it for good.
+    if (const int err = RunRecord::NoteFolder(folder.isEmpty() ? QByteArrayLiteral(".") : folder); err != 0) {
+        temp.clear();
+        errno = err;
+        return -1;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = NewPlace(Kind::New, folder, name).path;
         const int fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
@@ -216,6 +277,24 @@ int CreateNewFile(const QByteArray& target, QByteArray& temp, unsigned mode) {
     }
     errno = EEXIST;
     return -1;
+}
+
+int CreateNewOrUnnamedFile(const QByteArray& target, QByteArray& temp, unsigned mode) {
+    const int fd = CreateNewFile(target, temp, mode);
+    if (fd >= 0 || errno != RunRecord::kNoRecord) return fd;
+    const int unnamed = CreateUnnamedFile(NativeParent(target), mode);
+    if (unnamed >= 0) return unnamed;
+    errno = RunRecord::kNoRecord;
+    return -1;
+}
+
+int CreateUnnamedFile(const QByteArray& folder, unsigned mode) {
+    return StepOpenUnnamed(folder.isEmpty() ? "." : folder.constData(), O_RDWR | O_CLOEXEC, mode);
+}
+
+int NameUnnamedFile(int fd, const QByteArray& path) {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 int MakePlace(Kind kind, const QByteArray& folder, const QByteArray& name, const Marks& marks, Place& place,
@@ -227,7 +306,7 @@ int MakePlace(Kind kind, const QByteArray& folder, const QByteArray& name, const
         return err;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        place = NewPlaceIn(kind, folder, name, marks, inFolder);
+        place = NewPlaceIn(kind, folder, name, marks, inFolder, true);
         if (place.hidingFolder.isEmpty()) return 0;
         const int err = StepMakeFolder(place.hidingFolder.constData(), 0700);
         if (err != EEXIST) return err;
@@ -242,9 +321,9 @@ void RemoveHidingFolder(const Place& place) {
 std::optional<Parsed> Parse(const char* name) {
     if (name[0] != '.') return std::nullopt;
     Parsed parsed;
-    // A hiding folder: the marks alone.
+    // A hiding folder: the marks alone (of a "new" name, only a marked one).
     if (std::strncmp(name, kMarker, size_t(kMarkerSize)) == 0 && ParseTail(name + kMarkerSize, parsed)) {
-        if (parsed.kind == Kind::New) return std::nullopt;
+        if (parsed.kind == Kind::New && parsed.marks.made == 0) return std::nullopt;
         parsed.hidingFolder = true;
         return parsed;
     }
@@ -257,7 +336,7 @@ std::optional<Parsed> Parse(const char* name) {
     return parsed;
 }
 
-bool HidingFolderEntry(int folderFd, const char* name, QByteArray& entry) {
+bool HidingFolderEntry(int folderFd, const char* name, QByteArray& entry, bool folderHeld) {
     const int fd = ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     DIR* dir = ::fdopendir(fd);
@@ -272,7 +351,7 @@ bool HidingFolderEntry(int folderFd, const char* name, QByteArray& entry) {
         if (inside[0] == '.' && (inside[1] == 0 || (inside[1] == '.' && inside[2] == 0))) continue;
         struct stat st;
         if (!entry.isEmpty() || ::fstatat(::dirfd(dir), inside, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
+            !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode) || (folderHeld && S_ISDIR(st.st_mode)))) {
             ours = false;
             break;
         }

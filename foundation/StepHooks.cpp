@@ -19,6 +19,11 @@ std::atomic<MakeFolderFunction> g_makeFolder{&RealMakeFolder};
 int RealLink(const char* from, const char* to) { return ::link(from, to) == 0 ? 0 : errno; }
 std::atomic<LinkFunction> g_link{&RealLink};
 
+int RealOpenUnnamed(const char* folder, int flags, unsigned mode) {
+    return ::open(folder, flags | O_TMPFILE, mode_t(mode));
+}
+std::atomic<UnnamedFileFunction> g_openUnnamed{&RealOpenUnnamed};
+
 std::atomic<FileStepHook> g_stepHook{nullptr};
 
 }  // namespace
@@ -33,6 +38,11 @@ int StepMakeFolder(const char* path, unsigned mode) { return g_makeFolder.load()
 
 void SetLinkFunctionForTesting(LinkFunction function) { g_link.store(function ? function : &RealLink); }
 int StepLink(const char* from, const char* to) { return g_link.load()(from, to); }
+
+void SetUnnamedFileFunctionForTesting(UnnamedFileFunction function) {
+    g_openUnnamed.store(function ? function : &RealOpenUnnamed);
+}
+int StepOpenUnnamed(const char* folder, int flags, unsigned mode) { return g_openUnnamed.load()(folder, flags, mode); }
 
 void SetFileStepHookForTesting(FileStepHook hook) { g_stepHook.store(hook); }
 void BeforeFileStep(const QByteArray& path) {

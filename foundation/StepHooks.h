@@ -3,7 +3,8 @@
 // names (foundation/HiddenNames.h), the moves (foundation/FileMove.h) and
 // the trash (foundation/Trash.h) change the file system, each replaceable by
 // a test: the hook every step calls just before it acts, and the rename, the
-// making of hiding folders and the second name of a file, to reach failures
+// making of hiding folders, the second name of a file and the making of a
+// file of no name, to reach failures
 // and file systems a single machine cannot produce.  Any thread may call
 // them (the recovery journal's worker among them).  They live apart so that
 // those files need not include one another for them.
@@ -37,3 +38,9 @@ int StepLink(const char* from, const char* to);
 // The steps' rename: the hook's, else renameat2 with `flags`; 0 or an errno
 // value.
 int StepRenameCall(const char* from, const char* to, unsigned flags);
+// The same for the files of no name the steps make (O_TMPFILE): the hook
+// gets the folder, the open flags and the mode, and returns the descriptor
+// or -1 with errno set (EOPNOTSUPP, as a file system that makes none).
+using UnnamedFileFunction = int (*)(const char* folder, int flags, unsigned mode);
+void SetUnnamedFileFunctionForTesting(UnnamedFileFunction function);
+int StepOpenUnnamed(const char* folder, int flags, unsigned mode);

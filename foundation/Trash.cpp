@@ -1,16 +1,21 @@
 #include "foundation/Trash.h"
 
 #include "foundation/FileUtilsInternal.h"
+#include "foundation/HiddenNames.h"
 #include "foundation/NativePath.h"
 #include "foundation/NoReplaceRename.h"
+#include "foundation/RunRecord.h"
 
 #include <QDateTime>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace FileUtilsInternal;
 
@@ -130,17 +135,111 @@ QByteArray InfoStart(const QByteArray& recorded) {
     return "[Trash Info]\nPath=" + recorded.toPercentEncoding("/") + "\nDeletionDate=";
 }
 
+// Whether the file of `st` in the folder `folder` has, besides the name
+// looked at, a hidden "new" name of the run of `token` there: the name its
+// text was written under before a link gave it its own (InfoText), which a
+// run killed in between left.
+bool HasOwnTemporaryName(const QByteArray& folder, const QByteArray& token, const struct stat& st) {
+    if (token.isEmpty()) return false;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::optional<HiddenNames::Parsed> parsed = HiddenNames::Parse(entry->d_name);
+        struct stat at {};
+        if (parsed && parsed->kind == HiddenNames::Kind::New && !parsed->hidingFolder && parsed->marks.made == 0 &&
+            parsed->token == token && ::fstatat(::dirfd(dir), entry->d_name, &at, AT_SYMLINK_NOFOLLOW) == 0 &&
+            at.st_dev == st.st_dev && at.st_ino == st.st_ino) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
 // Whether the info file `info` begins as `start`, and is a regular file of
-// this user's with one name; its status in `st`.
-bool InfoBegins(const QByteArray& info, const QByteArray& start, struct stat& st) {
+// this user's with one name (or, with `token`, a second that is the run's
+// own name of its text, HasOwnTemporaryName); its status in `st`.
+bool InfoBegins(const QByteArray& info, const QByteArray& start, struct stat& st, const QByteArray& token = {}) {
     const int fd = ::open(info.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     QByteArray text(start.size(), Qt::Uninitialized);
-    const bool begins = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
-                        ::pread(fd, text.data(), size_t(text.size()), 0) == text.size() && text == start;
+    bool begins = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                  (st.st_nlink == 1 || (st.st_nlink == 2 && !token.isEmpty())) &&
+                  ::pread(fd, text.data(), size_t(text.size()), 0) == text.size() && text == start;
     ::close(fd);
+    if (begins && st.st_nlink == 2) begins = HasOwnTemporaryName(NativeParent(info), token, st);
     return begins;
 }
+
+// The text of an entry's info file, whole on disk before any name in info/
+// holds it, so that no run killed at any point leaves an info file without
+// its text: written into a file of no name in info/ (O_TMPFILE), which
+// each name tried is given by a link; where the file system makes none (or
+// the system cannot link it from /proc), under a hidden "new" name of the
+// run's in info/, made once the run's record lists info/ (a run killed then
+// leaves a name the next start removes), which takes the name tried
+// without replacing a file there.
+class InfoText {
+public:
+    InfoText(const QByteArray& folder, const QByteArray& text) : m_folder(folder), m_text(text) {}
+    ~InfoText() {
+        if (m_fd >= 0) ::close(m_fd);
+        if (!m_temp.isEmpty()) ::unlink(m_temp.constData());
+    }
+    InfoText(const InfoText&) = delete;
+    InfoText& operator=(const InfoText&) = delete;
+
+    // Gives the text the name `info`, never over another file: 0, EEXIST
+    // when that name is taken, or an errno value (RunRecord::kNoRecord
+    // where info/ could not be listed).
+    int placeAt(const QByteArray& info) {
+        if (!m_named) {
+            if (m_fd < 0) {
+                m_fd = HiddenNames::CreateUnnamedFile(m_folder);
+                if (m_fd >= 0 && written(m_fd) != 0) ::close(std::exchange(m_fd, -1));
+            }
+            if (m_fd >= 0) {
+                const int err = HiddenNames::NameUnnamedFile(m_fd, info);
+                if (err == 0 || err == EEXIST) return err;
+                ::close(std::exchange(m_fd, -1));
+            }
+            m_named = true;
+        }
+        // A name gave the text its own after every try that took it.
+        if (m_temp.isEmpty()) {
+            if (const int err = RunRecord::NoteFolder(m_folder); err != 0) return err;
+            const int fd = HiddenNames::CreateNewFile(info, m_temp);
+            if (fd < 0) {
+                m_temp.clear();
+                return errno;
+            }
+            const int err = written(fd);
+            ::close(fd);
+            if (err != 0) {
+                ::unlink(m_temp.constData());
+                m_temp.clear();
+                return err;
+            }
+        }
+        const int err = RenameWithoutReplacing(m_temp, info);
+        if (err == 0) m_temp.clear();
+        return err;
+    }
+
+private:
+    // The text written into `fd` and flushed: 0 or an errno value.
+    int written(int fd) const {
+        return WriteAll(fd, m_text.constData(), size_t(m_text.size())) && ::fsync(fd) == 0 ? 0 : errno;
+    }
+
+    QByteArray m_folder;
+    QByteArray m_text;
+    int m_fd = -1;         // the file of no name, once made
+    bool m_named = false;  // no file of no name here: under a hidden name
+    QByteArray m_temp;     // that hidden name, while it holds the text
+};
 
 // The entries the writer tries for `original` in `place`, in its order,
 // while their info files stand: `each(info file, files/ entry, the info
@@ -157,7 +256,8 @@ void ForEachEntryTried(const TrashPlace& place, const QByteArray& original, Each
 }
 
 // ForgetUnfinishedTrashEntry for the file of `st`, whose trash is `place`.
-void ForgetUnfinished(const struct stat& st, const TrashPlace& place, const QByteArray& original) {
+void ForgetUnfinished(const struct stat& st, const TrashPlace& place, const QByteArray& original,
+                      const QByteArray& token) {
     const QByteArray start = InfoStart(place.recorded);
     // The writer takes the first name free: the names before the one it
     // wrote were all taken then.
@@ -166,7 +266,7 @@ void ForgetUnfinished(const struct stat& st, const TrashPlace& place, const QByt
         if (::lstat(entry.constData(), &there) == 0 || errno != ENOENT) return false;
         // Written after the file took the hidden name it still holds (which
         // came before its trash step): never an older info of that path.
-        if (InfoBegins(info, start, at) &&
+        if (InfoBegins(info, start, at, token) &&
             (at.st_mtim.tv_sec > st.st_ctim.tv_sec ||
              (at.st_mtim.tv_sec == st.st_ctim.tv_sec && at.st_mtim.tv_nsec >= st.st_ctim.tv_nsec)))
             ::unlink(info.constData());
@@ -185,19 +285,14 @@ int MoveToTrash(const QByteArray& file, const QByteArray& originalPath) {
     if (place.folder.isEmpty()) return EACCES;
     const QByteArray& trash = place.folder;
     const QByteArray name = NativeName(original);
+    InfoText text(trash + "/info",
+                  InfoStart(place.recorded) +
+                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n');
     for (int attempt = 0; attempt < kEntryNames; ++attempt) {
         const QByteArray candidate = EntryName(name, attempt);
         const QByteArray info = trash + "/info/" + candidate + ".trashinfo";
-        const int fd = ::open(info.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return errno;
-        }
-        const QByteArray text =
-            InfoStart(place.recorded) +
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n';
-        int err = WriteAll(fd, text.constData(), size_t(text.size())) && ::fsync(fd) == 0 ? 0 : errno;
-        ::close(fd);
+        int err = text.placeAt(info);
+        if (err == EEXIST) continue;
         if (err == 0) err = RenameWithoutReplacing(from, trash + "/files/" + candidate);
         if (err == 0) return 0;
         ::unlink(info.constData());
@@ -206,34 +301,52 @@ int MoveToTrash(const QByteArray& file, const QByteArray& originalPath) {
     return EEXIST;
 }
 
-void ForgetUnfinishedTrashEntry(const QByteArray& file, const QByteArray& originalPath) {
+void ForgetUnfinishedTrashEntry(const QByteArray& file, const QByteArray& originalPath, const QByteArray& token) {
     const QByteArray from = Absolute(file);
     const QByteArray original = Absolute(originalPath);
     struct stat st {};
     if (::lstat(from.constData(), &st) != 0) return;
     if (const TrashPlace place = TrashFor(from, st.st_dev, original, false); !place.folder.isEmpty())
-        ForgetUnfinished(st, place, original);
+        ForgetUnfinished(st, place, original, token);
 }
 
-int FinishMoveToTrash(const QByteArray& file, const QByteArray& originalPath) {
+namespace {
+
+// Whether the trash `place` holds the file of `st` under a second name, as
+// an entry of `original` whose info file is in the writer's form.
+bool HoldsEntryOf(const TrashPlace& place, const QByteArray& original, const struct stat& st) {
+    bool held = false;
+    if (st.st_nlink < 2) return false;
+    const QByteArray start = InfoStart(place.recorded);
+    ForEachEntryTried(place, original, [&](const QByteArray& info, const QByteArray& entry, struct stat& at) {
+        struct stat there {};
+        held = InfoBegins(info, start, at) && ::lstat(entry.constData(), &there) == 0 && there.st_dev == st.st_dev &&
+               there.st_ino == st.st_ino;
+        return held;
+    });
+    return held;
+}
+
+}  // namespace
+
+bool InTrashAlready(const QByteArray& file, const QByteArray& originalPath) {
+    const QByteArray from = Absolute(file);
+    const QByteArray original = Absolute(originalPath);
+    struct stat st {};
+    if (::lstat(from.constData(), &st) != 0 || st.st_nlink < 2) return false;
+    const TrashPlace place = TrashFor(from, st.st_dev, original, false);
+    return !place.folder.isEmpty() && HoldsEntryOf(place, original, st);
+}
+
+int FinishMoveToTrash(const QByteArray& file, const QByteArray& originalPath, const QByteArray& token) {
     const QByteArray from = Absolute(file);
     const QByteArray original = Absolute(originalPath);
     struct stat st {};
     if (::lstat(from.constData(), &st) != 0) return errno;
     if (const TrashPlace place = TrashFor(from, st.st_dev, original, false); !place.folder.isEmpty()) {
         // The move was made by a second name, and only the first is left to go.
-        bool moved = false;
-        const QByteArray start = InfoStart(place.recorded);
-        if (st.st_nlink > 1) {
-            ForEachEntryTried(place, original, [&](const QByteArray& info, const QByteArray& entry, struct stat& at) {
-                struct stat there {};
-                moved = InfoBegins(info, start, at) && ::lstat(entry.constData(), &there) == 0 &&
-                        there.st_dev == st.st_dev && there.st_ino == st.st_ino;
-                return moved;
-            });
-        }
-        if (moved) return ::unlink(from.constData()) == 0 ? 0 : errno;
-        ForgetUnfinished(st, place, original);
+        if (HoldsEntryOf(place, original, st)) return ::unlink(from.constData()) == 0 ? 0 : errno;
+        ForgetUnfinished(st, place, original, token);
     }
     return MoveToTrash(from, original);
 }

@@ -11,6 +11,7 @@
 #include "foundation/MessageUi.h"
 #include "foundation/NativePath.h"
 #include "foundation/RunRecord.h"
+#include "foundation/StepHooks.h"
 #include "foundation/StepReports.h"
 #include "scanning/engine/FileBytes.h"
 #include "scanning/engine/MPEGHeader.h"
@@ -19,6 +20,7 @@
 #include "support/Mp3Recipes.h"
 #include "support/QtPrinters.h"
 #include "support/ReplaceQuestion.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScopedOptions.h"
 #include "support/ScriptedUi.h"
 #include "support/SmallFileSystem.h"
@@ -644,6 +646,69 @@ TEST_F(ConversionTest, NoHiddenOutputIsLeftWhileAFailureBoxIsOpen) {
         EXPECT_EQ(Names(folder), (QStringList{"s.mp3", "s.wav"}));
         EXPECT_EQ(ReadBytes(path(QStringLiteral("s.mp3"))), QByteArray("OLD"));
     }
+}
+
+// The folder of the names LAME reaches the files by (encoder/LameFileNames.h)
+// lies in the runtime folder; where the run's record cannot be kept, a kill
+// while a box is open would leave it there for good.  It is gone once LAME
+// has ended, before any box about the conversion shows: the replace the
+// record could not note, a LAME that failed.  Where the record cannot list
+// the output's folder, a new output still goes to a free name, made with no
+// name while LAME writes it; where the file system makes no such file, the
+// conversion is refused with the box that names the state folder.
+TEST_F(ConversionTest, NoFolderOfLamesNamesStandsWhileABoxIsOpenAndANewOutputNeedsNoRecord) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    RunRecord::SetRecordWriteFunctionForTesting([](int, const QByteArray&) { return EROFS; });
+    const auto restore = qScopeGuard([] {
+        RunRecord::SetRecordWriteFunctionForTesting(nullptr);
+        SetUnnamedFileFunctionForTesting(nullptr);
+    });
+    WriteFile(path(QStringLiteral("s.wav")), "RIFF");
+    converter.mblnReplaceAll = true;
+    const auto runtimeNames = [&] {
+        return QDir(runtime.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    for (const char* lame : {"cat \"$d/new.mp3\" > \"$out\"", "echo 'Could not encode' >&2; exit 3"}) {
+        SCOPED_TRACE(lame);
+        WriteFile(path(QStringLiteral("s.mp3")), "OLD");
+        ui.shown.clear();
+        QStringList whileShown{QStringLiteral("no box")};
+        ui.whileShown = [&](const ShownBox&) { whileShown = runtimeNames() + partials(); };
+        converter.lameProgram = MakeFakeLame(tools.path(), QString::fromUtf8(lame));
+        EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, EncoderOptionDefaults()),
+                  ConversionResult::Failed);
+        ui.whileShown = nullptr;
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(whileShown, QStringList());
+        EXPECT_EQ(ReadBytes(path(QStringLiteral("s.mp3"))), QByteArray("OLD"));
+    }
+
+    // A new output: made with no name while LAME writes it, then in place.
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("s.mp3"))));
+    ui.shown.clear();
+    QStringList hiddenWhileWriting;
+    converter.lameProgram = MakeFakeLame(tools.path(), QStringLiteral("cat \"$d/new.mp3\" > \"$out\""));
+    converter.yield = [&] { hiddenWhileWriting += partials(); };
+    EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, EncoderOptionDefaults()),
+              ConversionResult::Converted);
+    converter.yield = nullptr;
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(hiddenWhileWriting, QStringList());
+    EXPECT_EQ(ReadBytes(path(QStringLiteral("s.mp3"))), newMp3);
+
+    // A file system that makes no file of no name: refused before LAME runs.
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("s.mp3"))));
+    SetUnnamedFileFunctionForTesting([](const char*, int, unsigned) { return errno = EOPNOTSUPP, -1; });
+    ui.shown.clear();
+    QFile::remove(tools.path() + QStringLiteral("/args"));
+    EXPECT_EQ(run(QStringLiteral("s.wav"), ConversionMode::Encode, EncoderOptionDefaults()), ConversionResult::Failed);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.shown[0].prompt.contains(NoRecordText())) << ui.shown[0].prompt.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tools.path() + QStringLiteral("/args"))) << "LAME ran";
+    EXPECT_EQ(Names(folder), QStringList{QStringLiteral("s.wav")});
+    EXPECT_EQ(runtimeNames(), QStringList());
 }
 
 TEST_F(ConversionTest, PartialOutputsThatKilledConversionsLeftAreSweptButLiveOnesAreKept) {

@@ -17,6 +17,7 @@
 #include "support/TestTrash.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -675,6 +677,56 @@ TEST(AtomicWrite, ASaveWhoseNewFileCannotGiveTheNameUpStaysAndKeepsTheOldFileBes
     EXPECT_EQ(ReadBytes(file), "the new list");
     EXPECT_EQ(ReadBytes(dir.filePath("list (2).scn")), "the old list");
     EXPECT_EQ(Names(dir.path()), (QStringList{"home", "list (2).scn", "list.scn"}));
+}
+
+// Where the run's record cannot list the folder (the state folder's disk
+// full), the new file has no name while it is written, so nothing stands
+// for it in the folder: at a free name it is saved, and so is a rewrite
+// that replaces whatever stands there (the settings' own file); a save that
+// may replace only the file the user agreed to replace, which goes under a
+// hidden name of the run's meanwhile, is refused with the error of a step
+// the record could not note, the old file as it was.  Where the file
+// system makes no file of no name, even a save at a free name is refused
+// so, before anything is written.
+TEST(AtomicWrite, ASaveTheRecordCannotListIsWrittenWithNoNameOrRefused) {
+    RunRecord::SetRecordWriteFunctionForTesting([](int, const QByteArray&) { return ENOSPC; });
+    const auto restore = qScopeGuard([] {
+        RunRecord::SetRecordWriteFunctionForTesting(nullptr);
+        SetUnnamedFileFunctionForTesting(nullptr);
+    });
+    const auto refusedAsUnnoted = [](const std::function<void()>& save) {
+        try {
+            save();
+        } catch (const SvError& e) {
+            return IsNoRecordError(e);
+        }
+        return false;
+    };
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath("fresh.scn");
+    {
+        AtomicFileWriter writer(fresh);
+        writer.write(QByteArrayLiteral("a new list"));
+        EXPECT_EQ(Names(dir.path()), QStringList()) << "a name no start could find";
+        writer.commitOver(FileIdentity{});
+    }
+    EXPECT_EQ(ReadBytes(fresh), "a new list");
+
+    WriteFileAtomically(fresh, "a list written over");
+    EXPECT_EQ(ReadBytes(fresh), "a list written over");
+    EXPECT_EQ(Names(dir.path()), QStringList{"fresh.scn"});
+
+    EXPECT_TRUE(refusedAsUnnoted([&] {
+        AtomicFileWriter writer(fresh);
+        writer.write(QByteArrayLiteral("the new list"));
+        writer.commitOver(IdentityOf(QFile::encodeName(fresh)));
+    }));
+    EXPECT_EQ(ReadBytes(fresh), "a list written over");
+    EXPECT_EQ(Names(dir.path()), QStringList{"fresh.scn"});
+
+    SetUnnamedFileFunctionForTesting([](const char*, int, unsigned) { return errno = EOPNOTSUPP, -1; });
+    EXPECT_TRUE(refusedAsUnnoted([&] { AtomicFileWriter writer(dir.filePath("other.scn")); }));
+    EXPECT_EQ(Names(dir.path()), QStringList{"fresh.scn"});
 }
 
 // ---- hidden temporary names -------------------------------------------------------------

@@ -925,3 +925,86 @@ TEST_F(JournalEdges, WhateverAStepMovedUnderARunsNameComesBackWhole) {
         EXPECT_EQ(FolderTree(folder.path()), c.expected);
     }
 }
+
+// A "new" name of a killed run in a hiding folder (the form a marked name
+// too long to keep whole beside its marks takes): what a step moved under it
+// comes back whole under the whole name it keeps (a folder of the user's, a
+// link, another program's file), and a folder of that form the program
+// never makes (an unmarked one, or one holding two entries, or one of a
+// token no run recorded) is left as it is.
+TEST_F(JournalEdges, AHidingFolderOfANewNameGivesBackTheWholeNameOrIsLeftAlone) {
+    const HiddenNames::Marks someoneElses =
+        HiddenNames::NewMarks(FileIdentity{1, 987654321, 10, 0, 0}, FileIdentity{1, 987654322, 11, 12, 13});
+    const QString longName = QString(240, QLatin1Char('l')) + QStringLiteral(".mp3");
+    // The hiding folder of a name, with `inside` in it; its path.
+    const auto hidingFolder = [](const QString& folder, const QString& name) {
+        const QString hiding = folder + QLatin1Char('/') + name.section(QLatin1Char('/'), 0, 0);
+        EXPECT_TRUE(QDir().mkpath(hiding));
+        return hiding;
+    };
+    const struct {
+        const char* what;
+        std::function<void(KilledRun&, const QString&)> leave;
+        // What the folder holds afterwards; empty: as it was.
+        std::map<QString, QByteArray> expected;
+    } cases[] = {
+        {"a folder of the user's, under a marked name of a long name",
+         [&](KilledRun& run, const QString& folder) {
+             const QString name = run.name(HiddenNames::Kind::New, longName, someoneElses, true);
+             WriteFile(folder + QLatin1Char('/') + name, QStringLiteral("precious.mp3"), "the user's song");
+         },
+         {{longName, "/"}, {longName + QStringLiteral("/precious.mp3"), "the user's song"}}},
+        {"a link, under a marked name of a long name",
+         [&](KilledRun& run, const QString& folder) {
+             WriteFile(folder, QStringLiteral("elsewhere.mp3"), "a song");
+             const QString name = run.name(HiddenNames::Kind::New, longName, someoneElses, true);
+             hidingFolder(folder, name);
+             ASSERT_EQ(::symlink("elsewhere.mp3", QFile::encodeName(folder + QLatin1Char('/') + name).constData()), 0);
+         },
+         {{QStringLiteral("elsewhere.mp3"), "a song"}, {longName, "-> elsewhere.mp3"}}},
+        {"another program's file, under a marked name of a long name",
+         [&](KilledRun& run, const QString& folder) {
+             const QString name = run.name(HiddenNames::Kind::New, longName, someoneElses, true);
+             hidingFolder(folder, name);
+             WriteFile(folder, name, "another program's song");
+         },
+         {{longName, "another program's song"}}},
+        {"a file of the user's, under an unmarked name in a hiding folder",
+         [&](KilledRun& run, const QString& folder) {
+             const QString name = run.name(HiddenNames::Kind::New, QStringLiteral("song.mp3"), {}, true);
+             hidingFolder(folder, name);
+             WriteFile(folder, name, "the user's song");
+         },
+         {}},
+        {"two files of the user's, under a marked name",
+         [&](KilledRun& run, const QString& folder) {
+             const QString name = run.name(HiddenNames::Kind::New, QStringLiteral("song.mp3"), someoneElses, true);
+             const QString hiding = hidingFolder(folder, name);
+             WriteFile(folder, name, "the user's song");
+             WriteFile(hiding, QStringLiteral("other.mp3"), "another song of the user's");
+         },
+         {}},
+        {"a file of the user's, under a name of a token no run recorded",
+         [&](KilledRun&, const QString& folder) {
+             HiddenNames::Marks marks = someoneElses;
+             const QString name = QFile::decodeName(HiddenNames::NameFor(
+                 HiddenNames::Kind::New, QFile::encodeName(longName), UnrecordedToken(), 3, marks, true));
+             hidingFolder(folder, name);
+             WriteFile(folder, name, "the user's song");
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        KilledRun run(folder.path());
+        ASSERT_NO_FATAL_FAILURE(c.leave(run, folder.path()));
+        const std::map<QString, QByteArray> before = FolderTree(folder.path());
+        RecoveryJournal::FinishDeadRuns().wait();
+        EXPECT_EQ(FolderTree(folder.path()), c.expected.empty() ? before : c.expected);
+        // A record whose folder still holds its names stays for a later
+        // start; the test's is its own to remove.
+        QFile::remove(RecordsFolder() + QLatin1Char('/') + QString::fromLatin1(run.token()));
+    }
+}

@@ -54,9 +54,11 @@
 #include "support/TestTrash.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -183,6 +185,8 @@ struct ToolCase {
     // It sends the file it replaces to the trash of its root's "home"
     // (TestTrash): the next start sees that trash too, and it is looked at.
     bool replacesToTheTrash = false;
+    // It sends a file it deletes there: the next start sees that trash too.
+    bool deletesToTheTrash = false;
 };
 
 QString Music(const QString& root) { return root + QStringLiteral("/music"); }
@@ -306,7 +310,8 @@ const std::vector<ToolCase>& ToolCases() {
          }},
         {"the Duplicate Finder: deleted for good", PrepareSong,
          [](const QString& root) { DeleteDuplicate(root, false); }},
-        {"the Duplicate Finder: to the trash", PrepareSong, [](const QString& root) { DeleteDuplicate(root, true); }},
+        {"the Duplicate Finder: to the trash", PrepareSong, [](const QString& root) { DeleteDuplicate(root, true); },
+         false, false, true},
         {"the Encoder Decoder: the source deleted",
          [](const QString& root) {
              ASSERT_TRUE(QDir().mkpath(Music(root)));
@@ -405,6 +410,134 @@ const std::vector<ToolCase>& ToolCases() {
              FileTagEdit edit;
              edit.v2 = TagAsk::Remove;
              EditFileTags(gobjID3v2Tag, RowFile(NativePath(path), IdentityOf(NativePath(path))), path, edit, false);
+         }},
+    };
+    return cases;
+}
+
+// Further cases that send a user's file to the trash of their root's "home"
+// (TestTrash), which the grid above does not run: Apply's Delete row and the
+// Encoder Decoder's source, each with the recycle bin in use.
+const std::vector<ToolCase>& TrashCases() {
+    static const std::vector<ToolCase> cases = {
+        {"Apply: a Delete row, to the trash", PrepareSong,
+         [](const QString& root) {
+             const TestTrash trash(TrashHome(root));
+             TestRow row{QStringLiteral("song.mp3")};
+             row.action = QStringLiteral("Delete");
+             ApplySettings settings = Switches(false, false, false);
+             settings.useRecycleBin = true;
+             ApplyRow(root, row, settings);
+         },
+         false, false, true},
+        {"the Encoder Decoder: the source to the trash",
+         [](const QString& root) {
+             ASSERT_TRUE(QDir().mkpath(Music(root)));
+             WriteFile(Music(root), QStringLiteral("song.wav"), MakeWav(44100, 2, 300));
+         },
+         [](const QString& root) {
+             const TestTrash trash(TrashHome(root));
+             bool stop = false;
+             LameConverter converter{stop};
+             converter.lameProgram = LameProgram();
+             EncoderDecoderOptions o = EncoderOptionDefaults();
+             o.blnDeleteSourceFile = true;
+             converter.RunLAME(QStringLiteral("song.wav"), Music(root), ConversionMode::Encode, false, o, true);
+         },
+         false, false, true},
+    };
+    return cases;
+}
+
+// Cases of names too long to keep whole beside a hidden name's marks (a
+// catalogue page may have a name of 248 bytes): saves to the trash, and a
+// tag write that changes places with the song.
+QString LongName(const char* extension) {
+    return QString(248 - int(std::strlen(extension)), QLatin1Char('n')) + QString::fromLatin1(extension);
+}
+const std::vector<ToolCase>& LongNameCases() {
+    static const std::vector<ToolCase> cases = {
+        SaveCase("a catalogue page of a long name saved over an earlier one, to the trash", LongName(".htm"),
+                 [](const QString& path, const FileIdentity&) {
+                     WriteCataloguePageFile(QFileInfo(path).path(), QFileInfo(path).fileName(),
+                                            QStringLiteral("<html>the new page</html>"), true);
+                 }),
+        SaveCase("a scan list of a long name saved over an earlier one, to the trash", LongName(".scn"), &SaveScanList),
+        {"Apply: a rename with a new tag to a long name", PrepareSong,
+         [](const QString& root) {
+             ApplyRow(root, {QStringLiteral("song.mp3"), LongName(".mp3"), {}, {}, {}, QStringLiteral("New")},
+                      Switches(true, false, true));
+         }},
+        {"File Information's OK: a title that outgrows the ID3v2 tag of a song of a long name",
+         [](const QString& root) {
+             ASSERT_NO_FATAL_FAILURE(PrepareSong(root));
+             ASSERT_TRUE(QFile::rename(Music(root) + QStringLiteral("/song.mp3"),
+                                       Music(root) + QLatin1Char('/') + LongName(".mp3")));
+         },
+         [](const QString& root) {
+             const QString path = Music(root) + QLatin1Char('/') + LongName(".mp3");
+             FileTagEdit edit;
+             edit.v2 = TagAsk::Write;
+             edit.id3v2.Title = QString(600, QLatin1Char('T'));
+             EditFileTags(gobjID3v2Tag, RowFile(NativePath(path), IdentityOf(NativePath(path))), path, edit, false);
+         }},
+    };
+    return cases;
+}
+
+// Writers of a new file at a free name in the music folder: the saves of a
+// list, a playlist and a catalogue page (a save that fails says so), a rip,
+// an encode.
+void SaveOrSayWhyNot(const std::function<void()>& save) {
+    try {
+        save();
+    } catch (...) {
+        // The save says why it failed.
+    }
+}
+const std::vector<ToolCase>& FreeNameCases() {
+    const auto music = [](const QString& root) { ASSERT_TRUE(QDir().mkpath(Music(root))); };
+    static const std::vector<ToolCase> cases = {
+        {"a scan list saved at a free name", music,
+         [](const QString& root) {
+             SaveOrSayWhyNot([&] { SaveScanList(Music(root) + QStringLiteral("/list.scn"), {}); });
+         }},
+        {"a playlist saved at a free name", music,
+         [](const QString& root) {
+             SaveOrSayWhyNot([&] {
+                 SavePlaylistText(Music(root) + QStringLiteral("/list.pls"),
+                                  QStringLiteral("[playlist]\nNumberOfEntries=0\n"), false, {});
+             });
+         }},
+        {"a catalogue page saved at a free name", music,
+         [](const QString& root) {
+             SaveOrSayWhyNot([&] {
+                 WriteCataloguePageFile(Music(root), QStringLiteral("page.htm"), QStringLiteral("<html>a page</html>"),
+                                        false);
+             });
+         }},
+        {"the CD Ripper: a rip at a free name",
+         [](const QString& root) {
+             ASSERT_TRUE(QDir().mkpath(Music(root)));
+             WriteDiscImage(root, QStringLiteral("disc"), {30}, 0);
+         },
+         [](const QString& root) {
+             int32_t error = 1;
+             auto drive = CdDrive::Open(root + QStringLiteral("/disc.cue"), error);
+             DyingHost job;
+             RipTracks(drive.get(), {{QStringLiteral("Track 1"), 0, 30, true, true}}, Music(root), job);
+         }},
+        {"the Encoder Decoder: an encode at a free name",
+         [](const QString& root) {
+             ASSERT_TRUE(QDir().mkpath(Music(root)));
+             WriteFile(Music(root), QStringLiteral("song.wav"), MakeWav(44100, 2, 300));
+         },
+         [](const QString& root) {
+             bool stop = false;
+             LameConverter converter{stop};
+             converter.lameProgram = LameProgram();
+             converter.RunLAME(QStringLiteral("song.wav"), Music(root), ConversionMode::Encode, false,
+                               EncoderOptionDefaults(), false);
          }},
     };
     return cases;
@@ -543,11 +676,21 @@ TEST(JournalChild, Run) {
     g_intrudeAt = qgetenv("SV_JOURNAL_INTRUDE_AT").toInt();
     g_killBefore = qgetenv("SV_JOURNAL_KILL_BEFORE").toInt();
     g_intruderRemoves = !qgetenv("SV_JOURNAL_INTRUDER_REMOVES").isEmpty();
+    // A file system that makes no files of no name (O_TMPFILE).
+    if (!qgetenv("SV_JOURNAL_NO_UNNAMED").isEmpty())
+        SetUnnamedFileFunctionForTesting([](const char*, int, unsigned) { return errno = EOPNOTSUPP, -1; });
+    // A state folder whose disk is full: the run's record takes no note.
+    if (!qgetenv("SV_JOURNAL_NO_RECORD").isEmpty())
+        RunRecord::SetRecordWriteFunctionForTesting([](int, const QByteArray&) { return ENOSPC; });
     g_root = root;
     ScanOptions options;
     ScriptedUi ui;
     InitialiseArrays();
-    for (const ToolCase& c : ToolCases()) {
+    std::vector<ToolCase> all = ToolCases();
+    all.insert(all.end(), TrashCases().begin(), TrashCases().end());
+    all.insert(all.end(), LongNameCases().begin(), LongNameCases().end());
+    all.insert(all.end(), FreeNameCases().begin(), FreeNameCases().end());
+    for (const ToolCase& c : all) {
         if (name != QString::fromUtf8(c.name)) continue;
         SetFileStepHookForTesting(&DieBeforeAStep);
         SetRenameFunctionForTesting(&RenameThenPerhapsDie);
@@ -589,10 +732,14 @@ void RunWhole(const ToolCase& c, bool noFlags, WholeRun& run) {
 // or after (a rename never leaves both names; only a move across file
 // systems may leave both copies), no user's byte is lost, and no hidden name
 // is left.
-void KillEachToolAtEachStep(bool noFlags) {
+//
+// `beforeStart`, where given, acts on the case's root between the kill and
+// the start (as another program may).
+void KillEachToolAtEachStep(bool noFlags, const std::vector<ToolCase>& cases = ToolCases(),
+                            const std::function<void(const QString& root)>& beforeStart = {}) {
     ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
     ASSERT_FALSE(LameProgram().isEmpty());
-    for (const ToolCase& c : ToolCases()) {
+    for (const ToolCase& c : cases) {
         SCOPED_TRACE(c.name);
         WholeRun whole;
         ASSERT_NO_FATAL_FAILURE(RunWhole(c, noFlags, whole));
@@ -607,8 +754,12 @@ void KillEachToolAtEachStep(bool noFlags) {
             ASSERT_NO_FATAL_FAILURE(c.prepare(root.path()));
             if (!RunChild(QString::fromUtf8(c.name), root.path(), at, noFlags)) break;
             ++killed;
+            if (beforeStart) {
+                ASSERT_NO_FATAL_FAILURE(beforeStart(root.path()));
+            }
             std::unique_ptr<TestTrash> trash;
-            if (c.replacesToTheTrash) trash = std::make_unique<TestTrash>(root.path() + QStringLiteral("/home"));
+            if (c.replacesToTheTrash || c.deletesToTheTrash)
+                trash = std::make_unique<TestTrash>(root.path() + QStringLiteral("/home"));
             RecoveryJournal::FinishDeadRuns().wait();
             const std::map<QString, QByteArray> now = UsersView(root.path());
             if (c.replacesToTheTrash)
@@ -659,7 +810,52 @@ TEST(RecoveryJournal, EveryToolKilledAtEachStepIsFinishedByTheNextStart) { KillE
 
 TEST(RecoveryJournal, EveryToolKilledAtEachStepWhereRenamesTakeNoFlagsEndsOldOrNew) { KillEachToolAtEachStep(true); }
 
+// Where renames take no flags, each tool killed at each of its steps, and
+// before the next start another program gives every file of the music
+// folder a second name elsewhere (a snapshot made with hard links, as
+// "cp -al" makes one, or a deduplicator's link): a file set aside is still
+// put back under its own name, unless its step proved done where the step
+// puts it (its new name, or the trash as the entry of its path); a second
+// name the step did not make proves nothing.
+TEST(RecoveryJournal, AFileSetAsideKeepsItsNameWhateverSecondNameAnotherProgramGivesIt) {
+    std::vector<ToolCase> cases = ToolCases();
+    cases.insert(cases.end(), TrashCases().begin(), TrashCases().end());
+    KillEachToolAtEachStep(true, cases, [](const QString& root) {
+        const QString snapshot = root + QStringLiteral("/snapshot");
+        ASSERT_TRUE(QDir().mkpath(snapshot));
+        int n = 0;
+        for (const QString& folder : {QStringLiteral("music"), QStringLiteral("sorted")}) {
+            QDirIterator it(root + QLatin1Char('/') + folder, QDir::Files | QDir::Hidden | QDir::System,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                if (it.fileInfo().isSymLink()) continue;
+                ASSERT_EQ(::link(QFile::encodeName(file).constData(),
+                                 QFile::encodeName(snapshot + QLatin1Char('/') + QString::number(++n)).constData()),
+                          0)
+                    << file.toStdString();
+            }
+        }
+    });
+}
+
 namespace {
+
+// Whether `path` is `name` itself, or a name beside it in its folder that a
+// step gives a file that gives way to another: "<stem> (n)<extension>",
+// the stem perhaps shortened to fit.
+bool AtOrBeside(const QString& path, const QString& name) {
+    if (path == name) return true;
+    const QFileInfo at(path), own(name);
+    if (at.path() != own.path()) return false;
+    const QString extension = own.fileName().contains(QLatin1Char('.'))
+                                  ? own.fileName().mid(own.fileName().lastIndexOf(QLatin1Char('.')))
+                                  : QString();
+    const QString stem = own.fileName().chopped(extension.size());
+    static const QRegularExpression numbered(QStringLiteral("^(.*) \\(\\d+\\)$"));
+    const QRegularExpressionMatch match = numbered.match(at.fileName().chopped(extension.size()));
+    return at.fileName().endsWith(extension) && match.hasMatch() && stem.startsWith(match.captured(1));
+}
 
 // How a kill of the grid dies, from the step before which the other program
 // acts.
@@ -682,8 +878,13 @@ struct Death {
 // removed them or the tool did its work on them; no file stands under more names than
 // before or after; and nothing hidden is left.  True when the child was
 // killed.
+//
+// With `theirsWhereSaved`, that program's files also stand where it saved
+// them, under the whole name, or where a run gives way beside it
+// ("<stem> (n)<extension>", the stem perhaps shortened).
 bool KillWithAnotherProgramAt(const ToolCase& c, int intrudeAt, const Death& d, bool noFlags,
-                              const std::map<QString, QByteArray>& before, const std::map<QString, QByteArray>& after) {
+                              const std::map<QString, QByteArray>& before, const std::map<QString, QByteArray>& after,
+                              bool theirsWhereSaved = false) {
     QTemporaryDir root;
     EXPECT_TRUE(root.isValid());
     c.prepare(root.path());
@@ -702,7 +903,8 @@ bool KillWithAnotherProgramAt(const ToolCase& c, int intrudeAt, const Death& d, 
         EXPECT_EQ(::rename(QFile::encodeName(saving).constData(), QFile::encodeName(at).constData()), 0);
     }
     std::unique_ptr<TestTrash> trash;
-    if (c.replacesToTheTrash) trash = std::make_unique<TestTrash>(root.path() + QStringLiteral("/home"));
+    if (c.replacesToTheTrash || c.deletesToTheTrash)
+        trash = std::make_unique<TestTrash>(root.path() + QStringLiteral("/home"));
     RecoveryJournal::FinishDeadRuns().wait();
 
     const std::map<QString, QByteArray> now = UsersView(root.path());
@@ -729,6 +931,14 @@ bool KillWithAnotherProgramAt(const ToolCase& c, int intrudeAt, const Death& d, 
         }
         if (theirs) {
             EXPECT_EQ(times(now, bytes), 1) << path.toStdString();
+        }
+    }
+    if (intruded && theirsWhereSaved) {
+        const QString saved = QDir(root.path()).relativeFilePath(QFile::decodeName(ReadBytes(intrudedFile)));
+        for (const auto& [path, bytes] : now) {
+            if (bytes != kAnotherProgramsFile && bytes != kSavedAgain) continue;
+            EXPECT_TRUE(AtOrBeside(path, saved))
+                << path.toStdString() << ": the other program's file moved from " << saved.toStdString();
         }
     }
     if (intruded && !d.removes) {
@@ -761,9 +971,10 @@ bool KillWithAnotherProgramAt(const ToolCase& c, int intrudeAt, const Death& d, 
 // just before the step's call, with another program saving at the name the
 // user sees of that step just before it (and once more before the next
 // start).
-void KillEachToolWithAnotherProgramAtEachStep(bool noFlags) {
+void KillEachToolWithAnotherProgramAtEachStep(bool noFlags, const std::vector<ToolCase>& cases = ToolCases(),
+                                              bool theirsWhereSaved = false) {
     ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
-    for (const ToolCase& c : ToolCases()) {
+    for (const ToolCase& c : cases) {
         SCOPED_TRACE(c.name);
         WholeRun whole;
         ASSERT_NO_FATAL_FAILURE(RunWhole(c, noFlags, whole));
@@ -780,7 +991,7 @@ void KillEachToolWithAnotherProgramAtEachStep(bool noFlags) {
                 SCOPED_TRACE("another program " + std::string(d.removes ? "removes the file" : "saves") +
                              " before step " + std::to_string(at) + ", killed " + (d.before ? "just before" : "at") +
                              " step " + std::to_string(at + d.offset) + (d.again ? ", and it saves again" : ""));
-                if (KillWithAnotherProgramAt(c, at, d, noFlags, whole.before, whole.after)) ++kills;
+                if (KillWithAnotherProgramAt(c, at, d, noFlags, whole.before, whole.after, theirsWhereSaved)) ++kills;
             }
         }
         EXPECT_GT(kills, 0);
@@ -796,6 +1007,20 @@ TEST(RecoveryJournal, EveryToolKilledAtEachStepWithAnotherProgramSavingThereLose
 
 TEST(RecoveryJournal, EveryToolKilledAtEachStepWithAnotherProgramSavingThereLosesNothingWithoutRenameFlags) {
     KillEachToolWithAnotherProgramAtEachStep(true);
+}
+
+// A save to the trash, or a tag write, of a file whose name is too long to
+// keep whole beside a hidden name's marks, killed at each step, with and
+// without another program saving at the name, with and without rename
+// flags: the file comes back under its whole name (or goes to the trash as
+// the entry of its whole name), never under a part of it, and so does the
+// other program's file a step met there.
+TEST(RecoveryJournal, AFileOfALongNameKilledAtEachStepComesBackUnderItsWholeName) {
+    for (const bool noFlags : {false, true}) {
+        SCOPED_TRACE(noFlags ? "renames without flags" : "renames with flags");
+        KillEachToolAtEachStep(noFlags, LongNameCases());
+        KillEachToolWithAnotherProgramAtEachStep(noFlags, LongNameCases(), true);
+    }
 }
 
 namespace {
@@ -1194,4 +1419,228 @@ TEST(RecoveryJournal, AnOldFileASaveToTheTrashLeftUnderItsHiddenNameGoesToTheTra
                             .contains("\nPath=" + QFile::encodeName(list).toPercentEncoding("/") + '\n'));
         }
     }
+}
+
+namespace {
+
+// The file systems a step may meet: one that makes files of no name
+// (O_TMPFILE) and takes renameat2's flags, one that makes none, and one that
+// makes none and takes no flags either.
+struct FileSystem {
+    const char* what;
+    bool noUnnamed;
+    bool noFlags;
+};
+constexpr FileSystem kFileSystems[] = {{"files of no name", false, false},
+                                       {"no files of no name", true, false},
+                                       {"no files of no name, renames without flags", true, true}};
+
+// Runs the case `name` in a child over `root` on the file system `fs`, which
+// dies right after the `n`-th entry it makes in `folder`
+// (tests/filesafety/DieAfterMaking.c; 0: never), with `noRecord` where the
+// run's record takes no note.  True when the child was killed.
+bool RunChildDyingAfterMaking(const QString& name, const QString& root, const FileSystem& fs, const QString& folder,
+                              int n, bool noRecord = false) {
+    QProcess child;
+    StartThisTestAgainWithPreload(
+        child,
+        {{QStringLiteral("SV_JOURNAL_CASE"), name},
+         {QStringLiteral("SV_JOURNAL_ROOT"), root},
+         {QStringLiteral("SV_JOURNAL_NO_RECORD"), noRecord ? QStringLiteral("1") : QString()},
+         {QStringLiteral("SV_JOURNAL_NO_FLAGS"), fs.noFlags ? QStringLiteral("1") : QString()},
+         {QStringLiteral("SV_JOURNAL_NO_UNNAMED"), fs.noUnnamed ? QStringLiteral("1") : QString()},
+         {QStringLiteral("SV_DIE_IN"), folder},
+         {QStringLiteral("SV_DIE_AFTER"), QString::number(n)}},
+        "JournalChild.Run", "libsv_die_after_making.so");
+    EXPECT_TRUE(child.waitForFinished(120000));
+    if (child.exitStatus() == QProcess::CrashExit) return true;
+    const QByteArray out = child.readAllStandardOutput();
+    EXPECT_TRUE(out.contains("not killed")) << out.toStdString() << child.readAllStandardError().toStdString();
+    return false;
+}
+
+// What a start leaves of a case that sends the user's file to the trash of
+// its root's "home": every entry of the trash whole (its info in info/ with
+// its text, its file in files/, neither without the other), nothing under a
+// hidden name of the program's, and every file the user had (`before`) in
+// their folders or in the trash.
+void ExpectEveryTrashEntryWhole(const QString& root, const std::map<QString, QByteArray>& before) {
+    const std::map<QString, QByteArray> trash = TrashView(root);
+    EXPECT_TRUE(HiddenPaths(trash).isEmpty()) << HiddenPaths(trash).join(", ").toStdString();
+    for (const auto& [path, bytes] : trash) {
+        if (path.startsWith(QLatin1String("info/"))) {
+            ASSERT_TRUE(path.endsWith(QLatin1String(".trashinfo"))) << path.toStdString();
+            EXPECT_TRUE(bytes.startsWith("[Trash Info]\nPath=") && bytes.contains("\nDeletionDate=") &&
+                        bytes.endsWith('\n'))
+                << path.toStdString() << ": an info file without its text: \"" << bytes.toStdString() << '"';
+            EXPECT_TRUE(trash.count(QStringLiteral("files/") + path.mid(5).chopped(10)))
+                << path.toStdString() << ": trash info without its file";
+        } else if (path.startsWith(QLatin1String("files/")) && path.count(QLatin1Char('/')) == 1) {
+            EXPECT_TRUE(trash.count(QStringLiteral("info/") + path.mid(6) + QStringLiteral(".trashinfo")))
+                << path.toStdString() << ": a file in the trash without its info";
+        }
+    }
+    const std::map<QString, QByteArray> now = UsersView(root);
+    EXPECT_TRUE(HiddenPaths(now).isEmpty()) << HiddenPaths(now).join(", ").toStdString();
+    for (const auto& [path, bytes] : before) {
+        if (bytes == "/") continue;
+        EXPECT_TRUE(std::any_of(now.begin(), now.end(), [&](const auto& entry) { return entry.second == bytes; }))
+            << path.toStdString() << " is neither in its folder nor in the trash";
+    }
+}
+
+}  // namespace
+
+// Every path that sends a user's file to the trash (the Duplicate Finder's
+// delete, Apply's Delete row, the Encoder Decoder's source, a save over a
+// list, a playlist or a catalogue page), killed right after each entry it
+// makes in the trash's info/ folder, on each kind of file system: the next
+// start leaves no info file without its text, none without its file, and
+// the user's file in its folder or in the trash with its info.
+TEST(RecoveryJournal, ATrashStepKilledAfterEachEntryItMakesInTheTrashLeavesEveryEntryWhole) {
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
+    std::vector<ToolCase> cases;
+    for (const ToolCase& c : ToolCases())
+        if (c.replacesToTheTrash || QString::fromUtf8(c.name).endsWith(QLatin1String("to the trash")))
+            cases.push_back(c);
+    cases.insert(cases.end(), TrashCases().begin(), TrashCases().end());
+    for (const FileSystem& fs : kFileSystems)
+        for (const ToolCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + fs.what);
+            int killed = 0;
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE("killed after its entry " + std::to_string(n) + " in info/");
+                QTemporaryDir root;
+                ASSERT_TRUE(root.isValid());
+                ASSERT_NO_FATAL_FAILURE(c.prepare(root.path()));
+                const std::map<QString, QByteArray> before = UsersView(root.path());
+                const QString info = TrashHome(root.path()) + QStringLiteral("/data/Trash/info");
+                if (!RunChildDyingAfterMaking(QString::fromUtf8(c.name), root.path(), fs, info, n)) break;
+                ++killed;
+                {
+                    const TestTrash trash(TrashHome(root.path()));
+                    RecoveryJournal::FinishDeadRuns().wait();
+                }
+                ExpectEveryTrashEntryWhole(root.path(), before);
+                ASSERT_LT(n, 20);
+            }
+            EXPECT_GT(killed, 0) << "no entry made in the trash";
+            std::printf("%s, %s: killed after each of %d entries\n", c.name, fs.what, killed);
+        }
+}
+
+// A save to the trash killed once its new file changed places with the old
+// one; before the next start the new file is removed and another program
+// saves at the name, whose new file may take the freed inode number (ext4
+// hands it out again at once).  The start sends the old file to the trash
+// only while the very new file the step recorded stands at the name (its
+// inode, size and modification time): another program's file at the name,
+// even under that inode number, brings the old file back beside it.
+TEST(RecoveryJournal, AnOldFileGoesToTheTrashOnlyWhileTheVeryNewFileOfItsSaveStandsAtItsName) {
+    struct Case {
+        const char* what;
+        QByteArray theirs;  // what stands at the name at the start: the other program's save, or the new list
+        bool sameInode;     // the other program's file took the new file's inode number
+        QStringList folder, trashed;
+    };
+    const Case cases[] = {
+        {"the new file stands", "the new list", false, {"home", "list.scn"}, {"files/list.scn"}},
+        {"another program's file under the new file's inode number",
+         "another program's list",
+         true,
+         {"home", "list (2).scn", "list.scn"},
+         {}},
+        {"another program's file of the same size under the new file's inode number",
+         "the new lisT",
+         true,
+         {"home", "list (2).scn", "list.scn"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString list = WriteFile(folder.path(), QStringLiteral("list.scn"), "the old list");
+        const QString made = WriteFile(folder.path(), QStringLiteral("made"), "the new list");
+        const FileIdentity old = IdentityOf(QFile::encodeName(list));
+        FileIdentity newFile = IdentityOf(QFile::encodeName(made));
+        KilledRun killed(folder.path());
+        const QString hidden =
+            killed.name(HiddenNames::Kind::New, QStringLiteral("list.scn"), HiddenNames::NewMarks(newFile, old, true));
+        ASSERT_TRUE(QFile::rename(list, folder.filePath(hidden)));
+        ASSERT_TRUE(QFile::rename(made, list));
+        if (c.sameInode) {
+            // The new file removed, and another program's saved at the name
+            // under its inode number: the name records that number, as the
+            // file system may hand it out again.
+            ASSERT_TRUE(QFile::remove(list));
+            WriteFile(folder.path(), QStringLiteral("list.scn"), c.theirs);
+            const FileIdentity theirs = IdentityOf(QFile::encodeName(list));
+            ASSERT_FALSE(theirs == newFile);
+            newFile.inode = theirs.inode;
+            const QString marked = killed.name(HiddenNames::Kind::New, QStringLiteral("list.scn"),
+                                               HiddenNames::NewMarks(newFile, old, true));
+            ASSERT_TRUE(QFile::rename(folder.filePath(hidden), folder.filePath(marked)));
+        }
+        const TestTrash trash(folder.filePath(QStringLiteral("home")));
+
+        RecoveryJournal::FinishFolder(NativePath(folder.path()));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), c.folder);
+        EXPECT_EQ(ReadBytes(list), c.theirs);
+        if (c.folder.contains(QStringLiteral("list (2).scn"))) {
+            EXPECT_EQ(ReadBytes(folder.filePath(QStringLiteral("list (2).scn"))), "the old list");
+        }
+        QStringList inTrash;
+        for (const auto& [path, bytes] : TrashView(folder.path()))
+            if (path.startsWith(QLatin1String("files/"))) inTrash << path;
+        EXPECT_EQ(inTrash, c.trashed);
+    }
+}
+
+// Where the run's record cannot list a folder (the state folder's disk
+// full), a save, a rip or an encode at a free name there makes its new file
+// with no name, which takes its name once it is whole: killed right after
+// each entry it makes in the folder, it leaves nothing hidden there (no
+// later start could find it), only the whole file or none.  A run not
+// killed saves the file as where the record works.  Where the file system
+// makes no file of no name either, the write is refused, and nothing is
+// made.
+TEST(RecoveryJournal, ASaveTheRecordCannotListLeavesNoHiddenFileWhereverItIsKilled) {
+    ASSERT_FALSE(LameAudio().isEmpty()) << "lame is not installed (scripts/install-deps.sh installs it)";
+    for (const FileSystem& fs : {kFileSystems[0], kFileSystems[1]})
+        for (const ToolCase& c : FreeNameCases()) {
+            SCOPED_TRACE(std::string(c.name) + ", " + fs.what);
+            WholeRun whole;
+            ASSERT_NO_FATAL_FAILURE(RunWhole(c, false, whole));
+            {
+                QTemporaryDir root;
+                ASSERT_TRUE(root.isValid());
+                ASSERT_NO_FATAL_FAILURE(c.prepare(root.path()));
+                EXPECT_FALSE(RunChildDyingAfterMaking(QString::fromUtf8(c.name), root.path(), fs, QString(), 0, true));
+                EXPECT_EQ(UsersView(root.path()), fs.noUnnamed ? whole.before : whole.after)
+                    << (fs.noUnnamed ? "the write was not refused" : "the file was not saved");
+            }
+            int killed = 0;
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE("killed after its entry " + std::to_string(n) + " in the folder");
+                QTemporaryDir root;
+                ASSERT_TRUE(root.isValid());
+                ASSERT_NO_FATAL_FAILURE(c.prepare(root.path()));
+                if (!RunChildDyingAfterMaking(QString::fromUtf8(c.name), root.path(), fs, Music(root.path()), n, true))
+                    break;
+                ++killed;
+                RecoveryJournal::FinishDeadRuns().wait();
+                const std::map<QString, QByteArray> now = UsersView(root.path());
+                EXPECT_TRUE(HiddenPaths(now).isEmpty()) << HiddenPaths(now).join(", ").toStdString();
+                for (const auto& [path, bytes] : now) {
+                    const auto was = whole.before.find(path);
+                    const auto will = whole.after.find(path);
+                    EXPECT_TRUE((was != whole.before.end() && was->second == bytes) ||
+                                (will != whole.after.end() && will->second == bytes))
+                        << path.toStdString() << " holds neither what it held nor what a whole run leaves there";
+                }
+                ASSERT_LT(n, 20);
+            }
+            std::printf("%s, %s: killed after each of %d entries\n", c.name, fs.what, killed);
+        }
 }
