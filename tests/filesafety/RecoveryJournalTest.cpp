@@ -281,6 +281,33 @@ void SaveSimList(const QString& path, const FileIdentity& agreed) {
         QStringLiteral("empty"), true);
 }
 
+// A disc image of one track beside the music folder, and its rip there.
+void PrepareDisc(const QString& root) {
+    ASSERT_TRUE(QDir().mkpath(Music(root)));
+    WriteDiscImage(root, QStringLiteral("disc"), {30}, 0);
+}
+void RipTrack(const QString& root) {
+    int32_t error = 1;
+    auto drive = CdDrive::Open(root + QStringLiteral("/disc.cue"), error);
+    DyingHost job;
+    RipTracks(drive.get(), {{QStringLiteral("Track 1"), 0, 30, true, true}}, Music(root), job);
+}
+
+// A WAV file in the music folder, and its encode there, its source deleted
+// (to the trash, with `toTrash`) where `deleteSource` says so.
+void PrepareWav(const QString& root) {
+    ASSERT_TRUE(QDir().mkpath(Music(root)));
+    WriteFile(Music(root), QStringLiteral("song.wav"), MakeWav(44100, 2, 300));
+}
+void Encode(const QString& root, bool deleteSource, bool toTrash) {
+    bool stop = false;
+    LameConverter converter{stop};
+    converter.lameProgram = LameProgram();
+    EncoderDecoderOptions o = EncoderOptionDefaults();
+    o.blnDeleteSourceFile = deleteSource;
+    converter.RunLAME(QStringLiteral("song.wav"), Music(root), ConversionMode::Encode, false, o, toTrash);
+}
+
 const std::vector<ToolCase>& ToolCases() {
     static const std::vector<ToolCase> cases = {
         {"Apply: a change of letter case", PrepareSong,
@@ -312,19 +339,7 @@ const std::vector<ToolCase>& ToolCases() {
          [](const QString& root) { DeleteDuplicate(root, false); }},
         {"the Duplicate Finder: to the trash", PrepareSong, [](const QString& root) { DeleteDuplicate(root, true); },
          false, false, true},
-        {"the Encoder Decoder: the source deleted",
-         [](const QString& root) {
-             ASSERT_TRUE(QDir().mkpath(Music(root)));
-             WriteFile(Music(root), QStringLiteral("song.wav"), MakeWav(44100, 2, 300));
-         },
-         [](const QString& root) {
-             bool stop = false;
-             LameConverter converter{stop};
-             converter.lameProgram = LameProgram();
-             EncoderDecoderOptions o = EncoderOptionDefaults();
-             o.blnDeleteSourceFile = true;
-             converter.RunLAME(QStringLiteral("song.wav"), Music(root), ConversionMode::Encode, false, o, false);
-         }},
+        {"the Encoder Decoder: the source deleted", PrepareWav, [](const QString& root) { Encode(root, true, false); }},
         {"Sort into Folders across file systems",
          [](const QString& root) {
              PrepareSong(root);
@@ -354,17 +369,7 @@ const std::vector<ToolCase>& ToolCases() {
                  // Another file at the name: it stays, and the save says so.
              }
          }},
-        {"the CD Ripper: a rip",
-         [](const QString& root) {
-             ASSERT_TRUE(QDir().mkpath(Music(root)));
-             WriteDiscImage(root, QStringLiteral("disc"), {30}, 0);
-         },
-         [](const QString& root) {
-             int32_t error = 1;
-             auto drive = CdDrive::Open(root + QStringLiteral("/disc.cue"), error);
-             DyingHost job;
-             RipTracks(drive.get(), {{QStringLiteral("Track 1"), 0, 30, true, true}}, Music(root), job);
-         }},
+        {"the CD Ripper: a rip", PrepareDisc, &RipTrack},
         // A rename into another folder of the same file system: where renames
         // take no flags it gives the file its second name there.
         {"Sort into Folders on one file system",
@@ -430,19 +435,10 @@ const std::vector<ToolCase>& TrashCases() {
              ApplyRow(root, row, settings);
          },
          false, false, true},
-        {"the Encoder Decoder: the source to the trash",
-         [](const QString& root) {
-             ASSERT_TRUE(QDir().mkpath(Music(root)));
-             WriteFile(Music(root), QStringLiteral("song.wav"), MakeWav(44100, 2, 300));
-         },
+        {"the Encoder Decoder: the source to the trash", PrepareWav,
          [](const QString& root) {
              const TestTrash trash(TrashHome(root));
-             bool stop = false;
-             LameConverter converter{stop};
-             converter.lameProgram = LameProgram();
-             EncoderDecoderOptions o = EncoderOptionDefaults();
-             o.blnDeleteSourceFile = true;
-             converter.RunLAME(QStringLiteral("song.wav"), Music(root), ConversionMode::Encode, false, o, true);
+             Encode(root, true, true);
          },
          false, false, true},
     };
@@ -516,29 +512,9 @@ const std::vector<ToolCase>& FreeNameCases() {
                                         false);
              });
          }},
-        {"the CD Ripper: a rip at a free name",
-         [](const QString& root) {
-             ASSERT_TRUE(QDir().mkpath(Music(root)));
-             WriteDiscImage(root, QStringLiteral("disc"), {30}, 0);
-         },
-         [](const QString& root) {
-             int32_t error = 1;
-             auto drive = CdDrive::Open(root + QStringLiteral("/disc.cue"), error);
-             DyingHost job;
-             RipTracks(drive.get(), {{QStringLiteral("Track 1"), 0, 30, true, true}}, Music(root), job);
-         }},
-        {"the Encoder Decoder: an encode at a free name",
-         [](const QString& root) {
-             ASSERT_TRUE(QDir().mkpath(Music(root)));
-             WriteFile(Music(root), QStringLiteral("song.wav"), MakeWav(44100, 2, 300));
-         },
-         [](const QString& root) {
-             bool stop = false;
-             LameConverter converter{stop};
-             converter.lameProgram = LameProgram();
-             converter.RunLAME(QStringLiteral("song.wav"), Music(root), ConversionMode::Encode, false,
-                               EncoderOptionDefaults(), false);
-         }},
+        {"the CD Ripper: a rip at a free name", PrepareDisc, &RipTrack},
+        {"the Encoder Decoder: an encode at a free name", PrepareWav,
+         [](const QString& root) { Encode(root, false, false); }},
     };
     return cases;
 }
