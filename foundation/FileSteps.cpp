@@ -63,10 +63,9 @@ bool LooksLike(const QByteArray& path, const QByteArray& linkFolder, const FileI
 // Moves the file or link at `from` under a fresh aside name of this run's for
 // `name` in `folder`, never over another file: beside the folder's entries
 // where renames take flags (RENAME_NOREPLACE), else into a hiding folder made
-// for it, where a rename without flags can replace nothing.  Such a folder's
-// name records how many names the file had (a second name its step gives it
-// is proven only where it stands: FinishLeftovers).  A run killed before the
-// rename leaves at most an empty hiding folder.  0 with the place in `place`,
+// for it, where a rename without flags can replace nothing (a second name its
+// step gives it there is proven only where it stands: FinishLeftovers).  A
+// run killed before the rename leaves at most an empty hiding folder.  0 with the place in `place`,
 // or an errno value (ENOENT: nothing at `from`), nothing left behind.
 // `aStep`: a step on a checked file, announced to the tests' hook
 // (BeforeFileStep) once the place is made.
@@ -82,11 +81,7 @@ int MoveAside(const QByteArray& from, const QByteArray& folder, const QByteArray
     }
     if (NoRenameFlags(err)) {
         HiddenNames::RemoveHidingFolder(place);
-        struct stat st;
-        if (::lstat(from.constData(), &st) != 0) return place = {}, errno;
-        HiddenNames::Marks marks;
-        marks.links = uint64_t(st.st_nlink);
-        if (const int made = HiddenNames::MakePlace(Kind::Aside, folder, name, marks, place, true); made != 0)
+        if (const int made = HiddenNames::MakePlace(Kind::Aside, folder, name, {}, place, true); made != 0)
             return place = {}, made;
         err = StepRenameCall(from.constData(), place.path.constData(), 0);
     }
@@ -212,12 +207,8 @@ int AsideFile::tryTrash() {
 }
 
 int AsideFile::moveHiddenTo(const QByteArray& folder, const QByteArray& name) {
-    struct stat st;
-    if (::lstat(m_place.constData(), &st) != 0) return errno;
-    HiddenNames::Marks marks;
-    marks.links = uint64_t(st.st_nlink);
     HiddenNames::Place place;
-    if (const int err = HiddenNames::MakePlace(Kind::Aside, folder, name, marks, place, true); err != 0) return err;
+    if (const int err = HiddenNames::MakePlace(Kind::Aside, folder, name, {}, place, true); err != 0) return err;
     // Into a folder of its own, just made: nothing there to replace.
     if (const int err = StepRenameCall(m_place.constData(), place.path.constData(), 0); err != 0) {
         HiddenNames::RemoveHidingFolder(place);

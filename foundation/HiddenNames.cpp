@@ -129,11 +129,8 @@ bool ParseTail(const char* tail, Parsed& parsed) {
         if (!identity(numbers.size())) return false;
         break;
     case Kind::Aside:
-        if (numbers.size() > 1) return false;
-        if (numbers.size() == 1) {
-            if (numbers[0] == 0) return false;
-            parsed.marks.links = numbers[0];
-        }
+        // One mark at most, written by an earlier version: not 0.
+        if (numbers.size() > 1 || (numbers.size() == 1 && numbers[0] == 0)) return false;
         break;
     }
     return true;
@@ -187,8 +184,6 @@ QByteArray Tail(Kind kind, const QByteArray& token, uint64_t serial, const Marks
             number(uint64_t(marks.madeSize));
             number(uint64_t(marks.madeModifiedNs));
         }
-    } else if (kind == Kind::Aside && marks.links > 0) {
-        number(marks.links);
     }
     tail.truncate(at - tail.constData());
     return tail;

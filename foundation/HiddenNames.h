@@ -23,10 +23,10 @@
 // modification time and status-change time, "-" between them, and the old
 // file goes only while it is still that very file; then, where the new file
 // was made before it took the name, its own inode), "aside" a user's file
-// moved aside whole (it is put back under <name>; its <marks>, when there are
-// any, say how many names the file had before: it was set aside where renames
-// take no flags, to take a second one, which only where it stands proves
-// made).  A "new" name that may come to hold a file other than the run's own
+// moved aside whole (it is put back under <name>, unless the second name
+// its step gave it stands where that step puts it; a name of an earlier
+// version may carry one mark, the names the file had, which nothing reads).
+// A "new" name that may come to hold a file other than the run's own
 // (one about to change places with the file at its target, or to take back a
 // name the run gave up) is marked: where it changes places with a checked
 // file, that file's inode, size and modification time, then a 1 where that
@@ -89,9 +89,6 @@ struct Marks {
     // not taken for it (size < 0: not recorded, as by an earlier version).
     int64_t madeSize = -1;
     int64_t madeModifiedNs = 0;
-    // Kind::Aside: the names the file had when it was set aside where
-    // renames take no flags; 0 otherwise.
-    uint64_t links = 0;
     // Kind::New with a checked file: that file goes to the trash once the
     // new one stands in its place, not for good.
     bool trash = false;
@@ -143,7 +140,8 @@ int CreateUnnamedFile(const QByteArray& folder, unsigned mode = 0600);
 // Gives the file of no name open as `fd` (CreateUnnamedFile) the name
 // `path` in its folder, never over another file: 0, EEXIST when `path` is
 // taken, or another errno value (where the system cannot name it, with no
-// /proc, say).  It may take several names so, one after another.
+// /proc, say).  Once named it takes no other name this way: removed from
+// that one, it is gone.
 int NameUnnamedFile(int fd, const QByteArray& path);
 
 // Makes a Kind::Move or Kind::Aside place, or a marked Kind::New one that
