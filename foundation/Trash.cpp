@@ -175,8 +175,9 @@ bool InfoBegins(const QByteArray& info, const QByteArray& start, struct stat& st
 
 // The text of an entry's info file, whole on disk before any name in info/
 // holds it, so that no run killed at any point leaves an info file without
-// its text: written into a file of no name in info/ (O_TMPFILE), which
-// each name tried is given by a link; where the file system makes none (or
+// its text: written into a file of no name in info/ (O_TMPFILE), which the
+// name tried is given by a link (a name taken back again takes the file
+// with it: the next try writes another); where the file system makes none (or
 // the system cannot link it from /proc), under a hidden "new" name of the
 // run's in info/, made once the run's record lists info/ (a run killed then
 // leaves a name the next start removes), which takes the name tried
@@ -202,6 +203,10 @@ public:
             }
             if (m_fd >= 0) {
                 const int err = HiddenNames::NameUnnamedFile(m_fd, info);
+                // A file of no name takes one name only: should this one be
+                // taken back (its files/ entry taken), the next try makes
+                // another.
+                if (err == 0) ::close(std::exchange(m_fd, -1));
                 if (err == 0 || err == EEXIST) return err;
                 ::close(std::exchange(m_fd, -1));
             }
@@ -209,7 +214,6 @@ public:
         }
         // A name gave the text its own after every try that took it.
         if (m_temp.isEmpty()) {
-            if (const int err = RunRecord::NoteFolder(m_folder); err != 0) return err;
             const int fd = HiddenNames::CreateNewFile(info, m_temp);
             if (fd < 0) {
                 m_temp.clear();
@@ -293,9 +297,10 @@ int MoveToTrash(const QByteArray& file, const QByteArray& originalPath) {
         const QByteArray info = trash + "/info/" + candidate + ".trashinfo";
         int err = text.placeAt(info);
         if (err == EEXIST) continue;
-        if (err == 0) err = RenameWithoutReplacing(from, trash + "/files/" + candidate);
+        if (err != 0) return err;  // no info file of this move stands
+        err = RenameWithoutReplacing(from, trash + "/files/" + candidate);
         if (err == 0) return 0;
-        ::unlink(info.constData());
+        ::unlink(info.constData());  // the info file just placed
         if (err != EEXIST) return err;
     }
     return EEXIST;

@@ -10,7 +10,9 @@
 #include "options/ProgramOptions.h"
 #include "foundation/HiddenNames.h"
 #include "foundation/RunRecord.h"
+#include "foundation/StepHooks.h"
 #include "foundation/StepReports.h"
+#include "foundation/Trash.h"
 #include "support/ScopedOptions.h"
 #include "support/PathWriters.h"
 #include "support/ScriptedUi.h"
@@ -188,6 +190,53 @@ TEST_F(FileOperations, FailedMoveToTrashNeverDeletesForGood) {
 
     EXPECT_EQ(DeleteFile(RowOf(file), true).outcome, DeleteOutcome::Failed);
     EXPECT_EQ(ReadBytes(file), "song bytes");
+}
+
+// A move to the trash takes away only an info file it placed itself: where
+// its own could not be written (the state folder's disk full where the file
+// system makes no file of no name), an older entry of the same name keeps
+// its info file.  And where an entry's name is taken in files/ only, its
+// info file, given up again, is written anew for the next name: a file of
+// no name takes one name only.
+TEST_F(FileOperations, AMoveToTheTrashTakesAwayNoInfoFileButItsOwn) {
+    const auto restore = qScopeGuard([] {
+        RunRecord::SetRecordWriteFunctionForTesting(nullptr);
+        SetUnnamedFileFunctionForTesting(nullptr);
+    });
+    RunRecord::SetRecordWriteFunctionForTesting([](int, const QByteArray&) { return ENOSPC; });
+    for (const bool unnamedFiles : {false, true}) {
+        SCOPED_TRACE(unnamedFiles ? "files of no name" : "no files of no name");
+        SetUnnamedFileFunctionForTesting(
+            unnamedFiles ? nullptr : +[](const char*, int, unsigned) { return errno = EOPNOTSUPP, -1; });
+        TrashHome trash;
+        const QString info = trash.home.file("data") + "/Trash/info";
+        ASSERT_TRUE(QDir().mkpath(info));
+        ASSERT_TRUE(QDir().mkpath(trash.trashFiles()));
+        // An older song of that name in the trash; with files of no name,
+        // an entry whose info file is gone.
+        WriteBytes(trash.trashFiles() + "/song.mp3", "an older song");
+        if (!unnamedFiles) WriteBytes(info + "/song.mp3.trashinfo", "[Trash Info]\nPath=/older/song.mp3\n");
+        const QString file = trash.home.file("music/song.mp3");
+        WriteBytes(file, "song bytes");
+
+        const int err = MoveToTrash(NativePath(file), NativePath(file));
+        EXPECT_EQ(ReadBytes(trash.trashFiles() + "/song.mp3"), "an older song");
+        if (!unnamedFiles) {
+            EXPECT_NE(err, 0);
+            EXPECT_EQ(ReadBytes(file), "song bytes");
+            EXPECT_EQ(ReadBytes(info + "/song.mp3.trashinfo"), "[Trash Info]\nPath=/older/song.mp3\n");
+            EXPECT_EQ(Names(info), QStringList{"song.mp3.trashinfo"});
+            continue;
+        }
+        EXPECT_EQ(err, 0);
+        EXPECT_FALSE(Exists(file));
+        const QStringList entries = Names(trash.trashFiles());
+        ASSERT_EQ(entries.size(), 2);
+        const QString entry = entries[0] == "song.mp3" ? entries[1] : entries[0];
+        EXPECT_EQ(ReadBytes(trash.trashFiles() + "/" + entry), "song bytes");
+        EXPECT_EQ(Names(info), QStringList{entry + ".trashinfo"});
+        EXPECT_TRUE(ReadBytes(info + "/" + entry + ".trashinfo").startsWith("[Trash Info]\nPath="));
+    }
 }
 
 TEST_F(FileOperations, DeleteGoesWhereTheCallerSaysWhateverTheProgramWideOption) {
