@@ -35,11 +35,11 @@ namespace ApplyInternal {
 
 namespace {
 
-// A new file in `folder` that has no name yet (O_TMPFILE), so its inode is
-// known before it takes one, with that inode; -1 where the file system
-// makes none.
+// A new file in `folder` that has no name yet (HiddenNames::
+// CreateUnnamedFile), so its inode is known before it takes one, with that
+// inode; -1 where the file system makes none.
 int CreateUnnamedFile(const QByteArray& folder, uint64_t& inode) {
-    const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const int fd = HiddenNames::CreateUnnamedFile(folder);
     struct stat st;
     if (fd >= 0 && ::fstat(fd, &st) == 0) {
         inode = uint64_t(st.st_ino);
@@ -47,13 +47,6 @@ int CreateUnnamedFile(const QByteArray& folder, uint64_t& inode) {
     }
     if (fd >= 0) ::close(fd);
     return -1;
-}
-
-// Gives the unnamed file `fd` the name `path`: 0 or an errno value (EEXIST
-// when it is taken).
-int NameUnnamedFile(int fd, const QByteArray& path) {
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 // Creates the hidden new file of `f` (foundation/HiddenNames.h): a "new"
@@ -73,8 +66,6 @@ int NameUnnamedFile(int fd, const QByteArray& path) {
 int CreateHiddenFile(StagedFile& f) {
     f.hidingFolder.clear();
     if (f.moveTo.isEmpty()) {
-        const QByteArray folder = f.folder.isEmpty() ? QByteArrayLiteral(".") : f.folder;
-        if (const int err = RunRecord::NoteFolder(folder); err != 0) return errno = err, -1;
         return HiddenNames::CreateNewFile(f.target, f.temp);
     }
     HiddenNames::Marks marks = HiddenNames::MoveMarks(f.source);
@@ -102,7 +93,7 @@ int CreateHiddenFile(StagedFile& f) {
         if (err == 0) {
             f.temp = place.path;
             f.hidingFolder = place.hidingFolder;
-            err = made.isEmpty() ? NameUnnamedFile(fd, f.temp) : RenameOntoFreshName(made, f.temp);
+            err = made.isEmpty() ? HiddenNames::NameUnnamedFile(fd, f.temp) : RenameOntoFreshName(made, f.temp);
             if (err == 0) return fd;
             HiddenNames::RemoveHidingFolder(place);
             f.hidingFolder.clear();
@@ -543,19 +534,22 @@ bool Staging::moveInPlace(StagedFile& f, const struct stat& made) {
     }
     // The file that was checked no longer stands under its old name: the
     // new name is given up again, taken back under a fresh hidden name that
-    // records the new file and looked at there before the new file goes (a
-    // run killed in between leaves that name, which a later start empties
-    // only of the new file).
-    const QByteArray back = HiddenNames::NewPlace(HiddenNames::Kind::New, f.folder, NativeName(f.moveTo),
-                                                  HiddenNames::NewMarks(IdentityOf(made)))
-                                .path;
-    if (RenameOntoFreshName(f.moveTo, back) == 0) {
+    // records the new file and keeps the new name whole (in a hiding folder
+    // where it is too long to keep beside the marks), and looked at there
+    // before the new file goes (a run killed in between leaves that name,
+    // which a later start empties only of the new file, and gives another
+    // file found there back its whole name).
+    HiddenNames::Place back;
+    if (HiddenNames::MakePlace(HiddenNames::Kind::New, f.folder, NativeName(f.moveTo),
+                               HiddenNames::NewMarks(IdentityOf(made)), back) == 0 &&
+        RenameOntoFreshName(f.moveTo, back.path) == 0) {
         struct stat taken;
-        if (::lstat(back.constData(), &taken) == 0 && taken.st_dev == made.st_dev && taken.st_ino == made.st_ino)
-            ::unlink(back.constData());
-        else if (const KeptFile kept = PutBackOrKeep(back, f.folder, NativeName(f.moveTo)); kept.hidden)
+        if (::lstat(back.path.constData(), &taken) == 0 && taken.st_dev == made.st_dev && taken.st_ino == made.st_ino)
+            ::unlink(back.path.constData());
+        else if (const KeptFile kept = PutBackOrKeep(back.path, f.folder, NativeName(f.moveTo)); kept.hidden)
             ReportKeptHidden(f.moveTo, kept.path);
     }
+    HiddenNames::RemoveHidingFolder(back);
     if (!f.hidingFolder.isEmpty()) ::rmdir(f.hidingFolder.constData());
     if (err != 0 && err != ENOENT && err != ENOTDIR && err != EISDIR) RaiseWrite(err);
     skip(f, err == ENOENT ? TextId::Coordinator::FileGoneText : TextId::Coordinator::FileReplacedText);

@@ -295,3 +295,54 @@ TEST(StepSwap, AFileSwappedWithAnotherJustBeforeAnyStepIsNeverTheOneActedOn) {
         }
     }
 }
+
+namespace {
+// The renames made, as the steps ask them, then made.
+std::vector<std::pair<QByteArray, QByteArray>> g_renames;
+int RecordingRename(const char* from, const char* to, unsigned flags) {
+    g_renames.emplace_back(from, to);
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags) == 0 ? 0 : errno;
+}
+}  // namespace
+
+// A file renamed with a new tag whose old name another program took just
+// before the step gives the new name up again: it is taken back under a
+// hidden name that keeps it whole, however long (a run killed there gives
+// a file found under it back that whole name), and the files stand as the
+// other program left them.
+TEST(StepSwap, ANewNameGivenUpAgainIsHeldWholeHoweverLong) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = home.filePath(QStringLiteral("music"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ScriptedUi ui;
+    Here here{folder, QStringLiteral("song.mp3"), QString(), ui};
+    MusicFolder scratch;
+    const ID3v1Tag t1;
+    ID3v2Tag t2;
+    t2.Title = QStringLiteral("Old Title");
+    QFile::copy(scratch.mp3(QStringLiteral("song.mp3"), &t1, &t2), here.path(QStringLiteral("song.mp3")));
+    WriteFile(folder, QStringLiteral("notes.txt"), QByteArrayLiteral("Do not lose these notes.\n"));
+    std::map<QString, QByteArray> expected = FolderTree(folder);
+    std::swap(expected[QStringLiteral("song.mp3")], expected[QStringLiteral("notes.txt")]);
+
+    const QString longName = QString(244, QLatin1Char('n')) + QStringLiteral(".mp3");
+    g_swapFrom = QFile::encodeName(here.path(QStringLiteral("song.mp3")));
+    g_swapWith = QFile::encodeName(here.path(QStringLiteral("notes.txt")));
+    g_swaps = 0;
+    g_renames.clear();
+    SetFileStepHookForTesting(&SwapOnceBeforeTheStep);
+    SetRenameFunctionForTesting(&RecordingRename);
+    TestRow row = kRow;
+    row.newName = longName;
+    Apply(here, row, Switches(true, false, true));
+    SetRenameFunctionForTesting(nullptr);
+    SetFileStepHookForTesting(nullptr);
+
+    EXPECT_EQ(g_swaps, 1);
+    const QByteArray given = QFile::encodeName(here.path(longName));
+    const auto back = std::find_if(g_renames.begin(), g_renames.end(), [&](const auto& r) { return r.first == given; });
+    ASSERT_NE(back, g_renames.end()) << "the new name was not given up";
+    EXPECT_EQ(QFileInfo(QFile::decodeName(back->second)).fileName(), longName) << back->second.constData();
+    EXPECT_EQ(FolderTree(folder), expected);
+}
