@@ -97,6 +97,17 @@ namespace {
 bool RipIntoFile(CdDrive* drive, int32_t& firstFrame, int64_t total, const QString& path, FileIdentity& agreed,
                  const RipProgress& progress, JobHost& job, std::optional<QString>& readError) {
     std::unique_ptr<AtomicFileWriter> file;
+    // A track that replaces the file the user agreed to replace needs the
+    // run's record to list its folder (the new file changes places with the
+    // old one through a hidden name): where the record cannot, it is refused
+    // before it is read, as it would be once written.
+    try {
+        if (agreed.known() && RunRecord::NoteFolder(NativeParent(NativePath(path))) != 0)
+            RaiseStepError(RunRecord::kNoRecord, true);
+    } catch (const SvError& failure) {
+        AskToContinue(job, TextId::Ripper::UnableToWriteFile, path, TextId::Ripper::FileNotWritten, failure);
+        return false;
+    }
     try {
         file = std::make_unique<AtomicFileWriter>(path);
     } catch (const SvError& failure) {

@@ -4,6 +4,7 @@
 #include "foundation/MessageUi.h"
 #include "foundation/ResourceStrings.h"
 #include "foundation/RunRecord.h"
+#include "foundation/StepReports.h"
 #include "ripper/TrackRip.h"
 #include "support/QtPrinters.h"
 
@@ -256,6 +257,32 @@ TEST_F(RipperTest, NoNewFileTheRecordCannotListStandsWhileTheQuestionIsOpen) {
         EXPECT_EQ(ReadBytes(path), QByteArrayLiteral("another take"));
         EXPECT_EQ(QDir(output).entryList(QDir::Files | QDir::Hidden), QStringList{"Track 1.wav"});
     }
+}
+
+// A track that replaces the file the user agreed to replace changes places
+// with it through a hidden name, which only a folder the run's record lists
+// takes: where the record cannot list it, the track is refused before the
+// disc is read, the old file as it was.
+TEST_F(RipperTest, ATrackOverAFileWithoutTheRunsRecordIsRefusedBeforeItIsRead) {
+    RunRecord::SetRecordWriteFunctionForTesting([](int, const QByteArray&) { return EROFS; });
+    const auto restore = qScopeGuard([] { RunRecord::SetRecordWriteFunctionForTesting(nullptr); });
+    const QString path = OutFile("Track 1.wav");
+    WriteFile(QFileInfo(path).path(), QFileInfo(path).fileName(), "the old take");
+    ui.answers = {Mb::Yes, Mb::Yes};
+    struct Counting : JobHost {
+        int YieldIntervalMs() const override { return 0; }
+        void Yield() override { ++yields; }
+        int yields = 0;
+    } job;
+    auto drive = OpenImage();
+    int32_t first = image.FirstFrame(0);
+    EXPECT_FALSE(RipTrack(drive.get(), first, image.EndFrame(0), path, RipProgress{0, 100}, job));
+    EXPECT_EQ(job.yields, 0) << "the disc was read";
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].title, QStringLiteral("File Already Exists"));
+    EXPECT_TRUE(ui.shown[1].prompt.contains(NoRecordText())) << ui.shown[1].prompt.toStdString();
+    EXPECT_EQ(ReadBytes(path), QByteArrayLiteral("the old take"));
+    EXPECT_EQ(QDir(output).entryList(QDir::Files | QDir::Hidden), QStringList{"Track 1.wav"});
 }
 
 // The box of a read that keeps failing shows once the track's file holds
