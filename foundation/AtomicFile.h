@@ -7,8 +7,13 @@
 // record lists its folder, so the recovery journal clears it away once the
 // run that writes it is gone.  Where the record cannot list the folder, the
 // file has no name while it is written (HiddenNames::CreateNewOrUnnamedFile)
-// and takes one only once it is whole, so a run killed meanwhile leaves
-// nothing behind; where the file system makes no such file either, the
+// and takes one only once it is whole, so a run killed meanwhile leaves no
+// part of it behind (a rewrite that replaces whatever stands at its target,
+// the settings' own files, gives the whole file a hidden name for the
+// rename that follows at once: a run killed between those two calls leaves
+// that whole copy where no start finds it; one that may replace only the
+// file the user agreed to replace is refused); where the file system makes
+// no such file either, the
 // write is refused before anything is written, with the error of a step the
 // record could not note (foundation/StepReports.h).
 

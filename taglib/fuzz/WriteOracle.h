@@ -223,13 +223,14 @@ inline std::string LostFrames(const Bytes& in, const Bytes& out) {
     if (out.size() < 10) return "no tag written";
     const uint64_t written = std::min<uint64_t>(ReadID3v2Extent(out.data()).length, out.size());
     const Bytes tag(out.begin() + 10, out.begin() + long(written));
-    // The bytes of frames the library writes anew, in either reading: what
+    // The bytes of frames the library writes anew, in either reading, and of
+    // empty frames, which it drops (a header alone holds nothing): what
     // another reading makes of them changes with them.
     std::vector<Span> anew;
     for (const std::vector<Span>* reading : {&plain, &seven})
         for (const Span& f : *reading) {
             const Bytes frame(body.begin() + long(f.at), body.begin() + long(f.end));
-            if (major == 3 ? WrittenAnew(frame) : KeptBodyV24(frame).empty()) anew.push_back(f);
+            if (frame.size() == 10 || (major == 3 ? WrittenAnew(frame) : KeptBodyV24(frame).empty())) anew.push_back(f);
         }
     const auto inAnew = [&](size_t at, size_t end) {
         return std::any_of(anew.begin(), anew.end(), [&](const Span& a) { return at < a.end && a.at < end; });
