@@ -272,8 +272,9 @@ private:
         // form's writers leave them.
         if (OwnFormHolds(walk, ownReading, otherReading, major)) return own;
         // Otherwise the other form only where its last frame ends where the
-        // padding starts (or where the own form's does, a last body that
-        // ends in zeros); where the own form's does not, that one.
+        // padding starts (or where the own form's ends: a last body that ends
+        // in zeros): at once where the own form's does not; where both do,
+        // as the odd IDs and the frames read say.
         const bool together = ownReading.end == otherReading.end;
         const bool ownEnds = ownReading.ending == 2 && (together || walk.endsAtPadding(ownReading));
         const bool otherEnds = otherReading.ending == 2 && (together || walk.endsAtPadding(otherReading));

@@ -64,16 +64,21 @@ enum class SizeForm { Plain, Seven };
 // `start` on) are read: the one under which every frame is a frame up to the
 // padding or the end of the tag (a frame being any ID without a NUL, odd IDs
 // included; an empty one, of size 0, passes as its header alone, as the walk
-// passes it).  When both are, the form of the version wins if it ends where
-// the padding starts or where the other reading ends, and the other reading's
-// frames nest in none of its frames of text as it stands (in a binary frame,
-// compressed and encrypted ones included, they may when both end together:
-// its body may hold what reads as frames); else the one that reads fewer
-// frames with odd IDs, then the one that reads more frames (a frame that ends
-// on another frame's header rather than in padding), then the form of the
-// version.  None when neither form reads through the tag: each frame then
-// takes the other form only where that alone ends where a frame may end whose
-// own size fits.
+// passes it).  The form of the other version is taken only where its last
+// frame ends where the padding starts, or where the version's own reading
+// ends too (a size read in the wrong form runs on into the padding, taking
+// in junk or frames): where it reads through and ends elsewhere, no form is
+// the tag's.  When both read through, the form of the version wins if it
+// ends where the padding starts or where the other reading ends, and the
+// other reading's frames nest in none of its frames of text as it stands (in
+// a binary frame, compressed and encrypted ones included, they may when both
+// end together: its body may hold what reads as frames); else the other
+// form where it ends as said and the version's does not; else the one that
+// reads fewer frames with odd IDs, then the one that reads more frames (a
+// frame that ends on another frame's header rather than in padding), then
+// the form of the version.  None when neither form reads through the tag:
+// each frame then takes the other form only where that alone ends where a
+// frame may end whose own size fits.
 std::optional<SizeForm> FrameSizeForm(const uint8_t* body, size_t n, size_t start, int major);
 
 // Appends the frames of a tag body (the `header.size` bytes after the header)
