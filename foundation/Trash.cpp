@@ -278,17 +278,28 @@ void ForgetUnfinished(const struct stat& st, const TrashPlace& place, const QByt
     });
 }
 
+// A file on its way to the trash: its full path, the full path its entry
+// names, and its status (not followed), once looked at.
+struct Trashed {
+    QByteArray from, original;
+    struct stat st {};
+};
+// 0, or the errno value of a file that cannot be looked at.
+int LookAt(const QByteArray& file, const QByteArray& originalPath, Trashed& t) {
+    t.from = Absolute(file);
+    t.original = Absolute(originalPath);
+    return ::lstat(t.from.constData(), &t.st) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 int MoveToTrash(const QByteArray& file, const QByteArray& originalPath) {
-    const QByteArray from = Absolute(file);
-    const QByteArray original = Absolute(originalPath);
-    struct stat st {};
-    if (::lstat(from.constData(), &st) != 0) return errno;
-    const TrashPlace place = TrashFor(from, st.st_dev, original, true);
+    Trashed t;
+    if (const int err = LookAt(file, originalPath, t); err != 0) return err;
+    const TrashPlace place = TrashFor(t.from, t.st.st_dev, t.original, true);
     if (place.folder.isEmpty()) return EACCES;
     const QByteArray& trash = place.folder;
-    const QByteArray name = NativeName(original);
+    const QByteArray name = NativeName(t.original);
     InfoText text(trash + "/info",
                   InfoStart(place.recorded) +
                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n');
@@ -298,7 +309,7 @@ int MoveToTrash(const QByteArray& file, const QByteArray& originalPath) {
         int err = text.placeAt(info);
         if (err == EEXIST) continue;
         if (err != 0) return err;  // no info file of this move stands
-        err = RenameWithoutReplacing(from, trash + "/files/" + candidate);
+        err = RenameWithoutReplacing(t.from, trash + "/files/" + candidate);
         if (err == 0) return 0;
         ::unlink(info.constData());  // the info file just placed
         if (err != EEXIST) return err;
@@ -307,12 +318,10 @@ int MoveToTrash(const QByteArray& file, const QByteArray& originalPath) {
 }
 
 void ForgetUnfinishedTrashEntry(const QByteArray& file, const QByteArray& originalPath, const QByteArray& token) {
-    const QByteArray from = Absolute(file);
-    const QByteArray original = Absolute(originalPath);
-    struct stat st {};
-    if (::lstat(from.constData(), &st) != 0) return;
-    if (const TrashPlace place = TrashFor(from, st.st_dev, original, false); !place.folder.isEmpty())
-        ForgetUnfinished(st, place, original, token);
+    Trashed t;
+    if (LookAt(file, originalPath, t) != 0) return;
+    if (const TrashPlace place = TrashFor(t.from, t.st.st_dev, t.original, false); !place.folder.isEmpty())
+        ForgetUnfinished(t.st, place, t.original, token);
 }
 
 namespace {
@@ -335,23 +344,19 @@ bool HoldsEntryOf(const TrashPlace& place, const QByteArray& original, const str
 }  // namespace
 
 bool InTrashAlready(const QByteArray& file, const QByteArray& originalPath) {
-    const QByteArray from = Absolute(file);
-    const QByteArray original = Absolute(originalPath);
-    struct stat st {};
-    if (::lstat(from.constData(), &st) != 0 || st.st_nlink < 2) return false;
-    const TrashPlace place = TrashFor(from, st.st_dev, original, false);
-    return !place.folder.isEmpty() && HoldsEntryOf(place, original, st);
+    Trashed t;
+    if (LookAt(file, originalPath, t) != 0 || t.st.st_nlink < 2) return false;
+    const TrashPlace place = TrashFor(t.from, t.st.st_dev, t.original, false);
+    return !place.folder.isEmpty() && HoldsEntryOf(place, t.original, t.st);
 }
 
 int FinishMoveToTrash(const QByteArray& file, const QByteArray& originalPath, const QByteArray& token) {
-    const QByteArray from = Absolute(file);
-    const QByteArray original = Absolute(originalPath);
-    struct stat st {};
-    if (::lstat(from.constData(), &st) != 0) return errno;
-    if (const TrashPlace place = TrashFor(from, st.st_dev, original, false); !place.folder.isEmpty()) {
+    Trashed t;
+    if (const int err = LookAt(file, originalPath, t); err != 0) return err;
+    if (const TrashPlace place = TrashFor(t.from, t.st.st_dev, t.original, false); !place.folder.isEmpty()) {
         // The move was made by a second name, and only the first is left to go.
-        if (HoldsEntryOf(place, original, st)) return ::unlink(from.constData()) == 0 ? 0 : errno;
-        ForgetUnfinished(st, place, original, token);
+        if (HoldsEntryOf(place, t.original, t.st)) return ::unlink(t.from.constData()) == 0 ? 0 : errno;
+        ForgetUnfinished(t.st, place, t.original, token);
     }
-    return MoveToTrash(from, original);
+    return MoveToTrash(t.from, t.original);
 }
